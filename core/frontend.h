@@ -1,0 +1,92 @@
+// What the engine asks of a front end.  Every front end (the SDL window, the
+// headless one used by tests and benchmarks) defines these functions; the
+// engine reaches them by name.  Only active_display's result is used.
+#ifndef PELKO_CORE_FRONTEND_H
+#define PELKO_CORE_FRONTEND_H
+
+struct a_obj;
+struct a_side;
+struct a_unit;
+struct a_histevent;
+struct a_image_family;
+struct a_image;
+
+// Console reporting, off unless a front end turns it on.
+extern int use_stdio;
+// Set when a run error or warning was reported.
+extern int error_popped_up;
+
+// 1 when this copy shows a display for the side and it is up.
+int active_display(a_side *side);
+
+// Flag bits of update_cell_display.
+enum {
+    UPDATE_CELL_CONTENTS = 1,
+    UPDATE_CELL_NEIGHBOURS = 2,
+    UPDATE_CELL_COVERAGE = 4,
+    UPDATE_CELL_TEMPERATURE = 8,
+    UPDATE_CELL_CLOUDS = 16,
+    UPDATE_CELL_WINDS = 32,
+};
+
+void update_area_display(a_side *side);
+void update_cell_display(a_side *side, int x, int y, int flags);
+void update_unit_display(a_side *side, a_unit *unit, int rightnow);
+void update_unit_acp_display(a_side *side, a_unit *unit, int rightnow);
+void update_side_display(a_side *viewer, a_side *side, int rightnow);
+void update_research_display(a_side *side);
+void update_turn_display(a_side *side, int rightnow);
+void update_action_display(a_side *side, int rightnow);
+void update_action_result_display(a_side *side, a_unit *unit, int result,
+                                  int rightnow);
+void update_event_display(a_side *side, a_histevent *event, int rightnow);
+void update_fire_at_display(a_side *side, a_unit *firer, a_unit *target,
+                            int material, int rightnow);
+void update_fire_into_display(a_side *side, a_unit *firer, int x, int y, int z,
+                              int material, int rightnow);
+void update_clock_display(a_side *side, int rightnow);
+void update_message_display(a_side *side, a_side *sender, const char *text,
+                            int rightnow);
+void update_all_progress_displays(const char *text, int sidenum);
+void update_everything();
+void action_point(a_side *side, int x, int y);
+void flush_display_buffers(a_side *side);
+// Queues a movie (a sound or an effect) for a side; answers 1.
+int schedule_movie(a_side *side, const char *kind, ...);
+void play_movies(int sidemask);
+
+// The single output of every notice to a player.
+void low_notify(a_side *side, const char *text);
+
+// The low-level reporters.  low_init_error never returns.
+[[noreturn]] void low_init_error(const char *text);
+void low_init_warning(const char *text);
+void low_run_error(const char *text);
+void low_run_warning(const char *text);
+
+void announce_lengthy_process(const char *text);
+void announce_progress(int percent);
+void finish_lengthy_process();
+// Called by the reader after every line end it counts.
+void announce_read_progress();
+
+void init_ui(a_side *side);
+void add_default_player();
+void make_default_player_spec();
+void place_legends(a_side *side);
+void close_displays();
+// Shows a form read from a "print" form, with its value.
+void print_form(a_obj *form);
+void end_printing_forms();
+void add_remote_locally(int rid, const char *spec);
+void send_chat(int rid, const char *text);
+
+// Hooks a front end may set; a null hook is skipped.
+extern a_image_family *(*imf_interp_hook)(a_image_family *family,
+                                          a_image *image, int redo);
+extern void (*imf_describe_hook)(a_side *side, a_image *image);
+extern void (*imf_load_hook)(a_image_family *family);
+extern void (*update_assignment_callback)(int index);
+extern void (*update_variant_callback)(int index);
+
+#endif

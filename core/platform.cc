@@ -1,0 +1,45 @@
+#include "core/platform.h"
+
+#include <csignal>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int text_getc(FILE *fp)
+{
+    int c = getc(fp);
+    if (c == '\r') {
+        int next = getc(fp);
+        if (next == '\n')
+            return '\n';
+        if (next != EOF)
+            ungetc(next, fp);
+    }
+    return c;
+}
+
+int64_t platform_ticks_ms()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+int platform_mkdir(const char *path)
+{
+    return mkdir(path, 0777);
+}
+
+bool platform_exists(const char *path)
+{
+    return access(path, F_OK) == 0;
+}
+
+int platform_install_handler(int sig, void (*handler)(int))
+{
+    struct sigaction sa = {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_NODEFER;
+    return sigaction(sig, &sa, nullptr);
+}

@@ -1,0 +1,26 @@
+// The few operating-system services the engine needs, in one place.
+#ifndef PELKO_CORE_PLATFORM_H
+#define PELKO_CORE_PLATFORM_H
+
+#include <cstdint>
+#include <cstdio>
+
+// Reads one character of a text file: 0..255, or EOF at the end.  A CR right
+// before an LF is dropped so that CRLF files read as LF files; a lone CR is
+// kept.  Every reader of text files goes through this.
+int text_getc(FILE *fp);
+
+// Milliseconds from a steady clock (counting from boot, never going back).
+int64_t platform_ticks_ms();
+
+// Creates a directory (permissions 0777 before the umask).  0 on success.
+int platform_mkdir(const char *path);
+
+// Whether something exists at the path.
+bool platform_exists(const char *path);
+
+// Installs a handler for a signal.  The handler stays installed while it runs
+// and may be entered again by a signal raised inside it.  0 on success.
+int platform_install_handler(int sig, void (*handler)(int));
+
+#endif

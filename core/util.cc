@@ -1,0 +1,565 @@
+#include "core/util.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sys/time.h>
+
+#include "core/frontend.h"
+#include "core/timestuff.h"
+#include "net/standin.h"
+#include "setup/standin.h"
+
+char spbuf[BUFSIZE + 1];
+char tmpbuf[BUFSIZE + 1];
+
+int Debug = 0, DebugM = 0, DebugG = 0;
+FILE *dfp = nullptr, *dmfp = nullptr, *dgfp = nullptr;
+
+int warnings_suppressed = 0;
+int warnings_logged = 1;
+int xmalloc_warnings = 0;
+int memory_exhausted = 0;
+
+int64_t totmalloc = 0, grandtotmalloc = 0, copymalloc = 0, lispmalloc = 0;
+int numsymbols = 0;
+
+int activity_trace = 0;
+
+// Memory.
+
+namespace {
+
+struct a_malloc {
+    int64_t size;
+    int64_t count;
+};
+
+constexpr int NUMMALLOCRECS = 200;
+
+a_malloc *mallocs = nullptr;
+int nextmalloc = 0;
+int64_t overflow = 0, numoverflow = 0;
+
+void record_malloc(size_t size)
+{
+    if (mallocs == nullptr) {
+        // Not through xmalloc: this table is what xmalloc counts into.
+        mallocs = static_cast<a_malloc *>(calloc(NUMMALLOCRECS, sizeof(a_malloc)));
+        if (mallocs == nullptr)
+            return;
+        overflow = numoverflow = 0;
+    }
+    int64_t s = static_cast<int64_t>(size);
+    for (int i = 0; i < nextmalloc; ++i) {
+        if (mallocs[i].size == s) {
+            ++mallocs[i].count;
+            return;
+        }
+    }
+    if (nextmalloc < NUMMALLOCRECS) {
+        mallocs[nextmalloc].size = s;
+        mallocs[nextmalloc].count = 1;
+        ++nextmalloc;
+    } else {
+        overflow += s;
+        ++numoverflow;
+    }
+}
+
+}  // namespace
+
+void *xmalloc(size_t size)
+{
+    if (xmalloc_warnings)
+        run_warning("Should not be calling xmalloc (requested %lld bytes)",
+                    static_cast<long long>(size));
+    if (memory_exhausted)
+        return nullptr;
+    void *block = calloc(1, size);
+    if (block == nullptr && size != 0) {
+        if (Debug) {
+            if (dfp)
+                debug_printf("Unable to allocate %lld bytes.\n",
+                             static_cast<long long>(size));
+            report_malloc();
+        }
+        memory_exhausted = 1;
+        run_error("Memory exhausted!!");
+        exit(1);
+    }
+    totmalloc += static_cast<int64_t>(size);
+    grandtotmalloc += static_cast<int64_t>(size);
+    record_malloc(size);
+    return block;
+}
+
+char *copy_string(const char *text)
+{
+    size_t len = strlen(text) + 1;
+    char *copy = static_cast<char *>(xmalloc(len));
+    memcpy(copy, text, len);
+    copymalloc += static_cast<int64_t>(len);
+    return copy;
+}
+
+void report_malloc()
+{
+    if (mallocs == nullptr)
+        return;
+    bool show = Debug && dfp;
+    if (nextmalloc == 0) {
+        if (show)
+            debug_printf("No mallocs since last report.\n");
+        return;
+    }
+    if (show) {
+        debug_printf("Mallocs since last report:\n");
+        debug_printf("    Amount =  Bytes x  Times\n");
+        std::stable_sort(mallocs, mallocs + nextmalloc,
+                         [](const a_malloc &a, const a_malloc &b) {
+                             return a.size * a.count < b.size * b.count;
+                         });
+        for (int i = 0; i < nextmalloc; ++i)
+            debug_printf("%10lld = %6lld x %6lld\n",
+                         static_cast<long long>(mallocs[i].size * mallocs[i].count),
+                         static_cast<long long>(mallocs[i].size),
+                         static_cast<long long>(mallocs[i].count));
+        if (overflow > 0)
+            debug_printf("%10lld = ?????? x %6lld\n",
+                         static_cast<long long>(overflow),
+                         static_cast<long long>(numoverflow));
+        debug_printf("Total malloced = %lld bytes.\n",
+                     static_cast<long long>(totmalloc));
+        debug_printf("String copies = %lld bytes.\n",
+                     static_cast<long long>(copymalloc));
+        debug_printf("Lisp malloced = %lld bytes.\n",
+                     static_cast<long long>(lispmalloc));
+        debug_printf("Symbols interned = %d.\n", numsymbols);
+        debug_printf("Grand total allocation = %lld bytes.\n",
+                     static_cast<long long>(grandtotmalloc));
+    }
+    nextmalloc = 0;
+    numoverflow = overflow = 0;
+    lispmalloc = copymalloc = totmalloc = 0;
+}
+
+// Errors and warnings.
+
+namespace {
+
+enum class Reporter { InitError, InitWarning, RunError, RunWarning };
+
+void report(Reporter which, const char *format, va_list args)
+{
+    static const char *const echoes[] = {
+        "INIT ERROR %s INIT ERROR\n", "INIT WARNING %s INIT WARNING\n",
+        "RUN ERROR %s RUN ERROR\n", "RUN WARNING %s RUN WARNING\n"};
+    static const char *const kinds[] = {"INIT ERROR", "INIT", "RUN ERROR",
+                                        "RUN"};
+    int index = static_cast<int>(which);
+    char message[BUFSIZE];
+    vsnprintf(message, sizeof message, format, args);
+    if (Debug && dfp)
+        fprintf(dfp, echoes[index], message);
+    if (warnings_logged == 1)
+        log_warning(kinds[index], message);
+    switch (which) {
+    case Reporter::InitError:
+        low_init_error(message);
+    case Reporter::InitWarning:
+        if (!warnings_suppressed)
+            low_init_warning(message);
+        break;
+    case Reporter::RunError:
+        low_run_error(message);
+        break;
+    case Reporter::RunWarning:
+        if (!warnings_suppressed)
+            low_run_warning(message);
+        break;
+    }
+}
+
+}  // namespace
+
+void init_error(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    report(Reporter::InitError, format, args);
+    va_end(args);
+    exit(1);
+}
+
+void init_warning(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    report(Reporter::InitWarning, format, args);
+    va_end(args);
+}
+
+void run_error(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    report(Reporter::RunError, format, args);
+    va_end(args);
+}
+
+void run_warning(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    report(Reporter::RunWarning, format, args);
+    va_end(args);
+}
+
+void case_panic(const char *kind, int value)
+{
+    run_error("Panic! Unknown %s %d", kind, value);
+}
+
+void log_warning(const char *kind, const char *text)
+{
+    // The first line written in a run starts the log afresh.
+    static bool written = false;
+    FILE *fp = fopen("Pelko.Warnings", written ? "a" : "w");
+    if (fp == nullptr)
+        return;
+    fprintf(fp, "%s: %s\n", kind, text);
+    fclose(fp);
+    written = true;
+}
+
+// Debug output.
+
+namespace {
+
+FILE *ffp = nullptr;
+int firstdebug = 1;
+
+void close_debug_file()
+{
+    if (ffp)
+        fclose(ffp);
+    ffp = nullptr;
+    dfp = dmfp = dgfp = nullptr;
+}
+
+}  // namespace
+
+void toggle_debugging(int *flag)
+{
+    close_debug_file();
+    if (flag)
+        *flag = (*flag == 0) ? 1 : 0;
+    const char *name = my_rid == 0            ? "Pelko.DebugOut"
+                       : my_rid == master_rid ? "Pelko-Master.DebugOut"
+                                              : "Pelko-Client.DebugOut";
+    ffp = fopen(name, firstdebug ? "w" : "a");
+    firstdebug = 0;
+    if (ffp && flag)
+        fprintf(ffp, "\n\n*********** %s %s %s **********\n\n",
+                Debug ? "Debug" : "", DebugM ? "DebugM" : "",
+                DebugG ? "DebugG" : "");
+    dfp = (ffp && Debug) ? ffp : nullptr;
+    dmfp = (ffp && DebugM) ? ffp : nullptr;
+    dgfp = (ffp && DebugG) ? ffp : nullptr;
+    if (!Debug && !DebugM && !DebugG)
+        close_debug_file();
+    prealloc_debug();
+}
+
+namespace {
+
+void debug_vprintf(FILE *fp, const char *format, va_list args)
+{
+    if (fp)
+        vfprintf(fp, format, args);
+}
+
+}  // namespace
+
+void debug_printf(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    debug_vprintf(dfp, format, args);
+    va_end(args);
+}
+
+void debugm_printf(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    debug_vprintf(dmfp, format, args);
+    va_end(args);
+}
+
+void debugg_printf(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    debug_vprintf(dgfp, format, args);
+    va_end(args);
+}
+
+// Activity trace.
+
+int (*trace_clock)(struct timeval *tv) = tick_gettimeofday;
+
+namespace {
+
+struct a_trace_entry {
+    int64_t start;
+    int64_t end;
+    const char *name;
+    int arg;
+    int result;
+};
+
+constexpr int TRACE_SLOTS = 10000;
+constexpr int TRACE_MAX = TRACE_SLOTS - 2;
+
+a_trace_entry *trace = nullptr;
+int trace_count = 0;
+struct timeval trace_base;
+const char *current_activity = nullptr;
+bool trace_reset = true;
+
+int64_t trace_now()
+{
+    struct timeval now;
+    trace_clock(&now);
+    return (static_cast<int64_t>(now.tv_sec) - trace_base.tv_sec) * 1000000 +
+           (static_cast<int64_t>(now.tv_usec) - trace_base.tv_usec);
+}
+
+}  // namespace
+
+void record_activity_start(const char *name, int arg)
+{
+    if (activity_trace != 1)
+        return;
+    if (current_activity)
+        run_warning("starting activity %s before %s done\n", name,
+                    current_activity);
+    if (trace == nullptr)
+        trace = static_cast<a_trace_entry *>(
+            xmalloc(TRACE_SLOTS * sizeof(a_trace_entry)));
+    if (trace_reset) {
+        trace_count = 0;
+        trace_clock(&trace_base);
+        trace_reset = false;
+    }
+    if (trace_count >= TRACE_MAX)
+        return;
+    a_trace_entry &entry = trace[trace_count];
+    entry.start = trace_now();
+    entry.name = name;
+    entry.arg = arg;
+    current_activity = name;
+}
+
+void record_activity_end(const char *name, int result)
+{
+    if (activity_trace != 1 || trace == nullptr)
+        return;
+    if (name != current_activity)
+        run_warning("ending activity %s instead of %s\n", name,
+                    current_activity ? current_activity : "<null>");
+    if (trace_count >= TRACE_MAX)
+        return;
+    a_trace_entry &entry = trace[trace_count];
+    entry.end = trace_now();
+    entry.result = result;
+    ++trace_count;
+    current_activity = nullptr;
+}
+
+void dump_activity_trace()
+{
+    if (trace == nullptr)
+        return;
+    FILE *fp = fopen("pelko.trace", "w");
+    if (fp) {
+        for (int i = 0; i < trace_count; ++i) {
+            const a_trace_entry &e = trace[i];
+            fprintf(fp, "%lld %lld %s %d %d\n", static_cast<long long>(e.start),
+                    static_cast<long long>(e.end - e.start),
+                    e.name ? e.name : "<null>", e.arg, e.result);
+        }
+        fclose(fp);
+    }
+    trace_reset = true;
+}
+
+// Text helpers.
+
+void vtprintf(char *buf, size_t cap, const char *format, va_list args)
+{
+    char piece[300];
+    vsnprintf(piece, sizeof piece, format, args);
+    if (cap == 0)
+        return;
+    size_t len = strnlen(buf, cap);
+    if (len >= cap)
+        return;
+    size_t room = cap - 1 - len;
+    size_t add = std::min(strlen(piece), room);
+    memcpy(buf + len, piece, add);
+    buf[len + add] = '\0';
+}
+
+void tprintf(char *buf, size_t cap, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vtprintf(buf, cap, format, args);
+    va_end(args);
+}
+
+char *pad_blanks(const char *text, int n)
+{
+    static char padded[BUFSIZE];
+    int j = 0;
+    for (const char *p = text; *p != '\0'; ++p) {
+        if (j >= BUFSIZE - 2)
+            break;
+        padded[j++] = *p;
+        if (p[1] != '\0')
+            for (int k = 0; k < n && j < BUFSIZE - 1; ++k)
+                padded[j++] = ' ';
+    }
+    padded[j] = '\0';
+    return padded;
+}
+
+int iindex(int ch, const char *text)
+{
+    if (text == nullptr)
+        return -1;
+    for (int i = 0; text[i] != '\0'; ++i)
+        if (text[i] == ch)
+            return i;
+    return -1;
+}
+
+time_t idifftime(time_t later, time_t earlier)
+{
+    return static_cast<time_t>(difftime(later, earlier));
+}
+
+// Random numbers.  Every copy of a networked game must draw the same numbers,
+// so the constants and the number of draws of each operation are fixed.
+
+int32_t randstate = -1;
+int32_t initrandstate = -1;
+
+void init_xrandom(int seed)
+{
+    int64_t state;
+    if (seed >= 0) {
+        if (randstate >= 0 && Debug && dfp)
+            debug_printf("Randstate being changed from %d to %d\n", randstate,
+                         seed);
+        state = seed;
+    } else {
+        state = static_cast<int64_t>(time(nullptr));
+    }
+    if (state < 0)
+        state = -state;
+    randstate = static_cast<int32_t>(state % 100000);
+    initrandstate = randstate;
+}
+
+int xrandom(int n)
+{
+    int64_t next = (static_cast<int64_t>(randstate) * 8121 + 28411) % 134456;
+    if (next < 0)
+        next += 134456;
+    randstate = static_cast<int32_t>(next);
+    return static_cast<int>(static_cast<int64_t>(n) * randstate / 134456);
+}
+
+int probability(int percent)
+{
+    if (percent <= 0)
+        return 0;
+    if (percent >= 100)
+        return 1;
+    return xrandom(100) < percent;
+}
+
+int prob_fraction(int hundredths)
+{
+    return hundredths / 100 + (probability(hundredths % 100) ? 1 : 0);
+}
+
+int roll_dice(int value)
+{
+    if (!is_dice(value))
+        return value;
+    int count = dice_count(value), size = dice_size(value);
+    int result = dice_addend(value);
+    for (int i = 0; i < count; ++i)
+        result += xrandom(size);
+    return result;
+}
+
+int make_dice(int count, int size, int addend)
+{
+    count = std::clamp(count, 0, 7);
+    size = std::clamp(size, 0, 15);
+    addend = std::clamp(addend, 0, 127);
+    return 16384 + count * 2048 + size * 128 + addend;
+}
+
+int multiply_dice(int value, int percent)
+{
+    if (!is_dice(value))
+        return static_cast<int>(static_cast<int64_t>(value) * percent / 100);
+    int64_t size = static_cast<int64_t>(dice_size(value)) * percent / 100;
+    int64_t addend = static_cast<int64_t>(dice_addend(value)) * percent / 100;
+    return make_dice(dice_count(value), static_cast<int>(std::clamp<int64_t>(size, 0, 15)),
+                     static_cast<int>(std::clamp<int64_t>(addend, 0, 127)));
+}
+
+int select_by_weight(const int *weights, int count)
+{
+    int64_t sum = 0;
+    for (int i = 0; i < count; ++i)
+        if (weights[i] > 0)
+            sum += weights[i];
+    if (sum == 0)
+        return -1;
+    // A total past the draw's range is drawn over the range's top.
+    int r = xrandom(static_cast<int>(std::min<int64_t>(sum, INT32_MAX)));
+    int64_t running = 0;
+    for (int i = 0; i < count; ++i) {
+        if (weights[i] <= 0)
+            continue;
+        running += weights[i];
+        if (running > r)
+            return i;
+    }
+    return -1;
+}
+
+int isqrt(int n)
+{
+    if (n < 4)
+        return (n >= 1) ? 1 : 0;
+    int m = 0;
+    for (int rest = n; rest != 0; rest >>= 2)
+        ++m;
+    m -= 1;
+    int x = (1 << m) - 1;
+    x = (n / x + x) / 2;
+    x = (n / x + x) / 2;
+    x = (n / x + x + 1) / 2;
+    x = (n / x + x) / 2;
+    return x;
+}

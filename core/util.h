@@ -1,0 +1,99 @@
+// Memory, errors and warnings, debug output, the activity trace, random
+// numbers and dice, and small text helpers.
+#ifndef PELKO_CORE_UTIL_H
+#define PELKO_CORE_UTIL_H
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+struct timeval;
+
+#define PRINTF_LIKE(fmt, args) __attribute__((format(printf, fmt, args)))
+
+// Size of the shared scratch texts and of a formatted message.
+constexpr int BUFSIZE = 255;
+
+// Shared scratch texts; a caller formats into one and uses it at once.
+extern char spbuf[BUFSIZE + 1];
+extern char tmpbuf[BUFSIZE + 1];
+
+// Debugging switches and the streams they open.
+extern int Debug, DebugM, DebugG;
+extern FILE *dfp, *dmfp, *dgfp;
+
+// Reporting switches.
+extern int warnings_suppressed;
+extern int warnings_logged;
+
+// Set while the whole game is being written; every xmalloc then warns.
+extern int xmalloc_warnings;
+extern int memory_exhausted;
+
+// Allocation statistics; the definition language adds to the last two.
+extern int64_t totmalloc, grandtotmalloc, copymalloc, lispmalloc;
+extern int numsymbols;
+
+// Activity tracing on.
+extern int activity_trace;
+
+// Memory.  xmalloc gives zero-filled memory that lives for the rest of the
+// run; it never returns a failed allocation (the program ends instead).
+void *xmalloc(size_t size);
+char *copy_string(const char *text);
+void report_malloc();
+
+// Errors and warnings.  Messages are cut at BUFSIZE - 1 characters.
+[[noreturn]] void init_error(const char *format, ...) PRINTF_LIKE(1, 2);
+void init_warning(const char *format, ...) PRINTF_LIKE(1, 2);
+void run_error(const char *format, ...) PRINTF_LIKE(1, 2);
+void run_warning(const char *format, ...) PRINTF_LIKE(1, 2);
+void case_panic(const char *kind, int value);
+void log_warning(const char *kind, const char *text);
+
+// Debug output.
+void toggle_debugging(int *flag);
+void debug_printf(const char *format, ...) PRINTF_LIKE(1, 2);
+void debugm_printf(const char *format, ...) PRINTF_LIKE(1, 2);
+void debugg_printf(const char *format, ...) PRINTF_LIKE(1, 2);
+
+// Activity trace.  Names are compared by pointer: pass constant texts.
+void record_activity_start(const char *name, int arg);
+void record_activity_end(const char *name, int result);
+void dump_activity_trace();
+// The trace's clock; tests may point it elsewhere.
+extern int (*trace_clock)(struct timeval *tv);
+
+// Text helpers.  tprintf formats at most 299 characters and appends them to
+// buf, never writing past cap bytes (the terminator included).
+void tprintf(char *buf, size_t cap, const char *format, ...) PRINTF_LIKE(3, 4);
+void vtprintf(char *buf, size_t cap, const char *format, va_list args)
+    PRINTF_LIKE(3, 0);
+char *pad_blanks(const char *text, int n);
+int iindex(int ch, const char *text);
+time_t idifftime(time_t later, time_t earlier);
+
+// The game-wide random-number generator.
+extern int32_t randstate;
+extern int32_t initrandstate;
+void init_xrandom(int seed);
+int xrandom(int n);
+int probability(int percent);
+int prob_fraction(int hundredths);
+int roll_dice(int value);
+int multiply_dice(int value, int percent);
+int select_by_weight(const int *weights, int count);
+int isqrt(int n);
+
+// Dice values: 16384..32767, holding a count (0..7), a die size (0..15) and
+// an addend (0..127).  Every other number is a plain number.
+constexpr bool is_dice(int v) { return v >= 16384 && v <= 32767; }
+constexpr int dice_count(int v) { return (v >> 11) & 7; }
+constexpr int dice_size(int v) { return (v >> 7) & 15; }
+constexpr int dice_addend(int v) { return v & 127; }
+// Packs a dice value, first bringing each part into its range.
+int make_dice(int count, int size, int addend);
+
+#endif

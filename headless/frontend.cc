@@ -1,0 +1,287 @@
+#include "headless/frontend.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+int use_stdio = 0;
+int error_popped_up = 0;
+
+a_image_family *(*imf_interp_hook)(a_image_family *, a_image *, int) = nullptr;
+void (*imf_describe_hook)(a_side *, a_image *) = nullptr;
+void (*imf_load_hook)(a_image_family *) = nullptr;
+void (*update_assignment_callback)(int) = nullptr;
+void (*update_variant_callback)(int) = nullptr;
+
+namespace headless {
+namespace {
+
+std::vector<Report> report_log;
+std::vector<Notice> notice_log;
+std::vector<Call> call_log;
+std::vector<a_obj *> form_log;
+std::vector<a_side *> active_sides;
+long read_progress = 0;
+
+void record(const char *name, a_side *side, a_side *other, a_unit *unit,
+            std::vector<int> args = {})
+{
+    call_log.push_back(Call{name, side, other, unit, std::move(args)});
+}
+
+// With console reporting on, reports go to standard error as well.
+void console(bool error, const char *text)
+{
+    if (use_stdio) {
+        fprintf(stderr, error ? "Error: %s.\n" : "Warning: %s.\n", text);
+        fflush(stderr);
+    }
+}
+
+}  // namespace
+
+const std::vector<Report> &reports() { return report_log; }
+const std::vector<Notice> &notices() { return notice_log; }
+const std::vector<Call> &calls() { return call_log; }
+const std::vector<a_obj *> &printed_forms() { return form_log; }
+long read_progress_count() { return read_progress; }
+
+void clear()
+{
+    report_log.clear();
+    notice_log.clear();
+    call_log.clear();
+    form_log.clear();
+    read_progress = 0;
+    error_popped_up = 0;
+}
+
+void set_active(a_side *side, bool active)
+{
+    auto it = std::find(active_sides.begin(), active_sides.end(), side);
+    if (active && it == active_sides.end())
+        active_sides.push_back(side);
+    else if (!active && it != active_sides.end())
+        active_sides.erase(it);
+}
+
+}  // namespace headless
+
+using headless::record;
+
+int active_display(a_side *side)
+{
+    if (side == nullptr)
+        return 0;
+    auto &sides = headless::active_sides;
+    return std::find(sides.begin(), sides.end(), side) != sides.end();
+}
+
+void update_area_display(a_side *side)
+{
+    record("update_area_display", side, nullptr, nullptr);
+}
+
+void update_cell_display(a_side *side, int x, int y, int flags)
+{
+    record("update_cell_display", side, nullptr, nullptr, {x, y, flags});
+}
+
+void update_unit_display(a_side *side, a_unit *unit, int rightnow)
+{
+    record("update_unit_display", side, nullptr, unit, {rightnow});
+}
+
+void update_unit_acp_display(a_side *side, a_unit *unit, int rightnow)
+{
+    record("update_unit_acp_display", side, nullptr, unit, {rightnow});
+}
+
+void update_side_display(a_side *viewer, a_side *side, int rightnow)
+{
+    record("update_side_display", viewer, side, nullptr, {rightnow});
+}
+
+void update_research_display(a_side *side)
+{
+    record("update_research_display", side, nullptr, nullptr);
+}
+
+void update_turn_display(a_side *side, int rightnow)
+{
+    record("update_turn_display", side, nullptr, nullptr, {rightnow});
+}
+
+void update_action_display(a_side *side, int rightnow)
+{
+    record("update_action_display", side, nullptr, nullptr, {rightnow});
+}
+
+void update_action_result_display(a_side *side, a_unit *unit, int result,
+                                  int rightnow)
+{
+    record("update_action_result_display", side, nullptr, unit,
+           {result, rightnow});
+}
+
+void update_event_display(a_side *side, a_histevent *, int rightnow)
+{
+    record("update_event_display", side, nullptr, nullptr, {rightnow});
+}
+
+void update_fire_at_display(a_side *side, a_unit *firer, a_unit *,
+                            int material, int rightnow)
+{
+    record("update_fire_at_display", side, nullptr, firer,
+           {material, rightnow});
+}
+
+void update_fire_into_display(a_side *side, a_unit *firer, int x, int y, int z,
+                              int material, int rightnow)
+{
+    record("update_fire_into_display", side, nullptr, firer,
+           {x, y, z, material, rightnow});
+}
+
+void update_clock_display(a_side *side, int rightnow)
+{
+    record("update_clock_display", side, nullptr, nullptr, {rightnow});
+}
+
+void update_message_display(a_side *side, a_side *sender, const char *,
+                            int rightnow)
+{
+    record("update_message_display", side, sender, nullptr, {rightnow});
+}
+
+void update_all_progress_displays(const char *, int sidenum)
+{
+    record("update_all_progress_displays", nullptr, nullptr, nullptr,
+           {sidenum});
+}
+
+void update_everything()
+{
+    record("update_everything", nullptr, nullptr, nullptr);
+}
+
+void action_point(a_side *side, int x, int y)
+{
+    record("action_point", side, nullptr, nullptr, {x, y});
+}
+
+void flush_display_buffers(a_side *side)
+{
+    record("flush_display_buffers", side, nullptr, nullptr);
+}
+
+int schedule_movie(a_side *side, const char *, ...)
+{
+    record("schedule_movie", side, nullptr, nullptr);
+    return 1;
+}
+
+void play_movies(int sidemask)
+{
+    record("play_movies", nullptr, nullptr, nullptr, {sidemask});
+}
+
+void low_notify(a_side *side, const char *text)
+{
+    headless::notice_log.push_back(headless::Notice{side, text});
+}
+
+void low_init_error(const char *text)
+{
+    headless::report_log.push_back({headless::ReportKind::InitError, text});
+    headless::console(true, text);
+    exit(1);
+}
+
+void low_init_warning(const char *text)
+{
+    headless::report_log.push_back({headless::ReportKind::InitWarning, text});
+    headless::console(false, text);
+}
+
+void low_run_error(const char *text)
+{
+    headless::report_log.push_back({headless::ReportKind::RunError, text});
+    // This front end never saves the game; it reports and play goes on.
+    headless::console(true, text);
+    error_popped_up = 1;
+}
+
+void low_run_warning(const char *text)
+{
+    headless::report_log.push_back({headless::ReportKind::RunWarning, text});
+    headless::console(false, text);
+    error_popped_up = 1;
+}
+
+void announce_lengthy_process(const char *)
+{
+    record("announce_lengthy_process", nullptr, nullptr, nullptr);
+}
+
+void announce_progress(int percent)
+{
+    record("announce_progress", nullptr, nullptr, nullptr, {percent});
+}
+
+void finish_lengthy_process()
+{
+    record("finish_lengthy_process", nullptr, nullptr, nullptr);
+}
+
+void announce_read_progress()
+{
+    // Counted, not logged: it comes once a line of every file read.
+    ++headless::read_progress;
+}
+
+void init_ui(a_side *side)
+{
+    record("init_ui", side, nullptr, nullptr);
+}
+
+void add_default_player()
+{
+    record("add_default_player", nullptr, nullptr, nullptr);
+}
+
+void make_default_player_spec()
+{
+    record("make_default_player_spec", nullptr, nullptr, nullptr);
+}
+
+void place_legends(a_side *side)
+{
+    record("place_legends", side, nullptr, nullptr);
+}
+
+void close_displays()
+{
+    record("close_displays", nullptr, nullptr, nullptr);
+}
+
+void print_form(a_obj *form)
+{
+    headless::form_log.push_back(form);
+}
+
+void end_printing_forms()
+{
+    record("end_printing_forms", nullptr, nullptr, nullptr);
+}
+
+void add_remote_locally(int rid, const char *)
+{
+    record("add_remote_locally", nullptr, nullptr, nullptr, {rid});
+}
+
+void send_chat(int rid, const char *)
+{
+    record("send_chat", nullptr, nullptr, nullptr, {rid});
+}

@@ -1,0 +1,50 @@
+// The front end without a screen.  It records every report, notice and
+// display call in order so that tests can read them back.
+#ifndef PELKO_HEADLESS_FRONTEND_H
+#define PELKO_HEADLESS_FRONTEND_H
+
+#include <string>
+#include <vector>
+
+#include "core/frontend.h"
+
+namespace headless {
+
+enum class ReportKind { InitError, InitWarning, RunError, RunWarning };
+
+struct Report {
+    ReportKind kind;
+    std::string text;
+};
+
+struct Notice {
+    a_side *side;
+    std::string text;
+};
+
+// One call of a display function: its name and its side, unit and number
+// arguments in the order the function takes them.
+struct Call {
+    std::string name;
+    a_side *side = nullptr;
+    a_side *other = nullptr;
+    a_unit *unit = nullptr;
+    std::vector<int> args;
+};
+
+const std::vector<Report> &reports();
+const std::vector<Notice> &notices();
+const std::vector<Call> &calls();
+const std::vector<a_obj *> &printed_forms();
+// Line ends the reader announced.
+long read_progress_count();
+
+// Forgets everything recorded so far.
+void clear();
+
+// Sides marked active answer 1 from active_display.
+void set_active(a_side *side, bool active);
+
+}  // namespace headless
+
+#endif

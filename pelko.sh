@@ -1,0 +1,55 @@
+#!/bin/sh
+# Builds and runs the game ("./pelko.sh game") or all tests ("./pelko.sh test"),
+# first installing whatever Debian packages are missing.
+# PELKO_SANITIZE=1 builds the tests with AddressSanitizer and UBSan.
+set -e
+cd "$(dirname "$0")"
+
+packages="g++ make cmake libgtest-dev"
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing() {
+  missing=""
+  for p in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing="$missing $p"
+    fi
+  done
+  if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    as_root apt-get update
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+  fi
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+case "$1" in
+  game)
+    install_missing
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build -j "$jobs" --target pelko
+    shift
+    exec ./build/pelko "$@"
+    ;;
+  test)
+    install_missing
+    if [ -n "$PELKO_SANITIZE" ] && [ "$PELKO_SANITIZE" != 0 ]; then
+      dir=build-sanitize
+      cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DPELKO_SANITIZE=ON
+    else
+      dir=build
+      cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build "$dir" -j "$jobs"
+    cd "$dir"
+    exec ctest --output-on-failure -j "$jobs"
+    ;;
+  *)
+    echo "usage: $0 game [options] | test" >&2
+    exit 2
+    ;;
+esac

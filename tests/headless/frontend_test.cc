@@ -1,0 +1,89 @@
+// The headless front end records what the engine tells it, in order.
+#include "headless/frontend.h"
+
+#include <gtest/gtest.h>
+
+#include "core/util.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+using headless::ReportKind;
+
+TEST(Headless, ReportsAndNoticesReadBackInOrderAndClear)
+{
+    pelko_test::TempDir dir;
+    dir.chdir_into();
+    headless::clear();
+    run_warning("one");
+    init_warning("two");
+    run_error("three");
+    a_side *side = reinterpret_cast<a_side *>(&dir);
+    low_notify(side, "You see it.");
+    low_notify(nullptr, "Nobody.");
+
+    const auto &reports = headless::reports();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].kind, ReportKind::RunWarning);
+    EXPECT_EQ(reports[0].text, "one");
+    EXPECT_EQ(reports[1].kind, ReportKind::InitWarning);
+    EXPECT_EQ(reports[2].kind, ReportKind::RunError);
+    ASSERT_EQ(headless::notices().size(), 2u);
+    EXPECT_EQ(headless::notices()[0].side, side);
+    EXPECT_EQ(headless::notices()[0].text, "You see it.");
+    EXPECT_EQ(headless::notices()[1].side, nullptr);
+
+    headless::clear();
+    EXPECT_TRUE(headless::reports().empty());
+    EXPECT_TRUE(headless::notices().empty());
+    EXPECT_EQ(error_popped_up, 0);
+}
+
+TEST(Headless, DisplayCallsAreLoggedWithTheirArguments)
+{
+    headless::clear();
+    int a = 0, b = 0;
+    a_side *side = reinterpret_cast<a_side *>(&a);
+    a_unit *unit = reinterpret_cast<a_unit *>(&b);
+    update_cell_display(side, 3, 4, 3);
+    update_unit_display(side, unit, 1);
+    EXPECT_EQ(schedule_movie(side, "sound", "boom"), 1);
+    update_side_display(side, nullptr, 0);
+
+    const auto &calls = headless::calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].name, "update_cell_display");
+    EXPECT_EQ(calls[0].side, side);
+    EXPECT_EQ(calls[0].args, (std::vector<int>{3, 4, 3}));
+    EXPECT_EQ(calls[1].name, "update_unit_display");
+    EXPECT_EQ(calls[1].unit, unit);
+    EXPECT_EQ(calls[2].name, "schedule_movie");
+    EXPECT_EQ(calls[3].name, "update_side_display");
+    EXPECT_EQ(calls[3].other, nullptr);
+}
+
+TEST(Headless, OnlyMarkedSidesHaveAnActiveDisplay)
+{
+    int a = 0, b = 0;
+    a_side *one = reinterpret_cast<a_side *>(&a);
+    a_side *two = reinterpret_cast<a_side *>(&b);
+    EXPECT_EQ(active_display(nullptr), 0);
+    EXPECT_EQ(active_display(one), 0);
+    headless::set_active(one, true);
+    EXPECT_EQ(active_display(one), 1);
+    EXPECT_EQ(active_display(two), 0);
+    headless::set_active(one, false);
+    EXPECT_EQ(active_display(one), 0);
+}
+
+TEST(Headless, InitErrorEndsTheProgramWithStatusOne)
+{
+    pelko_test::TempDir dir;
+    dir.chdir_into();
+    use_stdio = 1;
+    EXPECT_EXIT(init_error("no unit types"), ::testing::ExitedWithCode(1),
+                "Error: no unit types\\.");
+    use_stdio = 0;
+}
+
+}  // namespace
