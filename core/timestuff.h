@@ -8,4 +8,18 @@
 // Answers 0.
 int tick_gettimeofday(struct timeval *tv);
 
+// The times the elapsed-time tests compare against: the last time
+// n_seconds_elapsed answered yes, the last time it read, and record_ms's.
+extern struct timeval reallasttime, realcurtime, reallastmstime;
+// The clock of the elapsed-time tests; tests may point it elsewhere.
+extern int (*elapsed_clock)(struct timeval *tv);
+
+// 1 when at least n whole seconds have passed since it last answered 1 (the
+// first call answers 1), then remembers the time; else 0.
+int n_seconds_elapsed(int n);
+// Remembers the time for n_ms_elapsed.
+void record_ms();
+// 1 when more than n milliseconds have passed since record_ms; else 0.
+int n_ms_elapsed(int n);
+
 #endif

@@ -1,12 +1,17 @@
 #include "core/util.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include "core/frontend.h"
+#include "core/platform.h"
 #include "core/timestuff.h"
+#include "gdl/standin.h"
 #include "net/standin.h"
 #include "setup/standin.h"
 
@@ -562,4 +567,199 @@ int isqrt(int n)
     x = (n / x + x + 1) / 2;
     x = (n / x + x) / 2;
     return x;
+}
+
+// Files, paths and the home directory.
+
+char *default_library_pathname()
+{
+    return copy_string("./lib");
+}
+
+char *default_images_pathname(const char *libpath)
+{
+    std::string path = libpath ? libpath : default_library_pathname();
+    path += "/../images";
+    return copy_string(path.c_str());
+}
+
+std::string make_pathname(const char *dir, const char *name, const char *ext)
+{
+    std::string path;
+    if (dir && *dir) {
+        path = dir;
+        path += '/';
+    }
+    if (name)
+        path += name;
+    if (ext && *ext) {
+        // A name that already ends in the extension does not get it twice.
+        const char *dot = name ? strrchr(name, '.') : nullptr;
+        if (dot == nullptr || strcmp(dot + 1, ext) != 0) {
+            path += '.';
+            path += ext;
+        }
+    }
+    return path;
+}
+
+FILE *open_file(const char *name, const char *mode)
+{
+    return fopen(name, mode);
+}
+
+FILE *open_library_file(const char *name)
+{
+    FILE *fp = open_file(name, "r");
+    for (a_library_path *lib = pelko_libs; fp == nullptr && lib != nullptr; lib = lib->next) {
+        std::string path = make_pathname(lib->path, name, nullptr);
+        fp = open_file(path.c_str(), "r");
+    }
+    return fp;
+}
+
+char *news_filename()
+{
+    static std::string news_path;
+    news_path = make_pathname(pelko_libs ? pelko_libs->path : nullptr, "PelkoNews.txt", "");
+    return news_path.data();
+}
+
+namespace {
+
+char *homedir = nullptr;
+
+}  // namespace
+
+char *game_homedir()
+{
+    if (homedir)
+        return homedir;
+    // An empty PELKO_HOME would put the home at the root of the file system.
+    const char *pelko_home = getenv("PELKO_HOME");
+    const char *home = getenv("HOME");
+    std::string dir;
+    if (pelko_home && *pelko_home) {
+        dir = pelko_home;
+    } else if (home) {
+        dir = home;
+        dir += "/pelko";
+    } else {
+        dir = "./save";
+    }
+    // A home that cannot be made is still used; files in it then fail to open.
+    if (!platform_exists(dir.c_str()))
+        platform_mkdir(dir.c_str());
+    homedir = copy_string(dir.c_str());
+    return homedir;
+}
+
+char *game_filename(const char *varname, const char *name)
+{
+    if (varname) {
+        const char *value = getenv(varname);
+        if (value && *value)
+            return copy_string(value);
+    }
+    std::string path = game_homedir();
+    path += '/';
+    path += name;
+    return copy_string(path.c_str());
+}
+
+char *error_save_filename()
+{
+    return game_filename("PELKOERRORFILE", "ErrorSave.plk");
+}
+
+bool is_plain_file_name(const char *name)
+{
+    if (name == nullptr || name[0] == '\0' || name[0] == '.')
+        return false;
+    return strchr(name, '/') == nullptr && strchr(name, '\\') == nullptr;
+}
+
+int (*game_state_writer)(const char *path) = write_entire_game_state;
+
+void save_game(const char *name)
+{
+    if (!is_plain_file_name(name)) {
+        run_warning("Not saving to `%s': not a plain file name", name ? name : "");
+        return;
+    }
+    game_state_writer(game_filename(nullptr, name));
+}
+
+int remove_file(const char *name)
+{
+    unlink(name);
+    return 1;
+}
+
+FILE *open_scorefile_for_writing(const char *name)
+{
+    if (!is_plain_file_name(name))
+        return nullptr;
+    return open_file(game_filename(nullptr, name), "a");
+}
+
+void close_scorefile_for_writing(FILE *fp)
+{
+    if (fp)
+        fclose(fp);
+}
+
+// The fatal-signal handler.
+
+unsigned int fatal_watchdog_seconds = 10;
+
+namespace {
+
+volatile sig_atomic_t fatal_save_begun = 0;
+char *fatal_save_path = nullptr;
+
+void fatal_watchdog(int)
+{
+    _exit(1);
+}
+
+}  // namespace
+
+void fatal_signal_handler(int sig)
+{
+    if (!fatal_save_begun) {
+        fatal_save_begun = 1;
+        // The save may deadlock in malloc or stdio if the signal came from
+        // inside them; the alarm ends the process regardless.
+        platform_install_handler(SIGALRM, fatal_watchdog);
+        alarm(fatal_watchdog_seconds);
+        close_displays();
+        // Formatted by hand and written with write(2): a stdio buffer would be
+        // lost at _exit.
+        char line[64] = "Fatal error encountered. Signal ";
+        size_t len = strlen(line);
+        char digits[12];
+        size_t ndigits = 0;
+        unsigned int value = static_cast<unsigned int>(sig);
+        do {
+            digits[ndigits++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (ndigits > 0)
+            line[len++] = digits[--ndigits];
+        line[len++] = '\n';
+        ssize_t written = write(STDOUT_FILENO, line, len);
+        (void) written;
+        if (fatal_save_path)
+            game_state_writer(fatal_save_path);
+    }
+    _exit(1);
+}
+
+void init_signal_handlers()
+{
+    // Computed now: the handler must not allocate or read the environment.
+    fatal_save_path = error_save_filename();
+    for (int sig : {SIGINT, SIGSEGV, SIGFPE, SIGILL, SIGTERM})
+        platform_install_handler(sig, fatal_signal_handler);
 }

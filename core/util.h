@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 struct timeval;
 
@@ -95,5 +96,41 @@ constexpr int dice_size(int v) { return (v >> 7) & 15; }
 constexpr int dice_addend(int v) { return v & 127; }
 // Packs a dice value, first bringing each part into its range.
 int make_dice(int count, int size, int addend);
+
+// Files and paths.  Texts answered as char * are new and live for the run,
+// except news_filename's, which the next call replaces.
+char *default_library_pathname();
+char *default_images_pathname(const char *libpath);
+// dir + "/" + name, then "." + ext unless the name already ends in it; an
+// empty or null dir or ext is left out.
+std::string make_pathname(const char *dir, const char *name, const char *ext);
+FILE *open_file(const char *name, const char *mode);
+// Tries the name as given, then in each library directory in order.
+FILE *open_library_file(const char *name);
+char *news_filename();
+
+// The game's home directory (computed on first use) and files in it.  With
+// varname set and that environment variable not empty, game_filename answers
+// a copy of its value instead.
+char *game_homedir();
+char *game_filename(const char *varname, const char *name);
+char *error_save_filename();
+// Not empty, no directory separator, no leading dot.
+bool is_plain_file_name(const char *name);
+// Saves the whole game under a plain name in the home directory.
+void save_game(const char *name);
+int remove_file(const char *name);
+FILE *open_scorefile_for_writing(const char *name);
+void close_scorefile_for_writing(FILE *fp);
+// What writes the whole game for save_game and the fatal handler; tests may
+// point it elsewhere.
+extern int (*game_state_writer)(const char *path);
+
+// Fatal signals: the first one prints a line, saves the game to the error
+// save and ends the process with status 1; any later one just ends it.
+void init_signal_handlers();
+void fatal_signal_handler(int sig);
+// Seconds the error save may take before the process is ended anyway.
+extern unsigned int fatal_watchdog_seconds;
 
 #endif
