@@ -17,4 +17,20 @@ extern int check_game_validity_calls;
 // init_library_path sets.
 extern const char *standard_game_name;
 
+// Replaced by game setup's library list: one library directory.
+struct a_library_path {
+    char *path;
+    a_library_path *next;
+};
+
+// Replaced by game setup's library list: the directories in search order.
+extern a_library_path *pelko_libs;
+// Replaced by game setup's own: the last directory given on the command line.
+extern a_library_path *last_user_pelko_lib;
+
+// Replaced by game setup's own: the library and images directories.
+void init_library_path(const char *dir);
+// Replaced by game setup's own: adds a command-line directory; null empties.
+void add_library_path(const char *dir);
+
 #endif

@@ -1,0 +1,143 @@
+// Reading benchmark: generates a module of the given size that mixes every
+// lexical form of the definition language (comments of both kinds, lists,
+// strings with escapes and line breaks, barred and plain symbols, numbers,
+// hundredths, percentages, dice, quotes, nil and #) with LF and CRLF line
+// ends, reads it form by form, and reports the speed and the memory used.
+//
+// Usage: bench_read [MB ...]   (default 32; several sizes show how the
+// time grows with the size)
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/lisp.h"
+#include "core/util.h"
+
+namespace {
+
+// Appends one top-level form of the module, with its comments, using the
+// given line end.
+int append_form(std::string &out, long i, const char *eol)
+{
+    int lines = 0;
+    auto line = [&](const std::string &text) {
+        out += text;
+        out += eol;
+        ++lines;
+    };
+    std::string n = std::to_string(i);
+    std::string name = std::to_string(i % 512);
+    line("; form " + n + ", a line comment with (parentheses) and \"quotes\"");
+    line("(unit-type |infantry " + name + "| (name \"Unit " + n + "\") (hp " + std::to_string(i % 97) +
+         ") (speed 1.5) (acp-min -.25)");
+    line("  (chance 50%) (damage 2d6+1) (defend 1d4) (bonus 0d6+3) (count " + n + ")");
+    line("  #| a block comment #| nested inside |# spanning");
+    line("     two lines |# (notes \"first line with \\\"quoted\\\" text and a \\\\ backslash");
+    line("second line of the note, then an escape \\0101 and a plain n: \\n\")");
+    line("  (symbols plain-" + name + " |bar\\|red " + name + "| a\\ b x1-y.z+ # nil ())");
+    line("  (quoted 'q-" + name + " `(b " + name + " (c)) '(1 2 3)) (negatives -12 -3.75 +7 .5 3.)");
+    line("  (nested (a (b (c (d (e \"deep " + n + "\")))))) (empty \"\") (big 2147483647))");
+    return lines;
+}
+
+struct Generated {
+    long forms = 0;
+    long lines = 0;
+    size_t bytes = 0;
+};
+
+Generated generate(const std::string &path, size_t target)
+{
+    Generated g;
+    FILE *fp = fopen(path.c_str(), "wb");
+    if (fp == nullptr) {
+        perror(path.c_str());
+        exit(1);
+    }
+    std::string chunk;
+    while (g.bytes < target) {
+        chunk.clear();
+        for (int k = 0; k < 256 && g.bytes + chunk.size() < target; ++k) {
+            // Line ends switch between LF and CRLF every three forms.
+            g.lines += append_form(chunk, g.forms, (g.forms / 3) % 2 ? "\r\n" : "\n");
+            ++g.forms;
+        }
+        fwrite(chunk.data(), 1, chunk.size(), fp);
+        g.bytes += chunk.size();
+    }
+    fclose(fp);
+    return g;
+}
+
+double peak_rss_mib()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;  // kilobytes on this platform
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<double> sizes;
+    for (int i = 1; i < argc; ++i) {
+        double mb = atof(argv[i]);
+        if (mb <= 0) {
+            fprintf(stderr, "usage: %s [MB ...]\n", argv[0]);
+            return 2;
+        }
+        sizes.push_back(mb);
+    }
+    if (sizes.empty())
+        sizes.push_back(32);
+
+    warnings_logged = 0;
+    init_lisp();
+
+    char pattern[] = "/tmp/pelko-bench-read-XXXXXX";
+    int fd = mkstemp(pattern);
+    if (fd < 0) {
+        perror("mkstemp");
+        return 1;
+    }
+    close(fd);
+    std::string path = pattern;
+
+    int status = 0;
+    for (double mb : sizes) {
+        Generated g = generate(path, (size_t)(mb * 1024 * 1024));
+        FILE *fp = fopen(path.c_str(), "rb");
+        if (fp == nullptr) {
+            perror(path.c_str());
+            status = 1;
+            break;
+        }
+        int start = 1, end = 1;
+        long forms = 0;
+        auto t0 = std::chrono::steady_clock::now();
+        while (read_form(fp, &start, &end) != lispeof)
+            ++forms;
+        auto t1 = std::chrono::steady_clock::now();
+        fclose(fp);
+        double secs = std::chrono::duration<double>(t1 - t0).count();
+        double size_mb = g.bytes / (1024.0 * 1024.0);
+        printf("size %.1f MiB  forms %ld  lines %ld  time %.3f s  %.1f MB/s  %.0f forms/s  %.1f ns/byte  "
+               "peak RSS %.1f MiB\n",
+               size_mb, forms, (long)end - 1, secs, size_mb / secs, forms / secs, secs * 1e9 / g.bytes,
+               peak_rss_mib());
+        if (forms != g.forms || end - 1 != g.lines) {
+            fprintf(stderr, "read %ld forms and %d lines, generated %ld and %ld\n", forms, end - 1, g.forms,
+                    g.lines);
+            status = 1;
+        }
+    }
+    remove(path.c_str());
+    return status;
+}

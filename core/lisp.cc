@@ -1,0 +1,1312 @@
+// Definition-language values: objects, symbols, the reader, the printers
+// and the small evaluator.
+
+#include "core/lisp.h"
+
+#include <cinttypes>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/frontend.h"
+#include "core/platform.h"
+#include "core/util.h"
+#include "gdl/module.h"
+#include "gdl/read.h"
+
+a_obj *lispnil;
+a_obj *lispeof;
+a_obj *lispclosingparen;
+a_obj *lispunbound;
+
+a_symbol **symboltable;
+
+int commentdepth;
+int actually_read_lisp = 1;
+
+namespace {
+
+constexpr int escape_buffer_size = 255;
+constexpr int message_room = 255;
+
+// Shared by escaped_symbol and escaped_string.
+char *escapebuf;
+
+// The empty text that c_string answers for values without text.
+char empty_text[1];
+
+// Prints an object for a message.
+struct printed_obj {
+    char text[message_room + 1];
+    explicit printed_obj(a_obj *obj) { sprintlisp(text, obj, message_room); }
+};
+
+int32_t saturate32(int64_t v) {
+    if (v > INT32_MAX)
+        return INT32_MAX;
+    if (v < INT32_MIN)
+        return INT32_MIN;
+    return (int32_t)v;
+}
+
+bool is_blank(int ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+
+bool is_digit(int ch) { return ch >= '0' && ch <= '9'; }
+
+}  // namespace
+
+// Objects and symbols.
+
+void init_lisp() {
+    // The sentinels are compared by identity everywhere, so a second call
+    // must not replace them.
+    if (lispnil != nullptr)
+        return;
+    lispnil = new_object();
+    lispnil->type = NIL;
+    lispnil->v.cons.car = lispnil;
+    lispnil->v.cons.cdr = lispnil;
+    lispeof = new_object();
+    lispeof->type = EOFOBJ;
+    lispclosingparen = new_object();
+    lispunbound = new_object();
+    symboltable = (a_symbol **)xmalloc(256 * sizeof(a_symbol *));
+    numsymbols = 0;
+    init_predefined_symbols();
+    escapebuf = (char *)xmalloc(escape_buffer_size);
+}
+
+a_obj *new_object() {
+    a_obj *obj = (a_obj *)xmalloc(sizeof(a_obj));
+    lispmalloc += sizeof(a_obj);
+    return obj;
+}
+
+a_obj *new_number(int n) {
+    a_obj *obj = new_object();
+    obj->type = NUMBER;
+    obj->v.num = n;
+    return obj;
+}
+
+static a_obj *new_type_object(lisp_type kind, int i) {
+    a_obj *obj = new_object();
+    obj->type = kind;
+    obj->v.typeindex = i;
+    return obj;
+}
+
+a_obj *new_utype(int i) { return new_type_object(UTYPE, i); }
+a_obj *new_mtype(int i) { return new_type_object(MTYPE, i); }
+a_obj *new_ttype(int i) { return new_type_object(TTYPE, i); }
+a_obj *new_atype(int i) { return new_type_object(ATYPE, i); }
+
+a_obj *new_string(const char *text) {
+    a_obj *obj = new_object();
+    obj->type = STRING;
+    obj->v.str = const_cast<char *>(text);
+    return obj;
+}
+
+a_obj *new_pointer(a_obj *name, char *data) {
+    a_obj *obj = new_object();
+    obj->type = POINTER;
+    obj->v.ptr.name = name;
+    obj->v.ptr.data = data;
+    return obj;
+}
+
+a_obj *cons(a_obj *head, a_obj *tail) {
+    if (!listp(tail))
+        run_error("cdr of cons is not a list");
+    a_obj *obj = new_object();
+    obj->type = CONS;
+    obj->v.cons.car = head;
+    obj->v.cons.cdr = tail;
+    return obj;
+}
+
+int symbol_hash(const char *name) {
+    int32_t h = 0;
+    for (const char *p = name; *p != '\0'; ++p)
+        h ^= (int32_t)(signed char)*p;
+    if (h < 0)
+        h = -h;
+    return h & 0xFF;
+}
+
+a_symbol *lookup_symbol(const char *name) {
+    for (a_symbol *entry = symboltable[symbol_hash(name)]; entry != nullptr; entry = entry->next) {
+        if (strcmp(entry->name, name) == 0)
+            return entry;
+    }
+    return nullptr;
+}
+
+a_obj *intern_symbol(const char *name) {
+    a_symbol *entry = lookup_symbol(name);
+    if (entry != nullptr)
+        return entry->symbol;
+    a_obj *sym = new_object();
+    sym->type = SYMBOL;
+    sym->v.sym.value = lispunbound;
+    entry = (a_symbol *)xmalloc(sizeof(a_symbol));
+    entry->name = copy_string(name);
+    entry->symbol = sym;
+    entry->constantp = 0;
+    int h = symbol_hash(name);
+    entry->next = symboltable[h];
+    symboltable[h] = entry;
+    sym->v.sym.symentry = entry;
+    ++numsymbols;
+    return sym;
+}
+
+// Accessors.
+
+static a_obj *list_word(a_obj *obj, bool first, const char *accessor) {
+    if (obj->type == CONS)
+        return first ? obj->v.cons.car : obj->v.cons.cdr;
+    if (obj->type == NIL)
+        return lispnil;
+    printed_obj p(obj);
+    run_error("%s of non-%s `%s'", accessor, "list", p.text);
+    return lispnil;
+}
+
+a_obj *car(a_obj *obj) { return list_word(obj, true, "car"); }
+a_obj *cdr(a_obj *obj) { return list_word(obj, false, "cdr"); }
+a_obj *cadr(a_obj *obj) { return car(cdr(obj)); }
+a_obj *cddr(a_obj *obj) { return cdr(cdr(obj)); }
+a_obj *caddr(a_obj *obj) { return car(cdr(cdr(obj))); }
+a_obj *cdddr(a_obj *obj) { return cdr(cdr(cdr(obj))); }
+
+void set_cdr(a_obj *cell, a_obj *tail) {
+    if (cell->type == CONS) {
+        cell->v.cons.cdr = tail;
+        return;
+    }
+    printed_obj p(cell);
+    run_error("%s of non-%s `%s'", "set_cdr", "cons", p.text);
+}
+
+char *c_string(a_obj *obj) {
+    if (obj->type == STRING)
+        return obj->v.str;
+    if (obj->type == SYMBOL)
+        return obj->v.sym.symentry->name;
+    type_warning("c_string", obj, "string/symbol", lispnil);
+    empty_text[0] = '\0';
+    return empty_text;
+}
+
+int c_number(a_obj *obj) {
+    switch (obj->type) {
+    case NUMBER:
+        return obj->v.num;
+    case UTYPE:
+    case MTYPE:
+    case TTYPE:
+    case ATYPE:
+        return obj->v.typeindex;
+    default:
+        type_warning("c_number", obj, "number", lispnil);
+        return 0;
+    }
+}
+
+void type_warning(const char *funname, a_obj *obj, const char *kindname, a_obj *subst) {
+    printed_obj p1(obj);
+    printed_obj p2(subst);
+    run_warning("%s of non-%s `%s' being taken, returning `%s' instead", funname, kindname, p1.text,
+                p2.text);
+}
+
+// Predicates.
+
+int numberp(a_obj *obj) { return obj->type == NUMBER; }
+int stringp(a_obj *obj) { return obj->type == STRING; }
+int symbolp(a_obj *obj) { return obj->type == SYMBOL; }
+int consp(a_obj *obj) { return obj->type == CONS; }
+int utypep(a_obj *obj) { return obj->type == UTYPE; }
+int mtypep(a_obj *obj) { return obj->type == MTYPE; }
+int ttypep(a_obj *obj) { return obj->type == TTYPE; }
+int atypep(a_obj *obj) { return obj->type == ATYPE; }
+int pointerp(a_obj *obj) { return obj->type == POINTER; }
+int listp(a_obj *obj) { return obj->type == NIL || obj->type == CONS; }
+
+int numberishp(a_obj *obj) {
+    switch (obj->type) {
+    case NUMBER:
+    case UTYPE:
+    case MTYPE:
+    case TTYPE:
+    case ATYPE:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Bindings.
+
+a_obj *symbol_value(a_obj *sym) {
+    a_obj *value = sym->v.sym.value;
+    if (value == lispunbound) {
+        run_warning("unbound symbol `%s', substituting nil", c_string(sym));
+        return lispnil;
+    }
+    return value;
+}
+
+a_obj *setq(a_obj *sym, a_obj *value) {
+    if (!symbolp(sym)) {
+        printed_obj p(sym);
+        run_error("%s of non-%s `%s'", "setq", "symbol", p.text);
+        return value;
+    }
+    if (constantp(sym)) {
+        run_warning("Can't alter the constant `%s', ignoring attempt", c_string(sym));
+        return value;
+    }
+    sym->v.sym.value = value;
+    return value;
+}
+
+void makunbound(a_obj *sym) { sym->v.sym.value = lispunbound; }
+void flag_as_constant(a_obj *sym) { sym->v.sym.symentry->constantp = 1; }
+int constantp(a_obj *sym) { return sym->v.sym.symentry->constantp != 0; }
+int boundp(a_obj *sym) { return sym->v.sym.value != lispunbound; }
+
+// Lists and structure.
+
+int equal(a_obj *a, a_obj *b) {
+    // Heads recurse; tails are followed in a loop, so long lists cost no stack.
+    for (;;) {
+        if (a->type != b->type)
+            return 0;
+        if (a == b)
+            return 1;
+        switch (a->type) {
+        case CONS:
+            if (!equal(a->v.cons.car, b->v.cons.car))
+                return 0;
+            a = a->v.cons.cdr;
+            b = b->v.cons.cdr;
+            continue;
+        case NUMBER:
+        case UTYPE:
+        case MTYPE:
+        case TTYPE:
+        case ATYPE:
+            return c_number(a) == c_number(b);
+        case STRING:
+        case SYMBOL:
+            return strcmp(c_string(a), c_string(b)) == 0;
+        case POINTER:
+            return 0;
+        default:
+            case_panic("lisp type", a->type);
+            return 0;
+        }
+    }
+}
+
+int length(a_obj *list) {
+    int n = 0;
+    for (; list->type == CONS; list = list->v.cons.cdr)
+        ++n;
+    return n;
+}
+
+a_obj *elt(a_obj *list, int n) {
+    while (n > 0 && list != lispnil) {
+        list = cdr(list);
+        --n;
+    }
+    return car(list);
+}
+
+a_obj *reverse(a_obj *list) {
+    a_obj *result = lispnil;
+    for (; list->type == CONS; list = list->v.cons.cdr)
+        result = cons(list->v.cons.car, result);
+    return result;
+}
+
+a_obj *append_two_lists(a_obj *a, a_obj *b) {
+    if (!listp(a))
+        a = cons(a, lispnil);
+    if (!listp(b))
+        b = cons(b, lispnil);
+    if (b == lispnil)
+        return a;
+    if (a == lispnil)
+        return b;
+    a_obj *head = nullptr;
+    a_obj *last = nullptr;
+    for (; a->type == CONS; a = a->v.cons.cdr) {
+        a_obj *cell = cons(a->v.cons.car, lispnil);
+        if (last == nullptr)
+            head = cell;
+        else
+            last->v.cons.cdr = cell;
+        last = cell;
+    }
+    last->v.cons.cdr = b;
+    return head;
+}
+
+a_obj *append_lists(a_obj *lists) {
+    if (lists == lispnil)
+        return lispnil;
+    if (!consp(lists))
+        return cons(lists, lispnil);
+    // Same result as appending each element to the appended rest, built
+    // from the end without recursion.
+    std::vector<a_obj *> parts;
+    a_obj *rest = lists;
+    for (; rest->type == CONS; rest = rest->v.cons.cdr)
+        parts.push_back(rest->v.cons.car);
+    a_obj *result = (rest == lispnil) ? lispnil : cons(rest, lispnil);
+    for (size_t i = parts.size(); i > 0; --i)
+        result = append_two_lists(parts[i - 1], result);
+    return result;
+}
+
+a_obj *remove_from_list(a_obj *item, a_obj *list) {
+    a_obj *head = lispnil;
+    a_obj *last = nullptr;
+    for (; list->type == CONS; list = list->v.cons.cdr) {
+        if (equal(item, list->v.cons.car))
+            continue;
+        a_obj *cell = cons(list->v.cons.car, lispnil);
+        if (last == nullptr)
+            head = cell;
+        else
+            last->v.cons.cdr = cell;
+        last = cell;
+    }
+    return head;
+}
+
+static a_obj *find_entry(a_obj *list, const char *key) {
+    for (; list->type == CONS; list = list->v.cons.cdr) {
+        a_obj *entry = list->v.cons.car;
+        if (consp(entry) && stringp(entry->v.cons.car) && strcmp(entry->v.cons.car->v.str, key) == 0)
+            return entry;
+    }
+    return nullptr;
+}
+
+a_obj *find_at_key(a_obj *list, const char *key) {
+    a_obj *entry = find_entry(list, key);
+    return entry != nullptr ? entry->v.cons.cdr : lispnil;
+}
+
+a_obj *replace_at_key(a_obj *list, const char *key, a_obj *value) {
+    a_obj *entry = find_entry(list, key);
+    if (entry != nullptr) {
+        entry->v.cons.cdr = value;
+        return list;
+    }
+    // Callers pass keys they do not own, so the entry keeps its own copy.
+    return cons(cons(new_string(copy_string(key)), value), list);
+}
+
+void push_binding(a_obj **list, a_obj *key, a_obj *value) {
+    *list = cons(cons(key, cons(value, lispnil)), *list);
+}
+
+void push_cdr_binding(a_obj **list, a_obj *key, a_obj *value) { *list = cons(cons(key, value), *list); }
+
+void push_key_int_binding(a_obj **list, int keyword, int n) {
+    push_binding(list, intern_symbol(keyword_name(keyword)), new_number(n));
+}
+
+// Reader.
+
+namespace {
+
+// The line counters of the current read call.
+int *start_line;
+int *end_line;
+
+// One token at a time; reused so that reading allocates only results.
+std::string tokenbuf;
+
+char *contextbuf;
+
+int src_getc(a_read_source *src) {
+    int ch;
+    if (src->is_file) {
+        ch = text_getc(src->source.fp);
+        if (ch == EOF)
+            return EOF;
+    } else {
+        ch = (unsigned char)*src->source.str;
+        if (ch == 0)
+            return EOF;
+        ++src->source.str;
+    }
+    src->context[src->nread & 127] = (char)ch;
+    ++src->nread;
+    return ch;
+}
+
+void src_ungetc(a_read_source *src, int ch) {
+    if (ch == EOF)
+        return;
+    if (src->is_file)
+        ungetc(ch, src->source.fp);
+    else
+        --src->source.str;
+    --src->nread;
+}
+
+void count_newline() {
+    if (end_line != nullptr)
+        ++*end_line;
+    announce_read_progress();
+}
+
+// The first character of a top-level form starts its line range.
+void mark_form_start(a_read_source *src) {
+    if (src->depth == 0 && start_line != nullptr && end_line != nullptr)
+        *start_line = *end_line;
+}
+
+const char *read_error_context(a_read_source *src) {
+    if (contextbuf == nullptr)
+        contextbuf = (char *)xmalloc(escape_buffer_size);
+    std::string text = "(";
+    char num[64];
+    bool counters = (start_line != nullptr && end_line != nullptr);
+    if (counters) {
+        if (*start_line == *end_line)
+            snprintf(num, sizeof num, "at line %d", *start_line);
+        else
+            snprintf(num, sizeof num, "lines %d to %d", *start_line, *end_line);
+        text += num;
+    }
+    if (counters && src->nread > 0)
+        text += ", ";
+    if (src->nread > 0) {
+        int n = src->nread < 127 ? src->nread : 127;
+        text += "context \"";
+        for (int i = src->nread - n; i < src->nread; ++i)
+            text += src->context[i & 127];
+        text += "\"";
+    }
+    text += ")";
+    size_t len = text.size() < (size_t)escape_buffer_size - 1 ? text.size() : escape_buffer_size - 1;
+    memcpy(contextbuf, text.data(), len);
+    contextbuf[len] = '\0';
+    return contextbuf;
+}
+
+enum token_kind { string_token, bar_token, plain_token };
+
+bool ends_token(token_kind kind, int ch) {
+    switch (kind) {
+    case string_token:
+        return ch == '"';
+    case bar_token:
+        return ch == '|';
+    default:
+        return is_blank(ch) || ch == '(' || ch == ')' || ch == ';' || ch == '"' || ch == '\'' ||
+               ch == '`' || ch == '#';
+    }
+}
+
+// Collects one token into tokenbuf. Strings are kept whole; symbol names
+// stop at max_token_length characters.
+void read_delimited_token(a_read_source *src, token_kind kind) {
+    tokenbuf.clear();
+    bool warned = false;
+    for (;;) {
+        int ch = src_getc(src);
+        if (ch == EOF)
+            return;
+        if (ends_token(kind, ch)) {
+            if (kind == plain_token)
+                src_ungetc(src, ch);
+            return;
+        }
+        if (ch == '\\') {
+            ch = src_getc(src);
+            if (ch == EOF)
+                return;
+            if (ch == '0') {
+                int value = 0;
+                for (;;) {
+                    int d = src_getc(src);
+                    if (!is_digit(d)) {
+                        src_ungetc(src, d);
+                        break;
+                    }
+                    value = (value * 8 + (d - '0')) & 0xFF;
+                }
+                ch = value | 0x100;  // marks a byte made by an escape
+            }
+        }
+        if (ch == '\n')
+            count_newline();
+        ch &= 0xFF;
+        if (kind != string_token && tokenbuf.size() >= (size_t)max_token_length) {
+            if (!warned) {
+                init_warning("exceeded max sym/str length (%d chars), ignoring rest", max_token_length);
+                warned = true;
+            }
+            continue;
+        }
+        tokenbuf.push_back((char)ch);
+    }
+}
+
+// Skips a block comment whose opening was just read. False at end of input.
+bool skip_block_comment(a_read_source *src) {
+    commentdepth = 1;
+    for (;;) {
+        int ch = src_getc(src);
+        if (ch == EOF) {
+            init_warning("comment not closed at eof");
+            return false;
+        }
+        if (ch == '\n') {
+            count_newline();
+        } else if (ch == '#') {
+            int next = src_getc(src);
+            if (next == '|')
+                ++commentdepth;
+            else
+                src_ungetc(src, next);
+        } else if (ch == '|') {
+            int next = src_getc(src);
+            if (next == '#') {
+                if (--commentdepth == 0)
+                    return true;
+            } else {
+                src_ungetc(src, next);
+            }
+        }
+    }
+}
+
+a_obj *read_number(a_read_source *src, int first) {
+    // Values are held in 64 bits and stop growing far beyond 32 bits, so
+    // that the final result saturates instead of wrapping.
+    constexpr int64_t cap = (int64_t)1 << 40;
+    int64_t value = 0, dicecount = 0, dicesize = 0;
+    int scale = 1;
+    bool negative = false, dice = false, point = false;
+    int fractiondigits = 0;
+    if (first == '-') {
+        negative = true;
+    } else if (first == '.') {
+        scale = 100;
+        point = true;
+    } else if (is_digit(first)) {
+        value = first - '0';
+    }
+    int ch;
+    for (;;) {
+        ch = src_getc(src);
+        if (is_digit(ch)) {
+            if (point) {
+                // Only hundredths are kept.
+                if (fractiondigits >= 2)
+                    continue;
+                ++fractiondigits;
+            }
+            value = value * 10 + (ch - '0');
+            if (value > cap)
+                value = cap;
+            if (scale > 1)
+                scale /= 10;
+        } else if (ch == '.') {
+            scale = 100;
+            point = true;
+            fractiondigits = 0;
+        } else if (ch == 'd') {
+            dicecount = value;
+            value = 0;
+            dice = true;
+            point = false;
+        } else if (ch == '+' || ch == '-') {
+            dicesize = value;
+            value = 0;
+            dice = false;
+            point = false;
+        } else {
+            break;
+        }
+    }
+    if (ch != '%')
+        src_ungetc(src, ch);
+    if (dice) {
+        dicesize = value;
+        value = 0;
+    }
+    if (negative)
+        value = -value;
+    int32_t result;
+    if (dicecount > 0) {
+        int n = saturate32(dicecount), s = saturate32(dicesize), a = saturate32(value);
+        if (n > 7)
+            init_warning("Number of dice in %dd%d+%d is %d, not between 0 and 7", n, s, a, n);
+        if (s < 0 || s > 15)
+            init_warning("Dice size in %dd%d+%d is %d, not between 0 and 15", n, s, a, s);
+        if (a < 0 || a > 127)
+            init_warning("Dice addon in %dd%d+%d is %d, not between 0 and 127", n, s, a, a);
+        result = make_dice(n, s, a);
+    } else {
+        result = saturate32(value * scale);
+    }
+    if (!actually_read_lisp)
+        return lispnil;
+    return new_number(result);
+}
+
+a_obj *read_list(a_read_source *src);
+
+a_obj *read_form_aux(a_read_source *src) {
+    for (;;) {
+        int ch = src_getc(src);
+        switch (ch) {
+        case EOF:
+            return lispeof;
+        case '#': {
+            int next = src_getc(src);
+            if (next == '|') {
+                if (!skip_block_comment(src))
+                    return lispeof;
+                continue;
+            }
+            src_ungetc(src, next);
+            mark_form_start(src);
+            return intern_symbol("#");
+        }
+        case ' ':
+        case '\t':
+        case '\r':
+            continue;
+        case '\n':
+            count_newline();
+            continue;
+        case ';':
+            do {
+                ch = src_getc(src);
+            } while (ch != EOF && ch != '\n');
+            if (ch == '\n')
+                count_newline();
+            continue;
+        case '(':
+            mark_form_start(src);
+            return read_list(src);
+        case ')':
+            mark_form_start(src);
+            return lispclosingparen;
+        case '"':
+            mark_form_start(src);
+            read_delimited_token(src, string_token);
+            if (!actually_read_lisp)
+                return lispnil;
+            return new_string(copy_string(tokenbuf.c_str()));
+        case '|':
+            mark_form_start(src);
+            read_delimited_token(src, bar_token);
+            if (!actually_read_lisp)
+                return lispnil;
+            return intern_symbol(tokenbuf.c_str());
+        case '\'':
+        case '`': {
+            mark_form_start(src);
+            if (!actually_read_lisp)
+                return lispnil;
+            // A quote makes a list, so it counts as one level of nesting.
+            if (src->depth >= max_list_depth) {
+                init_warning("lists nested more than %d deep, returning EOF%s", max_list_depth,
+                             read_error_context(src));
+                src->failed = 1;
+                return lispeof;
+            }
+            ++src->depth;
+            a_obj *form = read_form_aux(src);
+            --src->depth;
+            if (form == lispeof || form == lispclosingparen)
+                return form;
+            return cons(intern_symbol("quote"), cons(form, lispnil));
+        }
+        default:
+            mark_form_start(src);
+            if (is_digit(ch) || ch == '+' || ch == '-' || ch == '.')
+                return read_number(src, ch);
+            src_ungetc(src, ch);
+            read_delimited_token(src, plain_token);
+            if (tokenbuf == "nil")
+                return lispnil;
+            if (!actually_read_lisp && tokenbuf != "else" && tokenbuf != "end-if")
+                return lispnil;
+            return intern_symbol(tokenbuf.c_str());
+        }
+    }
+}
+
+a_obj *read_list(a_read_source *src) {
+    if (src->depth >= max_list_depth) {
+        init_warning("lists nested more than %d deep, returning EOF%s", max_list_depth,
+                     read_error_context(src));
+        src->failed = 1;
+        return lispeof;
+    }
+    ++src->depth;
+    a_obj *head = lispnil;
+    a_obj *last = nullptr;
+    for (;;) {
+        a_obj *form = read_form_aux(src);
+        if (form == lispeof) {
+            if (!src->failed) {
+                init_warning("missing a close paren, returning EOF%s", read_error_context(src));
+                src->failed = 1;
+            }
+            --src->depth;
+            return lispeof;
+        }
+        if (form == lispclosingparen)
+            break;
+        a_obj *cell = cons(form, lispnil);
+        if (last == nullptr)
+            head = cell;
+        else
+            last->v.cons.cdr = cell;
+        last = cell;
+    }
+    --src->depth;
+    return head;
+}
+
+a_obj *read_top_form(a_read_source *src, int *p1, int *p2) {
+    commentdepth = 0;
+    start_line = p1;
+    end_line = p2;
+    a_obj *form = read_form_aux(src);
+    if (form == lispclosingparen) {
+        init_warning("extra close paren, substituting nil%s", read_error_context(src));
+        form = lispnil;
+    }
+    start_line = nullptr;
+    end_line = nullptr;
+    return form;
+}
+
+}  // namespace
+
+a_obj *read_form(FILE *fp, int *p1, int *p2) {
+    a_read_source src{};
+    src.is_file = 1;
+    src.source.fp = fp;
+    return read_top_form(&src, p1, p2);
+}
+
+a_obj *read_form_from_string(const char *str, int *p1, int *p2, const char **endstr) {
+    if (str == nullptr) {
+        if (endstr != nullptr)
+            *endstr = str;
+        return lispeof;
+    }
+    a_read_source src{};
+    src.is_file = 0;
+    src.source.str = str;
+    a_obj *form = read_top_form(&src, p1, p2);
+    if (endstr != nullptr)
+        *endstr = src.source.str;
+    return form;
+}
+
+a_obj *read_form_from_string(char *str, int *p1, int *p2, char **endstr) {
+    const char *rest = str;
+    a_obj *form = read_form_from_string((const char *)str, p1, p2, &rest);
+    if (endstr != nullptr)
+        *endstr = str + (rest - str);
+    return form;
+}
+
+// Printers.
+
+namespace {
+
+// A symbol name that would not read back as the same symbol when
+// written plain.
+bool needs_bars(const char *name) {
+    if (name[0] == '\0' || strcmp(name, "nil") == 0)
+        return true;
+    if (is_digit(name[0]) || name[0] == '+' || name[0] == '-' || name[0] == '.')
+        return true;
+    for (const char *p = name; *p != '\0'; ++p) {
+        if (is_blank((unsigned char)*p) || strchr("()#\";'`|\\", *p) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+// Appends text between delimiters, with a backslash before the delimiter
+// and before every backslash. A carriage return right before a line feed
+// is written as a numeric escape, since reading a file drops it.
+void append_quoted(std::string &out, const char *text, char delim) {
+    out += delim;
+    for (const char *p = text; *p != '\0'; ++p) {
+        if (*p == delim || *p == '\\') {
+            out += '\\';
+            out += *p;
+        } else if (*p == '\r' && p[1] == '\n') {
+            out += "\\015";
+        } else {
+            out += *p;
+        }
+    }
+    out += delim;
+}
+
+std::string symbol_text(const char *name) {
+    if (!needs_bars(name))
+        return name;
+    std::string out;
+    append_quoted(out, name, '|');
+    return out;
+}
+
+// A result for the shared escape buffer, or fresh memory when too long.
+const char *escape_result(const std::string &text) {
+    if (text.size() < (size_t)escape_buffer_size) {
+        memcpy(escapebuf, text.c_str(), text.size() + 1);
+        return escapebuf;
+    }
+    return copy_string(text.c_str());
+}
+
+// Bounded writing into a caller's buffer: never past `cap` characters
+// plus the terminator.
+struct appender {
+    char *buf;
+    int cap;
+    int pos;
+};
+
+void put(appender &a, int limit, const char *text, size_t n) {
+    if (limit > a.cap)
+        limit = a.cap;
+    if (a.pos >= limit)
+        return;
+    size_t room = (size_t)(limit - a.pos);
+    if (n > room)
+        n = room;
+    memcpy(a.buf + a.pos, text, n);
+    a.pos += (int)n;
+    a.buf[a.pos] = '\0';
+}
+
+void put(appender &a, int limit, const char *text) { put(a, limit, text, strlen(text)); }
+
+const char ellipsis[] = " ... ";
+
+void sprint_rest(appender &a, a_obj *list, int room);
+
+void sprint_obj(appender &a, a_obj *obj, int room) {
+    if (room < 0)
+        room = 0;
+    int limit = a.pos + room;
+    if (room < 10) {
+        put(a, limit, ellipsis);
+        return;
+    }
+    char num[64];
+    switch (obj->type) {
+    case NIL:
+        put(a, limit, "nil");
+        break;
+    case NUMBER:
+        snprintf(num, sizeof num, "%d", obj->v.num);
+        put(a, limit, num);
+        break;
+    case STRING: {
+        size_t n = strlen(obj->v.str);
+        if ((size_t)room >= n + 2) {
+            put(a, limit, "\"");
+            put(a, limit, obj->v.str, n);
+            put(a, limit, "\"");
+        } else {
+            put(a, limit, ellipsis);
+        }
+        break;
+    }
+    case SYMBOL: {
+        const char *name = obj->v.sym.symentry->name;
+        size_t n = strlen(name);
+        put(a, limit, (size_t)room >= n ? name : ellipsis);
+        break;
+    }
+    case UTYPE:
+    case MTYPE:
+    case TTYPE:
+    case ATYPE: {
+        static const char letters[] = "umta";
+        snprintf(num, sizeof num, "%c#%d", letters[obj->type - UTYPE], obj->v.typeindex);
+        put(a, limit, num);
+        break;
+    }
+    case CONS:
+        put(a, limit, "(");
+        // One character stays free for the closing parenthesis.
+        sprint_obj(a, obj->v.cons.car, limit - a.pos - 1);
+        sprint_rest(a, obj->v.cons.cdr, limit - a.pos);
+        break;
+    case POINTER:
+        sprint_obj(a, obj->v.ptr.name, room);
+        snprintf(num, sizeof num, " #|0x%" PRIxPTR "|#", (uintptr_t)obj->v.ptr.data);
+        put(a, limit, num);
+        break;
+    default:
+        case_panic("lisp type", obj->type);
+        break;
+    }
+}
+
+void sprint_rest(appender &a, a_obj *list, int room) {
+    if (room < 0)
+        room = 0;
+    int limit = a.pos + room;
+    for (; list->type == CONS; list = list->v.cons.cdr) {
+        // An element needs 10 characters of room besides its blank and the
+        // closing parenthesis; with less the list ends with the ellipsis.
+        if (limit - a.pos < 12) {
+            put(a, limit - 1, ellipsis);
+            put(a, limit, ")");
+            return;
+        }
+        put(a, limit, " ");
+        sprint_obj(a, list->v.cons.car, limit - a.pos - 1);
+    }
+    put(a, limit, ")");
+}
+
+}  // namespace
+
+void fprintlisp(FILE *fp, a_obj *obj) {
+    if (obj == nullptr) {
+        run_warning("Trying to print NULL as object, skipping");
+        return;
+    }
+    switch (obj->type) {
+    case NIL:
+        fputs("nil", fp);
+        break;
+    case CONS:
+        fputc('(', fp);
+        fprintlisp(fp, obj->v.cons.car);
+        fprint_list(fp, obj->v.cons.cdr);
+        break;
+    case NUMBER:
+        fprintf(fp, "%d", obj->v.num);
+        break;
+    case STRING: {
+        std::string out;
+        append_quoted(out, obj->v.str, '"');
+        fwrite(out.data(), 1, out.size(), fp);
+        break;
+    }
+    case SYMBOL: {
+        std::string out = symbol_text(obj->v.sym.symentry->name);
+        fwrite(out.data(), 1, out.size(), fp);
+        break;
+    }
+    case UTYPE:
+        fprintf(fp, "u#%d", obj->v.typeindex);
+        break;
+    case MTYPE:
+        fprintf(fp, "m#%d", obj->v.typeindex);
+        break;
+    case TTYPE:
+        fprintf(fp, "t#%d", obj->v.typeindex);
+        break;
+    case ATYPE:
+        fprintf(fp, "a#%d", obj->v.typeindex);
+        break;
+    case POINTER:
+        fprintlisp(fp, obj->v.ptr.name);
+        fprintf(fp, " #|0x%" PRIxPTR "|#", (uintptr_t)obj->v.ptr.data);
+        break;
+    default:
+        case_panic("lisp type", obj->type);
+        break;
+    }
+}
+
+void fprint_list(FILE *fp, a_obj *list) {
+    for (; list->type == CONS; list = list->v.cons.cdr) {
+        fputc(' ', fp);
+        fprintlisp(fp, list->v.cons.car);
+    }
+    fputc(')', fp);
+}
+
+void sprintlisp(char *buf, a_obj *obj, int len) {
+    if (len < 0)
+        len = 0;
+    buf[0] = '\0';
+    appender a{buf, len, 0};
+    sprint_obj(a, obj, len);
+}
+
+void sprint_list(char *buf, a_obj *list, int len) {
+    if (len < 0)
+        len = 0;
+    buf[0] = '\0';
+    appender a{buf, len, 0};
+    sprint_rest(a, list, len);
+}
+
+const char *escaped_symbol(const char *name) {
+    size_t n = strlen(name);
+    if (n >= 2 && name[0] == '|' && name[n - 1] == '|')
+        return name;
+    if (!needs_bars(name))
+        return name;
+    return escape_result(symbol_text(name));
+}
+
+const char *escaped_string(const char *text) {
+    std::string out;
+    append_quoted(out, text != nullptr ? text : "", '"');
+    return escape_result(out);
+}
+
+char *safe_escaped_string(const char *text, int len) {
+    std::string out;
+    append_quoted(out, text != nullptr ? text : "", '"');
+    size_t size = 2 * (size_t)(len > 0 ? len : 0) + 3;
+    if (size < out.size() + 1)
+        size = out.size() + 1;
+    char *buf = (char *)malloc(size);
+    if (buf == nullptr) {
+        debug_printf("Unable to allocate %d bytes.\n", (int)size);
+        run_error("Memory exhausted!!");
+        exit(1);
+    }
+    memcpy(buf, out.c_str(), out.size() + 1);
+    return buf;
+}
+
+void print_form_and_value(FILE *fp, a_obj *form) {
+    fprintlisp(fp, form);
+    if (symbolp(form)) {
+        if (boundp(form)) {
+            fputs(" -> ", fp);
+            fprintlisp(fp, symbol_value(form));
+        } else {
+            fputs(" <unbound>", fp);
+        }
+    }
+    fputc('\n', fp);
+}
+
+// Evaluator.
+
+static bool named(a_obj *sym, const char *name) { return strcmp(sym->v.sym.symentry->name, name) == 0; }
+
+a_obj *eval(a_obj *form) {
+    if (symbolp(form))
+        return eval_symbol(form);
+    if (!consp(form))
+        return form;
+    a_obj *head = form->v.cons.car;
+    if (symbolp(head) && !boundp(head)) {
+        if (named(head, "quote"))
+            return cadr(form);
+        if (named(head, "list"))
+            return eval_list(cdr(form));
+        if (named(head, "append"))
+            return append_lists(eval_list(cdr(form)));
+        if (named(head, "remove")) {
+            a_obj *list = eval(caddr(form));
+            a_obj *item = eval(cadr(form));
+            return remove_from_list(item, list);
+        }
+    }
+    return eval_list(form);
+}
+
+a_obj *eval_symbol(a_obj *sym) {
+    if (boundp(sym))
+        return symbol_value(sym);
+    if (lazy_bind(sym))
+        return symbol_value(sym);
+    run_warning("`%s' is unbound, returning self", c_string(sym));
+    return sym;
+}
+
+a_obj *eval_list(a_obj *list) {
+    std::vector<a_obj *> elements;
+    for (; list->type == CONS; list = list->v.cons.cdr)
+        elements.push_back(list->v.cons.car);
+    // Last element first; the list is built from its end.
+    a_obj *result = lispnil;
+    for (size_t i = elements.size(); i > 0; --i)
+        result = cons(eval(elements[i - 1]), result);
+    return result;
+}
+
+int eval_boolean_expression(a_obj *expr, int (*fn)(a_obj *), int dflt) {
+    if (expr == lispnil)
+        return dflt;
+    if (consp(expr) && symbolp(expr->v.cons.car)) {
+        a_obj *head = expr->v.cons.car;
+        if (named(head, "and")) {
+            if (!eval_boolean_expression(cadr(expr), fn, dflt))
+                return 0;
+            return eval_boolean_expression(caddr(expr), fn, dflt) ? 1 : 0;
+        }
+        if (named(head, "or")) {
+            if (eval_boolean_expression(cadr(expr), fn, dflt))
+                return 1;
+            return eval_boolean_expression(caddr(expr), fn, dflt) ? 1 : 0;
+        }
+        if (named(head, "not"))
+            return eval_boolean_expression(cadr(expr), fn, dflt) ? 0 : 1;
+    }
+    return fn(expr);
+}
+
+int eval_number(a_obj *form, int *valid) {
+    if (numberp(form)) {
+        *valid = 1;
+        return form->v.num;
+    }
+    if (symbolp(form) && boundp(form) && numberp(form->v.sym.value)) {
+        *valid = 1;
+        return form->v.sym.value->v.num;
+    }
+    *valid = 0;
+    return 0;
+}
+
+static int nested_weight(a_obj *elem) {
+    if (consp(elem) && numberp(elem->v.cons.car))
+        return elem->v.cons.car->v.num;
+    return 1;
+}
+
+a_obj *choose_from_weighted_list(a_obj *list, int *total, int flat) {
+    if (*total <= 0) {
+        int64_t sum = 0;
+        for (a_obj *rest = list; rest->type == CONS; rest = rest->v.cons.cdr) {
+            a_obj *elem = rest->v.cons.car;
+            if (flat) {
+                if (numberp(elem)) {
+                    sum += elem->v.num;
+                    if (rest->v.cons.cdr->type != CONS)
+                        break;
+                    rest = rest->v.cons.cdr;
+                } else {
+                    sum += 1;
+                }
+            } else {
+                sum += nested_weight(elem);
+            }
+        }
+        *total = saturate32(sum);
+    }
+    if (*total == 0) {
+        printed_obj p(list);
+        run_warning("Sum of weights in weighted list `%s' is 0", p.text);
+    }
+    int r = xrandom(*total);
+    int64_t sum = 0;
+    for (a_obj *rest = list; rest->type == CONS; rest = rest->v.cons.cdr) {
+        a_obj *elem = rest->v.cons.car;
+        if (flat) {
+            int weight = 1;
+            if (numberp(elem)) {
+                weight = elem->v.num;
+                if (rest->v.cons.cdr->type != CONS)
+                    break;
+                rest = rest->v.cons.cdr;
+                elem = rest->v.cons.car;
+            }
+            sum += weight;
+            if (sum > r)
+                return elem;
+        } else {
+            bool weighted = consp(elem) && numberp(elem->v.cons.car);
+            sum += weighted ? elem->v.cons.car->v.num : 1;
+            if (sum > r)
+                return weighted ? elem->v.cons.cdr : elem;
+        }
+    }
+    return lispnil;
+}
+
+int interpolate_in_list(int x, a_obj *list, int *result) {
+    if (!consp(list))
+        return -1;
+    a_obj *point = car(list);
+    int64_t px = c_number(car(point));
+    int64_t py = c_number(cadr(point));
+    bool first = true;
+    for (a_obj *rest = list; consp(rest); rest = rest->v.cons.cdr, first = false) {
+        a_obj *next = rest->v.cons.cdr;
+        if (!consp(next)) {
+            if (first) {
+                if (x == px) {
+                    *result = (int)py;
+                    return 0;
+                }
+                return x < px ? -1 : 1;
+            }
+            return 1;
+        }
+        if (x < px)
+            return -1;
+        a_obj *point2 = next->v.cons.car;
+        int64_t px2 = c_number(car(point2));
+        int64_t py2 = c_number(cadr(point2));
+        if (x <= px2) {
+            if (x == px)
+                *result = (int)py;
+            else if (x == px2)
+                *result = (int)py2;
+            else
+                *result = (int)(py + (x - px) * (py2 - py) / (px2 - px));
+            return 0;
+        }
+        px = px2;
+        py = py2;
+    }
+    return 1;
+}
+
+int interpolate_in_list_ext(int x, a_obj *list, int, int, int, int, int, int, int *result) {
+    return interpolate_in_list(x, list, result);
+}
+
+template <typename T>
+static void fill_array(T *values, a_obj *list, int max) {
+    if (values == nullptr)
+        return;
+    int n = 0;
+    for (; list->type == CONS; list = list->v.cons.cdr) {
+        a_obj *elem = list->v.cons.car;
+        if (!numberp(elem))
+            continue;
+        if (n >= max) {
+            init_warning("too many numbers in list");
+            return;
+        }
+        values[n++] = (T)elem->v.num;
+    }
+}
+
+void interp_short_array(short *values, a_obj *list, int max) { fill_array(values, list, max); }
+
+void interp_long_array(int32_t *values, a_obj *list, int max) { fill_array(values, list, max); }

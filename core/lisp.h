@@ -1,0 +1,180 @@
+// Definition-language values: objects, symbols, the reader, the printers
+// and the small evaluator.
+
+#ifndef PELKO_CORE_LISP_H
+#define PELKO_CORE_LISP_H
+
+#include <cstdint>
+#include <cstdio>
+
+struct a_symbol;
+
+// Kinds of definition-language values.
+enum lisp_type : int32_t {
+    NIL = 0,
+    CONS = 1,
+    NUMBER = 2,
+    STRING = 3,
+    SYMBOL = 4,
+    UTYPE = 5,
+    MTYPE = 6,
+    TTYPE = 7,
+    ATYPE = 8,
+    POINTER = 9,
+    EOFOBJ = 10
+};
+
+// One value: a 32-bit kind and two pointer-sized words whose meaning
+// depends on the kind.
+struct a_obj {
+    int32_t type;
+    union {
+        struct {
+            a_obj *car;
+            a_obj *cdr;
+        } cons;
+        int32_t num;
+        char *str;
+        struct {
+            a_symbol *symentry;
+            a_obj *value;
+        } sym;
+        int32_t typeindex;
+        struct {
+            a_obj *name;
+            char *data;
+        } ptr;
+    } v;
+};
+
+// One interned name.
+struct a_symbol {
+    char *name;
+    a_obj *symbol;
+    unsigned char constantp;
+    a_symbol *next;
+};
+
+// Sentinels, compared by identity.
+extern a_obj *lispnil;
+extern a_obj *lispeof;
+extern a_obj *lispclosingparen;
+extern a_obj *lispunbound;
+
+// 256 hash chains of interned symbols.
+extern a_symbol **symboltable;
+
+void init_lisp();
+
+// Constructors.
+a_obj *new_object();
+a_obj *new_number(int n);
+a_obj *new_utype(int i);
+a_obj *new_mtype(int i);
+a_obj *new_ttype(int i);
+a_obj *new_atype(int i);
+a_obj *new_string(const char *text);  // keeps the pointer, makes no copy
+a_obj *new_pointer(a_obj *name, char *data);
+a_obj *cons(a_obj *head, a_obj *tail);
+int symbol_hash(const char *name);
+a_symbol *lookup_symbol(const char *name);  // null when not interned
+a_obj *intern_symbol(const char *name);
+
+// Accessors.
+a_obj *car(a_obj *obj);
+a_obj *cdr(a_obj *obj);
+a_obj *cadr(a_obj *obj);
+a_obj *cddr(a_obj *obj);
+a_obj *caddr(a_obj *obj);
+a_obj *cdddr(a_obj *obj);
+void set_cdr(a_obj *cell, a_obj *tail);
+char *c_string(a_obj *obj);
+int c_number(a_obj *obj);
+void type_warning(const char *funname, a_obj *obj, const char *kindname, a_obj *subst);
+
+// Predicates (1 or 0).
+int numberp(a_obj *obj);
+int stringp(a_obj *obj);
+int symbolp(a_obj *obj);
+int consp(a_obj *obj);
+int utypep(a_obj *obj);
+int mtypep(a_obj *obj);
+int ttypep(a_obj *obj);
+int atypep(a_obj *obj);
+int pointerp(a_obj *obj);
+int listp(a_obj *obj);
+int numberishp(a_obj *obj);
+
+// Symbols and their global bindings.
+a_obj *symbol_value(a_obj *sym);
+a_obj *setq(a_obj *sym, a_obj *value);
+void makunbound(a_obj *sym);
+void flag_as_constant(a_obj *sym);
+int constantp(a_obj *sym);
+int boundp(a_obj *sym);
+
+// Lists and structure.
+int equal(a_obj *a, a_obj *b);
+int length(a_obj *list);
+a_obj *elt(a_obj *list, int n);
+a_obj *reverse(a_obj *list);
+a_obj *append_two_lists(a_obj *a, a_obj *b);
+a_obj *append_lists(a_obj *lists);
+a_obj *remove_from_list(a_obj *item, a_obj *list);
+a_obj *find_at_key(a_obj *list, const char *key);
+a_obj *replace_at_key(a_obj *list, const char *key, a_obj *value);
+void push_binding(a_obj **list, a_obj *key, a_obj *value);
+void push_cdr_binding(a_obj **list, a_obj *key, a_obj *value);
+void push_key_int_binding(a_obj **list, int keyword, int n);
+
+// Reader.
+
+// The state of one read call.
+struct a_read_source {
+    int is_file;
+    union {
+        FILE *fp;
+        const char *str;
+    } source;
+    char context[129];
+    int nread;
+    int depth;   // list and quote nesting of the form being read
+    int failed;  // a nesting overflow already ended this read
+};
+
+// The deepest nesting of lists the reader accepts.
+constexpr int max_list_depth = 1000;
+// The longest symbol name the reader keeps.
+constexpr int max_token_length = 1000;
+
+extern int commentdepth;
+extern int actually_read_lisp;
+
+a_obj *read_form(FILE *fp, int *p1, int *p2);
+a_obj *read_form_from_string(const char *str, int *p1, int *p2, const char **endstr);
+a_obj *read_form_from_string(char *str, int *p1, int *p2, char **endstr);
+
+// Printers.
+void fprintlisp(FILE *fp, a_obj *obj);
+void fprint_list(FILE *fp, a_obj *list);
+void sprintlisp(char *buf, a_obj *obj, int len);
+void sprint_list(char *buf, a_obj *list, int len);
+const char *escaped_symbol(const char *name);
+const char *escaped_string(const char *text);
+char *safe_escaped_string(const char *text, int len);  // release with free()
+void print_form_and_value(FILE *fp, a_obj *form);
+
+// Evaluator, weighted choice and interpolation.
+a_obj *eval(a_obj *form);
+a_obj *eval_symbol(a_obj *sym);
+a_obj *eval_list(a_obj *list);
+int eval_boolean_expression(a_obj *expr, int (*fn)(a_obj *), int dflt);
+int eval_number(a_obj *form, int *valid);
+a_obj *choose_from_weighted_list(a_obj *list, int *total, int flat);
+int interpolate_in_list(int x, a_obj *list, int *result);
+int interpolate_in_list_ext(int x, a_obj *list, int mindo, int minval, int lowval,
+                            int maxdo, int maxval, int highval, int *result);
+void interp_short_array(short *values, a_obj *list, int max);
+void interp_long_array(int32_t *values, a_obj *list, int max);
+
+#endif

@@ -1,0 +1,165 @@
+// Unit, material, terrain and advance types: the type records and their
+// arrays, the property rows that describe each record field by field, one
+// accessor per property, creation of types, and the closing of an index type
+// once data sized by its count exists.
+//
+// Index types are numbered 0 unit, 1 material, 2 terrain, 3 advance.
+// Creating a type may move its array: keep type indices, never pointers to
+// records.
+#ifndef PELKO_CORE_TYPES_H
+#define PELKO_CORE_TYPES_H
+
+#include <cstdint>
+
+#include "core/lisp.h"
+
+// The one empty text that every string property starts with.  It is never
+// written through; a definition replaces the pointer.
+extern const char shared_empty_text[];
+
+// Type records: one field per property row, in row order, nothing else.
+#define PROP_FIELD_NUM int16_t
+#define PROP_FIELD_STR const char *
+#define PROP_FIELD_OBJ a_obj *
+#define DEF_PROP(kind, key, field, acc, dflt, lo, hi, doc) PROP_FIELD_##kind field;
+
+struct utype {
+#include "core/utype.def"
+};
+
+struct mtype {
+#include "core/mtype.def"
+};
+
+struct ttype {
+#include "core/ttype.def"
+};
+
+struct atype {
+#include "core/atype.def"
+};
+
+#undef DEF_PROP
+#undef PROP_FIELD_NUM
+#undef PROP_FIELD_STR
+#undef PROP_FIELD_OBJ
+
+// Counts of types of each index type.
+extern int16_t numutypes, nummtypes, numttypes, numatypes;
+
+// The record arrays and their capacities in records.
+extern utype *utypes;
+extern mtype *mtypes;
+extern ttype *ttypes;
+extern atype *atypes;
+extern int32_t curmaxutypes, curmaxmtypes, curmaxttypes, curmaxatypes;
+
+// 1 while types of the kind may still be created, 0 once it is closed.
+extern int16_t canaddutype, canaddmtype, canaddttype, canaddatype;
+
+// Scratch arrays of one int per unit type and per terrain type, made when
+// the kind is closed; users fill them within one operation.
+extern int32_t *tmp_u_array;
+extern int32_t *tmp_t_array;
+
+// Terrain classes by subtype: 0 cell terrain, 1 border, 2 connection,
+// 3 coating.  The chains run in type order; -1 ends a chain and a first
+// element of -1 means an empty chain.  Coatings have no chain.
+extern int32_t numcelltypes, numbordtypes, numconntypes, numcoattypes;
+extern int16_t first_auxt_type, first_bord_type, first_conn_type;
+extern int16_t *next_auxt_type, *next_bord_type, *next_conn_type;
+
+// One property row.  Exactly one getter is set; it tells the kind.
+struct propertydefn {
+    const char *name;
+    int (*intgetter)(int);
+    const char *(*strgetter)(int);
+    a_obj *(*objgetter)(int);
+    int16_t offset;
+    const char *doc;
+    int16_t dflt;
+    const char *dfltstr;
+    int16_t lo, hi;
+};
+
+// The property tables, each ended by a row whose name is null.
+extern const propertydefn utypedefns[149 + 1];
+extern const propertydefn mtypedefns[9 + 1];
+extern const propertydefn ttypedefns[39 + 1];
+extern const propertydefn atypedefns[5 + 1];
+
+// Bad-index reports ("Bad utype %d" and the like), as run warnings.
+void utype_error(int u);
+void mtype_error(int m);
+void ttype_error(int t);
+void atype_error(int a);
+
+void init_types();
+
+// Each answers the new type's index, or -1 when the kind is closed or
+// already holds 32767 types.
+int create_unit_type();
+int create_material_type();
+int create_terrain_type();
+int create_advance_type();
+
+void default_unit_type(int u);
+void default_material_type(int m);
+void default_terrain_type(int t);
+void default_advance_type(int a);
+
+const char *index_type_name(int kind);
+int numtypes_from_index_type(int kind);
+
+void disallow_more_unit_types();
+void disallow_more_terrain_types();
+void count_terrain_subtypes();
+
+// Property accessors: one range test and one load.  After a bad index they
+// answer the row's default.
+#define PROP_ACCESSOR_NUM(k, field, acc, dflt)         \
+    inline int acc(int i)                              \
+    {                                                  \
+        if (i < 0 || i >= num##k##types) {             \
+            k##type_error(i);                          \
+            return dflt;                               \
+        }                                              \
+        return k##types[i].field;                      \
+    }
+#define PROP_ACCESSOR_STR(k, field, acc, dflt)         \
+    inline const char *acc(int i)                      \
+    {                                                  \
+        if (i < 0 || i >= num##k##types) {             \
+            k##type_error(i);                          \
+            return shared_empty_text;                  \
+        }                                              \
+        return k##types[i].field;                      \
+    }
+#define PROP_ACCESSOR_OBJ(k, field, acc, dflt)         \
+    inline a_obj *acc(int i)                           \
+    {                                                  \
+        if (i < 0 || i >= num##k##types) {             \
+            k##type_error(i);                          \
+            return lispnil;                            \
+        }                                              \
+        return k##types[i].field;                      \
+    }
+
+#define DEF_PROP(kind, key, field, acc, dflt, lo, hi, doc) PROP_ACCESSOR_##kind(u, field, acc, dflt)
+#include "core/utype.def"
+#undef DEF_PROP
+#define DEF_PROP(kind, key, field, acc, dflt, lo, hi, doc) PROP_ACCESSOR_##kind(m, field, acc, dflt)
+#include "core/mtype.def"
+#undef DEF_PROP
+#define DEF_PROP(kind, key, field, acc, dflt, lo, hi, doc) PROP_ACCESSOR_##kind(t, field, acc, dflt)
+#include "core/ttype.def"
+#undef DEF_PROP
+#define DEF_PROP(kind, key, field, acc, dflt, lo, hi, doc) PROP_ACCESSOR_##kind(a, field, acc, dflt)
+#include "core/atype.def"
+#undef DEF_PROP
+
+#undef PROP_ACCESSOR_NUM
+#undef PROP_ACCESSOR_STR
+#undef PROP_ACCESSOR_OBJ
+
+#endif

@@ -1,0 +1,605 @@
+// Game modules: registry, library search, loading, variants and the names
+// of the files the program writes or reads by itself.
+#include "gdl/module.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/frontend.h"
+#include "core/generic.h"
+#include "core/lisp.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "gdl/read.h"
+#include "net/standin.h"
+#include "setup/standin.h"
+#include "turns/run.h"
+#include "world/standin.h"
+
+a_module *modulelist = nullptr;
+a_module *mainmodule = nullptr;
+
+namespace {
+
+constexpr size_t MODULE_DESIG_SIZE = 255;
+char moduledesig_space[MODULE_DESIG_SIZE];
+
+bool empty_text(const char *text) { return text == nullptr || text[0] == '\0'; }
+
+const char *text_or_empty(const char *text) { return text != nullptr ? text : ""; }
+
+// Opens a file for reading as a stream only when it is a regular file, so
+// that a directory or a FIFO of the wanted name counts as not found (and a
+// FIFO without a writer cannot hang the reader).
+FILE *open_regular_file(const std::string &path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    // Reading a regular file never blocks; put the descriptor back to
+    // ordinary reads all the same.
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE *fp = fdopen(fd, "r");
+    if (fp == nullptr)
+        close(fd);
+    return fp;
+}
+
+bool in_include_list(a_module *includer, a_module *module)
+{
+    int steps = 0;
+    for (a_module *m = includer->includes; m != nullptr; m = m->next_include) {
+        if (m == module)
+            return true;
+        // A list never holds more modules than exist.
+        if (++steps > 1000000)
+            break;
+    }
+    return false;
+}
+
+// Whether the module already sits in some module's include list.  It has a
+// single link, so it can stand in one list only.
+bool included_anywhere(a_module *module)
+{
+    if (module->next_include != nullptr)
+        return true;
+    for (a_module *m = modulelist; m != nullptr; m = m->next)
+        if (m->last_include == module)
+            return true;
+    return false;
+}
+
+int count_variants(a_variant *variants)
+{
+    int n = 0;
+    if (variants == nullptr)
+        return 0;
+    while (variants[n].id != lispnil)
+        ++n;
+    return n;
+}
+
+// The value of the n-th element of a variant setting, read as a number, or
+// fallback when the setting has no such element.
+int variant_value(a_obj *values, int n, int fallback)
+{
+    if (length(values) <= n)
+        return fallback;
+    return c_number(eval(elt(values, n)));
+}
+
+char *compose_and_place(const char *envvar, const char *name)
+{
+    return game_filename(envvar, name);
+}
+
+}  // namespace
+
+char *moduledesigbuf = moduledesig_space;
+
+// Registry.
+
+void clear_game_modules()
+{
+    modulelist = nullptr;
+    mainmodule = nullptr;
+}
+
+a_module *create_game_module(const char *name)
+{
+    a_module *module = static_cast<a_module *>(xmalloc(sizeof(a_module)));
+    copy_module(module, nullptr);
+    module->name = copy_string(name != nullptr ? name : "");
+    module->next = modulelist;
+    modulelist = module;
+    return module;
+}
+
+a_module *find_game_module(const char *name)
+{
+    if (name == nullptr)
+        return nullptr;
+    for (a_module *m = modulelist; m != nullptr; m = m->next)
+        if (m->name != nullptr && strcmp(m->name, name) == 0)
+            return m;
+    return nullptr;
+}
+
+a_module *get_game_module(const char *name)
+{
+    a_module *module = find_game_module(name);
+    if (module == nullptr)
+        module = create_game_module(name);
+    return module;
+}
+
+a_module *add_game_module(const char *name, a_module *includer)
+{
+    a_module *module = get_game_module(name);
+    if (includer != nullptr && !in_include_list(includer, module)
+        && !included_anywhere(module)) {
+        if (includer->includes == nullptr)
+            includer->includes = module;
+        else
+            includer->last_include->next_include = module;
+        includer->last_include = module;
+    }
+    return module;
+}
+
+// Loading.
+
+void load_game_module(a_module *module, int warn)
+{
+    if (module == nullptr)
+        return;
+    if (numutypes == 0) {
+        load_game_description(module);
+        if (!empty_text(module->default_base_module))
+            load_game_module(get_game_module(module->default_base_module), 1);
+    }
+    if (!open_module(module, warn))
+        return;
+    if (module->file != nullptr) {
+        int ch = getc(module->file);
+        if (ch != EOF)
+            ungetc(ch, module->file);
+        if (ch == 'P')
+            init_error("\"%s\" is probably an obsolete Pelko file; in any case, "
+                       "it cannot be used.",
+                       !empty_text(module->filename) ? module->filename
+                                                     : text_or_empty(module->name));
+        read_forms(module);
+    }
+    close_module(module);
+    module->loaded = 1;
+    if (g_turn() > 0)
+        midturnrestore = 1;
+    if (g_random_state() >= 0)
+        init_xrandom(g_random_state());
+}
+
+int load_game_description(a_module *module)
+{
+    if (module == nullptr || module->open)
+        return 0;
+    if (!open_module(module, 0))
+        return 0;
+    a_obj *form;
+    if (module->file != nullptr) {
+        form = read_form(module->file, &module->start_line, &module->end_line);
+    } else {
+        const char *rest = module->contents_pos;
+        form = read_form_from_string(rest, &module->start_line, &module->end_line,
+                                     &rest);
+        module->contents_pos = const_cast<char *>(rest);
+    }
+    if (consp(form) && symbolp(car(form))
+        && keyword_code(c_string(car(form))) == K_GAME_MODULE) {
+        // Warnings about the description name this module.
+        curmodule = module;
+        interp_game_module(form, module);
+        close_module(module);
+        return 1;
+    }
+    close_module(module);
+    return 0;
+}
+
+void load_default_game()
+{
+    const char *name = standard_game_name;
+    if (mainmodule != nullptr && !empty_text(mainmodule->default_base_module))
+        name = mainmodule->default_base_module;
+    a_module *module = get_game_module(name);
+    if (mainmodule == nullptr)
+        mainmodule = module;
+    load_game_description(module);
+    if (!empty_text(module->default_base_module))
+        load_game_module(get_game_module(module->default_base_module), 1);
+    load_game_module(module, 1);
+}
+
+void load_base_module(a_module *module)
+{
+    if (module == nullptr || empty_text(module->base_module))
+        return;
+    const char *basename = module->base_module;
+    a_module *base = find_game_module(basename);
+    if (base == nullptr)
+        base = add_game_module(basename, module);
+    if (base->loaded) {
+        if (Debug)
+            debug_printf("Base module `%s' already loaded.\n", basename);
+        return;
+    }
+    if (Debug)
+        debug_printf("Loading base module `%s' ...\n", basename);
+    load_game_module(base, 0);
+    if (Debug)
+        debug_printf("... Done loading `%s'.\n", basename);
+}
+
+int open_module(a_module *module, int warn)
+{
+    if (module == nullptr)
+        return 0;
+    const char *name = text_or_empty(module->name);
+    if (module->open) {
+        if (warn)
+            init_warning("Module \"%s\" is already open, ignoring attempt to reopen",
+                         name);
+        return 0;
+    }
+    if (module->loaded) {
+        if (warn)
+            init_warning("Module \"%s\" is already loaded, ignoring attempt to reload",
+                         name);
+        return 0;
+    }
+    module->start_line = 1;
+    module->end_line = 1;
+    if (module->contents != nullptr) {
+        module->contents_pos = module->contents;
+        if (Debug)
+            debug_printf("Reading module \"%s\" from string ...\n", name);
+        module->open = 1;
+        return 1;
+    }
+    FILE *fp = nullptr;
+    if (!empty_text(module->filename)) {
+        const char *filename = module->filename;
+        if (numremotes == 0)
+            fp = open_regular_file(filename);
+        if (fp == nullptr)
+            fp = open_regular_file(make_pathname(game_homedir(), filename, nullptr));
+        for (a_library_path *p = pelko_libs; fp == nullptr && p != nullptr; p = p->next)
+            fp = open_regular_file(make_pathname(p->path, filename, nullptr));
+        if (fp != nullptr && Debug)
+            debug_printf("Reading module \"%s\" from saved game file \"%s\" ...\n",
+                         name, filename);
+    }
+    // A module is looked for by name only when the name is a plain file
+    // name; anything else could reach outside the searched directories.
+    if (fp == nullptr && !empty_text(module->name) && is_plain_file_name(module->name)) {
+        if (numremotes == 0) {
+            fp = open_regular_file(make_pathname(nullptr, name, "g"));
+            if (fp == nullptr)
+                fp = open_regular_file(make_pathname(nullptr, name, nullptr));
+        }
+        for (a_library_path *p = pelko_libs; fp == nullptr && p != nullptr; p = p->next)
+            fp = open_regular_file(make_pathname(p->path, name, "g"));
+        for (a_library_path *p = pelko_libs; fp == nullptr && p != nullptr; p = p->next)
+            fp = open_regular_file(make_pathname(p->path, name, nullptr));
+        if (fp != nullptr && Debug)
+            debug_printf("Reading module \"%s\" from the library ...\n", name);
+    }
+    if (fp == nullptr) {
+        if (warn) {
+            if (!empty_text(module->name))
+                init_warning("Can't find module \"%s\" anywhere", name);
+            else
+                init_warning("Can't find unnamed module anywhere");
+        }
+        return 0;
+    }
+    module->file = fp;
+    module->open = 1;
+    return 1;
+}
+
+void read_forms(a_module *module)
+{
+    if (module == nullptr || !module->open)
+        return;
+    const char *name = text_or_empty(module->name);
+    if (Debug)
+        debug_printf("Trying to read a new format file \"%s\"...\n", name);
+    while (module->open) {
+        a_obj *form;
+        if (module->file != nullptr) {
+            form = read_form(module->file, &module->start_line, &module->end_line);
+        } else if (module->contents_pos != nullptr) {
+            const char *rest = module->contents_pos;
+            form = read_form_from_string(rest, &module->start_line, &module->end_line,
+                                         &rest);
+            module->contents_pos = const_cast<char *>(rest);
+        } else {
+            break;
+        }
+        if (form == lispeof)
+            break;
+        interp_form(module, form);
+    }
+    end_printing_forms();
+    if (Debug)
+        debug_printf("... Done reading \"%s\".\n", name);
+}
+
+void close_module(a_module *module)
+{
+    if (module == nullptr)
+        return;
+    module->contents_pos = nullptr;
+    if (module->file != nullptr)
+        fclose(module->file);
+    module->file = nullptr;
+    module->open = 0;
+}
+
+int load_side_config(a_side *) { return 0; }
+
+// Variants.
+
+void set_variant_value(int index, int first, int second, int third)
+{
+    int count = mainmodule != nullptr ? count_variants(mainmodule->variants) : 0;
+    if (index < 0 || index >= count) {
+        run_warning("Variant index %d out of range, ignoring", index);
+        return;
+    }
+    a_variant *variant = &mainmodule->variants[index];
+    variant->newvalues[0] = first;
+    variant->newvalues[1] = second;
+    variant->newvalues[2] = third;
+}
+
+void do_module_variants(a_module *module, a_obj *settings, int validate)
+{
+    if (module == nullptr || module->variants == nullptr)
+        return;
+    int applied = 0;
+    for (a_obj *rest = settings; consp(rest); rest = cdr(rest)) {
+        a_obj *setting = car(rest);
+        int matched = 0;
+        if (consp(setting)) {
+            for (a_variant *v = module->variants; v->id != lispnil; ++v) {
+                if (equal(v->id, car(setting))) {
+                    do_one_variant(module, v, cdr(setting));
+                    matched = 1;
+                    applied = 1;
+                }
+            }
+        }
+        if (!matched)
+            read_warning("Mystifying variant");
+    }
+    for (a_variant *v = module->variants; v->id != lispnil; ++v) {
+        if (!v->used) {
+            do_one_variant(module, v, lispnil);
+            applied = 1;
+        }
+    }
+    if (applied && validate)
+        check_game_validity();
+}
+
+void do_one_variant(a_module *module, a_variant *variant, a_obj *values)
+{
+    if (variant == nullptr)
+        return;
+    const char *idname = symbolp(variant->id) ? c_string(variant->id) : "";
+    if (Debug) {
+        if (readerrbuf == nullptr)
+            readerrbuf = static_cast<char *>(xmalloc(READERRBUF_SIZE));
+        if (values != lispnil) {
+            sprintlisp(readerrbuf, values, READERRBUF_SIZE);
+        } else {
+            readerrbuf[0] = '\0';
+            tprintf(readerrbuf, READERRBUF_SIZE, "%d %d %d", variant->newvalues[0],
+                    variant->newvalues[1], variant->newvalues[2]);
+        }
+        debug_printf("Module %s variant %s being set to `%s'\n", module_desig(module),
+                     idname, readerrbuf);
+    }
+    int code = keyword_code(idname);
+    switch (code) {
+    case K_WORLD_SEEN:
+    case K_SEE_ALL:
+    case K_SEQUENTIAL:
+    case K_PEOPLE:
+    case K_ECONOMY:
+    case K_SUPPLY: {
+        int value = variant_value(values, 0, variant->newvalues[0]);
+        variant->hasintvalue = 1;
+        variant->intvalue = value;
+        switch (code) {
+        case K_WORLD_SEEN: set_g_terrain_seen(value); break;
+        case K_SEE_ALL: set_g_see_all(value); break;
+        case K_SEQUENTIAL: set_g_use_side_priority(value); break;
+        case K_PEOPLE: set_g_people(value); break;
+        case K_ECONOMY: set_g_economy(value); break;
+        default: set_g_supply(value); break;
+        }
+        break;
+    }
+    case K_WORLD_SIZE: {
+        int width = variant_value(values, 0, variant->newvalues[0]);
+        int height = variant_value(values, 1, variant->newvalues[1]);
+        int circumference = variant_value(values, 2, variant->newvalues[2]);
+        if (width > 0 && height > 0)
+            set_area_shape(width, height, 1);
+        set_world_circumference(circumference);
+        break;
+    }
+    case K_REAL_TIME: {
+        int forgame = variant_value(values, 0, variant->newvalues[0]);
+        int perside = variant_value(values, 1, variant->newvalues[1]);
+        int perturn = variant_value(values, 2, variant->newvalues[2]);
+        if (forgame > 0)
+            set_g_rt_for_game(forgame);
+        if (perside > 0)
+            set_g_rt_per_side(perside);
+        if (perturn > 0)
+            set_g_rt_per_turn(perturn);
+        break;
+    }
+    default: {
+        int value = variant_value(values, 0, variant->newvalues[0]);
+        variant->hasintvalue = 1;
+        variant->intvalue = value;
+        for (a_obj *rest = variant->cases; consp(rest); rest = cdr(rest)) {
+            a_obj *clause = car(rest);
+            if (!consp(clause))
+                continue;
+            a_obj *test = eval(car(clause));
+            if (numberp(test) && c_number(test) == value) {
+                for (a_obj *forms = cdr(clause); consp(forms); forms = cdr(forms))
+                    interp_form(module, car(forms));
+            }
+        }
+        end_printing_forms();
+        break;
+    }
+    }
+    variant->used = 1;
+}
+
+// Records, designations and file names.
+
+void copy_module(a_module *dst, a_module *src)
+{
+    if (dst == nullptr)
+        return;
+    char *name = dst->name;
+    a_module *next = dst->next;
+    a_module *includes = dst->includes;
+    a_module *last_include = dst->last_include;
+    a_module *next_include = dst->next_include;
+    if (src != nullptr) {
+        *dst = *src;
+        if (empty_text(src->original_module)) {
+            dst->original_module = src->name;
+            dst->original_variants = src->variants;
+            dst->original_version = src->version;
+        }
+        dst->contents = nullptr;
+        dst->contents_pos = nullptr;
+        dst->file = nullptr;
+        dst->open = 0;
+        dst->loaded = 0;
+    } else {
+        memset(static_cast<void *>(dst), 0, sizeof(a_module));
+        dst->instructions = lispnil;
+        dst->notes = lispnil;
+        dst->design_notes = lispnil;
+        dst->start_line = 1;
+        dst->end_line = 1;
+    }
+    dst->name = name;
+    dst->next = next;
+    dst->includes = includes;
+    dst->last_include = last_include;
+    dst->next_include = next_include;
+}
+
+int reshape_the_output(a_module *module)
+{
+    if (module == nullptr || !module->maybe_reshape)
+        return 0;
+    int width = standin_area_width;
+    int height = standin_area_height;
+    if (module->subarea_width != width || module->subarea_height != height
+        || module->subarea_x != 0 || module->subarea_y != 0
+        || module->scaled_width != width || module->scaled_height != height
+        || module->out_x != 0 || module->out_y != 0
+        || module->final_width != width || module->final_height != height
+        || module->final_circumference != standin_world_circumference)
+        return 1;
+    return 0;
+}
+
+char *module_desig(a_module *module)
+{
+    moduledesigbuf[0] = '\0';
+    if (module == nullptr) {
+        tprintf(moduledesigbuf, MODULE_DESIG_SIZE, "no module");
+        return moduledesigbuf;
+    }
+    tprintf(moduledesigbuf, MODULE_DESIG_SIZE, "module %s (%s)",
+            text_or_empty(module->name),
+            module->title != nullptr ? module->title : "no title");
+    return moduledesigbuf;
+}
+
+char *saved_game_filename()
+{
+    // The module's name becomes part of a file name in the home directory:
+    // keep it there.
+    std::string name = mainmodule != nullptr ? text_or_empty(mainmodule->name) : "";
+    for (char &ch : name)
+        if (ch == '/' || ch == '\\')
+            ch = '_';
+    if (!name.empty() && name[0] == '.')
+        name[0] = '_';
+    char buf[BUFSIZE + 1];
+    snprintf(buf, sizeof buf, "%s-%d.plk", name.c_str(), g_turn());
+    return compose_and_place("PELKOSAVEFILE", buf);
+}
+
+char *checkpoint_filename(int turn)
+{
+    char buf[BUFSIZE + 1];
+    snprintf(buf, sizeof buf, "check%d.plk", turn);
+    return compose_and_place(nullptr, buf);
+}
+
+char *statistics_filename() { return compose_and_place("PELKOSTATSFILE", "PelkoStats.txt"); }
+
+char *preferences_filename()
+{
+    return compose_and_place("PELKOPREFERENCES", "PelkoPrefs.txt");
+}
+
+// Type lists.
+
+int lazy_bind(a_obj *symbol)
+{
+    if (!symbolp(symbol))
+        return 0;
+    int count;
+    a_obj *(*maker)(int);
+    switch (keyword_code(c_string(symbol))) {
+    case K_U_STAR: count = numutypes; maker = new_utype; break;
+    case K_M_STAR: count = nummtypes; maker = new_mtype; break;
+    case K_T_STAR: count = numttypes; maker = new_ttype; break;
+    case K_A_STAR: count = numatypes; maker = new_atype; break;
+    default: return 0;
+    }
+    a_obj *list = lispnil;
+    for (int i = count - 1; i >= 0; --i)
+        list = cons(maker(i), list);
+    setq(symbol, list);
+    return 1;
+}

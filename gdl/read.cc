@@ -1,0 +1,1193 @@
+// Keywords, reader diagnostics, the shared lookups and value-list readers,
+// and the top-level form interpreter.
+#include "gdl/read.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "ai/ai.h"
+#include "core/frontend.h"
+#include "core/lisp.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "gdl/module.h"
+#include "gdl/read_types.h"
+#include "gdl/standin.h"
+#include "net/standin.h"
+#include "plans/plan.h"
+#include "plans/task.h"
+#include "rules/actions.h"
+#include "ui/standin.h"
+
+// The keywords by code.  The rows are in byte order of their names except
+// the thirteen from "supply" to "cpstash", which sit between "signers" and
+// "standing-order"; nothing depends on the order.
+const a_key keywordtable[NUMKEYWORDS + 1] = {
+    {"#", 0},
+    {"/=", 1},
+    {"<", 2},
+    {"<=", 3},
+    {"=", 4},
+    {">", 5},
+    {">=", 6},
+    {"@", 7},
+    {"a", 8},
+    {"a*", 9},
+    {"acp", 10},
+    {"acp0", 11},
+    {"action-priorities", 12},
+    {"active", 13},
+    {"actual", 14},
+    {"add", 15},
+    {"adjective", 16},
+    {"advance-type", 17},
+    {"advances-done", 18},
+    {"advantage", 19},
+    {"advantage-max", 20},
+    {"advantage-min", 21},
+    {"after-action", 22},
+    {"after-event", 23},
+    {"after-turn", 24},
+    {"agreement", 25},
+    {"ai-control", 26},
+    {"ai-data", 27},
+    {"ai-type-name", 28},
+    {"all", 29},
+    {"already-seen", 30},
+    {"already-seen-independent", 31},
+    {"always", 32},
+    {"am", 33},
+    {"and", 34},
+    {"appear", 35},
+    {"append", 36},
+    {"applies-to", 37},
+    {"area", 38},
+    {"asleep", 39},
+    {"attack-stats", 40},
+    {"aux-terrain", 41},
+    {"aux-terrain-view", 42},
+    {"aux-terrain-view-dates", 43},
+    {"axial-tilt", 44},
+    {"base-game", 45},
+    {"base-module", 46},
+    {"before-turn", 47},
+    {"blurb", 48},
+    {"border", 49},
+    {"by-bits", 50},
+    {"by-char", 51},
+    {"by-name", 52},
+    {"capitalize", 53},
+    {"cell", 54},
+    {"cell-width", 55},
+    {"circumference", 56},
+    {"class", 57},
+    {"cloud-bottom-view", 58},
+    {"cloud-bottoms", 59},
+    {"cloud-height-view", 60},
+    {"cloud-heights", 61},
+    {"cloud-view", 62},
+    {"cloud-view-dates", 63},
+    {"clouds", 64},
+    {"coating", 65},
+    {"color", 66},
+    {"cond", 67},
+    {"config-name", 68},
+    {"connection", 69},
+    {"constant", 70},
+    {"construction-run", 71},
+    {"control-sides", 72},
+    {"controlled-by", 73},
+    {"cp", 74},
+    {"creation-id", 75},
+    {"current-advance", 76},
+    {"cxp", 77},
+    {"day-length", 78},
+    {"daylight-fraction", 79},
+    {"default-base-module", 80},
+    {"default-doctrine", 81},
+    {"define", 82},
+    {"delayed", 83},
+    {"design-notes", 84},
+    {"disappear", 85},
+    {"display-name", 86},
+    {"do", 87},
+    {"doctrine", 88},
+    {"doctrines", 89},
+    {"doctrines-locked", 90},
+    {"drafters", 91},
+    {"draw", 92},
+    {"economy", 93},
+    {"elevations", 94},
+    {"else", 95},
+    {"embed", 96},
+    {"embed-at", 97},
+    {"embed-size", 98},
+    {"emblem-name", 99},
+    {"end", 100},
+    {"end-if", 101},
+    {"enforcement", 102},
+    {"ever-active", 103},
+    {"evt", 104},
+    {"exu", 105},
+    {"false", 106},
+    {"feature-namers", 107},
+    {"features", 108},
+    {"file", 109},
+    {"filename", 110},
+    {"final-turn", 111},
+    {"finished-turn", 112},
+    {"formation", 113},
+    {"gain-counts", 114},
+    {"game-module", 115},
+    {"goal", 116},
+    {"grammar", 117},
+    {"height", 118},
+    {"hit-stats", 119},
+    {"hp", 120},
+    {"if", 121},
+    {"image-name", 122},
+    {"imf", 123},
+    {"in", 124},
+    {"in-order", 125},
+    {"include", 126},
+    {"independent-units", 127},
+    {"init-tech", 128},
+    {"initial", 129},
+    {"initial-advantage", 130},
+    {"initial-center-at", 131},
+    {"initial-turn", 132},
+    {"instructions", 133},
+    {"junky", 134},
+    {"known-to", 135},
+    {"last-alliance-wins", 136},
+    {"last-side-wins", 137},
+    {"latitude", 138},
+    {"list", 139},
+    {"locked", 140},
+    {"long-name", 141},
+    {"longitude", 142},
+    {"lose", 143},
+    {"loss-counts", 144},
+    {"m", 145},
+    {"m*", 146},
+    {"make-countries", 147},
+    {"make-earthlike-terrain", 148},
+    {"make-fractal-percentile-terrain", 149},
+    {"make-independent-units", 150},
+    {"make-initial-materials", 151},
+    {"make-maze-terrain", 152},
+    {"make-random-date", 153},
+    {"make-random-terrain", 154},
+    {"make-rivers", 155},
+    {"make-roads", 156},
+    {"make-weather", 157},
+    {"mask", 158},
+    {"material", 159},
+    {"material-type", 160},
+    {"material-view", 161},
+    {"material-view-dates", 162},
+    {"mo", 163},
+    {"mono", 164},
+    {"n", 165},
+    {"name", 166},
+    {"name-geographical-features", 167},
+    {"name-units-randomly", 168},
+    {"namer", 169},
+    {"names-locked", 170},
+    {"nb", 171},
+    {"near", 172},
+    {"next-numbers", 173},
+    {"no-x", 174},
+    {"non-advance", 175},
+    {"non-material", 176},
+    {"non-terrain", 177},
+    {"non-unit", 178},
+    {"not", 179},
+    {"notes", 180},
+    {"noun", 181},
+    {"number", 182},
+    {"opinions", 183},
+    {"or", 184},
+    {"original-module", 185},
+    {"original-variants", 186},
+    {"original-version", 187},
+    {"os", 188},
+    {"over-all", 189},
+    {"over-border", 190},
+    {"over-nothing", 191},
+    {"over-own", 192},
+    {"palette", 193},
+    {"password", 194},
+    {"people", 195},
+    {"people-sides", 196},
+    {"picture-name", 197},
+    {"pixel-size", 198},
+    {"plan", 199},
+    {"player", 200},
+    {"plural-noun", 201},
+    {"point-value", 202},
+    {"print", 203},
+    {"priority", 204},
+    {"projection", 205},
+    {"proposers", 206},
+    {"quote", 207},
+    {"random", 208},
+    {"real-time", 209},
+    {"rearm-percent", 210},
+    {"reject", 211},
+    {"remove", 212},
+    {"repair-percent", 213},
+    {"reserve", 214},
+    {"reset", 215},
+    {"restrict", 216},
+    {"resupply-percent", 217},
+    {"river-x", 218},
+    {"road-x", 219},
+    {"s", 220},
+    {"scorekeeper", 221},
+    {"scores", 222},
+    {"see-all", 223},
+    {"self-unit", 224},
+    {"sequential", 225},
+    {"set", 226},
+    {"short-name", 227},
+    {"side", 228},
+    {"side-defaults", 229},
+    {"sides", 230},
+    {"signers", 231},
+    {"supply", 232},
+    {"user", 233},
+    {"size", 234},
+    {"reach", 235},
+    {"usedcells", 236},
+    {"maxcells", 237},
+    {"curadv", 238},
+    {"popul", 239},
+    {"prod", 240},
+    {"autobuild", 241},
+    {"autoresearch", 242},
+    {"autoplan", 243},
+    {"cpstash", 244},
+    {"standing-order", 245},
+    {"start-with", 246},
+    {"state", 247},
+    {"status", 248},
+    {"std", 249},
+    {"subarea", 250},
+    {"sum", 251},
+    {"sun", 252},
+    {"supply-alarm", 253},
+    {"supply-is-low", 254},
+    {"sym", 255},
+    {"t*", 256},
+    {"table", 257},
+    {"tasks", 258},
+    {"tech", 259},
+    {"temperature-view", 260},
+    {"temperature-view-dates", 261},
+    {"temperature-year-cycle", 262},
+    {"temperatures", 263},
+    {"terms", 264},
+    {"terrain", 265},
+    {"terrain-type", 266},
+    {"terrain-view", 267},
+    {"terrain-view-dates", 268},
+    {"tile", 269},
+    {"timeouts", 270},
+    {"timeouts-used", 271},
+    {"title", 272},
+    {"total-time-used", 273},
+    {"tp", 274},
+    {"trades", 275},
+    {"transition", 276},
+    {"treasury", 277},
+    {"trigger", 278},
+    {"triggered", 279},
+    {"trk", 280},
+    {"true", 281},
+    {"trusts", 282},
+    {"turn-time-used", 283},
+    {"twilight-fraction", 284},
+    {"type-name", 285},
+    {"u*", 286},
+    {"ui-data", 287},
+    {"undefine", 288},
+    {"unit", 289},
+    {"unit-defaults", 290},
+    {"unit-namers", 291},
+    {"unit-type", 292},
+    {"unit-views", 293},
+    {"units", 294},
+    {"usual", 295},
+    {"valley-x", 296},
+    {"vanish", 297},
+    {"variants", 298},
+    {"version", 299},
+    {"wait", 300},
+    {"wait-transport", 301},
+    {"when", 302},
+    {"width", 303},
+    {"willing-to-draw", 304},
+    {"willing-to-sign", 305},
+    {"win", 306},
+    {"wind-view", 307},
+    {"wind-view-dates", 308},
+    {"winds", 309},
+    {"world", 310},
+    {"world-seen", 311},
+    {"world-size", 312},
+    {"x", 313},
+    {"xform", 314},
+    {"year-length", 315},
+    {"z", 316},
+    {nullptr, -1},
+};
+
+// Longest report text, without the terminator.
+static constexpr size_t REPORT_MAX = 255;
+
+char *readerrbuf = nullptr;
+
+a_module *curmodule = nullptr;
+a_obj *side_defaults = nullptr;
+a_obj *unit_specs = nullptr;
+a_obj *last_unit_spec = nullptr;
+a_obj *default_unit_spec = nullptr;
+
+// Keywords
+// --------
+
+int keyword_code(const char *name)
+{
+    // Names are unique, so an index built once answers what a search of
+    // the rows in order would.
+    static const std::unordered_map<std::string_view, int> index = [] {
+        std::unordered_map<std::string_view, int> made;
+        for (int i = 0; keywordtable[i].name != nullptr; ++i)
+            made.emplace(keywordtable[i].name, keywordtable[i].code);
+        return made;
+    }();
+    if (name == nullptr)
+        return -1;
+    auto found = index.find(std::string_view(name));
+    return found == index.end() ? -1 : found->second;
+}
+
+const char *keyword_name(int code)
+{
+    if (code < 0 || code >= NUMKEYWORDS)
+        return "";
+    return keywordtable[code].name;
+}
+
+void define_number_constant(int code, int value)
+{
+    a_obj *sym = intern_symbol(keyword_name(code));
+    setq(sym, new_number(value));
+    flag_as_constant(sym);
+}
+
+void define_self_constant(int code)
+{
+    a_obj *sym = intern_symbol(keyword_name(code));
+    setq(sym, sym);
+    flag_as_constant(sym);
+}
+
+void init_predefined_symbols()
+{
+    define_number_constant(K_FALSE, 0);
+    define_number_constant(K_TRUE, 1);
+    define_number_constant(K_NON_UNIT, -1);
+    define_number_constant(K_NON_MATERIAL, -1);
+    define_number_constant(K_NON_TERRAIN, -1);
+    define_number_constant(K_NON_ADVANCE, -1);
+    define_number_constant(K_CELL, 0);
+    define_number_constant(K_BORDER, 1);
+    define_number_constant(K_CONNECTION, 2);
+    define_number_constant(K_COATING, 3);
+    define_number_constant(K_RIVER_X, 10);
+    define_number_constant(K_VALLEY_X, 11);
+    define_number_constant(K_ROAD_X, 12);
+    define_number_constant(K_OVER_NOTHING, 0);
+    define_number_constant(K_OVER_OWN, 1);
+    define_number_constant(K_OVER_BORDER, 2);
+    define_number_constant(K_OVER_ALL, 3);
+    define_number_constant(K_WIN, 1);
+    define_number_constant(K_LOSE, -1);
+    define_number_constant(K_DRAW, 0);
+    define_self_constant(K_AND);
+    define_self_constant(K_OR);
+    define_self_constant(K_NOT);
+    define_self_constant(K_RESET);
+    define_self_constant(K_USUAL);
+    // The type lists stay unbound until first evaluated.
+    intern_symbol(keyword_name(K_U_STAR));
+    intern_symbol(keyword_name(K_M_STAR));
+    intern_symbol(keyword_name(K_T_STAR));
+    intern_symbol(keyword_name(K_A_STAR));
+    side_defaults = lispnil;
+    unit_specs = lispnil;
+    last_unit_spec = lispnil;
+    default_unit_spec = lispnil;
+    if (readerrbuf == nullptr)
+        readerrbuf = static_cast<char *>(xmalloc(READERRBUF_SIZE + 1));
+}
+
+// Diagnostics
+// -----------
+
+// The buffer gets one byte more than its size, so that a printer given
+// the whole size as its room still ends within it.
+static char *ensure_readerrbuf()
+{
+    if (readerrbuf == nullptr)
+        readerrbuf = static_cast<char *>(xmalloc(READERRBUF_SIZE + 1));
+    return readerrbuf;
+}
+
+void read_location_prefix(a_module *module, char *buf, size_t cap)
+{
+    if (buf == nullptr || cap == 0)
+        return;
+    buf[0] = '\0';
+    if (module == nullptr)
+        return;
+    const char *name = module->name != nullptr ? module->name : "";
+    if (module->start_line == module->end_line)
+        snprintf(buf, cap, "%s:%d: ", name, module->start_line);
+    else
+        snprintf(buf, cap, "%s:%d-%d: ", name, module->start_line,
+                 module->end_line);
+}
+
+void read_warning(const char *fmt, ...)
+{
+    char text[REPORT_MAX + 1];
+    read_location_prefix(curmodule, text, sizeof(text));
+    size_t used = strlen(text);
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(text + used, sizeof(text) - used, fmt, args);
+    va_end(args);
+    if (warnings_logged)
+        log_warning("READ", text);
+    if (!warnings_suppressed)
+        low_init_warning(text);
+}
+
+void syntax_error(a_obj *form, const char *what)
+{
+    char *buf = ensure_readerrbuf();
+    sprintlisp(buf, form, READERRBUF_SIZE - 1);
+    read_warning("syntax error in `%s' - %s", buf, what);
+}
+
+void type_error(a_obj *value, const char *what)
+{
+    char *buf = ensure_readerrbuf();
+    sprintlisp(buf, value, READERRBUF_SIZE - 1);
+    read_warning("type error in `%s' - %s", buf, what);
+}
+
+void unknown_property_warning(const char *formkind, const char *name,
+                              const char *property)
+{
+    read_warning("The %s form %s has no property named %s", formkind,
+                 name != nullptr ? name : "", property);
+}
+
+// Lookups in the static tables
+// ----------------------------
+
+int lookup_action_type(const char *name)
+{
+    if (name == nullptr)
+        return -1;
+    for (int i = 0; actiondefns[i].name != nullptr; ++i)
+        if (strcmp(actiondefns[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+int lookup_goal_type(const char *name)
+{
+    if (name == nullptr)
+        return 0;
+    for (int i = 0; goaldefns[i].name != nullptr; ++i)
+        if (strcmp(goaldefns[i].name, name) == 0)
+            return i;
+    return 0;
+}
+
+int lookup_plan_type(const char *name)
+{
+    if (name == nullptr)
+        return 0;
+    for (int i = 0; plantypenames[i] != nullptr; ++i)
+        if (strcmp(plantypenames[i], name) == 0)
+            return i;
+    return 0;
+}
+
+int lookup_task_type(const char *name)
+{
+    if (name == nullptr)
+        return -1;
+    for (int i = 0; taskdefns[i].name != nullptr; ++i)
+        if (strcmp(taskdefns[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+// Type lookups by name
+// --------------------
+
+static bool same_text(const char *a, const char *b)
+{
+    return a != nullptr && b != nullptr && strcmp(a, b) == 0;
+}
+
+// The unit type a symbol is bound to, else -1.
+static int bound_utype(a_obj *sym)
+{
+    if (sym == nullptr || !symbolp(sym) || !boundp(sym))
+        return -1;
+    a_obj *value = symbol_value(sym);
+    if (!utypep(value))
+        return -1;
+    int u = value->v.typeindex;
+    return (u >= 0 && u < numutypes) ? u : -1;
+}
+
+int utype_from_name(const char *name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return -1;
+    for (int u = 0; u < numutypes; ++u)
+        if (same_text(utypes[u].name, name))
+            return u;
+    a_symbol *entry = lookup_symbol(name);
+    if (entry != nullptr) {
+        int u = bound_utype(entry->symbol);
+        if (u >= 0)
+            return u;
+    }
+    for (int u = 0; u < numutypes; ++u)
+        if (same_text(utypes[u].short_name, name))
+            return u;
+    for (int u = 0; u < numutypes; ++u)
+        if (same_text(utypes[u].long_name, name))
+            return u;
+    return -1;
+}
+
+int utype_from_symbol(a_obj *sym)
+{
+    if (sym == nullptr || !symbolp(sym))
+        return -1;
+    int u = bound_utype(sym);
+    if (u >= 0)
+        return u;
+    const char *name = c_string(sym);
+    for (u = 0; u < numutypes; ++u)
+        if (same_text(utypes[u].name, name))
+            return u;
+    for (u = 0; u < numutypes; ++u)
+        if (same_text(utypes[u].short_name, name))
+            return u;
+    for (u = 0; u < numutypes; ++u)
+        if (same_text(utypes[u].long_name, name))
+            return u;
+    return -1;
+}
+
+int mtype_from_name(const char *name)
+{
+    if (name == nullptr)
+        return -1;
+    for (int m = 0; m < nummtypes; ++m)
+        if (same_text(mtypes[m].name, name))
+            return m;
+    a_symbol *entry = lookup_symbol(name);
+    if (entry != nullptr && boundp(entry->symbol)) {
+        a_obj *value = symbol_value(entry->symbol);
+        if (mtypep(value) && value->v.typeindex >= 0
+            && value->v.typeindex < nummtypes)
+            return value->v.typeindex;
+    }
+    return -1;
+}
+
+// Value lists indexed by type
+// ---------------------------
+
+void interp_utype_flag_list(int16_t *flags, a_obj *form)
+{
+    if (flags == nullptr)
+        return;
+    a_obj *value = eval(form);
+    if (!listp(value))
+        value = cons(value, lispnil);
+    if (numberp(car(value)) && length(value) == numutypes) {
+        int u = 0;
+        for (a_obj *rest = value; rest != lispnil; rest = cdr(rest))
+            flags[u++] = static_cast<int16_t>(c_number(car(rest)));
+        return;
+    }
+    for (a_obj *rest = value; rest != lispnil; rest = cdr(rest)) {
+        a_obj *elt = car(rest);
+        if (utypep(elt) && elt->v.typeindex >= 0
+            && elt->v.typeindex < numutypes)
+            flags[elt->v.typeindex] = 1;
+    }
+}
+
+namespace {
+
+// What sets one member of the family of value-list readers apart.
+struct value_list_kind {
+    int (*count)();
+    int (*typep)(a_obj *);
+    const char *error_text;
+};
+
+int count_utypes() { return numutypes; }
+int count_mtypes() { return nummtypes; }
+int count_atypes() { return numatypes; }
+
+const value_list_kind utype_list = {count_utypes, utypep, "not a unit type"};
+const value_list_kind mtype_list = {count_mtypes, mtypep,
+                                    "not a material type"};
+const value_list_kind atype_list = {count_atypes, atypep, "not an advance"};
+
+// The index of a type object of the kind, or -1.
+int type_index_of(const value_list_kind &kind, a_obj *obj)
+{
+    if (!kind.typep(obj))
+        return -1;
+    int i = obj->v.typeindex;
+    return (i >= 0 && i < kind.count()) ? i : -1;
+}
+
+// Reads a list of values into an array of T by the kind's types.
+template <typename T>
+void interp_type_value_list(const value_list_kind &kind, T *values,
+                            a_obj *list)
+{
+    if (values == nullptr)
+        return;
+    int numtypes = kind.count();
+    int counter = 0;
+    for (a_obj *rest = list; consp(rest); rest = cdr(rest)) {
+        a_obj *elt = car(rest);
+        if (numberp(elt)) {
+            if (counter < numtypes) {
+                values[counter++] = static_cast<T>(elt->v.num);
+            } else {
+                init_warning("too many numbers in list");
+            }
+        } else if (consp(elt)) {
+            a_obj *types = eval(car(elt));
+            a_obj *value = eval(cadr(elt));
+            int t = type_index_of(kind, types);
+            if (t >= 0) {
+                values[t] = static_cast<T>(c_number(value));
+                counter = t + 1;
+                continue;
+            }
+            if (!listp(types))
+                types = cons(types, lispnil);
+            if (listp(value)) {
+                // Types and values pair up until either list ends.
+                a_obj *vals = value;
+                for (a_obj *ts = types; consp(ts) && consp(vals);
+                     ts = cdr(ts), vals = cdr(vals)) {
+                    t = type_index_of(kind, car(ts));
+                    if (t < 0) {
+                        type_error(car(ts), kind.error_text);
+                        return;
+                    }
+                    values[t] = static_cast<T>(c_number(car(vals)));
+                    counter = t + 1;
+                }
+            } else {
+                for (a_obj *ts = types; consp(ts); ts = cdr(ts)) {
+                    t = type_index_of(kind, car(ts));
+                    if (t < 0) {
+                        type_error(car(ts), kind.error_text);
+                        return;
+                    }
+                    values[t] = static_cast<T>(c_number(value));
+                    counter = t + 1;
+                }
+            }
+        }
+        // Anything else is passed over.
+    }
+}
+
+}  // namespace
+
+void interp_utype_value_list(int16_t *values, a_obj *list)
+{
+    interp_type_value_list(utype_list, values, list);
+}
+
+void interp_mtype_value_list(int16_t *values, a_obj *list)
+{
+    interp_type_value_list(mtype_list, values, list);
+}
+
+void interp_mtype_long_list(int32_t *values, a_obj *list)
+{
+    interp_type_value_list(mtype_list, values, list);
+}
+
+void interp_atype_value_list(int16_t *values, a_obj *list)
+{
+    interp_type_value_list(atype_list, values, list);
+}
+
+// The top-level form interpreter
+// ------------------------------
+
+// Keyword code of a symbol, or -1.
+static int symbol_keyword(a_obj *sym)
+{
+    if (!symbolp(sym))
+        return -1;
+    return keyword_code(c_string(sym));
+}
+
+static void trace_form(a_module *module, a_obj *form)
+{
+    std::string line;
+    char num[32];
+    if (module != nullptr) {
+        snprintf(num, sizeof(num), "Line %d", module->start_line);
+        line += num;
+        if (module->end_line != module->start_line) {
+            snprintf(num, sizeof(num), "-%d", module->end_line);
+            line += num;
+        }
+    }
+    char printed[REPORT_MAX + 1];
+    line += ": (";
+    line += c_string(car(form));
+    line += " ";
+    sprintlisp(printed, cadr(form), REPORT_MAX);
+    line += printed;
+    if (consp(cddr(form))) {
+        line += " ";
+        sprintlisp(printed, caddr(form), REPORT_MAX);
+        line += printed;
+        if (consp(cdddr(form)))
+            line += " ...";
+    }
+    line += ")\n";
+    debug_printf("%s", line.c_str());
+}
+
+void interp_form(a_module *module, a_obj *form)
+{
+    curmodule = module;
+    if (!consp(form) || !symbolp(car(form))) {
+        useless_form_warning(module, form);
+        return;
+    }
+    a_obj *head = car(form);
+    if (Debug && dfp != nullptr)
+        trace_form(module, form);
+    switch (symbol_keyword(head)) {
+    case K_ADD:
+        interp_add(form);
+        return;
+    case K_ADVANCE_TYPE:
+        interp_advance_type(form);
+        return;
+    case K_AREA:
+        interp_area(form);
+        return;
+    case K_DEFINE:
+        interp_variable(form, 1);
+        return;
+    case K_DOCTRINE:
+        interp_doctrine(form);
+        return;
+    case K_ELSE:
+        interp_else(form, module);
+        return;
+    case K_END_IF:
+        interp_end_if(form, module);
+        return;
+    case K_EVT:
+        interp_history_event(form);
+        return;
+    case K_EXU:
+        interp_past_unit(form);
+        return;
+    case K_GAME_MODULE:
+        interp_game_module(form, module);
+        if (module != nullptr)
+            load_base_module(module);
+        return;
+    case K_IF:
+        interp_if(form, module);
+        return;
+    case K_IMF:
+        interp_imf(form);
+        return;
+    case K_INCLUDE:
+        interp_include(form, module);
+        return;
+    case K_INDEPENDENT_UNITS:
+        interp_side(form, indepside);
+        return;
+    case K_MATERIAL_TYPE:
+        interp_material_type(form);
+        return;
+    case K_NAMER:
+        interp_namer(form);
+        return;
+    case K_PLAYER:
+        // A copy taking part in a networked game gets its players from the
+        // master.
+        if (my_rid == 0)
+            interp_player(form);
+        return;
+    case K_PRINT:
+        print_form(cadr(form));
+        return;
+    case K_SCOREKEEPER:
+        interp_scorekeeper(form);
+        return;
+    case K_SET:
+        interp_variable(form, 0);
+        return;
+    case K_SIDE:
+        interp_side(form, nullptr);
+        return;
+    case K_SIDE_DEFAULTS:
+        side_defaults = cdr(form);
+        return;
+    case K_TABLE:
+        interp_table(form);
+        return;
+    case K_TERRAIN_TYPE:
+        interp_terrain_type(form);
+        return;
+    case K_UNDEFINE:
+        interp_undefine(form);
+        return;
+    case K_UNIT:
+        if (numutypes == 0)
+            load_default_game();
+        interp_unit(cdr(form));
+        return;
+    case K_UNIT_DEFAULTS:
+        interp_unit_defaults(cdr(form));
+        return;
+    case K_UNIT_TYPE:
+        interp_unit_type(form);
+        return;
+    case K_WORLD:
+        interp_world(form);
+        return;
+    default:
+        break;
+    }
+    // A head with no row of its own may name a unit type.
+    if (numutypes == 0)
+        load_default_game();
+    if (bound_utype(head) >= 0 || utype_from_name(c_string(head)) >= 0) {
+        interp_unit(form);
+        return;
+    }
+    useless_form_warning(module, form);
+}
+
+void useless_form_warning(a_module *module, a_obj *form)
+{
+    if (actually_read_lisp != 1)
+        return;
+    char prefix[REPORT_MAX + 1];
+    read_location_prefix(module, prefix, sizeof(prefix));
+    char printed[REPORT_MAX + 1];
+    sprintlisp(printed, form, REPORT_MAX);
+    init_warning("%sA useless form: %s", prefix, printed);
+}
+
+void interp_if(a_obj *form, a_module *)
+{
+    a_obj *value = eval(cadr(form));
+    actually_read_lisp = (numberp(value) && value->v.num == 1) ? 1 : 0;
+}
+
+void interp_else(a_obj *, a_module *)
+{
+    actually_read_lisp = actually_read_lisp ? 0 : 1;
+}
+
+void interp_end_if(a_obj *, a_module *)
+{
+    actually_read_lisp = 1;
+}
+
+void interp_include(a_obj *form, a_module *module)
+{
+    a_obj *name = cadr(form);
+    if (!symbolp(name) && !stringp(name)) {
+        syntax_error(name, "included module name not a string or symbol");
+        return;
+    }
+    const char *text = c_string(name);
+    if (Debug)
+        debug_printf("Including \"%s\" ...\n", text);
+    a_module *included = add_game_module(text, module);
+    load_game_module(included, 0);
+    // The settings are checked with the whole design after loading.
+    if (included->loaded)
+        do_module_variants(included, cddr(form), 0);
+    if (Debug)
+        debug_printf("... Done including \"%s\".\n", text);
+}
+
+// The text of a binding's value, or null when it is not a string.
+static char *binding_text(a_obj *binding)
+{
+    a_obj *value = cadr(binding);
+    return stringp(value) ? copy_string(c_string(value)) : nullptr;
+}
+
+void interp_game_module(a_obj *form, a_module *module)
+{
+    if (module == nullptr)
+        return;
+    a_obj *rest = cdr(form);
+    if (stringp(car(rest))) {
+        const char *declared = c_string(car(rest));
+        if (module->name == nullptr || module->name[0] == '\0') {
+            module->name = copy_string(declared);
+        } else if (strcmp(module->name, declared) != 0) {
+            read_warning("Module name `%s' does not match declared name "
+                         "`%s', ignoring declared name",
+                         module->name, declared);
+        }
+        rest = cdr(rest);
+    }
+    for (; consp(rest); rest = cdr(rest)) {
+        a_obj *binding = car(rest);
+        if (!consp(binding) || !symbolp(car(binding))) {
+            syntax_error(binding, "property binding");
+            return;
+        }
+        const char *prop = c_string(car(binding));
+        switch (keyword_code(prop)) {
+        case K_TITLE:
+            module->title = binding_text(binding);
+            break;
+        case K_BLURB:
+            module->blurb = binding_text(binding);
+            break;
+        case K_PICTURE_NAME:
+            module->picture_name = binding_text(binding);
+            break;
+        case K_BASE_MODULE:
+            module->base_module = binding_text(binding);
+            break;
+        case K_DEFAULT_BASE_MODULE:
+            module->default_base_module = binding_text(binding);
+            break;
+        case K_BASE_GAME:
+            module->base_game = binding_text(binding);
+            break;
+        case K_FILENAME: {
+            // A file name already given (a save named on the command line,
+            // a checkpoint) is kept; a module may only name a plain file.
+            if (module->filename != nullptr && module->filename[0] != '\0')
+                break;
+            a_obj *value = cadr(binding);
+            if (!stringp(value)) {
+                module->filename = nullptr;
+            } else if (is_plain_file_name(c_string(value))) {
+                module->filename = copy_string(c_string(value));
+            } else {
+                read_warning("File name `%s' is not a plain file name, "
+                             "ignoring", c_string(value));
+            }
+            break;
+        }
+        case K_VERSION:
+            module->version = binding_text(binding);
+            break;
+        case K_ORIGINAL_MODULE:
+            module->original_module = binding_text(binding);
+            break;
+        case K_ORIGINAL_VERSION:
+            module->original_version = binding_text(binding);
+            break;
+        case K_INSTRUCTIONS:
+            module->instructions = cadr(binding);
+            break;
+        case K_NOTES:
+            module->notes = cadr(binding);
+            break;
+        case K_DESIGN_NOTES:
+            module->design_notes = cadr(binding);
+            break;
+        case K_VARIANTS:
+            module->variants = interp_variants(cdr(binding));
+            break;
+        case K_ORIGINAL_VARIANTS:
+            module->original_variants = interp_variants(cdr(binding));
+            break;
+        default:
+            unknown_property_warning("game module", module->name, prop);
+            break;
+        }
+    }
+}
+
+// Variants
+// --------
+
+namespace {
+
+struct standard_variant {
+    int code;
+    const char *name;
+    const char *help;
+};
+
+const standard_variant standard_variants[] = {
+    {K_WORLD_SEEN, "World Seen",
+     "If set, world's terrain will be seen at start of game."},
+    {K_SEE_ALL, "See All",
+     "If set, everything in the game is seen all the time."},
+    {K_SEQUENTIAL, "Sequential Play", "If set, each side moves one at a time."},
+    {K_PEOPLE, "People",
+     "If set, cities have populations and can grow in size."},
+    {K_ECONOMY, "Economy", "If set, economy code is enabled."},
+    {K_SUPPLY, "Supply System", "If set, supply system code is enabled."},
+};
+
+// The number in a list element, 0 for an element that is absent.
+int list_number(a_obj *list, int n)
+{
+    a_obj *rest = list;
+    for (int i = 0; i < n && consp(rest); ++i)
+        rest = cdr(rest);
+    return consp(rest) ? c_number(car(rest)) : 0;
+}
+
+}  // namespace
+
+a_variant *interp_variants(a_obj *entries)
+{
+    if (!consp(entries))
+        return nullptr;
+    int count = length(entries);
+    a_variant *variants =
+        static_cast<a_variant *>(xmalloc(sizeof(a_variant) * (count + 1)));
+    int made = 0;
+    int position = 0;
+    for (a_obj *rest = entries; consp(rest); rest = cdr(rest), ++position) {
+        a_obj *entry = car(rest);
+        a_variant *var = &variants[made];
+        var->dflt = lispnil;
+        var->range = lispnil;
+        var->cases = lispnil;
+        if (symbolp(entry)) {
+            var->id = entry;
+            var->name = copy_string(c_string(entry));
+            ++made;
+        } else if (consp(entry)) {
+            a_obj *parts = entry;
+            const char *display = nullptr;
+            if (stringp(car(parts))) {
+                display = c_string(car(parts));
+                parts = cdr(parts);
+            }
+            if (!symbolp(car(parts))) {
+                read_warning("variant with no symbol (#%d), ignoring",
+                             position);
+                continue;
+            }
+            var->id = car(parts);
+            parts = cdr(parts);
+            var->name = copy_string(display != nullptr ? display
+                                                       : c_string(var->id));
+            if (stringp(car(parts))) {
+                var->help = copy_string(c_string(car(parts)));
+                parts = cdr(parts);
+            }
+            if (consp(parts)) {
+                int code = keyword_code(c_string(var->id));
+                bool list_default = (code == K_WORLD_SIZE || code == K_REAL_TIME);
+                if (!listp(car(parts)) || list_default) {
+                    var->dflt = car(parts);
+                    parts = cdr(parts);
+                }
+            }
+            var->cases = parts;
+            ++made;
+        } else {
+            read_warning("bad variant (#%d), ignoring", position);
+        }
+    }
+    // The ending record.
+    variants[made].id = lispnil;
+    variants[made].dflt = lispnil;
+    variants[made].range = lispnil;
+    variants[made].cases = lispnil;
+    for (const standard_variant &std_var : standard_variants)
+        add_standard_variant(variants, std_var.code, std_var.name,
+                             std_var.help);
+    for (a_variant *var = variants; var->id != lispnil; ++var) {
+        if (var->help == nullptr)
+            var->help = copy_string("(No help is available.)");
+        a_obj *value = eval(var->dflt);
+        int code = keyword_code(c_string(var->id));
+        if (numberp(value)) {
+            var->hasintvalue = 1;
+            var->intvalue = value->v.num;
+            var->newvalues[0] = value->v.num;
+        } else if (code == K_WORLD_SIZE && listp(value)) {
+            if (value == lispnil) {
+                var->newvalues[0] = 60;
+                var->newvalues[1] = 30;
+            } else {
+                var->newvalues[0] = list_number(value, 0);
+                var->newvalues[1] = list_number(value, 1);
+            }
+            var->newvalues[2] = length(value) < 3 ? 360 : list_number(value, 2);
+        } else if (code == K_REAL_TIME && consp(value)) {
+            var->newvalues[0] = list_number(value, 0);
+            var->newvalues[1] = list_number(value, 1);
+            var->newvalues[2] = list_number(value, 2);
+        }
+    }
+    return variants;
+}
+
+void add_standard_variant(a_variant *variants, int code, const char *name,
+                          const char *help)
+{
+    if (variants == nullptr)
+        return;
+    const char *idname = keyword_name(code);
+    for (a_variant *var = variants; var->id != lispnil; ++var) {
+        if (!symbolp(var->id) || strcmp(c_string(var->id), idname) != 0)
+            continue;
+        if (var->name == nullptr || strcmp(var->name, idname) == 0)
+            var->name = copy_string(name);
+        if (var->help == nullptr)
+            var->help = copy_string(help);
+        return;
+    }
+}

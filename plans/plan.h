@@ -1,0 +1,55 @@
+// Unit plans: the plan record and the plan types.
+#pragma once
+
+#include <cstdint>
+
+#include "plans/task.h"
+#include "rules/actions.h"
+
+struct a_goal;
+struct a_unit;
+
+// Plan types, positions in plantypenames.
+enum a_plantype {
+    PLAN_NONE = 0,
+    PLAN_PASSIVE = 1,
+    PLAN_DEFENSIVE = 2,
+    PLAN_EXPLORATORY = 3,
+    PLAN_OFFENSIVE = 4,
+    PLAN_COLONIZING = 5,
+    PLAN_IMPROVING = 6,
+    PLAN_RANDOM = 7,
+};
+
+constexpr int NUMPLANTYPES = 8;
+
+// The plan type names by plan type, then a null entry.
+extern const char *const plantypenames[NUMPLANTYPES + 1];
+
+// How a unit that can act behaves when nobody commands it.
+struct a_plan {
+    int32_t type;               // a_plantype
+    int16_t creation_turn;
+    int16_t initial_turn;
+    int16_t final_turn;
+    int16_t asleep;
+    int16_t reserve;
+    int16_t delayed;
+    int16_t waitingfortasks;
+    int16_t aicontrol;
+    int16_t supply_alarm;
+    int16_t supply_is_low;
+    int16_t wait_transport;
+    a_goal *goal;               // main goal
+    a_goal *formation;          // keep-formation goal
+    a_task *tasks;              // the agenda; the first task is current
+    a_unit *leader;             // unit this one keeps formation with
+    a_action last_action;
+    int16_t last_action_result;
+    a_task last_task;
+    int32_t last_task_outcome;  // a_taskoutcome
+    int16_t execs_this_turn;
+};
+
+// A new zero-filled plan record.
+a_plan *allocate_plan();

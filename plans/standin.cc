@@ -1,0 +1,93 @@
+#include "plans/standin.h"
+
+#include <cstdio>
+
+#include "core/generic.h"
+#include "core/util.h"
+#include "plans/plan.h"
+#include "plans/task.h"
+
+static a_task *freetasks = nullptr;
+
+// Replaced by the task pool's create_task.
+a_task *create_task(int type)
+{
+    if (freetasks == nullptr) {
+        constexpr int block = 100;
+        a_task *tasks = static_cast<a_task *>(xmalloc(sizeof(a_task) * block));
+        for (int i = 0; i < block - 1; ++i)
+            tasks[i].next = &tasks[i + 1];
+        tasks[block - 1].next = nullptr;
+        freetasks = tasks;
+    }
+    a_task *task = freetasks;
+    freetasks = task->next;
+    task->type = type;
+    for (int &arg : task->args)
+        arg = 0;
+    task->execnum = 0;
+    task->retrynum = 0;
+    task->next = nullptr;
+    return task;
+}
+
+// Replaced by the task texts' task_desig.
+const char *task_desig(a_task *task)
+{
+    static char *taskbuf = nullptr;
+    constexpr size_t size = 255;
+    if (taskbuf == nullptr)
+        taskbuf = static_cast<char *>(xmalloc(size));
+    if (task == nullptr) {
+        snprintf(taskbuf, size, "no task");
+        return taskbuf;
+    }
+    bool known = task->type >= 0 && task->type < NUMTASKTYPES;
+    const char *name = known ? taskdefns[task->type].name : "?";
+    const char *letters = known ? taskdefns[task->type].argtypes : "";
+    taskbuf[0] = '\0';
+    tprintf(taskbuf, size, "{%s", name);
+    for (int i = 0; letters[i] != '\0' && i < 6; ++i)
+        tprintf(taskbuf, size, "%c%d", i == 0 ? ' ' : ',', task->args[i]);
+    tprintf(taskbuf, size, " x %d", task->execnum);
+    if (task->retrynum > 0)
+        tprintf(taskbuf, size, " fail %d", task->retrynum);
+    tprintf(taskbuf, size, "}");
+    return taskbuf;
+}
+
+// Replaced by the plan code's init_unit_plan.
+void init_unit_plan(a_unit *)
+{
+    a_plan *plan = allocate_plan();
+    plan->type = PLAN_PASSIVE;
+    plan->creation_turn = static_cast<int16_t>(g_turn());
+    plan->aicontrol = 1;
+    plan->supply_alarm = 1;
+}
+
+// Replaced by the plan code's free_plan.
+void free_plan(a_unit *) {}
+
+// Replaced by the movement choice's choose_move_direction.
+int choose_move_direction(a_unit *, int, int, int)
+{
+    return -1;
+}
+
+// Replaced by the task constructors' set_disband_task.
+void set_disband_task(a_unit *) {}
+
+// Replaced by the task texts' parse_task.
+const char *parse_task(a_side *, const char *, a_task **task)
+{
+    if (task != nullptr)
+        *task = nullptr;
+    return nullptr;
+}
+
+// Replaced by the plan code's wake_unit.
+void wake_unit(a_side *, a_unit *, int) {}
+
+// Replaced by the plan code's selectively_wake_unit.
+void selectively_wake_unit(a_side *, a_unit *, int, int) {}

@@ -1,0 +1,24 @@
+// Unit actions: the action record and the table of action types.
+#pragma once
+
+#include <cstdint>
+
+// One unit action.  Copying an action copies all seven words.
+struct a_action {
+    int32_t type;       // row of actiondefns; 0 is the none action
+    int32_t args[4];    // in the order of the type's argument letters
+    int32_t actee;      // id of the unit that performs it; 0 = the holder
+    int32_t reserved;   // copied with the record, never set, read or saved
+};
+
+// One row of actiondefns: the code equals the row's position.
+struct a_actiondefn {
+    int typecode;
+    const char *name;       // keyword in saved games and descriptions
+    const char *argtypes;   // one letter per argument
+};
+
+// Number of action types; the table has one more row, code -1, null name.
+constexpr int NUMACTIONTYPES = 25;
+
+extern const a_actiondefn actiondefns[NUMACTIONTYPES + 1];

@@ -1,0 +1,135 @@
+// Helpers for the module and type-form tests: each case runs in a child
+// process with a freshly initialised engine, since types, kinds and modules
+// cannot be undone within one process.
+#ifndef PELKO_TESTS_GDL_GDLB_SUPPORT_H
+#define PELKO_TESTS_GDL_GDLB_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/generic.h"
+#include "core/lisp.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "gdl/module.h"
+#include "gdl/read.h"
+#include "headless/frontend.h"
+#include "setup/standin.h"
+
+namespace gdlb {
+
+inline std::string fixture_lib() { return std::string(PELKO_TEST_DATA_DIR) + "/lib"; }
+
+// Runs body in a child process; the child's failed expectations make it exit
+// with status 1, which fails the calling test.  The child starts in dir when
+// one is given.
+template <class F> void in_child(F body, const std::string &dir = "")
+{
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (!dir.empty() && chdir(dir.c_str()) != 0)
+            _exit(3);
+        body();
+        fflush(stdout);
+        fflush(stderr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+    if (WIFEXITED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are shown above";
+    }
+}
+
+// Appends a library directory after the others.
+inline void append_library(const std::string &dir)
+{
+    auto *lib = static_cast<a_library_path *>(xmalloc(sizeof(a_library_path)));
+    lib->path = copy_string(dir.c_str());
+    a_library_path **tail = &pelko_libs;
+    while (*tail != nullptr)
+        tail = &(*tail)->next;
+    *tail = lib;
+}
+
+// A fresh engine whose only library directory is libdir (none when empty).
+inline void init_engine(const std::string &libdir = fixture_lib())
+{
+    init_lisp();
+    init_types();
+    init_globals();
+    clear_game_modules();
+    pelko_libs = nullptr;
+    if (!libdir.empty())
+        append_library(libdir);
+    headless::clear();
+}
+
+// Reads every form of text as the module named name.
+inline a_module *read_text(const char *name, const std::string &text)
+{
+    a_module *module = get_game_module(name);
+    module->contents = copy_string(text.c_str());
+    if (open_module(module, 1)) {
+        read_forms(module);
+        close_module(module);
+    }
+    return module;
+}
+
+inline a_obj *parse(const char *text)
+{
+    return read_form_from_string(text, nullptr, nullptr, static_cast<const char **>(nullptr));
+}
+
+inline std::vector<std::string> report_texts()
+{
+    std::vector<std::string> texts;
+    for (const auto &r : headless::reports())
+        texts.push_back(r.text);
+    return texts;
+}
+
+inline std::string joined_reports()
+{
+    std::string all;
+    for (const auto &r : headless::reports())
+        all += r.text + "\n";
+    return all;
+}
+
+inline a_obj *value_of(const char *name)
+{
+    a_obj *sym = intern_symbol(name);
+    return boundp(sym) ? sym->v.sym.value : nullptr;
+}
+
+inline std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+inline void write_file(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+}  // namespace gdlb
+
+#endif

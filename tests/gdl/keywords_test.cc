@@ -1,0 +1,337 @@
+// The keyword table, the predefined constants and the static tables of
+// actions, plans, tasks and goals with their name lookups.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "ai/ai.h"
+#include "plans/plan.h"
+#include "plans/task.h"
+#include "rules/actions.h"
+#include "read_fixture.h"
+
+namespace {
+
+using read_test::ReadTest;
+
+// A search of the rows in order, as the table's own contract states it.
+int linear_keyword_code(const char *name)
+{
+    for (int i = 0; keywordtable[i].name != nullptr; ++i)
+        if (strcmp(keywordtable[i].name, name) == 0)
+            return keywordtable[i].code;
+    return -1;
+}
+
+TEST(Keywords, EveryCodeRoundTripsAndTheTableEndsInANullRow)
+{
+    int rows = 0;
+    while (keywordtable[rows].name != nullptr)
+        ++rows;
+    EXPECT_EQ(rows, 317);
+    EXPECT_EQ(keywordtable[rows].name, nullptr);
+    for (int code = 0; code < rows; ++code) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(keywordtable[code].code, code);
+        EXPECT_STREQ(keyword_name(code), keywordtable[code].name);
+        EXPECT_EQ(keyword_code(keyword_name(code)), code);
+        EXPECT_EQ(keyword_code(keyword_name(code)),
+                  linear_keyword_code(keyword_name(code)));
+    }
+}
+
+TEST(Keywords, NamesThatAreNoKeywordAnswerMinusOne)
+{
+    const char *others[] = {"World", "WORLD", "world ", " world", "worl",
+                            "world-sizes", "", "Supply", "u", "nil", "ifx"};
+    for (const char *name : others) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(keyword_code(name), -1);
+        EXPECT_EQ(linear_keyword_code(name), -1);
+    }
+}
+
+TEST(Keywords, ByteOrderExceptTheThirteenRowsAfterSigners)
+{
+    // Apart from rows 232 to 244 every row sorts after the one before it.
+    std::vector<int> ordered;
+    for (int code = 0; code < NUMKEYWORDS; ++code)
+        if (code < 232 || code > 244)
+            ordered.push_back(code);
+    for (size_t i = 1; i < ordered.size(); ++i) {
+        SCOPED_TRACE(keyword_name(ordered[i]));
+        EXPECT_LT(strcmp(keyword_name(ordered[i - 1]),
+                         keyword_name(ordered[i])), 0);
+    }
+    // The thirteen rows stand between "signers" and "standing-order";
+    // all but "size" sort elsewhere.
+    EXPECT_STREQ(keyword_name(231), "signers");
+    EXPECT_STREQ(keyword_name(245), "standing-order");
+    EXPECT_EQ(keyword_code("supply"), 232);
+    EXPECT_EQ(keyword_code("cpstash"), 244);
+    EXPECT_EQ(keyword_code("standing-order"), 245);
+    EXPECT_GT(strcmp("supply", "standing-order"), 0);
+    int out_of_place = 0;
+    for (int code = 232; code <= 244; ++code) {
+        bool fits = strcmp(keyword_name(231), keyword_name(code)) < 0
+                    && strcmp(keyword_name(code), keyword_name(245)) < 0;
+        if (!fits)
+            ++out_of_place;
+    }
+    EXPECT_EQ(out_of_place, 12);
+    EXPECT_EQ(keyword_code("size"), 234);
+}
+
+TEST(Keywords, NamedCodesMatchTheirRows)
+{
+    struct case_t {
+        int code;
+        const char *name;
+    } cases[] = {
+        {K_HASH, "#"},           {K_NE, "/="},
+        {K_AT, "@"},             {K_A_STAR, "a*"},
+        {K_ADD, "add"},          {K_END_IF, "end-if"},
+        {K_GAME_MODULE, "game-module"},
+        {K_INDEPENDENT_UNITS, "independent-units"},
+        {K_M_STAR, "m*"},        {K_SIGNERS, "signers"},
+        {K_SUPPLY, "supply"},    {K_CPSTASH, "cpstash"},
+        {K_STANDING_ORDER, "standing-order"},
+        {K_T_STAR, "t*"},        {K_U_STAR, "u*"},
+        {K_UNIT_TYPE, "unit-type"},
+        {K_WORLD_SIZE, "world-size"},
+        {K_REAL_TIME, "real-time"}, {K_Z, "z"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(keyword_name(c.code), c.name);
+    }
+}
+
+class PredefinedSymbols : public ReadTest {};
+
+TEST_F(PredefinedSymbols, ConstantsAreBoundToTheirValuesAndFlagged)
+{
+    // Setting up again (the fixture unbound every other symbol) must leave
+    // the type lists unbound; the constants keep their values.
+    init_predefined_symbols();
+    headless::clear();
+    struct case_t {
+        const char *name;
+        int value;
+    } numbers[] = {
+        {"false", 0},       {"true", 1},         {"non-unit", -1},
+        {"non-material", -1}, {"non-terrain", -1}, {"non-advance", -1},
+        {"cell", 0},        {"border", 1},       {"connection", 2},
+        {"coating", 3},     {"river-x", 10},     {"valley-x", 11},
+        {"road-x", 12},     {"over-nothing", 0}, {"over-own", 1},
+        {"over-border", 2}, {"over-all", 3},     {"win", 1},
+        {"lose", -1},       {"draw", 0},
+    };
+    for (const auto &c : numbers) {
+        SCOPED_TRACE(c.name);
+        a_symbol *entry = lookup_symbol(c.name);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(boundp(entry->symbol));
+        a_obj *value = symbol_value(entry->symbol);
+        ASSERT_TRUE(numberp(value));
+        EXPECT_EQ(value->v.num, c.value);
+        EXPECT_TRUE(constantp(entry->symbol));
+    }
+    for (const char *name : {"and", "or", "not", "reset", "usual"}) {
+        SCOPED_TRACE(name);
+        a_symbol *entry = lookup_symbol(name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(symbol_value(entry->symbol), entry->symbol);
+        EXPECT_TRUE(constantp(entry->symbol));
+    }
+    // The type lists are interned but left to be bound on first use.
+    for (const char *name : {"u*", "m*", "t*", "a*"}) {
+        SCOPED_TRACE(name);
+        a_symbol *entry = lookup_symbol(name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_FALSE(constantp(entry->symbol));
+        EXPECT_FALSE(boundp(entry->symbol));
+    }
+    // A constant cannot be rebound.
+    a_obj *sym = intern_symbol("true");
+    setq(sym, new_number(7));
+    EXPECT_EQ(symbol_value(sym)->v.num, 1);
+    EXPECT_EQ(headless::reports().size(), 1u);
+}
+
+TEST_F(PredefinedSymbols, EvaluatingTheTypeListsFollowsEachNewType)
+{
+    a_obj *ustar = intern_symbol("u*");
+    EXPECT_EQ(eval(ustar), lispnil);
+    interp_form(nullptr, form("(unit-type tank)"));
+    a_obj *one = eval(ustar);
+    ASSERT_EQ(length(one), 1);
+    EXPECT_TRUE(utypep(car(one)));
+    interp_form(nullptr, form("(unit-type ship)"));
+    a_obj *two = eval(ustar);
+    ASSERT_EQ(length(two), 2);
+    EXPECT_EQ(car(two)->v.typeindex, 0);
+    EXPECT_EQ(cadr(two)->v.typeindex, 1);
+    interp_form(nullptr, form("(material-type fuel)"));
+    EXPECT_EQ(length(eval(intern_symbol("m*"))), 1);
+    EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(PredefinedSymbols, SetupEmptiesSideDefaultsAndUnitSpecs)
+{
+    side_defaults = form("((name \"x\"))");
+    unit_specs = form("((a b))");
+    last_unit_spec = unit_specs;
+    default_unit_spec = form("(1 2)");
+    char *buf = readerrbuf;
+    init_predefined_symbols();
+    EXPECT_EQ(side_defaults, lispnil);
+    EXPECT_EQ(unit_specs, lispnil);
+    EXPECT_EQ(last_unit_spec, lispnil);
+    EXPECT_EQ(default_unit_spec, lispnil);
+    ASSERT_NE(readerrbuf, nullptr);
+    EXPECT_EQ(readerrbuf, buf);
+    // The constants keep their values when set up again.
+    EXPECT_EQ(symbol_value(intern_symbol("lose"))->v.num, -1);
+}
+
+// The static tables, row for row.
+
+TEST(StaticTables, ActionTypes)
+{
+    struct row {
+        const char *name;
+        const char *letters;
+    } rows[] = {
+        {"none", ""},          {"move", "xyz"},        {"enter", "U"},
+        {"attack", "Un"},      {"overrun", "xyzn"},    {"fire-at", "Um"},
+        {"fire-into", "xyzm"}, {"capture", "U"},       {"detonate", "xyz"},
+        {"produce", "mn"},     {"extract", "xymn"},    {"transfer", "mnU"},
+        {"develop", "u"},      {"toolup", "u"},        {"create-in", "uU"},
+        {"create-at", "uxyz"}, {"build", "U"},         {"repair", "U"},
+        {"disband", ""},       {"transfer-part", "nU"}, {"change-type", "u"},
+        {"change-side", "S"},  {"alter-terrain", "xyt"},
+        {"add-terrain", "xydt"}, {"remove-terrain", "xydt"},
+    };
+    constexpr int n = sizeof(rows) / sizeof(rows[0]);
+    static_assert(n == 25);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(actiondefns[i].typecode, i);
+        EXPECT_STREQ(actiondefns[i].name, rows[i].name);
+        EXPECT_STREQ(actiondefns[i].argtypes, rows[i].letters);
+        EXPECT_LE(strlen(actiondefns[i].argtypes), 4u);
+        EXPECT_EQ(lookup_action_type(rows[i].name), i);
+    }
+    EXPECT_EQ(actiondefns[n].typecode, -1);
+    EXPECT_EQ(actiondefns[n].name, nullptr);
+    static_assert(sizeof(a_action) == 7 * sizeof(int32_t));
+    static_assert(std::is_same_v<decltype(a_action::args), int32_t[4]>);
+}
+
+TEST(StaticTables, TaskTypes)
+{
+    struct row {
+        const char *name;
+        const char *display;
+        const char *letters;
+    } rows[] = {
+        {"none", "None", ""},           {"build", "Build", "uUnnxy"},
+        {"capture", "Capture", "xyus"}, {"collect", "Collect", "mxy"},
+        {"develop", "Develop", "un"},   {"disband", "Disband", ""},
+        {"hit-pos", "Hit position", "xyz"}, {"hit-unit", "Hit", "xyus"},
+        {"move-dir", "Move dir", "dn"}, {"move-to", "Move to", "xyznc"},
+        {"occupy", "Occupy", "Uc"},     {"pickup", "Pickup", "Uc"},
+        {"produce", "Produce", "mnn"},  {"repair", "Repair", ""},
+        {"resupply", "Resupply", "mU"}, {"sentry", "Sentry", "n"},
+    };
+    constexpr int n = sizeof(rows) / sizeof(rows[0]);
+    static_assert(n == 16);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(taskdefns[i].name, rows[i].name);
+        EXPECT_STREQ(taskdefns[i].display_name, rows[i].display);
+        EXPECT_STREQ(taskdefns[i].argtypes, rows[i].letters);
+        EXPECT_EQ(lookup_task_type(rows[i].name), i);
+    }
+    EXPECT_EQ(taskdefns[n].name, nullptr);
+    EXPECT_EQ(taskdefns[n].argtypes, nullptr);
+    static_assert(std::is_same_v<decltype(a_task::args), int32_t[6]>);
+    static_assert(std::is_same_v<decltype(a_task::execnum), int16_t>);
+}
+
+TEST(StaticTables, GoalTypes)
+{
+    struct row {
+        const char *name;
+        const char *display;
+        const char *letters;
+    } rows[] = {
+        {"no-goal", "No goal", ""},
+        {"won-game", "Won game", ""},
+        {"lost-game", "Lost game", ""},
+        {"world-is-known", "World is known", ""},
+        {"vicinity-is-known", "Vicinity is known", "xywh"},
+        {"positions-known", "Positions known", "S"},
+        {"cell-is-occupied", "Cell is occupied", "xy"},
+        {"occupy", "Occupy", "U"},
+        {"find-spot-to-build", "Find spot to build", "u"},
+        {"vicinity-is-held", "Vicinity is held", "xywh"},
+        {"has-unit-type", "Has unit type", "un"},
+        {"has-unit-type-near", "Has unit type near", "unxyr"},
+        {"has-material-type", "Has material type", "mn"},
+        {"keep-formation", "Keep formation", "Uxydf"},
+    };
+    constexpr int n = sizeof(rows) / sizeof(rows[0]);
+    static_assert(n == 14);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(goaldefns[i].name, rows[i].name);
+        EXPECT_STREQ(goaldefns[i].display_name, rows[i].display);
+        EXPECT_STREQ(goaldefns[i].argtypes, rows[i].letters);
+        EXPECT_EQ(lookup_goal_type(rows[i].name), i);
+    }
+    EXPECT_EQ(goaldefns[n].name, nullptr);
+    static_assert(std::is_same_v<decltype(a_goal::args), int16_t[6]>);
+}
+
+TEST(StaticTables, PlanTypes)
+{
+    const char *names[] = {"None", "Passive", "Defensive", "Exploratory",
+                           "Offensive", "Colonizing", "Improving", "Random"};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(plantypenames[i], names[i]);
+        EXPECT_EQ(lookup_plan_type(names[i]), i);
+    }
+    EXPECT_EQ(plantypenames[8], nullptr);
+    static_assert(std::is_same_v<decltype(a_plan::creation_turn), int16_t>);
+    static_assert(std::is_same_v<decltype(a_plan::last_action), a_action>);
+    static_assert(std::is_same_v<decltype(a_plan::last_task), a_task>);
+}
+
+TEST(StaticTables, UnknownNamesGiveTheLookupsDefaults)
+{
+    // Goal and plan lookups fall back to their type 0, action and task
+    // lookups to -1; all compare exactly.
+    for (const char *name : {"frobnicate", "Move", "MOVE", "", "sentry "}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(lookup_action_type(name), -1);
+        EXPECT_EQ(lookup_task_type(name), -1);
+        EXPECT_EQ(lookup_goal_type(name), 0);
+        EXPECT_EQ(lookup_plan_type(name), 0);
+    }
+    EXPECT_EQ(lookup_plan_type("random"), 0);
+    EXPECT_EQ(lookup_plan_type("Random"), 7);
+    EXPECT_EQ(lookup_goal_type("Occupy"), 0);
+    EXPECT_EQ(lookup_goal_type("occupy"), 7);
+    // A name in another table is not found here.
+    EXPECT_EQ(lookup_action_type("sentry"), -1);
+    EXPECT_EQ(lookup_task_type("attack"), -1);
+    EXPECT_EQ(lookup_goal_type("move-to"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// A fresh reading state for the tests of the keyword table, the reader
+// diagnostics and the form interpreter.
+#ifndef PELKO_TESTS_GDL_READ_FIXTURE_H
+#define PELKO_TESTS_GDL_READ_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/generic.h"
+#include "core/lisp.h"
+#include "core/tables.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "gdl/module.h"
+#include "gdl/read.h"
+#include "gdl/standin.h"
+#include "headless/frontend.h"
+#include "net/standin.h"
+#include "setup/standin.h"
+
+namespace read_test {
+
+// Every test starts without types, tables, modules or reports, with the
+// conditional flag set and nothing written to the warnings log.
+class ReadTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        saved_logged_ = warnings_logged;
+        saved_suppressed_ = warnings_suppressed;
+        saved_libs_ = pelko_libs;
+        init_lisp();
+        unbind_game_symbols();
+        init_types();
+        canaddutype = canaddmtype = canaddttype = canaddatype = 1;
+        for (int i = 0; tabledefns[i].name != nullptr; ++i)
+            *tabledefns[i].table = nullptr;
+        init_globals();
+        clear_game_modules();
+        warnings_logged = 0;
+        warnings_suppressed = 0;
+        actually_read_lisp = 1;
+        curmodule = nullptr;
+        my_rid = 0;
+        numremotes = 0;
+        Debug = 0;
+        pelko_libs = nullptr;
+        check_game_validity_calls = 0;
+        side_defaults = lispnil;
+        headless::clear();
+        standin_forms.clear();
+    }
+    // Later tests in the same program find the switches as they were.
+    void TearDown() override
+    {
+        actually_read_lisp = 1;
+        curmodule = nullptr;
+        my_rid = 0;
+        numremotes = 0;
+        Debug = 0;
+        warnings_logged = saved_logged_;
+        warnings_suppressed = saved_suppressed_;
+        pelko_libs = saved_libs_;
+    }
+
+    // Symbols bound by earlier tests (types, defines, type lists) lose
+    // their values; the predefined constants keep theirs.
+    static void unbind_game_symbols()
+    {
+        for (int i = 0; i < 256; ++i)
+            for (a_symbol *s = symboltable[i]; s != nullptr; s = s->next)
+                if (!s->constantp)
+                    makunbound(s->symbol);
+    }
+
+    // A unit type with the given name, bound to the symbol of that name.
+    static int add_utype(const char *name)
+    {
+        int u = create_unit_type();
+        default_unit_type(u);
+        utypes[u].name = copy_string(name);
+        setq(intern_symbol(name), new_utype(u));
+        return u;
+    }
+    static int add_mtype(const char *name)
+    {
+        int m = create_material_type();
+        default_material_type(m);
+        mtypes[m].name = copy_string(name);
+        setq(intern_symbol(name), new_mtype(m));
+        return m;
+    }
+    static int add_atype(const char *name)
+    {
+        int a = create_advance_type();
+        default_advance_type(a);
+        atypes[a].name = copy_string(name);
+        setq(intern_symbol(name), new_atype(a));
+        return a;
+    }
+
+    // Makes dir the only library directory.
+    static void use_library(const std::string &dir)
+    {
+        auto *lib = static_cast<a_library_path *>(xmalloc(sizeof(a_library_path)));
+        lib->path = copy_string(dir.c_str());
+        pelko_libs = lib;
+    }
+
+    // Reads one form from text.
+    static a_obj *form(const char *text)
+    {
+        return read_form_from_string(text, nullptr, nullptr, nullptr);
+    }
+
+    // Texts of every report, in order.
+    static std::vector<std::string> texts()
+    {
+        std::vector<std::string> out;
+        for (const auto &r : headless::reports())
+            out.push_back(r.text);
+        return out;
+    }
+
+    // Readers the recording form-reader stand-ins were reached by.
+    static std::vector<std::string> readers()
+    {
+        std::vector<std::string> out;
+        for (const auto &f : standin_forms)
+            out.push_back(f.reader);
+        return out;
+    }
+
+    // Reads a module held in memory form by form through the module's
+    // own line counters, as the network receiver does.
+    static a_module *read_text_module(const char *name, const char *text)
+    {
+        a_module *module = get_game_module(name);
+        module->contents = copy_string(text);
+        if (open_module(module, 1)) {
+            read_forms(module);
+            close_module(module);
+        }
+        return module;
+    }
+
+  private:
+    int saved_logged_ = 0;
+    int saved_suppressed_ = 0;
+    a_library_path *saved_libs_ = nullptr;
+};
+
+}  // namespace read_test
+
+#endif
