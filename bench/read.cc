@@ -130,7 +130,7 @@ int main(int argc, char **argv)
         double size_mb = g.bytes / (1024.0 * 1024.0);
         printf("size %.1f MiB  forms %ld  lines %ld  time %.3f s  %.1f MB/s  %.0f forms/s  %.1f ns/byte  "
                "peak RSS %.1f MiB\n",
-               size_mb, forms, (long)end - 1, secs, size_mb / secs, forms / secs, secs * 1e9 / g.bytes,
+               size_mb, forms, (long)end - 1, secs, g.bytes / 1e6 / secs, forms / secs, secs * 1e9 / g.bytes,
                peak_rss_mib());
         if (forms != g.forms || end - 1 != g.lines) {
             fprintf(stderr, "read %ld forms and %d lines, generated %ld and %ld\n", forms, end - 1, g.forms,

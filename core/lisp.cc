@@ -54,6 +54,21 @@ bool is_blank(int ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\
 
 bool is_digit(int ch) { return ch >= '0' && ch <= '9'; }
 
+// Builds a proper list front to back in one pass.
+struct list_builder {
+    a_obj *head;
+    a_obj *last = nullptr;
+    list_builder() : head(lispnil) {}
+    void add(a_obj *elem) {
+        a_obj *cell = cons(elem, lispnil);
+        if (last == nullptr)
+            head = cell;
+        else
+            last->v.cons.cdr = cell;
+        last = cell;
+    }
+};
+
 }  // namespace
 
 // Objects and symbols.
@@ -344,18 +359,11 @@ a_obj *append_two_lists(a_obj *a, a_obj *b) {
         return a;
     if (a == lispnil)
         return b;
-    a_obj *head = nullptr;
-    a_obj *last = nullptr;
-    for (; a->type == CONS; a = a->v.cons.cdr) {
-        a_obj *cell = cons(a->v.cons.car, lispnil);
-        if (last == nullptr)
-            head = cell;
-        else
-            last->v.cons.cdr = cell;
-        last = cell;
-    }
-    last->v.cons.cdr = b;
-    return head;
+    list_builder copy;
+    for (; a->type == CONS; a = a->v.cons.cdr)
+        copy.add(a->v.cons.car);
+    copy.last->v.cons.cdr = b;
+    return copy.head;
 }
 
 a_obj *append_lists(a_obj *lists) {
@@ -376,19 +384,12 @@ a_obj *append_lists(a_obj *lists) {
 }
 
 a_obj *remove_from_list(a_obj *item, a_obj *list) {
-    a_obj *head = lispnil;
-    a_obj *last = nullptr;
+    list_builder kept;
     for (; list->type == CONS; list = list->v.cons.cdr) {
-        if (equal(item, list->v.cons.car))
-            continue;
-        a_obj *cell = cons(list->v.cons.car, lispnil);
-        if (last == nullptr)
-            head = cell;
-        else
-            last->v.cons.cdr = cell;
-        last = cell;
+        if (!equal(item, list->v.cons.car))
+            kept.add(list->v.cons.car);
     }
-    return head;
+    return kept.head;
 }
 
 static a_obj *find_entry(a_obj *list, const char *key) {
@@ -493,9 +494,9 @@ const char *read_error_context(a_read_source *src) {
     if (counters && src->nread > 0)
         text += ", ";
     if (src->nread > 0) {
-        int n = src->nread < 127 ? src->nread : 127;
+        int64_t n = src->nread < 127 ? src->nread : 127;
         text += "context \"";
-        for (int i = src->nread - n; i < src->nread; ++i)
+        for (int64_t i = src->nread - n; i < src->nread; ++i)
             text += src->context[i & 127];
         text += "\"";
     }
@@ -671,6 +672,19 @@ a_obj *read_number(a_read_source *src, int first) {
 
 a_obj *read_list(a_read_source *src);
 
+// Goes one level deeper into a list; past the deepest level the read fails
+// with a warning instead, so that no text can exhaust the stack.
+bool enter_nesting(a_read_source *src) {
+    if (src->depth >= max_list_depth) {
+        init_warning("lists nested more than %d deep, returning EOF%s", max_list_depth,
+                     read_error_context(src));
+        src->failed = 1;
+        return false;
+    }
+    ++src->depth;
+    return true;
+}
+
 a_obj *read_form_aux(a_read_source *src) {
     for (;;) {
         int ch = src_getc(src);
@@ -726,13 +740,8 @@ a_obj *read_form_aux(a_read_source *src) {
             if (!actually_read_lisp)
                 return lispnil;
             // A quote makes a list, so it counts as one level of nesting.
-            if (src->depth >= max_list_depth) {
-                init_warning("lists nested more than %d deep, returning EOF%s", max_list_depth,
-                             read_error_context(src));
-                src->failed = 1;
+            if (!enter_nesting(src))
                 return lispeof;
-            }
-            ++src->depth;
             a_obj *form = read_form_aux(src);
             --src->depth;
             if (form == lispeof || form == lispclosingparen)
@@ -755,15 +764,9 @@ a_obj *read_form_aux(a_read_source *src) {
 }
 
 a_obj *read_list(a_read_source *src) {
-    if (src->depth >= max_list_depth) {
-        init_warning("lists nested more than %d deep, returning EOF%s", max_list_depth,
-                     read_error_context(src));
-        src->failed = 1;
+    if (!enter_nesting(src))
         return lispeof;
-    }
-    ++src->depth;
-    a_obj *head = lispnil;
-    a_obj *last = nullptr;
+    list_builder elements;
     for (;;) {
         a_obj *form = read_form_aux(src);
         if (form == lispeof) {
@@ -776,15 +779,10 @@ a_obj *read_list(a_read_source *src) {
         }
         if (form == lispclosingparen)
             break;
-        a_obj *cell = cons(form, lispnil);
-        if (last == nullptr)
-            head = cell;
-        else
-            last->v.cons.cdr = cell;
-        last = cell;
+        elements.add(form);
     }
     --src->depth;
-    return head;
+    return elements.head;
 }
 
 a_obj *read_top_form(a_read_source *src, int *p1, int *p2) {
@@ -886,6 +884,12 @@ const char *escape_result(const std::string &text) {
     return copy_string(text.c_str());
 }
 
+// u#3, m#0, t#12, a#1: a type object by its kind and index.
+void type_object_text(char *out, size_t size, a_obj *obj) {
+    static const char letters[] = "umta";
+    snprintf(out, size, "%c#%d", letters[obj->type - UTYPE], (int)obj->v.typeindex);
+}
+
 // Bounded writing into a caller's buffer: never past `cap` characters
 // plus the terminator.
 struct appender {
@@ -950,12 +954,10 @@ void sprint_obj(appender &a, a_obj *obj, int room) {
     case UTYPE:
     case MTYPE:
     case TTYPE:
-    case ATYPE: {
-        static const char letters[] = "umta";
-        snprintf(num, sizeof num, "%c#%d", letters[obj->type - UTYPE], obj->v.typeindex);
+    case ATYPE:
+        type_object_text(num, sizeof num, obj);
         put(a, limit, num);
         break;
-    }
     case CONS:
         put(a, limit, "(");
         // One character stays free for the closing parenthesis.
@@ -1022,17 +1024,14 @@ void fprintlisp(FILE *fp, a_obj *obj) {
         break;
     }
     case UTYPE:
-        fprintf(fp, "u#%d", obj->v.typeindex);
-        break;
     case MTYPE:
-        fprintf(fp, "m#%d", obj->v.typeindex);
-        break;
     case TTYPE:
-        fprintf(fp, "t#%d", obj->v.typeindex);
+    case ATYPE: {
+        char text[32];
+        type_object_text(text, sizeof text, obj);
+        fputs(text, fp);
         break;
-    case ATYPE:
-        fprintf(fp, "a#%d", obj->v.typeindex);
-        break;
+    }
     case POINTER:
         fprintlisp(fp, obj->v.ptr.name);
         fprintf(fp, " #|0x%" PRIxPTR "|#", (uintptr_t)obj->v.ptr.data);
@@ -1051,21 +1050,18 @@ void fprint_list(FILE *fp, a_obj *list) {
     fputc(')', fp);
 }
 
-void sprintlisp(char *buf, a_obj *obj, int len) {
+// Empties the buffer, then runs the printer with the whole room.
+static void sprint_into(char *buf, a_obj *obj, int len, void (*printer)(appender &, a_obj *, int)) {
     if (len < 0)
         len = 0;
     buf[0] = '\0';
     appender a{buf, len, 0};
-    sprint_obj(a, obj, len);
+    printer(a, obj, len);
 }
 
-void sprint_list(char *buf, a_obj *list, int len) {
-    if (len < 0)
-        len = 0;
-    buf[0] = '\0';
-    appender a{buf, len, 0};
-    sprint_rest(a, list, len);
-}
+void sprintlisp(char *buf, a_obj *obj, int len) { sprint_into(buf, obj, len, sprint_obj); }
+
+void sprint_list(char *buf, a_obj *list, int len) { sprint_into(buf, list, len, sprint_rest); }
 
 const char *escaped_symbol(const char *name) {
     size_t n = strlen(name);
@@ -1191,30 +1187,45 @@ int eval_number(a_obj *form, int *valid) {
     return 0;
 }
 
-static int nested_weight(a_obj *elem) {
-    if (consp(elem) && numberp(elem->v.cons.car))
-        return elem->v.cons.car->v.num;
-    return 1;
+// Calls fn(weight, choice) for each element of a weighted list in order,
+// until fn answers true. In the flat layout a number weighs the element after
+// it, and a number with nothing after it offers lispnil; in the nested layout
+// (W . rest) weighs W and offers rest. Anything else weighs 1 and offers
+// itself.
+template <typename Fn>
+static void walk_weighted_list(a_obj *list, int flat, Fn fn) {
+    for (a_obj *rest = list; rest->type == CONS; rest = rest->v.cons.cdr) {
+        a_obj *elem = rest->v.cons.car;
+        if (flat) {
+            if (!numberp(elem)) {
+                if (fn(1, elem))
+                    return;
+                continue;
+            }
+            a_obj *next = rest->v.cons.cdr;
+            if (next->type != CONS) {
+                fn(elem->v.num, lispnil);
+                return;
+            }
+            rest = next;
+            if (fn(elem->v.num, rest->v.cons.car))
+                return;
+        } else if (consp(elem) && numberp(elem->v.cons.car)) {
+            if (fn(elem->v.cons.car->v.num, elem->v.cons.cdr))
+                return;
+        } else if (fn(1, elem)) {
+            return;
+        }
+    }
 }
 
 a_obj *choose_from_weighted_list(a_obj *list, int *total, int flat) {
     if (*total <= 0) {
-        int64_t sum = 0;
-        for (a_obj *rest = list; rest->type == CONS; rest = rest->v.cons.cdr) {
-            a_obj *elem = rest->v.cons.car;
-            if (flat) {
-                if (numberp(elem)) {
-                    sum += elem->v.num;
-                    if (rest->v.cons.cdr->type != CONS)
-                        break;
-                    rest = rest->v.cons.cdr;
-                } else {
-                    sum += 1;
-                }
-            } else {
-                sum += nested_weight(elem);
-            }
-        }
+        int64_t sum = *total;
+        walk_weighted_list(list, flat, [&sum](int weight, a_obj *) {
+            sum += weight;
+            return false;
+        });
         *total = saturate32(sum);
     }
     if (*total == 0) {
@@ -1223,28 +1234,15 @@ a_obj *choose_from_weighted_list(a_obj *list, int *total, int flat) {
     }
     int r = xrandom(*total);
     int64_t sum = 0;
-    for (a_obj *rest = list; rest->type == CONS; rest = rest->v.cons.cdr) {
-        a_obj *elem = rest->v.cons.car;
-        if (flat) {
-            int weight = 1;
-            if (numberp(elem)) {
-                weight = elem->v.num;
-                if (rest->v.cons.cdr->type != CONS)
-                    break;
-                rest = rest->v.cons.cdr;
-                elem = rest->v.cons.car;
-            }
-            sum += weight;
-            if (sum > r)
-                return elem;
-        } else {
-            bool weighted = consp(elem) && numberp(elem->v.cons.car);
-            sum += weighted ? elem->v.cons.car->v.num : 1;
-            if (sum > r)
-                return weighted ? elem->v.cons.cdr : elem;
-        }
-    }
-    return lispnil;
+    a_obj *result = lispnil;
+    walk_weighted_list(list, flat, [&](int weight, a_obj *choice) {
+        sum += weight;
+        if (sum <= r)
+            return false;
+        result = choice;
+        return true;
+    });
+    return result;
 }
 
 int interpolate_in_list(int x, a_obj *list, int *result) {
@@ -1277,7 +1275,9 @@ int interpolate_in_list(int x, a_obj *list, int *result) {
             else if (x == px2)
                 *result = (int)py2;
             else
-                *result = (int)(py + (x - px) * (py2 - py) / (px2 - px));
+                // The product can pass 64 bits when both spans are near
+                // 2^32; the quotient lies between Y and Y2.
+                *result = (int)(py + (int64_t)((__int128)(x - px) * (py2 - py) / (px2 - px)));
             return 0;
         }
         px = px2;

@@ -137,9 +137,9 @@ struct a_read_source {
         const char *str;
     } source;
     char context[129];
-    int nread;
-    int depth;   // list and quote nesting of the form being read
-    int failed;  // a nesting overflow already ended this read
+    int64_t nread;  // a single string token may pass 2^31 characters
+    int depth;      // list and quote nesting of the form being read
+    int failed;     // this read already failed and was reported
 };
 
 // The deepest nesting of lists the reader accepts.

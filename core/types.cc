@@ -144,41 +144,21 @@ static void fill_defaults(char *record, const propertydefn *rows)
     }
 }
 
-void default_unit_type(int u)
+// Fills the defaults of record i of a kind, after its range test.
+template <typename T>
+static void default_type(T *array, int count, int i, void (*error)(int), const propertydefn *rows)
 {
-    if (u < 0 || u >= numutypes) {
-        utype_error(u);
+    if (i < 0 || i >= count) {
+        error(i);
         return;
     }
-    fill_defaults(reinterpret_cast<char *>(&utypes[u]), utypedefns);
+    fill_defaults(reinterpret_cast<char *>(&array[i]), rows);
 }
 
-void default_material_type(int m)
-{
-    if (m < 0 || m >= nummtypes) {
-        mtype_error(m);
-        return;
-    }
-    fill_defaults(reinterpret_cast<char *>(&mtypes[m]), mtypedefns);
-}
-
-void default_terrain_type(int t)
-{
-    if (t < 0 || t >= numttypes) {
-        ttype_error(t);
-        return;
-    }
-    fill_defaults(reinterpret_cast<char *>(&ttypes[t]), ttypedefns);
-}
-
-void default_advance_type(int a)
-{
-    if (a < 0 || a >= numatypes) {
-        atype_error(a);
-        return;
-    }
-    fill_defaults(reinterpret_cast<char *>(&atypes[a]), atypedefns);
-}
+void default_unit_type(int u) { default_type(utypes, numutypes, u, utype_error, utypedefns); }
+void default_material_type(int m) { default_type(mtypes, nummtypes, m, mtype_error, mtypedefns); }
+void default_terrain_type(int t) { default_type(ttypes, numttypes, t, ttype_error, ttypedefns); }
+void default_advance_type(int a) { default_type(atypes, numatypes, a, atype_error, atypedefns); }
 
 const char *index_type_name(int kind)
 {

@@ -116,50 +116,42 @@ void disallow_more_terrain_types();
 void count_terrain_subtypes();
 
 // Property accessors: one range test and one load.  After a bad index they
-// answer the row's default.
-#define PROP_ACCESSOR_NUM(k, field, acc, dflt)         \
-    inline int acc(int i)                              \
+// answer the row's default: its number, the shared empty text or nil.
+#define PROP_RESULT_NUM int
+#define PROP_RESULT_STR const char *
+#define PROP_RESULT_OBJ a_obj *
+#define PROP_BAD_NUM(dflt) (dflt)
+#define PROP_BAD_STR(dflt) shared_empty_text
+#define PROP_BAD_OBJ(dflt) lispnil
+#define PROP_ACCESSOR(k, kind, field, acc, dflt)       \
+    inline PROP_RESULT_##kind acc(int i)               \
     {                                                  \
         if (i < 0 || i >= num##k##types) {             \
             k##type_error(i);                          \
-            return dflt;                               \
-        }                                              \
-        return k##types[i].field;                      \
-    }
-#define PROP_ACCESSOR_STR(k, field, acc, dflt)         \
-    inline const char *acc(int i)                      \
-    {                                                  \
-        if (i < 0 || i >= num##k##types) {             \
-            k##type_error(i);                          \
-            return shared_empty_text;                  \
-        }                                              \
-        return k##types[i].field;                      \
-    }
-#define PROP_ACCESSOR_OBJ(k, field, acc, dflt)         \
-    inline a_obj *acc(int i)                           \
-    {                                                  \
-        if (i < 0 || i >= num##k##types) {             \
-            k##type_error(i);                          \
-            return lispnil;                            \
+            return PROP_BAD_##kind(dflt);              \
         }                                              \
         return k##types[i].field;                      \
     }
 
-#define DEF_PROP(kind, key, field, acc, dflt, lo, hi, doc) PROP_ACCESSOR_##kind(u, field, acc, dflt)
+#define DEF_PROP(kind, key, field, acc, dflt, lo, hi, doc) PROP_ACCESSOR(u, kind, field, acc, dflt)
 #include "core/utype.def"
 #undef DEF_PROP
-#define DEF_PROP(kind, key, field, acc, dflt, lo, hi, doc) PROP_ACCESSOR_##kind(m, field, acc, dflt)
+#define DEF_PROP(kind, key, field, acc, dflt, lo, hi, doc) PROP_ACCESSOR(m, kind, field, acc, dflt)
 #include "core/mtype.def"
 #undef DEF_PROP
-#define DEF_PROP(kind, key, field, acc, dflt, lo, hi, doc) PROP_ACCESSOR_##kind(t, field, acc, dflt)
+#define DEF_PROP(kind, key, field, acc, dflt, lo, hi, doc) PROP_ACCESSOR(t, kind, field, acc, dflt)
 #include "core/ttype.def"
 #undef DEF_PROP
-#define DEF_PROP(kind, key, field, acc, dflt, lo, hi, doc) PROP_ACCESSOR_##kind(a, field, acc, dflt)
+#define DEF_PROP(kind, key, field, acc, dflt, lo, hi, doc) PROP_ACCESSOR(a, kind, field, acc, dflt)
 #include "core/atype.def"
 #undef DEF_PROP
 
-#undef PROP_ACCESSOR_NUM
-#undef PROP_ACCESSOR_STR
-#undef PROP_ACCESSOR_OBJ
+#undef PROP_ACCESSOR
+#undef PROP_RESULT_NUM
+#undef PROP_RESULT_STR
+#undef PROP_RESULT_OBJ
+#undef PROP_BAD_NUM
+#undef PROP_BAD_STR
+#undef PROP_BAD_OBJ
 
 #endif

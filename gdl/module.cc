@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "core/frontend.h"
 #include "core/generic.h"
@@ -57,14 +58,9 @@ FILE *open_regular_file(const std::string &path)
 
 bool in_include_list(a_module *includer, a_module *module)
 {
-    int steps = 0;
-    for (a_module *m = includer->includes; m != nullptr; m = m->next_include) {
+    for (a_module *m = includer->includes; m != nullptr; m = m->next_include)
         if (m == module)
             return true;
-        // A list never holds more modules than exist.
-        if (++steps > 1000000)
-            break;
-    }
     return false;
 }
 
@@ -99,10 +95,15 @@ int variant_value(a_obj *values, int n, int fallback)
     return c_number(eval(elt(values, n)));
 }
 
-char *compose_and_place(const char *envvar, const char *name)
-{
-    return game_filename(envvar, name);
-}
+// Modules whose loading has started and not ended, innermost last.
+std::vector<a_module *> modules_loading;
+
+void load_game_module_body(a_module *module, int warn);
+
+// Variants whose application has started and not ended.
+std::vector<a_variant *> variants_applying;
+
+void apply_variant(a_module *module, a_variant *variant, a_obj *values);
 
 }  // namespace
 
@@ -164,6 +165,25 @@ void load_game_module(a_module *module, int warn)
 {
     if (module == nullptr)
         return;
+    // Default base modules may name each other or the module itself; a
+    // module already being loaded is refused like an open one.
+    for (a_module *m : modules_loading) {
+        if (m == module) {
+            if (warn)
+                init_warning("Module \"%s\" is already open, ignoring attempt to reopen",
+                             text_or_empty(module->name));
+            return;
+        }
+    }
+    modules_loading.push_back(module);
+    load_game_module_body(module, warn);
+    modules_loading.pop_back();
+}
+
+namespace {
+
+void load_game_module_body(a_module *module, int warn)
+{
     if (numutypes == 0) {
         load_game_description(module);
         if (!empty_text(module->default_base_module))
@@ -189,6 +209,8 @@ void load_game_module(a_module *module, int warn)
     if (g_random_state() >= 0)
         init_xrandom(g_random_state());
 }
+
+}  // namespace
 
 int load_game_description(a_module *module)
 {
@@ -409,12 +431,27 @@ void do_one_variant(a_module *module, a_variant *variant, a_obj *values)
 {
     if (variant == nullptr)
         return;
+    // A clause may include the module again with a setting of this same
+    // variant; applying it again inside itself would never end.
+    for (a_variant *v : variants_applying)
+        if (v == variant)
+            return;
+    variants_applying.push_back(variant);
+    apply_variant(module, variant, values);
+    variants_applying.pop_back();
+    variant->used = 1;
+}
+
+namespace {
+
+void apply_variant(a_module *module, a_variant *variant, a_obj *values)
+{
     const char *idname = symbolp(variant->id) ? c_string(variant->id) : "";
     if (Debug) {
         if (readerrbuf == nullptr)
             readerrbuf = static_cast<char *>(xmalloc(READERRBUF_SIZE));
         if (values != lispnil) {
-            sprintlisp(readerrbuf, values, READERRBUF_SIZE);
+            sprintlisp(readerrbuf, values, READERRBUF_SIZE - 1);
         } else {
             readerrbuf[0] = '\0';
             tprintf(readerrbuf, READERRBUF_SIZE, "%d %d %d", variant->newvalues[0],
@@ -483,8 +520,9 @@ void do_one_variant(a_module *module, a_variant *variant, a_obj *values)
         break;
     }
     }
-    variant->used = 1;
 }
+
+}  // namespace
 
 // Records, designations and file names.
 
@@ -565,21 +603,21 @@ char *saved_game_filename()
         name[0] = '_';
     char buf[BUFSIZE + 1];
     snprintf(buf, sizeof buf, "%s-%d.plk", name.c_str(), g_turn());
-    return compose_and_place("PELKOSAVEFILE", buf);
+    return game_filename("PELKOSAVEFILE", buf);
 }
 
 char *checkpoint_filename(int turn)
 {
     char buf[BUFSIZE + 1];
     snprintf(buf, sizeof buf, "check%d.plk", turn);
-    return compose_and_place(nullptr, buf);
+    return game_filename(nullptr, buf);
 }
 
-char *statistics_filename() { return compose_and_place("PELKOSTATSFILE", "PelkoStats.txt"); }
+char *statistics_filename() { return game_filename("PELKOSTATSFILE", "PelkoStats.txt"); }
 
 char *preferences_filename()
 {
-    return compose_and_place("PELKOPREFERENCES", "PelkoPrefs.txt");
+    return game_filename("PELKOPREFERENCES", "PelkoPrefs.txt");
 }
 
 // Type lists.

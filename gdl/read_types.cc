@@ -264,7 +264,7 @@ void print_into_readerrbuf(a_obj *obj)
 {
     if (readerrbuf == nullptr)
         readerrbuf = static_cast<char *>(xmalloc(READERRBUF_SIZE));
-    sprintlisp(readerrbuf, obj, READERRBUF_SIZE);
+    sprintlisp(readerrbuf, obj, READERRBUF_SIZE - 1);
 }
 
 // Tables.

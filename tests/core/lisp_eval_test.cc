@@ -201,6 +201,11 @@ TEST_F(LispEval, WeightedChoiceNested)
     init_xrandom(5);
     EXPECT_EQ(describe(choose_from_weighted_list(list, &given, 0)), "(Y|a|)");
     EXPECT_EQ(given, 1);
+    // A total below zero has the weights added to it.
+    int negative = -3;
+    init_xrandom(5);
+    choose_from_weighted_list(list, &negative, 0);
+    EXPECT_EQ(negative, 1);
     EXPECT_TRUE(headless::reports().empty());
 }
 
@@ -269,6 +274,9 @@ TEST_F(LispEval, Interpolation)
         {"()", 0, -1, -999},
         {"((0 0) (100000 2000000000))", 50000, 0, 1000000000},
         {"((-10 -5) (10 5))", -3, 0, -2},  // -5 + 70/20, truncated
+        // Spans near 2^32 on both axes: the product passes 64 bits.
+        {"((-2147483648 -2147483648) (2147483647 2147483647))", 2147483646, 0, 2147483646},
+        {"((-2147483648 2147483647) (2147483647 -2147483648))", 2147483646, 0, -2147483647},
     };
     for (const Case &c : cases) {
         a_obj *list = L(c.list);

@@ -92,6 +92,8 @@ TEST_F(LispReader, LexicalRules)
         {"(a (b", {}, {"missing a close paren, returning EOF(context \"(a (b\")"}},
         {")x", {"NIL", "Y|x|"}, {"extra close paren, substituting nil(context \")\")"}},
         {"'", {}, {}},
+        // A carriage return not before a line feed is a blank that ends atoms.
+        {"a\rb 5\r6 \"s\"\r|t|\r\r(c\rd)\r", {"Y|a|", "Y|b|", "N:5", "N:6", "S\"s\"", "Y|t|", "(Y|c| Y|d|)"}, {}},
     });
 }
 

@@ -11,27 +11,12 @@
 
 #include "core/util.h"
 #include "headless/frontend.h"
-#include "tests/support/tempdir.h"
+#include "tests/core/types_support.h"
 
 namespace {
 
-// Puts the type system and every table back into the start-up state.
-void fresh_types()
-{
-    if (lispnil == nullptr)
-        init_lisp();
-    canaddutype = canaddmtype = canaddttype = canaddatype = 1;
-    tmp_u_array = tmp_t_array = nullptr;
-    next_auxt_type = next_bord_type = next_conn_type = nullptr;
-    first_auxt_type = first_bord_type = first_conn_type = -1;
-    curmaxutypes = 100;
-    curmaxmtypes = 20;
-    curmaxttypes = 40;
-    curmaxatypes = 200;
-    for (const tabledefn *row = tabledefns; row->name != nullptr; ++row)
-        *row->table = nullptr;
-    init_types();
-}
+using types_test::fresh_types;
+using types_test::report_texts;
 
 void make_types(int units, int materials, int terrains, int advances)
 {
@@ -55,24 +40,7 @@ int table_index(const char *name)
     return 0;
 }
 
-std::vector<std::string> report_texts()
-{
-    std::vector<std::string> out;
-    for (const headless::Report &r : headless::reports())
-        out.push_back(r.text);
-    return out;
-}
-
-class Tables : public ::testing::Test {
-  protected:
-    void SetUp() override
-    {
-        dir.chdir_into();
-        fresh_types();
-        headless::clear();
-    }
-    pelko_test::TempDir dir;
-};
+using Tables = types_test::TypesTest;
 
 TEST(TableRows, GoldenFigures)
 {
@@ -143,6 +111,9 @@ TEST(TableRows, NamedTablesAndTheirBlocks)
         {"mp-to-enter-terrain", ut_mp_to_enter, &utmptoenter, 1, -32768, 32767},
         {"unit-initial-supply", um_initial, &uminitial, 0, 0, 32767},
         {"hit-chance", uu_hit, &uuhit, 0, 0, 100},
+        {"fire-hit-chance", uu_fire_hit, &uufirehit, -1, -1, 100},
+        {"hp-per-repair", uu_repair, &uurepair, 0, 0, 32767},
+        {"track-chance", uu_track, &uutrack, 0, 0, 10000},
         {"control-range", ut_control_range, &utcontrolrange, -1, -1, 0},
         {"ferry-on-entry", uu_ferry_on_enter, &uuferryonenter, 2, 0, 3},
         {"ferry-on-departure", uu_ferry_on_leave, &uuferryonleave, 2, 0, 3},

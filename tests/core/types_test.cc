@@ -13,27 +13,12 @@
 #include "core/tables.h"
 #include "core/util.h"
 #include "headless/frontend.h"
-#include "tests/support/tempdir.h"
+#include "tests/core/types_support.h"
 
 namespace {
 
-// Puts the type system back into its start-up state.
-void fresh_types()
-{
-    if (lispnil == nullptr)
-        init_lisp();
-    canaddutype = canaddmtype = canaddttype = canaddatype = 1;
-    tmp_u_array = tmp_t_array = nullptr;
-    next_auxt_type = next_bord_type = next_conn_type = nullptr;
-    first_auxt_type = first_bord_type = first_conn_type = -1;
-    curmaxutypes = 100;
-    curmaxmtypes = 20;
-    curmaxttypes = 40;
-    curmaxatypes = 200;
-    for (const tabledefn *row = tabledefns; row->name != nullptr; ++row)
-        *row->table = nullptr;
-    init_types();
-}
+using types_test::fresh_types;
+using types_test::report_texts;
 
 // What differs between the four kinds, for table-driven tests.
 struct Kind {
@@ -96,24 +81,7 @@ int16_t load16(const char *record, const propertydefn &row)
     return v;
 }
 
-std::vector<std::string> report_texts()
-{
-    std::vector<std::string> out;
-    for (const headless::Report &r : headless::reports())
-        out.push_back(r.text);
-    return out;
-}
-
-class Types : public ::testing::Test {
-  protected:
-    void SetUp() override
-    {
-        dir.chdir_into();
-        fresh_types();
-        headless::clear();
-    }
-    pelko_test::TempDir dir;
-};
+using Types = types_test::TypesTest;
 
 TEST(TypeRows, GoldenFigures)
 {
@@ -258,6 +226,7 @@ TEST_F(Types, NamedAccessorsMatchTheirRows)
     utypes[1].name = "Infantry";
     utypes[1].name_internal = "infantry";
     mtypes[0].name = "fuel";
+    ttypes[0].name = "plains";
     ttypes[0].temperature_average = -40;
     ttypes[0].zz_fr = 12;
     atypes[0].name = "wheel";
@@ -267,6 +236,7 @@ TEST_F(Types, NamedAccessorsMatchTheirRows)
     EXPECT_STREQ(u_type_name(1), "Infantry");
     EXPECT_STREQ(u_internal_name(1), "infantry");
     EXPECT_STREQ(m_type_name(0), "fuel");
+    EXPECT_STREQ(t_type_name(0), "plains");
     EXPECT_EQ(t_temp_avg(0), -40);
     EXPECT_EQ(t_fraction(0), 12);
     EXPECT_STREQ(a_type_name(0), "wheel");

@@ -20,19 +20,19 @@
 #include "gdl/read.h"
 #include "net/standin.h"
 #include "setup/standin.h"
-#include "tests/gdl/gdlb_support.h"
+#include "tests/gdl/module_support.h"
 #include "tests/support/tempdir.h"
 #include "turns/run.h"
 #include "world/standin.h"
 
-using gdlb::in_child;
-using gdlb::init_engine;
-using gdlb::joined_reports;
-using gdlb::read_file;
-using gdlb::read_text;
-using gdlb::report_texts;
-using gdlb::value_of;
-using gdlb::write_file;
+using modtest::in_child;
+using modtest::init_engine;
+using modtest::joined_reports;
+using modtest::read_file;
+using modtest::read_text;
+using modtest::report_texts;
+using modtest::value_of;
+using modtest::write_file;
 
 namespace fs = std::filesystem;
 
@@ -158,7 +158,7 @@ TEST(ModuleSearch, OrderAndRefusals)
         in_child([&c, &root] {
             setenv("PELKO_HOME", root.file("home").c_str(), 1);
             init_engine(root.file("lib1"));
-            gdlb::append_library(root.file("lib2"));
+            modtest::append_library(root.file("lib2"));
             numremotes = c.remotes;
             a_module *module = get_game_module(c.name);
             if (c.filename != nullptr)
@@ -191,7 +191,7 @@ TEST(ModuleSearch, OnlyRegularFiles)
         alarm(20);
         setenv("PELKO_HOME", root.file("home").c_str(), 1);
         init_engine(root.file("lib1"));
-        gdlb::append_library(root.file("lib2"));
+        modtest::append_library(root.file("lib2"));
         a_module *module = get_game_module("foo");
         load_game_module(module, 1);
         EXPECT_EQ(where_read(), "lib2/foo.g");
@@ -372,6 +372,29 @@ TEST(ModuleLoading, BaseChainsDeepestFirst)
     }
 }
 
+// A save named by its path keeps that path: the file name it declares does
+// not replace it.
+TEST(ModuleLoading, ExplicitPathKeptOverDeclaredFileName)
+{
+    pelko_test::TempDir root;
+    fs::create_directories(root.file("dir"));
+    fs::create_directories(root.file("cwd"));
+    root.write("dir/x.plk",
+               "(game-module \"x\" (filename \"x.plk\"))\n(define where \"dir\")\n");
+    root.write("cwd/x.plk", "(define where \"cwd\")\n");
+    in_child([&root] {
+        init_engine("");
+        a_module *module = create_game_module(nullptr);
+        std::string path = root.file("dir/x.plk");
+        module->filename = copy_string(path.c_str());
+        load_game_module(module, 1);
+        EXPECT_STREQ(module->name, "x");
+        EXPECT_EQ(std::string(module->filename), path);
+        EXPECT_EQ(where_read(), "dir");
+        EXPECT_EQ(joined_reports(), "");
+    }, root.file("cwd"));
+}
+
 // Module names from module text are searched only when they are plain.
 TEST(ModuleLoading, NamesFromModulesMustBePlain)
 {
@@ -496,12 +519,47 @@ TEST(ModuleLoading, DefaultBaseModuleOnlyWithoutUnitTypes)
     }, root.path());
 }
 
+// Default base modules that name each other, or a module itself, end
+// instead of loading each other for ever.
+TEST(ModuleLoading, DefaultBaseModuleCycles)
+{
+    pelko_test::TempDir root;
+    root.write("selfish.g", "(game-module (default-base-module \"selfish\"))\n(unit-type s)\n");
+    root.write("yin.g", "(game-module (default-base-module \"yang\"))\n(unit-type from-yin)\n");
+    root.write("yang.g", "(game-module (default-base-module \"yin\"))\n(unit-type from-yang)\n");
+    struct Case {
+        const char *module;
+        Texts types;
+        Texts warnings;
+    };
+    const Case cases[] = {
+        {"selfish", {"s"}, {"Module \"selfish\" is already open, ignoring attempt to reopen"}},
+        {"yin", {"from-yang", "from-yin"},
+         {"Module \"yin\" is already open, ignoring attempt to reopen"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.module);
+        in_child([&c, &root] {
+            alarm(20);
+            init_engine(root.path());
+            load_game_module(get_game_module(c.module), 1);
+            Texts types;
+            for (int u = 0; u < numutypes; ++u)
+                types.push_back(u_type_name(u));
+            EXPECT_EQ(types, c.types);
+            EXPECT_EQ(report_texts(), c.warnings);
+            EXPECT_TRUE(get_game_module(c.module)->loaded);
+        }, root.path());
+    }
+}
+
 TEST(ModuleLoading, SavedGameTurnAndRandomState)
 {
     pelko_test::TempDir root;
     root.write("turn5.g", "(set turn 5)\n");
     root.write("turn0.g", "(set turn 0)\n");
     root.write("seeded.g", "(set random-state 77)\n");
+    root.write("zero.g", "(set random-state 0)\n");
     in_child([&root] {
         init_engine(root.path());
         midturnrestore = 0;
@@ -522,6 +580,14 @@ TEST(ModuleLoading, SavedGameTurnAndRandomState)
         init_xrandom(77);
         EXPECT_EQ(seeded, randstate);
         EXPECT_NE(seeded, before);
+        // 0 is a seed too.
+        xrandom(100);
+        load_game_module(get_game_module("zero"), 1);
+        int32_t zero = randstate;
+        init_xrandom(0);
+        EXPECT_EQ(zero, randstate);
+        init_xrandom(77);
+        EXPECT_NE(zero, randstate);
     }, root.path());
 }
 
@@ -533,7 +599,7 @@ const char *variant_module =
     "  (real-time (10 0 30))\n"
     "  (bonus 0 (1 (set last-turn 11)) (2 (set last-turn 22)) (2 (set sides-max 3)))))\n";
 
-TEST(Variants, ThreeGroupsOfIds)
+TEST(ModuleVariants, ThreeGroupsOfIds)
 {
     in_child([] {
         init_engine("");
@@ -542,7 +608,7 @@ TEST(Variants, ThreeGroupsOfIds)
         standin_area_width = 7;
         standin_area_height = 8;
         set_g_rt_per_side(5);
-        do_module_variants(module, gdlb::parse("((see-all 1) (bonus 2) (world-size 80))"), 1);
+        do_module_variants(module, modtest::parse("((see-all 1) (bonus 2) (world-size 80))"), 1);
         EXPECT_EQ(joined_reports(), "");
         // The first group sets its global and never looks at its clauses.
         EXPECT_EQ(g_see_all(), 1);
@@ -575,7 +641,7 @@ TEST(Variants, ThreeGroupsOfIds)
     });
 }
 
-TEST(Variants, FirstGroupGlobals)
+TEST(ModuleVariants, FirstGroupGlobals)
 {
     struct Case {
         const char *id;
@@ -595,14 +661,14 @@ TEST(Variants, FirstGroupGlobals)
             std::string text = std::string("(game-module (variants (") + c.id + " 0)))";
             a_module *module = read_text("g", text);
             std::string setting = std::string("((") + c.id + " " + std::to_string(c.value) + "))";
-            do_module_variants(module, gdlb::parse(setting.c_str()), 0);
+            do_module_variants(module, modtest::parse(setting.c_str()), 0);
             EXPECT_EQ(c.global(), c.value);
             EXPECT_EQ(joined_reports(), "");
         });
     }
 }
 
-TEST(Variants, WorldSizeEdgesAndChosenValues)
+TEST(ModuleVariants, WorldSizeEdgesAndChosenValues)
 {
     in_child([] {
         init_engine("");
@@ -612,7 +678,7 @@ TEST(Variants, WorldSizeEdgesAndChosenValues)
         standin_area_height = 8;
         // A width of 0 leaves the shape alone but still sets the
         // circumference.
-        do_module_variants(module, gdlb::parse("((world-size 0 10 500))"), 0);
+        do_module_variants(module, modtest::parse("((world-size 0 10 500))"), 0);
         EXPECT_EQ(standin_area_width, 7);
         EXPECT_EQ(standin_area_height, 8);
         EXPECT_EQ(standin_world_circumference, 500);
@@ -632,7 +698,7 @@ TEST(Variants, WorldSizeEdgesAndChosenValues)
     });
 }
 
-TEST(Variants, MystifyingSettingsAndModulesWithoutVariants)
+TEST(ModuleVariants, MystifyingSettingsAndModulesWithoutVariants)
 {
     in_child([] {
         init_engine("");
@@ -640,7 +706,7 @@ TEST(Variants, MystifyingSettingsAndModulesWithoutVariants)
         headless::clear();
         curmodule = module;
         module->start_line = module->end_line = 3;
-        do_module_variants(module, gdlb::parse("((no-such 1) 5 (see-all 1))"), 0);
+        do_module_variants(module, modtest::parse("((no-such 1) 5 (see-all 1))"), 0);
         EXPECT_EQ(report_texts(), (Texts{
             "v:3: Mystifying variant",
             "v:3: Mystifying variant",
@@ -648,13 +714,65 @@ TEST(Variants, MystifyingSettingsAndModulesWithoutVariants)
         EXPECT_EQ(g_see_all(), 1);
         a_module *plain = read_text("plain", "(set last-turn 9)\n");
         headless::clear();
-        do_module_variants(plain, gdlb::parse("((no-such 1))"), 1);
+        do_module_variants(plain, modtest::parse("((no-such 1))"), 1);
         EXPECT_EQ(joined_reports(), "");
         EXPECT_EQ(check_game_validity_calls, 0);
     });
 }
 
-TEST(Variants, SetVariantValueChecksItsIndex)
+// With general debugging on, each variant's values are traced; a long
+// setting is cut to fit the scratch text.
+TEST(ModuleVariants, DebugTraceOfValues)
+{
+    pelko_test::TempDir dir;
+    in_child([&dir] {
+        init_engine("");
+        a_module *module = read_text("v", variant_module);
+        toggle_debugging(&Debug);
+        ASSERT_TRUE(Debug);
+        std::string setting = "((bonus 2";
+        for (int i = 0; i < 200; ++i)
+            setting += " 123456789";
+        setting += "))";
+        do_module_variants(module, modtest::parse(setting.c_str()), 0);
+        toggle_debugging(&Debug);
+        EXPECT_EQ(g_last_turn(), 22);
+        std::string log = read_file(dir.file("Pelko.DebugOut"));
+        const std::string head = "Module module v (no title) variant bonus being set to `(2 ";
+        size_t at = log.find(head);
+        ASSERT_NE(at, std::string::npos) << log;
+        size_t end = log.find("'\n", at);
+        ASSERT_NE(end, std::string::npos);
+        size_t printed = end - (at + head.size() - 3);
+        EXPECT_LE(printed, 255u);
+        EXPECT_GT(printed, 200u);
+        // Variants applied without values show their chosen values.
+        EXPECT_NE(log.find("variant world-size being set to `50 25 300'"), std::string::npos)
+            << log;
+    }, dir.path());
+}
+
+// A variant's clause may include its own module with a setting of the same
+// variant; the variant being applied is not applied again inside itself.
+TEST(ModuleVariants, ClauseThatReappliesItself)
+{
+    pelko_test::TempDir root;
+    root.write("loop.g",
+               "(game-module (variants (v 0 (1 (include \"loop\" (v 1)) (set last-turn 5)))))\n");
+    in_child([&root] {
+        alarm(20);
+        init_engine(root.path());
+        a_module *module = get_game_module("loop");
+        load_game_module(module, 1);
+        ASSERT_TRUE(module->loaded);
+        do_module_variants(module, modtest::parse("((v 1))"), 0);
+        EXPECT_EQ(g_last_turn(), 5);
+        EXPECT_TRUE(module->variants[0].used);
+        EXPECT_EQ(joined_reports(), "");
+    }, root.path());
+}
+
+TEST(ModuleVariants, SetVariantValueChecksItsIndex)
 {
     in_child([] {
         init_engine("");
@@ -842,7 +960,7 @@ TEST(WarningsFixture, LogComparedLineByLine)
             warnings_logged = 1;
             warnings_suppressed = suppressed;
             load_game_module(get_game_module("warnings"), 1);
-            std::string want = read_file(gdlb::fixture_lib() + "/warnings.log");
+            std::string want = read_file(modtest::fixture_lib() + "/warnings.log");
             std::string got = read_file(dir.file("Pelko.Warnings"));
             std::vector<std::string> want_lines, got_lines;
             for (auto [text, lines] : {std::pair{&want, &want_lines}, {&got, &got_lines}}) {

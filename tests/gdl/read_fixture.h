@@ -32,13 +32,7 @@ class ReadTest : public ::testing::Test {
         saved_suppressed_ = warnings_suppressed;
         saved_libs_ = pelko_libs;
         init_lisp();
-        unbind_game_symbols();
-        init_types();
-        canaddutype = canaddmtype = canaddttype = canaddatype = 1;
-        for (int i = 0; tabledefns[i].name != nullptr; ++i)
-            *tabledefns[i].table = nullptr;
-        init_globals();
-        clear_game_modules();
+        forget_game();
         warnings_logged = 0;
         warnings_suppressed = 0;
         actually_read_lisp = 1;
@@ -63,6 +57,22 @@ class ReadTest : public ::testing::Test {
         warnings_logged = saved_logged_;
         warnings_suppressed = saved_suppressed_;
         pelko_libs = saved_libs_;
+        forget_game();
+        side_defaults = lispnil;
+        headless::clear();
+        standin_forms.clear();
+    }
+
+    // No types, tables, modules or game symbols; globals at their defaults.
+    static void forget_game()
+    {
+        unbind_game_symbols();
+        init_types();
+        canaddutype = canaddmtype = canaddttype = canaddatype = 1;
+        for (int i = 0; tabledefns[i].name != nullptr; ++i)
+            *tabledefns[i].table = nullptr;
+        init_globals();
+        clear_game_modules();
     }
 
     // Symbols bound by earlier tests (types, defines, type lists) lose

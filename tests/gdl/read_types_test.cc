@@ -12,15 +12,15 @@
 #include "gdl/module.h"
 #include "gdl/read.h"
 #include "gdl/read_types.h"
-#include "tests/gdl/gdlb_support.h"
+#include "tests/gdl/module_support.h"
 #include "tests/support/tempdir.h"
 
-using gdlb::in_child;
-using gdlb::init_engine;
-using gdlb::joined_reports;
-using gdlb::read_text;
-using gdlb::report_texts;
-using gdlb::value_of;
+using modtest::in_child;
+using modtest::init_engine;
+using modtest::joined_reports;
+using modtest::read_text;
+using modtest::report_texts;
+using modtest::value_of;
 
 namespace {
 
@@ -411,13 +411,13 @@ TEST(AddForms, CheckSameLength)
     in_child([] {
         init_engine("");
         a_obj *name = intern_symbol("speed");
-        EXPECT_EQ(check_same_length(gdlb::parse("(1 2)"), gdlb::parse("(3 4)"), "utype property",
+        EXPECT_EQ(check_same_length(modtest::parse("(1 2)"), modtest::parse("(3 4)"), "utype property",
                                     name),
                   1);
         EXPECT_EQ(check_same_length(lispnil, lispnil, "table", name), 1);
         EXPECT_EQ(report_texts(), Texts{});
-        EXPECT_EQ(check_same_length(gdlb::parse("(1 2)"), gdlb::parse("(3)"), "table", name), 0);
-        EXPECT_EQ(check_same_length(lispnil, gdlb::parse("(3)"), "table", name), 0);
+        EXPECT_EQ(check_same_length(modtest::parse("(1 2)"), modtest::parse("(3)"), "table", name), 0);
+        EXPECT_EQ(check_same_length(lispnil, modtest::parse("(3)"), "table", name), 0);
         EXPECT_EQ(report_texts(), (Texts{
             "Lists of differing lengths (2 vs 1) in table `speed'",
             "Lists of differing lengths (0 vs 1) in table `speed'",
@@ -600,15 +600,15 @@ TEST(VariableForms, StringsAreSharedAndObjectsKept)
 {
     in_child([] {
         init_engine("");
-        a_obj *form = gdlb::parse("(set initial-date \"Jan 1900\")");
+        a_obj *form = modtest::parse("(set initial-date \"Jan 1900\")");
         interp_variable(form, 0);
         EXPECT_EQ(g_initial_date(), c_string(caddr(form)));
-        a_obj *objform = gdlb::parse("(set calendar (quote (usual \"day\")))");
+        a_obj *objform = modtest::parse("(set calendar (quote (usual \"day\")))");
         interp_variable(objform, 0);
-        EXPECT_TRUE(equal(g_calendar(), gdlb::parse("(usual \"day\")")));
+        EXPECT_TRUE(equal(g_calendar(), modtest::parse("(usual \"day\")")));
         // The value is evaluated before the name is looked at.
         headless::clear();
-        interp_variable(gdlb::parse("(define 5 unknown-thing)"), 1);
+        interp_variable(modtest::parse("(define 5 unknown-thing)"), 1);
         EXPECT_EQ(report_texts(), (Texts{
             "`unknown-thing' is unbound, returning self",
             "syntax error in `(define 5 unknown-thing)' - variable is not a symbol",

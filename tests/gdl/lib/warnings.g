@@ -37,3 +37,7 @@
 (frobnicate 1)
 (include "options")
 (include "options" (no-such-variant 1))
+(game-module "other")
+(game-module (variants 5 ("Named" 7)))
+(include 5)
+(game-module (filename "../x.plk"))

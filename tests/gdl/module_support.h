@@ -1,8 +1,8 @@
 // Helpers for the module and type-form tests: each case runs in a child
 // process with a freshly initialised engine, since types, kinds and modules
 // cannot be undone within one process.
-#ifndef PELKO_TESTS_GDL_GDLB_SUPPORT_H
-#define PELKO_TESTS_GDL_GDLB_SUPPORT_H
+#ifndef PELKO_TESTS_GDL_MODULE_SUPPORT_H
+#define PELKO_TESTS_GDL_MODULE_SUPPORT_H
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,13 @@
 #include "gdl/module.h"
 #include "gdl/read.h"
 #include "headless/frontend.h"
+#include "net/standin.h"
 #include "setup/standin.h"
+#include "tests/support/tempdir.h"
+#include "turns/run.h"
+#include "world/standin.h"
 
-namespace gdlb {
+namespace modtest {
 
 inline std::string fixture_lib() { return std::string(PELKO_TEST_DATA_DIR) + "/lib"; }
 
@@ -33,12 +37,15 @@ inline std::string fixture_lib() { return std::string(PELKO_TEST_DATA_DIR) + "/l
 // one is given.
 template <class F> void in_child(F body, const std::string &dir = "")
 {
+    // Logs go to a directory of the test's own.
+    pelko_test::TempDir scratch;
+    const std::string &where = dir.empty() ? scratch.path() : dir;
     fflush(stdout);
     fflush(stderr);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (!dir.empty() && chdir(dir.c_str()) != 0)
+        if (chdir(where.c_str()) != 0)
             _exit(3);
         body();
         fflush(stdout);
@@ -67,7 +74,17 @@ inline void append_library(const std::string &dir)
 // A fresh engine whose only library directory is libdir (none when empty).
 inline void init_engine(const std::string &libdir = fixture_lib())
 {
+    warnings_logged = 1;
+    warnings_suppressed = 0;
+    Debug = 0;
+    numremotes = 0;
+    my_rid = 0;
+    check_game_validity_calls = 0;
+    midturnrestore = 0;
+    standin_area_width = standin_area_height = standin_world_circumference = 0;
     init_lisp();
+    actually_read_lisp = 1;
+    curmodule = nullptr;
     init_types();
     init_globals();
     clear_game_modules();
@@ -130,6 +147,6 @@ inline void write_file(const std::string &path, const std::string &text)
     out << text;
 }
 
-}  // namespace gdlb
+}  // namespace modtest
 
 #endif
