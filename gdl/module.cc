@@ -448,15 +448,12 @@ void apply_variant(a_module *module, a_variant *variant, a_obj *values)
 {
     const char *idname = symbolp(variant->id) ? c_string(variant->id) : "";
     if (Debug) {
-        if (readerrbuf == nullptr)
-            readerrbuf = static_cast<char *>(xmalloc(READERRBUF_SIZE));
-        if (values != lispnil) {
-            sprintlisp(readerrbuf, values, READERRBUF_SIZE - 1);
-        } else {
-            readerrbuf[0] = '\0';
-            tprintf(readerrbuf, READERRBUF_SIZE, "%d %d %d", variant->newvalues[0],
-                    variant->newvalues[1], variant->newvalues[2]);
-        }
+        if (values != lispnil)
+            print_into_readerrbuf(values);
+        else
+            snprintf(reader_error_buffer(), READERRBUF_SIZE, "%d %d %d",
+                     variant->newvalues[0], variant->newvalues[1],
+                     variant->newvalues[2]);
         debug_printf("Module %s variant %s being set to `%s'\n", module_desig(module),
                      idname, readerrbuf);
     }

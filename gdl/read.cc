@@ -434,20 +434,24 @@ void init_predefined_symbols()
     unit_specs = lispnil;
     last_unit_spec = lispnil;
     default_unit_spec = lispnil;
-    if (readerrbuf == nullptr)
-        readerrbuf = static_cast<char *>(xmalloc(READERRBUF_SIZE + 1));
+    reader_error_buffer();
 }
 
 // Diagnostics
 // -----------
 
-// The buffer gets one byte more than its size, so that a printer given
-// the whole size as its room still ends within it.
-static char *ensure_readerrbuf()
+char *reader_error_buffer()
 {
     if (readerrbuf == nullptr)
-        readerrbuf = static_cast<char *>(xmalloc(READERRBUF_SIZE + 1));
+        readerrbuf = static_cast<char *>(xmalloc(READERRBUF_SIZE));
     return readerrbuf;
+}
+
+char *print_into_readerrbuf(a_obj *obj)
+{
+    char *buf = reader_error_buffer();
+    sprintlisp(buf, obj, READERRBUF_SIZE - 1);
+    return buf;
 }
 
 void read_location_prefix(a_module *module, char *buf, size_t cap)
@@ -482,16 +486,12 @@ void read_warning(const char *fmt, ...)
 
 void syntax_error(a_obj *form, const char *what)
 {
-    char *buf = ensure_readerrbuf();
-    sprintlisp(buf, form, READERRBUF_SIZE - 1);
-    read_warning("syntax error in `%s' - %s", buf, what);
+    read_warning("syntax error in `%s' - %s", print_into_readerrbuf(form), what);
 }
 
 void type_error(a_obj *value, const char *what)
 {
-    char *buf = ensure_readerrbuf();
-    sprintlisp(buf, value, READERRBUF_SIZE - 1);
-    read_warning("type error in `%s' - %s", buf, what);
+    read_warning("type error in `%s' - %s", print_into_readerrbuf(value), what);
 }
 
 void unknown_property_warning(const char *formkind, const char *name,

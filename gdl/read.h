@@ -356,11 +356,12 @@ void define_self_constant(int code);
 // Size of readerrbuf: a printed form of at most 255 characters and the
 // terminator.
 constexpr size_t READERRBUF_SIZE = 256;
-// Scratch text into which forms are printed before they are reported; made
-// by init_predefined_symbols (or by whoever needs it first, with xmalloc of
-// READERRBUF_SIZE).  Print into it with
-// sprintlisp(readerrbuf, obj, READERRBUF_SIZE - 1).
+// Scratch text into which forms are printed before they are reported.
 extern char *readerrbuf;
+// The scratch text, made on first use.
+char *reader_error_buffer();
+// Prints a form into the scratch text, cut to fit, and answers the text.
+char *print_into_readerrbuf(a_obj *obj);
 
 // Writes "name:line: " or "name:start-end: " for the module's current form
 // into buf (at most cap bytes with the terminator); the empty text without

@@ -260,13 +260,6 @@ bool selects_kind(a_obj *types, int kind)
            || (consp(types) && is_type_of_kind(car(types), kind));
 }
 
-void print_into_readerrbuf(a_obj *obj)
-{
-    if (readerrbuf == nullptr)
-        readerrbuf = static_cast<char *>(xmalloc(READERRBUF_SIZE));
-    sprintlisp(readerrbuf, obj, READERRBUF_SIZE - 1);
-}
-
 // Tables.
 
 // Checks a value before it goes into a cell.
