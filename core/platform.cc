@@ -5,11 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The engine runs in one thread, so the stream needs no locking.
 int text_getc(FILE *fp)
 {
-    int c = getc(fp);
+    int c = getc_unlocked(fp);
     if (c == '\r') {
-        int next = getc(fp);
+        int next = getc_unlocked(fp);
         if (next == '\n')
             return '\n';
         if (next != EOF)

@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/frontend.h"
@@ -56,24 +58,25 @@ FILE *open_regular_file(const std::string &path)
     return fp;
 }
 
-bool in_include_list(a_module *includer, a_module *module)
-{
-    for (a_module *m = includer->includes; m != nullptr; m = m->next_include)
-        if (m == module)
-            return true;
-    return false;
-}
+// The registry's indexes, so that a module naming thousands of others does
+// not search the whole list for each.  A module's name is set when it is
+// made or, when it was made without one, by its game-module form; so the
+// modules made without a name are the only ones whose name may change.
+struct module_entry {
+    uint64_t serial;  // order of making: the newest stands first in modulelist
+    a_module *module;
+};
+std::unordered_map<std::string, module_entry> modules_by_name;  // newest per name
+std::vector<module_entry> modules_made_unnamed;
+uint64_t modules_made = 0;
 
-// Whether the module already sits in some module's include list.  It has a
-// single link, so it can stand in one list only.
-bool included_anywhere(a_module *module)
+// Modules standing in some module's include list.  A module has a single
+// link, so it can stand in one list only.
+std::unordered_set<const a_module *> included_modules;
+
+bool has_name(const a_module *module, const char *name)
 {
-    if (module->next_include != nullptr)
-        return true;
-    for (a_module *m = modulelist; m != nullptr; m = m->next)
-        if (m->last_include == module)
-            return true;
-    return false;
+    return module->name != nullptr && strcmp(module->name, name) == 0;
 }
 
 int count_variants(a_variant *variants)
@@ -101,7 +104,40 @@ std::vector<a_module *> modules_loading;
 void load_game_module_body(a_module *module, int warn);
 
 // Variants whose application has started and not ended.
-std::vector<a_variant *> variants_applying;
+std::unordered_set<const a_variant *> variants_applying;
+
+// Where each id stands in a variants array, by the id's name, made on first
+// use so that long settings against many variants are not searched
+// pairwise.  Ids are symbols, and symbols are equal when their names are;
+// an array holding another kind of id is searched one by one.  Variants
+// before settled are all applied; a variant once applied stays so.
+struct variant_ids {
+    bool symbols_only = true;
+    std::unordered_map<std::string, std::vector<int>> positions;
+    int settled = 0;
+};
+std::unordered_map<const a_variant *, variant_ids> variant_id_index;
+
+variant_ids &ids_of(const a_variant *variants)
+{
+    auto found = variant_id_index.find(variants);
+    if (found != variant_id_index.end())
+        return found->second;
+    variant_ids &ids = variant_id_index[variants];
+    for (int i = 0; variants[i].id != lispnil; ++i) {
+        if (symbolp(variants[i].id))
+            ids.positions[c_string(variants[i].id)].push_back(i);
+        else
+            ids.symbols_only = false;
+    }
+    return ids;
+}
+
+// A variant's clause may include a module with settings, whose variants may
+// do the same: such nesting stops at this depth, well before the stack does.
+constexpr int MAX_VARIANT_NESTING = 100;
+int variant_nesting = 0;
+bool variant_nesting_warned = false;
 
 void apply_variant(a_module *module, a_variant *variant, a_obj *values);
 
@@ -115,6 +151,10 @@ void clear_game_modules()
 {
     modulelist = nullptr;
     mainmodule = nullptr;
+    modules_by_name.clear();
+    modules_made_unnamed.clear();
+    included_modules.clear();
+    variant_id_index.clear();
 }
 
 a_module *create_game_module(const char *name)
@@ -124,6 +164,11 @@ a_module *create_game_module(const char *name)
     module->name = copy_string(name != nullptr ? name : "");
     module->next = modulelist;
     modulelist = module;
+    module_entry entry = {++modules_made, module};
+    if (module->name[0] == '\0')
+        modules_made_unnamed.push_back(entry);
+    else
+        modules_by_name[module->name] = entry;
     return module;
 }
 
@@ -131,10 +176,16 @@ a_module *find_game_module(const char *name)
 {
     if (name == nullptr)
         return nullptr;
-    for (a_module *m = modulelist; m != nullptr; m = m->next)
-        if (m->name != nullptr && strcmp(m->name, name) == 0)
-            return m;
-    return nullptr;
+    // The first of modulelist with the name is the newest one made with it,
+    // or a newer one that got it from its game-module form.
+    const module_entry *found = nullptr;
+    auto named = modules_by_name.find(name);
+    if (named != modules_by_name.end() && has_name(named->second.module, name))
+        found = &named->second;
+    for (const module_entry &entry : modules_made_unnamed)
+        if (has_name(entry.module, name) && (found == nullptr || entry.serial > found->serial))
+            found = &entry;
+    return found != nullptr ? found->module : nullptr;
 }
 
 a_module *get_game_module(const char *name)
@@ -148,8 +199,7 @@ a_module *get_game_module(const char *name)
 a_module *add_game_module(const char *name, a_module *includer)
 {
     a_module *module = get_game_module(name);
-    if (includer != nullptr && !in_include_list(includer, module)
-        && !included_anywhere(module)) {
+    if (includer != nullptr && included_modules.insert(module).second) {
         if (includer->includes == nullptr)
             includer->includes = module;
         else
@@ -175,9 +225,14 @@ void load_game_module(a_module *module, int warn)
             return;
         }
     }
+    // The module's forms become the current ones while it is read; the
+    // form that asked for it (an include) is current again afterwards.
+    a_module *outer = curmodule;
     modules_loading.push_back(module);
     load_game_module_body(module, warn);
     modules_loading.pop_back();
+    if (outer != nullptr)
+        curmodule = outer;
 }
 
 namespace {
@@ -230,8 +285,11 @@ int load_game_description(a_module *module)
     if (consp(form) && symbolp(car(form))
         && keyword_code(c_string(car(form))) == K_GAME_MODULE) {
         // Warnings about the description name this module.
+        a_module *outer = curmodule;
         curmodule = module;
         interp_game_module(form, module);
+        if (outer != nullptr)
+            curmodule = outer;
         close_module(module);
         return 1;
     }
@@ -401,28 +459,58 @@ void do_module_variants(a_module *module, a_obj *settings, int validate)
 {
     if (module == nullptr || module->variants == nullptr)
         return;
+    if (variant_nesting == 0)
+        variant_nesting_warned = false;
+    if (variant_nesting >= MAX_VARIANT_NESTING) {
+        if (!variant_nesting_warned)
+            read_warning("Variants nested more than %d deep, ignoring", MAX_VARIANT_NESTING);
+        variant_nesting_warned = true;
+        return;
+    }
+    ++variant_nesting;
     int applied = 0;
     for (a_obj *rest = settings; consp(rest); rest = cdr(rest)) {
         a_obj *setting = car(rest);
         int matched = 0;
-        if (consp(setting)) {
-            for (a_variant *v = module->variants; v->id != lispnil; ++v) {
-                if (equal(v->id, car(setting))) {
-                    do_one_variant(module, v, cdr(setting));
+        // A clause applied below may give the module other variants, or none.
+        a_variant *variants = module->variants;
+        if (consp(setting) && variants != nullptr) {
+            const variant_ids &ids = ids_of(variants);
+            if (ids.symbols_only) {
+                auto found = symbolp(car(setting)) ? ids.positions.find(c_string(car(setting)))
+                                                   : ids.positions.end();
+                if (found != ids.positions.end()) {
+                    for (int i : found->second)
+                        do_one_variant(module, &variants[i], cdr(setting));
                     matched = 1;
-                    applied = 1;
+                }
+            } else {
+                for (a_variant *v = variants; v->id != lispnil; ++v) {
+                    if (equal(v->id, car(setting))) {
+                        do_one_variant(module, v, cdr(setting));
+                        matched = 1;
+                    }
                 }
             }
+            if (matched)
+                applied = 1;
         }
         if (!matched)
             read_warning("Mystifying variant");
     }
-    for (a_variant *v = module->variants; v->id != lispnil; ++v) {
-        if (!v->used) {
-            do_one_variant(module, v, lispnil);
-            applied = 1;
+    a_variant *variants = module->variants;
+    if (variants != nullptr) {
+        variant_ids &ids = ids_of(variants);
+        while (variants[ids.settled].id != lispnil && variants[ids.settled].used)
+            ++ids.settled;
+        for (a_variant *v = &variants[ids.settled]; v->id != lispnil; ++v) {
+            if (!v->used) {
+                do_one_variant(module, v, lispnil);
+                applied = 1;
+            }
         }
     }
+    --variant_nesting;
     if (applied && validate)
         check_game_validity();
 }
@@ -433,12 +521,15 @@ void do_one_variant(a_module *module, a_variant *variant, a_obj *values)
         return;
     // A clause may include the module again with a setting of this same
     // variant; applying it again inside itself would never end.
-    for (a_variant *v : variants_applying)
-        if (v == variant)
-            return;
-    variants_applying.push_back(variant);
+    if (!variants_applying.insert(variant).second)
+        return;
+    // The variant's clauses are forms of its module; what comes after them
+    // belongs to the calling form again, when there is one.
+    a_module *outer = curmodule;
     apply_variant(module, variant, values);
-    variants_applying.pop_back();
+    if (outer != nullptr)
+        curmodule = outer;
+    variants_applying.erase(variant);
     variant->used = 1;
 }
 

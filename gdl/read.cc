@@ -504,44 +504,44 @@ void unknown_property_warning(const char *formkind, const char *name,
 // Lookups in the static tables
 // ----------------------------
 
-int lookup_action_type(const char *name)
+namespace {
+
+// The position of the first row whose name is the text, or absent; the
+// rows end at the first without a name.
+template <typename Row, typename NameOf>
+int row_named(const Row *rows, NameOf name_of, const char *name, int absent)
 {
     if (name == nullptr)
-        return -1;
-    for (int i = 0; actiondefns[i].name != nullptr; ++i)
-        if (strcmp(actiondefns[i].name, name) == 0)
+        return absent;
+    for (int i = 0; name_of(rows[i]) != nullptr; ++i)
+        if (strcmp(name_of(rows[i]), name) == 0)
             return i;
-    return -1;
+    return absent;
+}
+
+}  // namespace
+
+int lookup_action_type(const char *name)
+{
+    return row_named(actiondefns, [](const a_actiondefn &row) { return row.name; },
+                     name, -1);
 }
 
 int lookup_goal_type(const char *name)
 {
-    if (name == nullptr)
-        return 0;
-    for (int i = 0; goaldefns[i].name != nullptr; ++i)
-        if (strcmp(goaldefns[i].name, name) == 0)
-            return i;
-    return 0;
+    return row_named(goaldefns, [](const a_goaldefn &row) { return row.name; },
+                     name, 0);
 }
 
 int lookup_plan_type(const char *name)
 {
-    if (name == nullptr)
-        return 0;
-    for (int i = 0; plantypenames[i] != nullptr; ++i)
-        if (strcmp(plantypenames[i], name) == 0)
-            return i;
-    return 0;
+    return row_named(plantypenames, [](const char *row) { return row; }, name, 0);
 }
 
 int lookup_task_type(const char *name)
 {
-    if (name == nullptr)
-        return -1;
-    for (int i = 0; taskdefns[i].name != nullptr; ++i)
-        if (strcmp(taskdefns[i].name, name) == 0)
-            return i;
-    return -1;
+    return row_named(taskdefns, [](const a_taskdefn &row) { return row.name; },
+                     name, -1);
 }
 
 // Type lookups by name
@@ -564,19 +564,19 @@ static int bound_utype(a_obj *sym)
     return (u >= 0 && u < numutypes) ? u : -1;
 }
 
-int utype_from_name(const char *name)
+// The first unit type whose name is the text, else -1.
+static int utype_by_own_name(const char *name)
 {
-    if (name == nullptr || name[0] == '\0')
-        return -1;
     for (int u = 0; u < numutypes; ++u)
         if (same_text(utypes[u].name, name))
             return u;
-    a_symbol *entry = lookup_symbol(name);
-    if (entry != nullptr) {
-        int u = bound_utype(entry->symbol);
-        if (u >= 0)
-            return u;
-    }
+    return -1;
+}
+
+// The first unit type whose short name, else the first whose long name, is
+// the text; else -1.
+static int utype_by_short_or_long_name(const char *name)
+{
     for (int u = 0; u < numutypes; ++u)
         if (same_text(utypes[u].short_name, name))
             return u;
@@ -586,24 +586,32 @@ int utype_from_name(const char *name)
     return -1;
 }
 
+int utype_from_name(const char *name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return -1;
+    int u = utype_by_own_name(name);
+    if (u >= 0)
+        return u;
+    a_symbol *entry = lookup_symbol(name);
+    if (entry != nullptr) {
+        u = bound_utype(entry->symbol);
+        if (u >= 0)
+            return u;
+    }
+    return utype_by_short_or_long_name(name);
+}
+
 int utype_from_symbol(a_obj *sym)
 {
     if (sym == nullptr || !symbolp(sym))
         return -1;
     int u = bound_utype(sym);
-    if (u >= 0)
-        return u;
-    const char *name = c_string(sym);
-    for (u = 0; u < numutypes; ++u)
-        if (same_text(utypes[u].name, name))
-            return u;
-    for (u = 0; u < numutypes; ++u)
-        if (same_text(utypes[u].short_name, name))
-            return u;
-    for (u = 0; u < numutypes; ++u)
-        if (same_text(utypes[u].long_name, name))
-            return u;
-    return -1;
+    if (u < 0)
+        u = utype_by_own_name(c_string(sym));
+    if (u < 0)
+        u = utype_by_short_or_long_name(c_string(sym));
+    return u;
 }
 
 int mtype_from_name(const char *name)
@@ -702,29 +710,22 @@ void interp_type_value_list(const value_list_kind &kind, T *values,
             }
             if (!listp(types))
                 types = cons(types, lispnil);
-            if (listp(value)) {
-                // Types and values pair up until either list ends.
-                a_obj *vals = value;
-                for (a_obj *ts = types; consp(ts) && consp(vals);
-                     ts = cdr(ts), vals = cdr(vals)) {
-                    t = type_index_of(kind, car(ts));
-                    if (t < 0) {
-                        type_error(car(ts), kind.error_text);
-                        return;
-                    }
-                    values[t] = static_cast<T>(c_number(car(vals)));
-                    counter = t + 1;
+            // A list of values pairs up with the types until either ends;
+            // any other value goes to every type.
+            bool paired = listp(value);
+            a_obj *vals = value;
+            for (a_obj *ts = types; consp(ts); ts = cdr(ts)) {
+                if (paired && !consp(vals))
+                    break;
+                t = type_index_of(kind, car(ts));
+                if (t < 0) {
+                    type_error(car(ts), kind.error_text);
+                    return;
                 }
-            } else {
-                for (a_obj *ts = types; consp(ts); ts = cdr(ts)) {
-                    t = type_index_of(kind, car(ts));
-                    if (t < 0) {
-                        type_error(car(ts), kind.error_text);
-                        return;
-                    }
-                    values[t] = static_cast<T>(c_number(value));
-                    counter = t + 1;
-                }
+                values[t] = static_cast<T>(c_number(paired ? car(vals) : value));
+                counter = t + 1;
+                if (paired)
+                    vals = cdr(vals);
             }
         }
         // Anything else is passed over.

@@ -3,6 +3,7 @@
 #include "gdl/read_types.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "core/generic.h"
 #include "core/lisp.h"
@@ -191,10 +192,11 @@ void interp_type_form(const type_form_kind &tf, a_obj *form)
         if (*typename_field == nullptr || (*typename_field)[0] == '\0')
             *typename_field = c_string(name);
     }
-    // Rebind the kind's list so that later forms see the new type.
-    a_obj *listsym = intern_symbol(tf.listname);
-    makunbound(listsym);
-    eval(listsym);
+    // The kind's list is made afresh, with the new type, when it is next
+    // evaluated.  Making it here already would cost a list of every type
+    // after each definition, so that n definitions in a row would make n*n
+    // cells for lists nothing reads.
+    makunbound(intern_symbol(tf.listname));
 }
 
 const type_form_kind unit_type_form = {
@@ -285,46 +287,59 @@ bool table_index_ok(const tabledefn &def, int which, a_obj *obj)
     int kind = which == 1 ? def.index1 : def.index2;
     if (is_type_of_kind(obj, kind))
         return true;
-    char printed[BUFSIZE + 1];
-    sprintlisp(printed, obj, BUFSIZE);
+    print_into_readerrbuf(obj);
     if (which == 1)
         read_warning("table %s index 1 value `%s' has wrong type, skipping clause",
-                     def.name, printed);
+                     def.name, readerrbuf);
     else
         read_warning("table %s index 2 value `%s' has wrong type, skipping clause",
-                     def.name, printed);
+                     def.name, readerrbuf);
     return false;
 }
 
-void store_cell(int tbl, int ncols, a_obj *row, a_obj *col, int value)
+// Stores a cell whose row and column types were checked.  The block was
+// made for the counts of its kinds, which closed them.
+void store_cell(int tbl, a_obj *row, a_obj *col, int value)
 {
-    int16_t *block = *tabledefns[tbl].table;
+    const tabledefn &def = tabledefns[tbl];
+    int16_t *block = *def.table;
     if (block == nullptr)
         return;
-    int64_t cell = static_cast<int64_t>(row->v.typeindex) * ncols + col->v.typeindex;
+    int64_t cell = static_cast<int64_t>(row->v.typeindex) * numtypes_from_index_type(def.index2)
+                   + col->v.typeindex;
     block[cell] = static_cast<int16_t>(value);
+}
+
+bool table_number_ok(int tbl)
+{
+    if (tbl >= 0 && tbl < static_cast<int>(std::size(tabledefns)) - 1)
+        return true;
+    run_warning("Bad table index %d", tbl);
+    return false;
 }
 
 // One row type r: stores into its cells over index2 from the value vr.
 // Answers false when a warning ended the clause.
-bool table_row(a_obj *name, int tbl, int ncols, a_obj *r, a_obj *index2, a_obj *vr)
+bool table_row(a_obj *name, int tbl, a_obj *r, a_obj *index2, a_obj *vr)
 {
     const tabledefn &def = tabledefns[tbl];
     int n;
     if (!listp(index2)) {
         if (!table_index_ok(def, 2, index2) || !table_value_ok(def, vr, &n))
             return false;
-        store_cell(tbl, ncols, r, index2, n);
+        store_cell(tbl, r, index2, n);
         return true;
     }
     if (listp(vr)) {
-        if (!check_same_length(index2, vr, "table", name))
+        // Only a list with elements pairs with the columns; the empty list
+        // offers each column a value that is no number.
+        if (consp(vr) && !check_same_length(index2, vr, "table", name))
             return false;
         a_obj *values = vr;
         for (a_obj *rest = index2; consp(rest); rest = cdr(rest), values = cdr(values)) {
             if (!table_index_ok(def, 2, car(rest)) || !table_value_ok(def, car(values), &n))
                 return false;
-            store_cell(tbl, ncols, r, car(rest), n);
+            store_cell(tbl, r, car(rest), n);
         }
         return true;
     }
@@ -333,19 +348,21 @@ bool table_row(a_obj *name, int tbl, int ncols, a_obj *r, a_obj *index2, a_obj *
     for (a_obj *rest = index2; consp(rest); rest = cdr(rest)) {
         if (!table_index_ok(def, 2, car(rest)))
             return false;
-        store_cell(tbl, ncols, r, car(rest), n);
+        store_cell(tbl, r, car(rest), n);
     }
     return true;
 }
 
-void fill_table(int tbl, int nrows, int ncols, int value)
+void fill_table(int tbl, int value)
 {
-    if (*tabledefns[tbl].table == nullptr)
+    const tabledefn &def = tabledefns[tbl];
+    if (*def.table == nullptr)
         allocate_table(tbl, 0);
-    int16_t *block = *tabledefns[tbl].table;
+    int16_t *block = *def.table;
     if (block == nullptr)
         return;
-    int64_t cells = static_cast<int64_t>(nrows) * ncols;
+    int64_t cells = static_cast<int64_t>(numtypes_from_index_type(def.index1))
+                    * numtypes_from_index_type(def.index2);
     for (int64_t k = 0; k < cells; ++k)
         block[k] = static_cast<int16_t>(value);
 }
@@ -494,6 +511,8 @@ void interp_table(a_obj *form)
 
 void interp_table_clauses(a_obj *name, int tbl, a_obj *clauses)
 {
+    if (!table_number_ok(tbl))
+        return;
     const tabledefn &def = tabledefns[tbl];
     int nrows = numtypes_from_index_type(def.index1);
     int ncols = numtypes_from_index_type(def.index2);
@@ -513,13 +532,12 @@ void interp_table_clauses(a_obj *name, int tbl, a_obj *clauses)
                              def.name, n, def.lo, def.hi);
                 continue;
             }
-            fill_table(tbl, nrows, ncols, n);
+            fill_table(tbl, n);
         } else if (consp(clause)) {
             if (length(clause) > 3) {
-                char printed[BUFSIZE + 1];
-                sprintlisp(printed, clause, BUFSIZE);
+                print_into_readerrbuf(clause);
                 read_warning("In table `%s', extra junk at end of clause `%s', ignoring",
-                             def.name, printed);
+                             def.name, readerrbuf);
             }
             a_obj *index1 = eval(car(clause));
             a_obj *index2 = eval(cadr(clause));
@@ -529,12 +547,16 @@ void interp_table_clauses(a_obj *name, int tbl, a_obj *clauses)
     }
 }
 
-void interp_table_clause(a_obj *name, int tbl, int, int ncols, a_obj *index1,
-                         a_obj *index2, a_obj *value)
+// The row and column counts are the table's own: the checked types index
+// its block.
+void interp_table_clause(a_obj *name, int tbl, int, int, a_obj *index1, a_obj *index2,
+                         a_obj *value)
 {
+    if (!table_number_ok(tbl))
+        return;
     const tabledefn &def = tabledefns[tbl];
     if (listp(index1)) {
-        bool paired = listp(value);
+        bool paired = consp(value);
         if (paired && !check_same_length(index1, value, "table", name))
             return;
         a_obj *values = value;
@@ -544,14 +566,14 @@ void interp_table_clause(a_obj *name, int tbl, int, int ncols, a_obj *index1,
                 values = cdr(values);
             if (!table_index_ok(def, 1, car(rest)))
                 return;
-            if (!table_row(name, tbl, ncols, car(rest), index2, vr))
+            if (!table_row(name, tbl, car(rest), index2, vr))
                 return;
         }
         return;
     }
     if (!table_index_ok(def, 1, index1))
         return;
-    table_row(name, tbl, ncols, index1, index2, value);
+    table_row(name, tbl, index1, index2, value);
 }
 
 // Global variables and symbols.

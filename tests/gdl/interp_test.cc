@@ -62,6 +62,7 @@ TEST_F(Interp, EachHeadReachesItsReader)
     interp_form(nullptr, form("(side 1)"));
     interp_form(nullptr, form("(independent-units)"));
     ASSERT_EQ(standin_forms.size(), 2u);
+    ASSERT_NE(indepside, nullptr);
     EXPECT_EQ(standin_forms[0].side, nullptr);
     EXPECT_EQ(standin_forms[1].side, indepside);
     EXPECT_TRUE(texts().empty());
@@ -565,12 +566,6 @@ TEST_F(VariantBuilding, StandardVariantsCompleteOnlyDeclaredEntries)
     EXPECT_EQ(v[3].id, lispnil);
 }
 
-}  // namespace
-
-namespace {
-
-using read_test::ReadTest;
-
 class FixtureModule : public ReadTest {};
 
 TEST_F(FixtureModule, EveryHeadOfTheDispatchModule)
@@ -593,6 +588,10 @@ TEST_F(FixtureModule, EveryHeadOfTheDispatchModule)
     EXPECT_EQ(g_last_turn(), 42);
     EXPECT_FALSE(boundp(intern_symbol("answer")));
     EXPECT_EQ(length(side_defaults), 1);
+    a_module *options = find_game_module("options");
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->loaded);
+    EXPECT_EQ(module->includes, options);
     std::vector<std::string> expected_readers = {
         "world", "area", "side", "side", "doctrine", "player",
         "unit-defaults", "unit", "unit", "unit", "unit", "scorekeeper",
@@ -604,8 +603,8 @@ TEST_F(FixtureModule, EveryHeadOfTheDispatchModule)
     EXPECT_EQ(headless::printed_forms()[0]->v.num, 7);
     EXPECT_EQ(headless::printed_forms()[1]->v.num, 8);
     std::vector<std::string> expected_warnings = {
-        "dispatch:43-44: A useless form: (frobnicate 2)",
-        "dispatch:45: A useless form: (frobnicate 3)",
+        "dispatch:44-45: A useless form: (frobnicate 2)",
+        "dispatch:46: A useless form: (frobnicate 3)",
     };
     EXPECT_EQ(texts(), expected_warnings);
     EXPECT_EQ(curmodule, module);

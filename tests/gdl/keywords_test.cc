@@ -73,7 +73,6 @@ TEST(Keywords, ByteOrderExceptTheThirteenRowsAfterSigners)
     EXPECT_EQ(keyword_code("supply"), 232);
     EXPECT_EQ(keyword_code("cpstash"), 244);
     EXPECT_EQ(keyword_code("standing-order"), 245);
-    EXPECT_GT(strcmp("supply", "standing-order"), 0);
     int out_of_place = 0;
     for (int code = 232; code <= 244; ++code) {
         bool fits = strcmp(keyword_name(231), keyword_name(code)) < 0
@@ -164,19 +163,33 @@ TEST_F(PredefinedSymbols, ConstantsAreBoundToTheirValuesAndFlagged)
 
 TEST_F(PredefinedSymbols, EvaluatingTheTypeListsFollowsEachNewType)
 {
-    a_obj *ustar = intern_symbol("u*");
-    EXPECT_EQ(eval(ustar), lispnil);
-    interp_form(nullptr, form("(unit-type tank)"));
-    a_obj *one = eval(ustar);
-    ASSERT_EQ(length(one), 1);
-    EXPECT_TRUE(utypep(car(one)));
-    interp_form(nullptr, form("(unit-type ship)"));
-    a_obj *two = eval(ustar);
-    ASSERT_EQ(length(two), 2);
-    EXPECT_EQ(car(two)->v.typeindex, 0);
-    EXPECT_EQ(cadr(two)->v.typeindex, 1);
-    interp_form(nullptr, form("(material-type fuel)"));
-    EXPECT_EQ(length(eval(intern_symbol("m*"))), 1);
+    struct case_t {
+        const char *list;
+        const char *head;
+        int (*typep)(a_obj *);
+    } cases[] = {
+        {"u*", "unit-type", utypep},
+        {"m*", "material-type", mtypep},
+        {"t*", "terrain-type", ttypep},
+        {"a*", "advance-type", atypep},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        a_obj *sym = intern_symbol(c.list);
+        EXPECT_EQ(eval(sym), lispnil);
+        for (int n = 1; n <= 2; ++n) {
+            std::string text = std::string("(") + c.head + " " + c.list[0]
+                               + "-kind-" + std::to_string(n) + ")";
+            interp_form(nullptr, form(text.c_str()));
+            a_obj *types = eval(sym);
+            ASSERT_EQ(length(types), n);
+            int i = 0;
+            for (a_obj *rest = types; rest != lispnil; rest = cdr(rest), ++i) {
+                EXPECT_TRUE(c.typep(car(rest)));
+                EXPECT_EQ(car(rest)->v.typeindex, i);
+            }
+        }
+    }
     EXPECT_TRUE(texts().empty());
 }
 

@@ -141,10 +141,23 @@ inline std::string read_file(const std::string &path)
     return all.str();
 }
 
-inline void write_file(const std::string &path, const std::string &text)
+// The lines of a text: a last line without its newline counts, and a
+// carriage return before a newline is dropped.
+inline std::vector<std::string> text_lines(const std::string &text)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
 }
 
 }  // namespace modtest

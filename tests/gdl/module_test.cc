@@ -2,6 +2,7 @@
 // and file names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -32,7 +33,6 @@ using modtest::read_file;
 using modtest::read_text;
 using modtest::report_texts;
 using modtest::value_of;
-using modtest::write_file;
 
 namespace fs = std::filesystem;
 
@@ -99,6 +99,24 @@ TEST(ModuleRegistry, CreateFindGetAndIncludeLists)
         EXPECT_EQ(x->next_include, y);
         EXPECT_EQ(y->next_include, nullptr);
         EXPECT_EQ(add_game_module("z", nullptr)->next_include, nullptr);
+
+        // A module made without a name is found by the name its game-module
+        // form gives it; of two modules with one name the newer is found.
+        a_module *renamed = create_game_module(nullptr);
+        interp_game_module(modtest::parse("(game-module \"b\")"), renamed);
+        EXPECT_STREQ(renamed->name, "b");
+        EXPECT_EQ(find_game_module("b"), renamed);
+        EXPECT_EQ(find_game_module(""), unnamed);
+        a_module *newest = create_game_module("b");
+        EXPECT_EQ(find_game_module("b"), newest);
+        a_module *renamed_later = create_game_module("");
+        interp_game_module(modtest::parse("(game-module \"b\")"), renamed_later);
+        EXPECT_EQ(find_game_module("b"), renamed_later);
+        EXPECT_EQ(get_game_module("a"), a);
+        clear_game_modules();
+        EXPECT_EQ(find_game_module("a"), nullptr);
+        EXPECT_EQ(find_game_module("b"), nullptr);
+        EXPECT_EQ(modulelist, nullptr);
     });
 }
 
@@ -772,6 +790,109 @@ TEST(ModuleVariants, ClauseThatReappliesItself)
     }, root.path());
 }
 
+// A clause may give its module other variants or none; the settings after
+// it are matched against what the module has then.
+TEST(ModuleVariants, ClauseReplacingTheVariants)
+{
+    in_child([] {
+        init_engine("");
+        a_module *module = read_text("v",
+                                     "(game-module (variants\n"
+                                     "  (wipe 0 (1 (game-module (variants))))\n"
+                                     "  (bonus 0 (1 (set last-turn 11)))))\n");
+        curmodule = module;
+        module->start_line = module->end_line = 9;
+        do_module_variants(module, modtest::parse("((wipe 1) (bonus 1))"), 0);
+        EXPECT_EQ(module->variants, nullptr);
+        EXPECT_NE(g_last_turn(), 11);
+        EXPECT_EQ(report_texts(), Texts{"v:9: Mystifying variant"});
+        a_module *other = read_text("w",
+                                    "(game-module (variants\n"
+                                    "  (swap 0 (1 (game-module (variants (bonus 0 (2 (set last-turn 22)))))))\n"
+                                    "  (bonus 0 (1 (set last-turn 11)))))\n");
+        do_module_variants(other, modtest::parse("((swap 1) (bonus 2))"), 0);
+        EXPECT_EQ(g_last_turn(), 22);
+        ASSERT_EQ(count_variants(other), 1);
+        EXPECT_TRUE(other->variants[0].used);
+    });
+}
+
+// Every variant whose id the setting names is applied, in order.
+// Warnings about an include's settings name the including form, also when
+// the include has just read the module and applied a clause of it.
+TEST(ModuleVariants, IncludeSettingWarningsNameTheIncluder)
+{
+    pelko_test::TempDir root;
+    root.write("fresh.g", "(game-module (variants (v 0 (1 (set last-turn 5)))))\n(unit-type x)\n");
+    in_child([&root] {
+        init_engine(root.path());
+        read_text("main", "(unit-type y)\n\n(include \"fresh\" (v 1) (bogus 1))\n(set bogus 2)\n");
+        EXPECT_EQ(g_last_turn(), 5);
+        EXPECT_EQ(report_texts(), (Texts{"main:3: Mystifying variant",
+                                         "main:4: Can't set unknown global named `bogus'"}));
+    }, root.path());
+}
+
+TEST(ModuleVariants, SettingAppliesEveryVariantOfItsId)
+{
+    in_child([] {
+        init_engine("");
+        a_module *module = read_text("twice",
+                                     "(game-module (variants\n"
+                                     "  (bonus 0 (1 (set last-turn 11)))\n"
+                                     "  (other 0 (1 (set last-turn 33)))\n"
+                                     "  (bonus 0 (1 (set sides-max 3)) (0 (set last-turn 44)))))\n");
+        do_module_variants(module, modtest::parse("((bonus 1) (other 0) (bonus 0))"), 0);
+        EXPECT_EQ(joined_reports(), "");
+        // The second setting of bonus applies both again: 0 runs no clause
+        // of the first and the last clause of the second.
+        EXPECT_EQ(g_sides_max(), 3);
+        EXPECT_EQ(g_last_turn(), 44);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(module->variants[i].used) << i;
+        EXPECT_EQ(module->variants[0].intvalue, 0);
+        EXPECT_EQ(module->variants[2].intvalue, 0);
+    });
+}
+
+// Variants whose clauses include their module with a setting of the next
+// one nest only so deep: a long chain ends with one warning instead of
+// running out of stack, and every variant is applied once.
+constexpr int chain_length = 20000;
+
+TEST(ModuleVariants, DeepNestingStops)
+{
+    pelko_test::TempDir root;
+    const int count = chain_length;
+    std::string text = "(game-module (variants\n";
+    for (int i = 0; i < count; ++i)
+        text += "(v" + std::to_string(i) + " 0 (0 (define applied-" + std::to_string(i)
+                + " 1) (include \"chain\" (v" + std::to_string(i + 1) + " 0))))\n";
+    text += "))\n";
+    root.write("chain.g", text);
+    in_child([&root] {
+        alarm(60);
+        init_engine(root.path());
+        a_module *module = get_game_module("chain");
+        load_game_module(module, 1);
+        ASSERT_TRUE(module->loaded);
+        const int count = chain_length;
+        ASSERT_EQ(count_variants(module), count);
+        headless::clear();
+        do_module_variants(module, lispnil, 0);
+        int applied = 0;
+        for (int i = 0; i < count; ++i)
+            applied += module->variants[i].used
+                       && value_of(("applied-" + std::to_string(i)).c_str()) != nullptr;
+        EXPECT_EQ(applied, count);
+        EXPECT_EQ(report_texts(), (Texts{"chain:1-20003: Variants nested more than 100 deep, ignoring"}));
+        // The depth counts from the top again on the next call.
+        a_module *again = read_text("again", "(game-module (variants (w 0 (0 (set last-turn 7)))))");
+        do_module_variants(again, lispnil, 0);
+        EXPECT_EQ(g_last_turn(), 7);
+    }, root.path());
+}
+
 TEST(ModuleVariants, SetVariantValueChecksItsIndex)
 {
     in_child([] {
@@ -960,24 +1081,25 @@ TEST(WarningsFixture, LogComparedLineByLine)
             warnings_logged = 1;
             warnings_suppressed = suppressed;
             load_game_module(get_game_module("warnings"), 1);
-            std::string want = read_file(modtest::fixture_lib() + "/warnings.log");
-            std::string got = read_file(dir.file("Pelko.Warnings"));
-            std::vector<std::string> want_lines, got_lines;
-            for (auto [text, lines] : {std::pair{&want, &want_lines}, {&got, &got_lines}}) {
-                size_t start = 0, end;
-                while ((end = text->find('\n', start)) != std::string::npos) {
-                    lines->push_back(text->substr(start, end - start));
-                    start = end + 1;
-                }
+            Texts want = modtest::text_lines(read_file(modtest::fixture_lib() + "/warnings.log"));
+            Texts got = modtest::text_lines(read_file(dir.file("Pelko.Warnings")));
+            ASSERT_FALSE(want.empty());
+            for (size_t i = 0; i < std::max(want.size(), got.size()); ++i)
+                EXPECT_EQ(i < got.size() ? got[i] : "(missing)", i < want.size() ? want[i] : "(extra)")
+                    << "line " << i + 1;
+            // Every warning is shown unless suppressed.
+            int want_shown = 0, want_run = 0;
+            for (const std::string &line : want) {
+                want_shown += line.rfind("READ: ", 0) == 0 || line.rfind("INIT: ", 0) == 0;
+                want_run += line.rfind("RUN: ", 0) == 0;
             }
-            ASSERT_EQ(got_lines.size(), want_lines.size()) << got;
-            for (size_t i = 0; i < want_lines.size(); ++i)
-                EXPECT_EQ(got_lines[i], want_lines[i]) << "line " << i + 1;
-            int shown = 0;
-            for (const auto &r : headless::reports())
-                if (r.kind == headless::ReportKind::InitWarning)
-                    ++shown;
-            EXPECT_EQ(shown, suppressed ? 0 : static_cast<int>(want_lines.size()) - 1);
+            int shown = 0, run = 0;
+            for (const auto &r : headless::reports()) {
+                shown += r.kind == headless::ReportKind::InitWarning;
+                run += r.kind == headless::ReportKind::RunWarning;
+            }
+            EXPECT_EQ(shown, suppressed ? 0 : want_shown);
+            EXPECT_EQ(run, suppressed ? 0 : want_run);
         }, dir.path());
     }
 }

@@ -45,6 +45,10 @@ class ReadTest : public ::testing::Test {
         side_defaults = lispnil;
         headless::clear();
         standin_forms.clear();
+        // A side record of its own for the independents, so that a form
+        // handed the independents can be told from one handed no side.
+        saved_indepside_ = indepside;
+        indepside = reinterpret_cast<a_side *>(&independents_marker_);
     }
     // Later tests in the same program find the switches as they were.
     void TearDown() override
@@ -61,6 +65,7 @@ class ReadTest : public ::testing::Test {
         side_defaults = lispnil;
         headless::clear();
         standin_forms.clear();
+        indepside = saved_indepside_;
     }
 
     // No types, tables, modules or game symbols; globals at their defaults.
@@ -160,6 +165,9 @@ class ReadTest : public ::testing::Test {
     int saved_logged_ = 0;
     int saved_suppressed_ = 0;
     a_library_path *saved_libs_ = nullptr;
+    a_side *saved_indepside_ = nullptr;
+    // Only its address is used; nothing reads the side behind it.
+    alignas(8) char independents_marker_ = 0;
 };
 
 }  // namespace read_test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -223,7 +224,10 @@ TEST(TypeForms, UnknownPropertiesAndMalformedBindings)
                   "(unit-type a (wings 2) (hp-max 4))\n"
                   "(terrain-type x (name \"Sea\") (depth 2) (subtype 3))\n"
                   "(unit-type b (speed 7) oops (hp-max 9))\n"
-                  "(unit-type c (zz-secret 9) (zz-x \"y\") (hp-max 6))\n");
+                  "(unit-type c (zz-secret 9) (zz-x \"y\") (hp-max 6))\n"
+                  "(material-type m (zz-x 1) (people 3))\n"
+                  "(terrain-type y (zz-x oops) (capacity 4))\n"
+                  "(advance-type w (zz-y \"q\") (rp 4))\n");
         EXPECT_EQ(report_texts(), (Texts{
             "t:1: The unit type form  has no property named wings",
             "t:2: The terrain type form Sea has no property named depth",
@@ -234,6 +238,9 @@ TEST(TypeForms, UnknownPropertiesAndMalformedBindings)
         EXPECT_EQ(u_speed(1), 7);
         EXPECT_EQ(u_hp_max(1), 1);
         EXPECT_EQ(u_hp_max(2), 6);
+        EXPECT_EQ(m_people(0), 3);
+        EXPECT_EQ(t_capacity(1), 4);
+        EXPECT_EQ(a_rp(0), 4);
     });
 }
 
@@ -293,6 +300,28 @@ TEST(TypeForms, TypeListsFollowEachDefinition)
         a_obj *mats = value_of("mats");
         ASSERT_EQ(length(mats), 1);
         EXPECT_TRUE(mtypep(car(mats)));
+        EXPECT_EQ(joined_reports(), "");
+    });
+}
+
+// Definitions in a row do not each make a list of every type: the list is
+// made when it is used.  Four thousand unit types would otherwise take
+// hundreds of megabytes of lists.
+TEST(TypeForms, ManyDefinitionsCostLinearMemory)
+{
+    in_child([] {
+        init_engine("");
+        const int count = 4000;
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "(unit-type u" + std::to_string(i) + ")\n";
+        int64_t before = lispmalloc;
+        read_text("t", text);
+        ASSERT_EQ(numutypes, count);
+        EXPECT_LT(lispmalloc - before, int64_t{count} * 1000);
+        a_obj *all = eval(intern_symbol("u*"));
+        ASSERT_EQ(length(all), count);
+        EXPECT_EQ(elt(all, count - 1)->v.typeindex, count - 1);
         EXPECT_EQ(joined_reports(), "");
     });
 }
@@ -462,6 +491,12 @@ TEST(TableForms, ClauseShapes)
         {"(table mp-to-enter-terrain (a x 5 6 7))", {{0, 0, 5}},
          {"t:1: In table `mp-to-enter-terrain', extra junk at end of clause `(a x 5 6 7)', "
           "ignoring"}},
+        // An empty value list pairs with nothing: each column is offered a
+        // value that is no number.
+        {"(table mp-to-enter-terrain (a (x y) ()) (b x 6))", {{0, 0, 1}, {1, 0, 6}},
+         {"t:1: table mp-to-enter-terrain value is not a number, skipping clause"}},
+        {"(table mp-to-enter-terrain ((a b) x ()) (c x 6))", {{0, 0, 1}, {2, 0, 6}},
+         {"t:1: table mp-to-enter-terrain value is not a number, skipping clause"}},
         // Strings and the empty list as clauses are passed over.
         {"(table mp-to-enter-terrain \"note\" () (a x 4))", {{0, 0, 4}, {1, 0, 1}}, {}},
     };
@@ -539,6 +574,16 @@ TEST(TableForms, FormLevelProblems)
         EXPECT_EQ(uu_hit(1, 1), 1);
         EXPECT_EQ(uu_damage(0, 1), 21249);
         EXPECT_EQ(uu_damage(1, 0), 0);
+
+        // A table number from elsewhere is checked before it is used.
+        headless::clear();
+        const int past_end = static_cast<int>(std::size(tabledefns)) - 1;
+        interp_table_clauses(intern_symbol("hit-chance"), -1, modtest::parse("(5)"));
+        interp_table_clause(intern_symbol("hit-chance"), past_end, 3, 3, value_of("a"),
+                            value_of("b"), new_number(5));
+        EXPECT_EQ(report_texts(), (Texts{"Bad table index -1",
+                                         "Bad table index " + std::to_string(past_end)}));
+        EXPECT_EQ(uu_hit(0, 1), 3);
     });
 }
 

@@ -13,6 +13,7 @@
 (define answer 42)
 (set last-turn answer)
 (undefine answer)
+(include "options")
 
 (world 100)
 (area 10 10)
