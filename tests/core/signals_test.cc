@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/text.h"
 #include "core/util.h"
 #include "headless/frontend.h"
 #include "tests/support/tempdir.h"
@@ -126,19 +127,7 @@ struct Outcome {
     std::string log;  // what the child's save functions noted
 };
 
-std::string slurp(const std::string &path)
-{
-    FILE *fp = fopen(path.c_str(), "rb");
-    if (fp == nullptr)
-        return "";
-    std::string all;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, fp)) > 0)
-        all.append(buf, n);
-    fclose(fp);
-    return all;
-}
+using pelko_test::read_file;
 
 // Starts this program anew for the scenario, with PELKO_HOME in the scratch
 // directory, and waits for it (at most 60 s).
@@ -197,8 +186,8 @@ Outcome run_child(const pelko_test::TempDir &tmp, const std::string &scenario,
     outcome.exited = WIFEXITED(status);
     outcome.code = outcome.exited ? WEXITSTATUS(status) : -1;
     outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    outcome.out = slurp(out_path);
-    outcome.log = slurp(tmp.file("log"));
+    outcome.out = read_file(out_path);
+    outcome.log = read_file(tmp.file("log"));
     return outcome;
 }
 

@@ -17,19 +17,7 @@ namespace {
 
 using headless::ReportKind;
 
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+using pelko_test::lines_of;
 
 // The log, the debug file and the trace keep "first time in the run" state,
 // so these tests expect a fresh process each, as CTest runs them.

@@ -25,6 +25,7 @@
 #include "net/standin.h"
 #include "setup/standin.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/text.h"
 #include "turns/run.h"
 #include "world/standin.h"
 
@@ -133,32 +134,9 @@ inline a_obj *value_of(const char *name)
     return boundp(sym) ? sym->v.sym.value : nullptr;
 }
 
-inline std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+using pelko_test::read_file;
 
-// The lines of a text: a last line without its newline counts, and a
-// carriage return before a newline is dropped.
-inline std::vector<std::string> text_lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
+using pelko_test::lines_of;
 
 }  // namespace modtest
 

@@ -1081,8 +1081,8 @@ TEST(WarningsFixture, LogComparedLineByLine)
             warnings_logged = 1;
             warnings_suppressed = suppressed;
             load_game_module(get_game_module("warnings"), 1);
-            Texts want = modtest::text_lines(read_file(modtest::fixture_lib() + "/warnings.log"));
-            Texts got = modtest::text_lines(read_file(dir.file("Pelko.Warnings")));
+            Texts want = modtest::lines_of(read_file(modtest::fixture_lib() + "/warnings.log"));
+            Texts got = modtest::lines_of(read_file(dir.file("Pelko.Warnings")));
             ASSERT_FALSE(want.empty());
             for (size_t i = 0; i < std::max(want.size(), got.size()); ++i)
                 EXPECT_EQ(i < got.size() ? got[i] : "(missing)", i < want.size() ? want[i] : "(extra)")

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
+
+#include "tests/support/text.h"
 
 namespace pelko_test {
 
@@ -48,13 +49,7 @@ class TempDir {
         out << text;
     }
 
-    std::string read(const std::string &name) const
-    {
-        std::ifstream in(file(name), std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
+    std::string read(const std::string &name) const { return read_file(file(name)); }
 
   private:
     std::string path_;

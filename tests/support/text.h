@@ -1,0 +1,42 @@
+// Reading files and splitting texts in tests.
+#ifndef PELKO_TESTS_SUPPORT_TEXT_H
+#define PELKO_TESTS_SUPPORT_TEXT_H
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pelko_test {
+
+// The whole file, or "" when it cannot be read.
+inline std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The lines of a text: a last line without its newline counts, and a
+// carriage return before a newline is dropped.
+inline std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace pelko_test
+
+#endif
