@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/text.h"
 #include "core/util.h"
 #include "headless/frontend.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/text.h"
 
 extern char **environ;
 
