@@ -325,14 +325,7 @@ TEST_F(LispPrinter, FormAndValue)
 {
     a_obj *foo = intern_symbol("printed-foo");
     auto shown = [](a_obj *form) {
-        char *data = nullptr;
-        size_t size = 0;
-        FILE *fp = open_memstream(&data, &size);
-        print_form_and_value(fp, form);
-        fclose(fp);
-        std::string out(data, size);
-        free(data);
-        return out;
+        return captured([form](FILE *fp) { print_form_and_value(fp, form); });
     };
     EXPECT_EQ(shown(foo), "printed-foo <unbound>\n");
     setq(foo, new_number(3));

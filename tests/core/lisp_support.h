@@ -114,17 +114,24 @@ inline a_obj *read1(const std::string &text)
 // Builds a tree from a text, for fixtures.
 inline a_obj *L(const char *text) { return read1(text); }
 
-// What fprintlisp writes for an object.
-inline std::string fprinted(a_obj *obj)
+// What a printer writes to a stream.
+template <typename Print>
+std::string captured(Print print)
 {
     char *data = nullptr;
     size_t size = 0;
     FILE *fp = open_memstream(&data, &size);
-    fprintlisp(fp, obj);
+    print(fp);
     fclose(fp);
     std::string out(data, size);
     free(data);
     return out;
+}
+
+// What fprintlisp writes for an object.
+inline std::string fprinted(a_obj *obj)
+{
+    return captured([obj](FILE *fp) { fprintlisp(fp, obj); });
 }
 
 // What sprintlisp writes for an object with the given room.
