@@ -1,0 +1,23 @@
+// Resource limits on work that outside input (a module, a saved game, a
+// packet) can ask for. Every one sits far above what a real game needs; past
+// it the engine warns and reads on instead of hanging, exhausting memory or
+// overflowing the stack. They are gathered here so that they can be read and
+// weighed together.
+#pragma once
+
+#include <cstdint>
+
+// Deepest nesting that a recursive walk over a value (evaluation, comparison,
+// printing, boolean expressions, interpolation lists) follows.
+constexpr int max_value_depth = 1000;
+
+// Most cells one walk over a value visits; a shared cell counts each time it
+// is reached.
+constexpr int64_t max_walk_cells = 16 * 1000 * 1000;
+
+// Longest list that list-building functions (append, list and their kin)
+// make.
+constexpr int64_t max_built_list_length = 4 * 1000 * 1000;
+
+// Most variant applications during one module load, counting nested ones.
+constexpr int max_variant_applications = 100 * 1000;
