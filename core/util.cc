@@ -635,13 +635,14 @@ char *game_homedir()
 {
     if (homedir)
         return homedir;
-    // An empty PELKO_HOME would put the home at the root of the file system.
+    // An empty PELKO_HOME or HOME counts as unset: either would put the home
+    // at the root of the file system.
     const char *pelko_home = getenv("PELKO_HOME");
     const char *home = getenv("HOME");
     std::string dir;
     if (pelko_home && *pelko_home) {
         dir = pelko_home;
-    } else if (home) {
+    } else if (home && *home) {
         dir = home;
         dir += "/pelko";
     } else {

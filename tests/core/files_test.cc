@@ -270,6 +270,9 @@ TEST(HomeDirectory, ChoiceAndCreation)
         {"empty PELKO_HOME counts as unset", "", "@/a", "@/a/pelko", true},
         {"neither", nullptr, nullptr, "./save", true},
         {"empty PELKO_HOME and no HOME", "", nullptr, "./save", true},
+        {"empty HOME counts as unset", nullptr, "", "./save", true},
+        {"empty PELKO_HOME and empty HOME", "", "", "./save", true},
+        {"PELKO_HOME with an empty HOME", "@/g", "", "@/g", true},
         {"home that cannot be made", "@/file/sub", "@/a", "@/file/sub", false},
     };
     for (const Case &c : cases) {
