@@ -13,6 +13,7 @@
 
 #include "core/frontend.h"
 #include "core/generic.h"
+#include "core/limits.h"
 #include "core/lisp.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -141,6 +142,27 @@ bool variant_nesting_warned = false;
 
 void apply_variant(a_module *module, a_variant *variant, a_obj *values);
 
+// Clauses that include their module several times with further settings
+// multiply the work without going deeper, so variant applications are also
+// counted against one budget. It is set afresh when the outermost load,
+// module read or variant setting starts; the ones inside share it.
+int variant_applications = 0;
+bool variant_budget_warned = false;
+int variant_budget_users = 0;
+
+struct variant_budget_scope {
+    variant_budget_scope()
+    {
+        if (variant_budget_users++ == 0) {
+            variant_applications = 0;
+            variant_budget_warned = false;
+        }
+    }
+    ~variant_budget_scope() { --variant_budget_users; }
+    variant_budget_scope(const variant_budget_scope &) = delete;
+    variant_budget_scope &operator=(const variant_budget_scope &) = delete;
+};
+
 }  // namespace
 
 char *moduledesigbuf = moduledesig_space;
@@ -155,6 +177,8 @@ void clear_game_modules()
     modules_made_unnamed.clear();
     included_modules.clear();
     variant_id_index.clear();
+    variant_applications = 0;
+    variant_budget_warned = false;
 }
 
 a_module *create_game_module(const char *name)
@@ -227,6 +251,7 @@ void load_game_module(a_module *module, int warn)
     }
     // The module's forms become the current ones while it is read; the
     // form that asked for it (an include) is current again afterwards.
+    variant_budget_scope budget;
     a_module *outer = curmodule;
     modules_loading.push_back(module);
     load_game_module_body(module, warn);
@@ -403,6 +428,7 @@ void read_forms(a_module *module)
 {
     if (module == nullptr || !module->open)
         return;
+    variant_budget_scope budget;
     const char *name = text_or_empty(module->name);
     if (Debug)
         debug_printf("Trying to read a new format file \"%s\"...\n", name);
@@ -459,6 +485,7 @@ void do_module_variants(a_module *module, a_obj *settings, int validate)
 {
     if (module == nullptr || module->variants == nullptr)
         return;
+    variant_budget_scope budget;
     if (variant_nesting == 0)
         variant_nesting_warned = false;
     if (variant_nesting >= MAX_VARIANT_NESTING) {
@@ -521,8 +548,17 @@ void do_one_variant(a_module *module, a_variant *variant, a_obj *values)
         return;
     // A clause may include the module again with a setting of this same
     // variant; applying it again inside itself would never end.
-    if (!variants_applying.insert(variant).second)
+    if (variants_applying.count(variant) != 0)
         return;
+    if (variant_applications >= max_variant_applications) {
+        if (!variant_budget_warned)
+            read_warning("More than %d variant applications in one load, ignoring the rest",
+                         max_variant_applications);
+        variant_budget_warned = true;
+        return;
+    }
+    ++variant_applications;
+    variants_applying.insert(variant);
     // The variant's clauses are forms of its module; what comes after them
     // belongs to the calling form again, when there is one.
     a_module *outer = curmodule;

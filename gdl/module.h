@@ -116,7 +116,8 @@ int load_side_config(a_side *side);
 // Variants.  The index of set_variant_value is checked against the main
 // module's variants.  do_module_variants checks the game's design again
 // afterwards only when validate is not 0; called from within a variant's
-// clause (an include with settings) it nests at most 100 deep.
+// clause (an include with settings) it nests at most 100 deep. One load
+// applies at most max_variant_applications variants, nested ones included.
 void set_variant_value(int index, int first, int second, int third);
 void do_module_variants(a_module *module, a_obj *settings, int validate);
 void do_one_variant(a_module *module, a_variant *variant, a_obj *values);

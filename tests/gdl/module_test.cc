@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/generic.h"
+#include "core/limits.h"
 #include "core/lisp.h"
 #include "core/tables.h"
 #include "core/types.h"
@@ -891,6 +893,84 @@ TEST(ModuleVariants, DeepNestingStops)
         do_module_variants(again, lispnil, 0);
         EXPECT_EQ(g_last_turn(), 7);
     }, root.path());
+}
+
+// The fixture "fanout" has 24 variants; each clause but the last includes
+// the module twice with the next variant set, so setting variant k applies
+// 2^(25-k) - 1 variants without nesting more than 24 deep.
+namespace {
+
+int64_t fanout_applications(int level) { return (int64_t{1} << (25 - level)) - 1; }
+
+// Variant applications are counted by their lines in the debug trace.
+int64_t traced_applications(const std::string &dir)
+{
+    const std::string log = read_file(dir + "/Pelko.DebugOut");
+    const std::string mark = "being set to";
+    int64_t count = 0;
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(ModuleVariants, FanOutStopsAtTheBudget)
+{
+    pelko_test::TempDir dir;
+    in_child([&dir] {
+        alarm(60);
+        init_engine();
+        const std::string warning = "More than " + std::to_string(max_variant_applications)
+                                    + " variant applications in one load, ignoring the rest";
+        // The load applies up to the budget, warns once and reads on.
+        toggle_debugging(&Debug);
+        auto start = std::chrono::steady_clock::now();
+        load_game_module(get_game_module("fanout-main"), 1);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                             .count();
+        toggle_debugging(&Debug);
+        EXPECT_LT(seconds, 5.0);
+        EXPECT_EQ(traced_applications(dir.path()), max_variant_applications);
+        // The warning names the module whose clause was being applied.
+        ASSERT_EQ(report_texts().size(), 1u) << joined_reports();
+        EXPECT_EQ(report_texts()[0].rfind("fanout:", 0), 0u) << report_texts()[0];
+        EXPECT_TRUE(report_texts()[0].ends_with(": " + warning)) << report_texts()[0];
+        EXPECT_EQ(g_sides_max(), 5);
+        EXPECT_EQ(g_last_turn(), 77);
+        ASSERT_EQ(numutypes, 1);
+        a_module *fanout = find_game_module("fanout");
+        ASSERT_NE(fanout, nullptr);
+        ASSERT_EQ(count_variants(fanout), 24);
+        // Each later setting starts a budget of its own: the deepest level
+        // past it is cut there with a warning, the next one fits whole.
+        int over = 1;
+        while (over < 24 && fanout_applications(over + 1) > max_variant_applications)
+            ++over;
+        ASSERT_LT(over, 24) << "the budget is beyond what the fixture can reach";
+        struct Case {
+            int level;
+            int64_t applied;
+            bool warned;
+        } cases[] = {
+            {over, max_variant_applications, true},
+            {over + 1, fanout_applications(over + 1), false},
+            {24, 1, false},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE("level" + std::to_string(c.level));
+            headless::clear();
+            const int64_t before = traced_applications(dir.path());
+            toggle_debugging(&Debug);
+            const std::string setting = "((level" + std::to_string(c.level) + " 1))";
+            do_module_variants(fanout, modtest::parse(setting.c_str()), 0);
+            toggle_debugging(&Debug);
+            EXPECT_EQ(traced_applications(dir.path()) - before, c.applied);
+            EXPECT_EQ(joined_reports().find(warning) != std::string::npos, c.warned)
+                << joined_reports();
+            EXPECT_EQ(report_texts().size(), c.warned ? 1u : 0u) << joined_reports();
+        }
+    }, dir.path());
 }
 
 TEST(ModuleVariants, SetVariantValueChecksItsIndex)
