@@ -237,17 +237,16 @@ TEST_F(LispEval, WeightedChoiceWithZeroTotal)
 {
     a_obj *list = L("((0 a) (0 b))");
     int total = 0;
+    std::vector<int> after = draws(9, 1000, 2);
+    ASSERT_NE(after[0], after[1]);
     init_xrandom(9);
     EXPECT_EQ(choose_from_weighted_list(list, &total, 0), lispnil);
+    // The one draw was still made: the next one is the seed's second.
+    EXPECT_EQ(xrandom(1000), after[1]);
     EXPECT_EQ(total, 0);
     EXPECT_EQ(report_texts(),
               std::vector<std::string>{"Sum of weights in weighted list `((0 a) (0 b))' is 0"});
     EXPECT_EQ(headless::reports()[0].kind, ReportKind::RunWarning);
-    // The one draw was still made.
-    std::vector<int> after = draws(9, 1000, 2);
-    init_xrandom(9);
-    xrandom(0);
-    EXPECT_EQ(xrandom(1000), after[1]);
 }
 
 TEST_F(LispEval, Interpolation)

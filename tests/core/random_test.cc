@@ -141,6 +141,30 @@ TEST(Random, ProbabilityAndFractionFollowTheDraw)
     EXPECT_EQ(prob_fraction(-250), -2);
 }
 
+// A chance is met only by a draw below it: seeds whose first draw equals
+// the chance fail it and pass the chance one above.
+TEST(Random, ADrawEqualToTheChanceFails)
+{
+    struct Case {
+        int seed;
+        int first_draw;
+    } cases[] = {{1, 27}, {63, 1}, {38, 50}, {13, 99}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        init_xrandom(c.seed);
+        ASSERT_EQ(xrandom(100), c.first_draw);
+        init_xrandom(c.seed);
+        EXPECT_EQ(probability(c.first_draw), 0);
+        init_xrandom(c.seed);
+        EXPECT_EQ(probability(c.first_draw + 1), 1);
+        // The fraction of an amount in hundredths follows the same draw.
+        init_xrandom(c.seed);
+        EXPECT_EQ(prob_fraction(200 + c.first_draw), 2);
+        init_xrandom(c.seed);
+        EXPECT_EQ(prob_fraction(201 + c.first_draw), 3);
+    }
+}
+
 TEST(Dice, RollingSumsTheAddendAndOneDrawPerDie)
 {
     int dice = make_dice(2, 6, 1);

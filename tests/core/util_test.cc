@@ -62,6 +62,33 @@ TEST_F(Reporting, EachReporterLogsItsKindAndReachesTheFrontEnd)
     EXPECT_EQ(error_popped_up, 1);
 }
 
+// Each report that reaches the interface during play marks it; one kind
+// alone is enough.
+TEST_F(Reporting, RunReportsAloneMarkThatAnErrorPoppedUp)
+{
+    struct Case {
+        const char *label;
+        void (*report)();
+        bool suppressed;
+        int popped;
+    } cases[] = {
+        {"run_warning", [] { run_warning("w"); }, false, 1},
+        {"run_error", [] { run_error("e"); }, false, 1},
+        {"case_panic", [] { case_panic("kind", 3); }, false, 1},
+        {"init_warning", [] { init_warning("i"); }, false, 0},
+        {"suppressed run_warning", [] { run_warning("w"); }, true, 0},
+        {"run_error while suppressed", [] { run_error("e"); }, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        headless::clear();
+        ASSERT_EQ(error_popped_up, 0);
+        warnings_suppressed = c.suppressed ? 1 : 0;
+        c.report();
+        EXPECT_EQ(error_popped_up, c.popped);
+    }
+}
+
 TEST_F(Reporting, LongMessagesAreCutTo254Characters)
 {
     std::string long_text(300, 'x');
@@ -373,6 +400,20 @@ TEST(TextHelpers, PadBlanksAndIindex)
     EXPECT_STREQ(pad_blanks("abc", 2), "a  b  c");
     EXPECT_STREQ(pad_blanks("", 3), "");
     EXPECT_STREQ(pad_blanks("ab", 0), "ab");
+    // Wide gaps are cut like long texts: the blanks stop at 254 characters
+    // and a character is copied only while fewer than 253 are written.
+    struct Gap {
+        const char *text;
+        int n;
+        std::string expected;
+    } gaps[] = {
+        {"ab", 300, "a" + std::string(253, ' ')},
+        {"abc", 126, "a" + std::string(126, ' ') + "b" + std::string(126, ' ')},
+        {"abc", 125, "a" + std::string(125, ' ') + "b" + std::string(125, ' ') + "c"},
+        {"abc", 100000, "a" + std::string(253, ' ')},
+    };
+    for (const Gap &g : gaps)
+        EXPECT_EQ(pad_blanks(g.text, g.n), g.expected) << g.text << " " << g.n;
     std::string long_text(300, 'z');
     EXPECT_LE(strlen(pad_blanks(long_text.c_str(), 1)), 254u);
     EXPECT_EQ(strlen(pad_blanks(long_text.c_str(), 0)), 253u);

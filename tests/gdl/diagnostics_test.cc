@@ -213,6 +213,8 @@ TEST_F(ValueLists, ListsOfTypesTakeOneValueOrPairUp)
         {"(foo \"bar\" 1)", {1, 0, 0}, 0},
         // Values are evaluated: true is 1; a type counts as its index.
         {"((tank true) (ship tank))", {0, 1, 1}, 0},
+        // No values for the types: nothing is set and the position stays.
+        {"(((tank ship) ()) 4)", {4, 0, 0}, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.list);
@@ -323,6 +325,12 @@ TEST_F(ValueLists, FlagListsByNumbersOrByTypes)
     int16_t flags5[4] = {7, 7, 7, 7};
     interp_utype_flag_list(flags5, form("(1 0 1)"));
     for (int16_t f : flags5)
+        EXPECT_EQ(f, 7);
+    // More numbers than types are no selection either, and nothing past
+    // the types is touched.
+    int16_t flags6[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+    interp_utype_flag_list(flags6, form("(1 1 1 1 1 1)"));
+    for (int16_t f : flags6)
         EXPECT_EQ(f, 7);
 }
 

@@ -601,6 +601,33 @@ TEST(TableForms, KindWithoutTypes)
     });
 }
 
+// Values at either end of their range are taken without a word.
+TEST(VariableForms, ValuesAtTheirBoundsAreTakenQuietly)
+{
+    struct Case {
+        const char *form;
+        int (*get)();
+        int want;
+    } cases[] = {
+        {"(set turn 32767)", [] { return g_turn(); }, 32767},
+        {"(set turn 0)", [] { return g_turn(); }, 0},
+        {"(set last-turn 2000000000)", [] { return g_last_turn(); }, 2000000000},
+        {"(set last-turn 1)", [] { return g_last_turn(); }, 1},
+        {"(unit-type a (acp-per-turn 32767))", [] { return u_acp(0); }, 32767},
+        {"(unit-type a (acp-per-turn 0))", [] { return u_acp(0); }, 0},
+        {"(unit-type a (hp-max 1))", [] { return u_hp_max(0); }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.form);
+        in_child([&c] {
+            init_engine("");
+            read_text("t", c.form);
+            EXPECT_EQ(report_texts(), Texts{});
+            EXPECT_EQ(c.get(), c.want);
+        });
+    }
+}
+
 TEST(VariableForms, DefineSetUndefine)
 {
     in_child([] {
