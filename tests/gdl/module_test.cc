@@ -923,15 +923,13 @@ TEST(ModuleVariants, FanOutStopsAtTheBudget)
         init_engine();
         const std::string warning = "More than " + std::to_string(max_variant_applications)
                                     + " variant applications in one load, ignoring the rest";
-        // The load applies up to the budget, warns once and reads on.
-        toggle_debugging(&Debug);
+        // The load applies up to the budget, warns once and reads on, in
+        // well under a second (the bound leaves room for the sanitizers).
         auto start = std::chrono::steady_clock::now();
         load_game_module(get_game_module("fanout-main"), 1);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
                              .count();
-        toggle_debugging(&Debug);
         EXPECT_LT(seconds, 5.0);
-        EXPECT_EQ(traced_applications(dir.path()), max_variant_applications);
         // The warning names the module whose clause was being applied.
         ASSERT_EQ(report_texts().size(), 1u) << joined_reports();
         EXPECT_EQ(report_texts()[0].rfind("fanout:", 0), 0u) << report_texts()[0];
@@ -942,28 +940,42 @@ TEST(ModuleVariants, FanOutStopsAtTheBudget)
         a_module *fanout = find_game_module("fanout");
         ASSERT_NE(fanout, nullptr);
         ASSERT_EQ(count_variants(fanout), 24);
-        // Each later setting starts a budget of its own: the deepest level
-        // past it is cut there with a warning, the next one fits whole.
+        // Each later setting starts a budget of its own, and the debug trace
+        // shows each application: the deepest level past the budget is cut
+        // there with a warning, the next one fits whole.
         int over = 1;
         while (over < 24 && fanout_applications(over + 1) > max_variant_applications)
             ++over;
         ASSERT_LT(over, 24) << "the budget is beyond what the fixture can reach";
+        // Two includes read as one module share its budget.
+        const std::string twice = "(include \"fanout\" (level" + std::to_string(over + 1)
+                                  + " 1))\n(include \"fanout\" (level" + std::to_string(over + 1)
+                                  + " 1))\n";
         struct Case {
             int level;
+            const char *text;  // read as a module instead of setting the level
             int64_t applied;
             bool warned;
         } cases[] = {
-            {over, max_variant_applications, true},
-            {over + 1, fanout_applications(over + 1), false},
-            {24, 1, false},
+            {over, nullptr, max_variant_applications, true},
+            {over + 1, nullptr, fanout_applications(over + 1), false},
+            {24, nullptr, 1, false},
+            {over + 1, twice.c_str(),
+             std::min<int64_t>(2 * fanout_applications(over + 1), max_variant_applications),
+             2 * fanout_applications(over + 1) > max_variant_applications},
         };
+        int reads = 0;
         for (const Case &c : cases) {
-            SCOPED_TRACE("level" + std::to_string(c.level));
+            SCOPED_TRACE("level" + std::to_string(c.level) + (c.text ? " twice" : ""));
             headless::clear();
             const int64_t before = traced_applications(dir.path());
             toggle_debugging(&Debug);
-            const std::string setting = "((level" + std::to_string(c.level) + " 1))";
-            do_module_variants(fanout, modtest::parse(setting.c_str()), 0);
+            if (c.text != nullptr) {
+                read_text(("twice" + std::to_string(++reads)).c_str(), c.text);
+            } else {
+                const std::string setting = "((level" + std::to_string(c.level) + " 1))";
+                do_module_variants(fanout, modtest::parse(setting.c_str()), 0);
+            }
             toggle_debugging(&Debug);
             EXPECT_EQ(traced_applications(dir.path()) - before, c.applied);
             EXPECT_EQ(joined_reports().find(warning) != std::string::npos, c.warned)
