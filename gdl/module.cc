@@ -249,9 +249,9 @@ void load_game_module(a_module *module, int warn)
             return;
         }
     }
+    variant_budget_scope budget;
     // The module's forms become the current ones while it is read; the
     // form that asked for it (an include) is current again afterwards.
-    variant_budget_scope budget;
     a_module *outer = curmodule;
     modules_loading.push_back(module);
     load_game_module_body(module, warn);
