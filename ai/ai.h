@@ -13,6 +13,13 @@ struct a_goal {
     int16_t args[6];    // read by the letters of the type's argument string
 };
 
+// Goal types, one per row of goal.def.
+enum a_goaltype {
+#define DEF_GOAL(code, name, display_name, argtypes) code,
+#include "ai/goal.def"
+#undef DEF_GOAL
+};
+
 // One row of goaldefns; a goal type is its row's position.
 struct a_goaldefn {
     const char *name;           // keyword in saved games
@@ -20,7 +27,11 @@ struct a_goaldefn {
     const char *argtypes;
 };
 
-// Number of goal types; the table has one more row, all null.
-constexpr int NUMGOALTYPES = 14;
+// Number of goal types, one per row; the table has one more row, all null.
+constexpr int NUMGOALTYPES = 0
+#define DEF_GOAL(code, name, display_name, argtypes) +1
+#include "ai/goal.def"
+#undef DEF_GOAL
+    ;
 
 extern const a_goaldefn goaldefns[NUMGOALTYPES + 1];

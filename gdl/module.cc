@@ -549,26 +549,14 @@ void apply_variant(a_module *module, a_variant *variant, a_obj *values)
                      idname, readerrbuf);
     }
     int code = keyword_code(idname);
-    switch (code) {
-    case K_WORLD_SEEN:
-    case K_SEE_ALL:
-    case K_SEQUENTIAL:
-    case K_PEOPLE:
-    case K_ECONOMY:
-    case K_SUPPLY: {
+    if (const a_standard_variant *standard = standard_variant_row(code)) {
         int value = variant_value(values, 0, variant->newvalues[0]);
         variant->hasintvalue = 1;
         variant->intvalue = value;
-        switch (code) {
-        case K_WORLD_SEEN: set_g_terrain_seen(value); break;
-        case K_SEE_ALL: set_g_see_all(value); break;
-        case K_SEQUENTIAL: set_g_use_side_priority(value); break;
-        case K_PEOPLE: set_g_people(value); break;
-        case K_ECONOMY: set_g_economy(value); break;
-        default: set_g_supply(value); break;
-        }
-        break;
+        standard->set(value);
+        return;
     }
+    switch (code) {
     case K_WORLD_SIZE: {
         int width = variant_value(values, 0, variant->newvalues[0]);
         int height = variant_value(values, 1, variant->newvalues[1]);

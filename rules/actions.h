@@ -11,6 +11,13 @@ struct a_action {
     int32_t reserved;   // copied with the record, never set, read or saved
 };
 
+// Action types, one per row of action.def.
+enum a_actiontype {
+#define DEF_ACTION(code, name, argtypes) code,
+#include "rules/action.def"
+#undef DEF_ACTION
+};
+
 // One row of actiondefns: the code equals the row's position.
 struct a_actiondefn {
     int typecode;
@@ -18,7 +25,12 @@ struct a_actiondefn {
     const char *argtypes;   // one letter per argument
 };
 
-// Number of action types; the table has one more row, code -1, null name.
-constexpr int NUMACTIONTYPES = 25;
+// Number of action types, one per row; the table has one more row, code -1,
+// null name.
+constexpr int NUMACTIONTYPES = 0
+#define DEF_ACTION(code, name, argtypes) +1
+#include "rules/action.def"
+#undef DEF_ACTION
+    ;
 
 extern const a_actiondefn actiondefns[NUMACTIONTYPES + 1];
