@@ -702,18 +702,16 @@ int lazy_bind(a_obj *symbol)
 {
     if (!symbolp(symbol))
         return 0;
-    int count;
-    a_obj *(*maker)(int);
-    switch (keyword_code(c_string(symbol))) {
-    case K_U_STAR: count = numutypes; maker = new_utype; break;
-    case K_M_STAR: count = nummtypes; maker = new_mtype; break;
-    case K_T_STAR: count = numttypes; maker = new_ttype; break;
-    case K_A_STAR: count = numatypes; maker = new_atype; break;
-    default: return 0;
-    }
+    const char *name = c_string(symbol);
+    const a_typekind *kind = nullptr;
+    for (const a_typekind &desc : typekinds)
+        if (strcmp(desc.list_symbol, name) == 0)
+            kind = &desc;
+    if (kind == nullptr)
+        return 0;
     a_obj *list = lispnil;
-    for (int i = count - 1; i >= 0; --i)
-        list = cons(maker(i), list);
+    for (int i = *kind->count - 1; i >= 0; --i)
+        list = cons(kind->make_object(i), list);
     setq(symbol, list);
     return 1;
 }

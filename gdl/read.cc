@@ -313,27 +313,21 @@ namespace {
 
 // What sets one member of the family of value-list readers apart.
 struct value_list_kind {
-    int (*count)();
-    int (*typep)(a_obj *);
+    const a_typekind &kind;
     const char *error_text;
 };
 
-int count_utypes() { return numutypes; }
-int count_mtypes() { return nummtypes; }
-int count_atypes() { return numatypes; }
-
-const value_list_kind utype_list = {count_utypes, utypep, "not a unit type"};
-const value_list_kind mtype_list = {count_mtypes, mtypep,
-                                    "not a material type"};
-const value_list_kind atype_list = {count_atypes, atypep, "not an advance"};
+const value_list_kind utype_list = {typekinds[UNIT_KIND], "not a unit type"};
+const value_list_kind mtype_list = {typekinds[MATERIAL_KIND], "not a material type"};
+const value_list_kind atype_list = {typekinds[ADVANCE_KIND], "not an advance"};
 
 // The index of a type object of the kind, or -1.
-int type_index_of(const value_list_kind &kind, a_obj *obj)
+int type_index_of(const value_list_kind &list, a_obj *obj)
 {
-    if (!kind.typep(obj))
+    if (!list.kind.is_type(obj))
         return -1;
     int i = obj->v.typeindex;
-    return (i >= 0 && i < kind.count()) ? i : -1;
+    return (i >= 0 && i < *list.kind.count) ? i : -1;
 }
 
 // Reads a list of values into an array of T by the kind's types.
@@ -343,7 +337,7 @@ void interp_type_value_list(const value_list_kind &kind, T *values,
 {
     if (values == nullptr)
         return;
-    int numtypes = kind.count();
+    int numtypes = *kind.kind.count;
     int counter = 0;
     for (a_obj *rest = list; consp(rest); rest = cdr(rest)) {
         a_obj *elt = car(rest);
