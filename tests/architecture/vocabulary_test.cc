@@ -300,4 +300,38 @@ TEST(Vocabularies, TypeKindDescriptors)
         EXPECT_EQ(&typekind(other), &typekinds[NUMTYPEKINDS - 1]) << other;
 }
 
+// The one name lookup: first row of a name, the caller's answer for a name
+// absent or null, exact byte comparison, and the end at the first row
+// without a name.
+struct named_row {
+    const char *name;
+    int value;
+};
+const named_row some_rows[] = {
+    {"alpha", 10}, {"beta", 11}, {"alpha", 12}, {"", 13}, {nullptr, 0}, {"after-end", 14},
+};
+const char *const some_texts[] = {"x", "y", "x", nullptr, "z"};
+
+TEST(RowLookup, FirstRowOfANameAndTheCallersAbsentValue)
+{
+    struct case_t {
+        const char *name;
+        int absent;
+        int want;
+    } cases[] = {
+        {"alpha", -1, 0}, {"beta", -1, 1}, {"", -1, 3},       {"after-end", -1, -1},
+        {"Alpha", 0, 0},  {"alph", 7, 7},  {"alpha ", -1, -1}, {nullptr, 5, 5},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.name != nullptr ? c.name : "(null)");
+        EXPECT_EQ(find_row<some_rows>(c.name, c.absent), c.want);
+        EXPECT_EQ(row_index(some_rows).find(c.name, c.absent), c.want);
+    }
+    EXPECT_EQ(count_rows(some_rows), 4);
+    EXPECT_EQ(find_row<some_texts>("x"), 0);
+    EXPECT_EQ(find_row<some_texts>("y"), 1);
+    EXPECT_EQ(find_row<some_texts>("z"), -1);
+    EXPECT_EQ(count_rows(some_texts), 3);
+}
+
 }  // namespace

@@ -233,7 +233,8 @@ TEST(StaticTables, ActionTypes)
         {"add-terrain", "xydt"}, {"remove-terrain", "xydt"},
     };
     constexpr int n = sizeof(rows) / sizeof(rows[0]);
-    static_assert(n == NUMACTIONTYPES);
+    // Every row of the table has its entry here.
+    ASSERT_EQ(n, NUMACTIONTYPES);
     for (int i = 0; i < n; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(actiondefns[i].typecode, i);
@@ -242,8 +243,8 @@ TEST(StaticTables, ActionTypes)
         EXPECT_LE(strlen(actiondefns[i].argtypes), 4u);
         EXPECT_EQ(lookup_action_type(rows[i].name), i);
     }
-    EXPECT_EQ(actiondefns[n].typecode, -1);
-    EXPECT_EQ(actiondefns[n].name, nullptr);
+    EXPECT_EQ(actiondefns[NUMACTIONTYPES].typecode, -1);
+    EXPECT_EQ(actiondefns[NUMACTIONTYPES].name, nullptr);
     static_assert(sizeof(a_action) == 7 * sizeof(int32_t));
     static_assert(std::is_same_v<decltype(a_action::args), int32_t[4]>);
 }
@@ -265,7 +266,8 @@ TEST(StaticTables, TaskTypes)
         {"resupply", "Resupply", "mU"}, {"sentry", "Sentry", "n"},
     };
     constexpr int n = sizeof(rows) / sizeof(rows[0]);
-    static_assert(n == NUMTASKTYPES);
+    // Every row of the table has its entry here.
+    ASSERT_EQ(n, NUMTASKTYPES);
     for (int i = 0; i < n; ++i) {
         SCOPED_TRACE(i);
         EXPECT_STREQ(taskdefns[i].name, rows[i].name);
@@ -273,8 +275,8 @@ TEST(StaticTables, TaskTypes)
         EXPECT_STREQ(taskdefns[i].argtypes, rows[i].letters);
         EXPECT_EQ(lookup_task_type(rows[i].name), i);
     }
-    EXPECT_EQ(taskdefns[n].name, nullptr);
-    EXPECT_EQ(taskdefns[n].argtypes, nullptr);
+    EXPECT_EQ(taskdefns[NUMTASKTYPES].name, nullptr);
+    EXPECT_EQ(taskdefns[NUMTASKTYPES].argtypes, nullptr);
     static_assert(std::is_same_v<decltype(a_task::args), int32_t[6]>);
     static_assert(std::is_same_v<decltype(a_task::execnum), int16_t>);
 }
@@ -302,7 +304,8 @@ TEST(StaticTables, GoalTypes)
         {"keep-formation", "Keep formation", "Uxydf"},
     };
     constexpr int n = sizeof(rows) / sizeof(rows[0]);
-    static_assert(n == NUMGOALTYPES);
+    // Every row of the table has its entry here.
+    ASSERT_EQ(n, NUMGOALTYPES);
     for (int i = 0; i < n; ++i) {
         SCOPED_TRACE(i);
         EXPECT_STREQ(goaldefns[i].name, rows[i].name);
@@ -310,7 +313,7 @@ TEST(StaticTables, GoalTypes)
         EXPECT_STREQ(goaldefns[i].argtypes, rows[i].letters);
         EXPECT_EQ(lookup_goal_type(rows[i].name), i);
     }
-    EXPECT_EQ(goaldefns[n].name, nullptr);
+    EXPECT_EQ(goaldefns[NUMGOALTYPES].name, nullptr);
     static_assert(std::is_same_v<decltype(a_goal::args), int16_t[6]>);
 }
 
@@ -318,7 +321,7 @@ TEST(StaticTables, PlanTypes)
 {
     const char *names[] = {"None", "Passive", "Defensive", "Exploratory",
                            "Offensive", "Colonizing", "Improving", "Random"};
-    static_assert(std::size(names) == NUMPLANTYPES);
+    ASSERT_EQ(std::size(names), static_cast<size_t>(NUMPLANTYPES));
     for (int i = 0; i < NUMPLANTYPES; ++i) {
         SCOPED_TRACE(i);
         EXPECT_STREQ(plantypenames[i], names[i]);
@@ -386,7 +389,7 @@ TEST(StaticTables, StandardVariantRows)
         {K_ECONOMY, "Economy", set_g_economy},
         {K_SUPPLY, "Supply System", set_g_supply},
     };
-    static_assert(std::size(rows) == NUMSTANDARDVARIANTS);
+    EXPECT_EQ(std::size(rows), static_cast<size_t>(NUMSTANDARDVARIANTS));
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);
         const a_standard_variant *found = standard_variant_row(r.code);
