@@ -1,4 +1,6 @@
 // Goals of units and machine players: the goal record and the goal types.
+// The types are the rows of goal.def; their codes and count are made from
+// the rows.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
-// Type tables: rows, block pointers, allocation.
+// Type tables: rows, block pointers, allocation.  Everything per table comes
+// from the rows of tables.def; what differs by kind of index (bad-index
+// reports, closing a kind) is asked of the kind's descriptor.
 #include "core/tables.h"
 
 #include <cstddef>

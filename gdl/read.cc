@@ -1,5 +1,8 @@
 // Keywords, reader diagnostics, the shared lookups and value-list readers,
-// and the top-level form interpreter.
+// the top-level form interpreter and the reading of variants.  The keywords,
+// the top-level forms and the standard variants are rows of keyword.def,
+// form.def and standard_variant.def; this file only turns the rows into
+// tables and walks them, so a new entry of any of them is one row there.
 #include "gdl/read.h"
 
 #include <array>

@@ -1,6 +1,8 @@
 // Keywords of the game-definition language, reader diagnostics, the small
 // lookups and value-list readers shared by the form readers, and the
-// top-level form interpreter that dispatches every form of a module.
+// top-level form interpreter that dispatches every form of a module.  The
+// keyword codes, the form rows and the standard variants, and their counts,
+// are made from the rows of keyword.def, form.def and standard_variant.def.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
-// Unit plans: the plan record and the plan types.
+// Unit plans: the plan record and the plan types.  The types are the rows
+// of plan.def; their codes, names and count are made from the rows.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Tasks: the task record, the task outcomes and the table of task types.
+// The types are the rows of task.def; their codes and count are made from
+// the rows.
 #pragma once
 
 #include <cstdint>

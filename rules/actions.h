@@ -1,4 +1,5 @@
-// Unit actions: the action record and the table of action types.
+// Unit actions: the action record and the table of action types.  The types
+// are the rows of action.def; their codes and count are made from the rows.
 #pragma once
 
 #include <cstdint>
