@@ -1,4 +1,6 @@
 // Goals of units and machine players: the goal record and the goal types.
+// The types are the rows of goal.def; their codes and count are made from
+// the rows.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,13 @@ struct a_goal {
     int16_t args[6];    // read by the letters of the type's argument string
 };
 
+// Goal types, one per row of goal.def.
+enum a_goaltype {
+#define DEF_GOAL(code, name, display_name, argtypes) code,
+#include "ai/goal.def"
+#undef DEF_GOAL
+};
+
 // One row of goaldefns; a goal type is its row's position.
 struct a_goaldefn {
     const char *name;           // keyword in saved games
@@ -20,7 +29,11 @@ struct a_goaldefn {
     const char *argtypes;
 };
 
-// Number of goal types; the table has one more row, all null.
-constexpr int NUMGOALTYPES = 14;
+// Number of goal types, one per row; the table has one more row, all null.
+constexpr int NUMGOALTYPES = 0
+#define DEF_GOAL(code, name, display_name, argtypes) +1
+#include "ai/goal.def"
+#undef DEF_GOAL
+    ;
 
 extern const a_goaldefn goaldefns[NUMGOALTYPES + 1];

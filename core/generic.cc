@@ -18,7 +18,7 @@ const vardefn vardefns[] = {
 };
 #undef DEF_VAR
 
-static_assert(std::size(vardefns) == 108 + 1);
+static_assert(std::size(vardefns) == NUMGLOBALVARS + 1);
 
 void init_globals()
 {

@@ -41,8 +41,15 @@ struct vardefn {
     int32_t lo, hi;
 };
 
+// Number of global variables, one per row of globals.def.
+constexpr int NUMGLOBALVARS = 0
+#define DEF_VAR(kind, key, field, get, set, dflt, lo, hi, dfltstr, dfltfn, doc) +1
+#include "core/globals.def"
+#undef DEF_VAR
+    ;
+
 // The variables in order, ended by a row whose name is null.
-extern const vardefn vardefns[108 + 1];
+extern const vardefn vardefns[NUMGLOBALVARS + 1];
 
 // Sets every variable to its default, walking the rows in order.
 void init_globals();

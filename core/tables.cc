@@ -1,4 +1,6 @@
-// Type tables: rows, block pointers, allocation.
+// Type tables: rows, block pointers, allocation.  Everything per table comes
+// from the rows of tables.def; what differs by kind of index (bad-index
+// reports, closing a kind) is asked of the kind's descriptor.
 #include "core/tables.h"
 
 #include <cstddef>
@@ -18,57 +20,20 @@ const tabledefn tabledefns[] = {
 };
 #undef DEF_TABLE
 
-static_assert(std::size(tabledefns) == 266 + 1);
-
-static void report_bad_index(int kind, int i)
-{
-    switch (kind) {
-    case 0:
-        utype_error(i);
-        break;
-    case 1:
-        mtype_error(i);
-        break;
-    case 2:
-        ttype_error(i);
-        break;
-    default:
-        atype_error(i);
-        break;
-    }
-}
+static_assert(std::size(tabledefns) == NUMTABLES + 1);
 
 int table_index_error(int kind1, int i, int kind2, int j, int dflt)
 {
     if (i < 0 || i >= numtypes_from_index_type(kind1))
-        report_bad_index(kind1, i);
+        typekind(kind1).bad_index(i);
     if (j < 0 || j >= numtypes_from_index_type(kind2))
-        report_bad_index(kind2, j);
+        typekind(kind2).bad_index(j);
     return dflt;
-}
-
-// Closes an index type once data sized by its count exists.
-static void close_index_type(int kind)
-{
-    switch (kind) {
-    case 0:
-        disallow_more_unit_types();
-        break;
-    case 1:
-        canaddmtype = 0;
-        break;
-    case 2:
-        disallow_more_terrain_types();
-        break;
-    default:
-        canaddatype = 0;
-        break;
-    }
 }
 
 void allocate_table(int n, int reset)
 {
-    if (n < 0 || n >= static_cast<int>(std::size(tabledefns)) - 1) {
+    if (n < 0 || n >= NUMTABLES) {
         run_warning("Bad table index %d", n);
         return;
     }
@@ -97,6 +62,7 @@ void allocate_table(int n, int reset)
             block[k] = row.dflt;
     }
     *row.table = block;
-    close_index_type(row.index1);
-    close_index_type(row.index2);
+    // Data sized by the counts now exists: both kinds are closed.
+    typekind(row.index1).close();
+    typekind(row.index2).close();
 }

@@ -9,6 +9,13 @@
 
 #include "core/types.h"
 
+// Number of tables, one per row of tables.def.
+constexpr int NUMTABLES = 0
+#define DEF_TABLE(key, acc, block, r, c, valtype, dflt, lo, hi, doc) +1
+#include "core/tables.def"
+#undef DEF_TABLE
+    ;
+
 // One table row.  index1 and index2 are the index types of the rows and the
 // columns (0 unit, 1 material, 2 terrain, 3 advance); valtype is 1 for a
 // table of dice values, else 0.
@@ -25,7 +32,7 @@ struct tabledefn {
 
 // The tables in their fixed order, ended by a row whose name is null.  A
 // table is identified by its row index.
-extern const tabledefn tabledefns[266 + 1];
+extern const tabledefn tabledefns[NUMTABLES + 1];
 
 // Makes sure table n has a block.  With reset not 0 the current values are
 // dropped first and every cell is back at the default.  Allocating closes the
@@ -37,10 +44,10 @@ int table_index_error(int kind1, int i, int kind2, int j, int dflt);
 
 // Per table: the block pointer (null until allocated), a constant holding the
 // default, and the accessor.  Cell (i, j) lies at i * count(column kind) + j.
-#define TABLE_KIND_u 0
-#define TABLE_KIND_m 1
-#define TABLE_KIND_t 2
-#define TABLE_KIND_a 3
+#define TABLE_KIND_u UNIT_KIND
+#define TABLE_KIND_m MATERIAL_KIND
+#define TABLE_KIND_t TERRAIN_KIND
+#define TABLE_KIND_a ADVANCE_KIND
 #define DEF_TABLE(key, acc, block, r, c, valtype, dflt, lo, hi, doc)                 \
     extern int16_t *block;                                                           \
     inline constexpr int16_t const##block = dflt;                                    \

@@ -1,4 +1,6 @@
-// Type records, property rows, creation and closing of index types.
+// Type records, property rows, the kind descriptors, creation and closing of
+// index types.  What is the same for every kind is written once and expanded
+// per row of kind.def; only closing differs by kind and is written out.
 #include "core/types.h"
 
 #include <cstddef>
@@ -13,13 +15,12 @@ const char shared_empty_text[] = "";
 
 int16_t numutypes, nummtypes, numttypes, numatypes;
 
-utype *utypes;
-mtype *mtypes;
-ttype *ttypes;
-atype *atypes;
-int32_t curmaxutypes = 100, curmaxmtypes = 20, curmaxttypes = 40, curmaxatypes = 200;
-
-int16_t canaddutype = 1, canaddmtype = 1, canaddttype = 1, canaddatype = 1;
+#define DEF_KIND(code, l, word, first_capacity) \
+    l##type *l##types;                          \
+    int32_t curmax##l##types = first_capacity;  \
+    int16_t canadd##l##type = 1;
+#include "core/kind.def"
+#undef DEF_KIND
 
 int32_t *tmp_u_array;
 int32_t *tmp_t_array;
@@ -76,15 +77,16 @@ const propertydefn atypedefns[] = {
 #undef PROP_RECORD
 #undef DEF_PROP
 
-static_assert(std::size(utypedefns) == 149 + 1);
-static_assert(std::size(mtypedefns) == 9 + 1);
-static_assert(std::size(ttypedefns) == 39 + 1);
-static_assert(std::size(atypedefns) == 5 + 1);
+static_assert(std::size(utypedefns) == NUMUTYPEPROPS + 1);
+static_assert(std::size(mtypedefns) == NUMMTYPEPROPS + 1);
+static_assert(std::size(ttypedefns) == NUMTTYPEPROPS + 1);
+static_assert(std::size(atypedefns) == NUMATYPEPROPS + 1);
 
-void utype_error(int u) { run_warning("Bad utype %d", u); }
-void mtype_error(int m) { run_warning("Bad mtype %d", m); }
-void ttype_error(int t) { run_warning("Bad ttype %d", t); }
-void atype_error(int a) { run_warning("Bad atype %d", a); }
+// "Bad utype %d" and kin.
+#define DEF_KIND(code, l, word, first_capacity) \
+    void l##type_error(int i) { run_warning("Bad " #l "type %d", i); }
+#include "core/kind.def"
+#undef DEF_KIND
 
 void init_types()
 {
@@ -119,13 +121,13 @@ static int create_type(int kind, T *&array, int32_t &capacity, int16_t &count, i
     return count++;
 }
 
-int create_unit_type() { return create_type(0, utypes, curmaxutypes, numutypes, canaddutype); }
-int create_material_type()
-{
-    return create_type(1, mtypes, curmaxmtypes, nummtypes, canaddmtype);
-}
-int create_terrain_type() { return create_type(2, ttypes, curmaxttypes, numttypes, canaddttype); }
-int create_advance_type() { return create_type(3, atypes, curmaxatypes, numatypes, canaddatype); }
+#define DEF_KIND(code, l, word, first_capacity)                                            \
+    int create_##word##_type()                                                           \
+    {                                                                                    \
+        return create_type(code, l##types, curmax##l##types, num##l##types, canadd##l##type); \
+    }
+#include "core/kind.def"
+#undef DEF_KIND
 
 // Walks a kind's rows and stores each default into the record.
 static void fill_defaults(char *record, const propertydefn *rows)
@@ -155,38 +157,39 @@ static void default_type(T *array, int count, int i, void (*error)(int), const p
     fill_defaults(reinterpret_cast<char *>(&array[i]), rows);
 }
 
-void default_unit_type(int u) { default_type(utypes, numutypes, u, utype_error, utypedefns); }
-void default_material_type(int m) { default_type(mtypes, nummtypes, m, mtype_error, mtypedefns); }
-void default_terrain_type(int t) { default_type(ttypes, numttypes, t, ttype_error, ttypedefns); }
-void default_advance_type(int a) { default_type(atypes, numatypes, a, atype_error, atypedefns); }
-
-const char *index_type_name(int kind)
-{
-    switch (kind) {
-    case 0:
-        return "unit";
-    case 1:
-        return "material";
-    case 2:
-        return "terrain";
-    default:
-        return "advance";
+#define DEF_KIND(code, l, word, first_capacity)                                  \
+    void default_##word##_type(int i)                                          \
+    {                                                                          \
+        default_type(l##types, num##l##types, i, l##type_error, l##typedefns); \
     }
+#include "core/kind.def"
+#undef DEF_KIND
+
+// The descriptors.
+#define DEF_KIND(code, l, word, first_capacity) \
+    static char *word##_record(int i) { return reinterpret_cast<char *>(&l##types[i]); }
+#include "core/kind.def"
+#undef DEF_KIND
+
+#define DEF_KIND(code, l, word, first_capacity)                                              \
+    {#word,                    #l[0],                  &num##l##types,                       \
+     &curmax##l##types,        word##_record,          offsetof(l##type, name),              \
+     l##typedefns,             &canadd##l##type,       create_##word##_type,                 \
+     default_##word##_type,    disallow_more_##word##_types, l##type_error,                  \
+     new_##l##type,            l##typep,               #l "*"},
+const a_typekind typekinds[NUMTYPEKINDS] = {
+#include "core/kind.def"
+};
+#undef DEF_KIND
+
+const a_typekind &typekind(int kind)
+{
+    return typekinds[(kind >= 0 && kind < NUMTYPEKINDS) ? kind : NUMTYPEKINDS - 1];
 }
 
-int numtypes_from_index_type(int kind)
-{
-    switch (kind) {
-    case 0:
-        return numutypes;
-    case 1:
-        return nummtypes;
-    case 2:
-        return numttypes;
-    default:
-        return numatypes;
-    }
-}
+const char *index_type_name(int kind) { return typekind(kind).name; }
+
+int numtypes_from_index_type(int kind) { return *typekind(kind).count; }
 
 void disallow_more_unit_types()
 {
@@ -194,6 +197,10 @@ void disallow_more_unit_types()
     if (tmp_u_array == nullptr)
         tmp_u_array = static_cast<int32_t *>(xmalloc(static_cast<size_t>(numutypes) * sizeof(int32_t)));
 }
+
+void disallow_more_material_types() { canaddmtype = 0; }
+
+void disallow_more_advance_types() { canaddatype = 0; }
 
 // Size in entries of the terrain chain arrays, fixed when they are made.
 static int16_t terrain_chain_size;

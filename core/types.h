@@ -3,12 +3,15 @@
 // accessor per property, creation of types, and the closing of an index type
 // once data sized by its count exists.
 //
-// Index types are numbered 0 unit, 1 material, 2 terrain, 3 advance.
+// Index types are numbered 0 unit, 1 material, 2 terrain, 3 advance, the rows
+// of kind.def; one descriptor per kind (a_typekind) lets code that treats the
+// kinds alike index them instead of switching on the number.
 // Creating a type may move its array: keep type indices, never pointers to
 // records.
 #ifndef PELKO_CORE_TYPES_H
 #define PELKO_CORE_TYPES_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/lisp.h"
@@ -82,11 +85,66 @@ struct propertydefn {
     int16_t lo, hi;
 };
 
+// Numbers of property rows per kind, counted from their .def files.
+#define DEF_PROP(kind, key, field, acc, dflt, lo, hi, doc) +1
+constexpr int NUMUTYPEPROPS = 0
+#include "core/utype.def"
+    ;
+constexpr int NUMMTYPEPROPS = 0
+#include "core/mtype.def"
+    ;
+constexpr int NUMTTYPEPROPS = 0
+#include "core/ttype.def"
+    ;
+constexpr int NUMATYPEPROPS = 0
+#include "core/atype.def"
+    ;
+#undef DEF_PROP
+
 // The property tables, each ended by a row whose name is null.
-extern const propertydefn utypedefns[149 + 1];
-extern const propertydefn mtypedefns[9 + 1];
-extern const propertydefn ttypedefns[39 + 1];
-extern const propertydefn atypedefns[5 + 1];
+extern const propertydefn utypedefns[NUMUTYPEPROPS + 1];
+extern const propertydefn mtypedefns[NUMMTYPEPROPS + 1];
+extern const propertydefn ttypedefns[NUMTTYPEPROPS + 1];
+extern const propertydefn atypedefns[NUMATYPEPROPS + 1];
+
+// The kind numbers, one per row of kind.def.
+enum a_kindcode {
+#define DEF_KIND(code, l, word, capacity) code,
+#include "core/kind.def"
+#undef DEF_KIND
+};
+
+// Number of type kinds, one per row.
+constexpr int NUMTYPEKINDS = 0
+#define DEF_KIND(code, l, word, capacity) +1
+#include "core/kind.def"
+#undef DEF_KIND
+    ;
+
+// What code that treats the kinds alike needs of one kind.
+struct a_typekind {
+    const char *name;                // "unit", "material", "terrain", "advance"
+    char letter;                     // 'u', 'm', 't', 'a'
+    int16_t *count;                  // numutypes and kin
+    int32_t *capacity;               // curmaxutypes and kin
+    char *(*record)(int i);          // record i as bytes; records may move
+    size_t name_offset;              // of the record's name field
+    const propertydefn *rows;        // utypedefns and kin
+    int16_t *canadd;                 // canaddutype and kin
+    int (*create)();                 // create_unit_type and kin
+    void (*defaults)(int i);         // default_unit_type and kin
+    void (*close)();                 // disallow_more_unit_types and kin
+    void (*bad_index)(int i);        // utype_error and kin
+    a_obj *(*make_object)(int i);    // new_utype and kin
+    int (*is_type)(a_obj *obj);      // utypep and kin
+    const char *list_symbol;         // "u*" and kin
+};
+
+extern const a_typekind typekinds[NUMTYPEKINDS];
+
+// The descriptor of kind number kind; any number outside the kinds answers
+// the advance kind, the last row.
+const a_typekind &typekind(int kind);
 
 // Bad-index reports ("Bad utype %d" and the like), as run warnings.
 void utype_error(int u);
@@ -111,8 +169,12 @@ void default_advance_type(int a);
 const char *index_type_name(int kind);
 int numtypes_from_index_type(int kind);
 
+// Closing a kind: no more types of it may be created.  Unit and terrain
+// types also get their scratch arrays, terrain types their chains.
 void disallow_more_unit_types();
+void disallow_more_material_types();
 void disallow_more_terrain_types();
+void disallow_more_advance_types();
 void count_terrain_subtypes();
 
 // Property accessors: one range test and one load.  After a bad index they

@@ -585,26 +585,14 @@ void apply_variant(a_module *module, a_variant *variant, a_obj *values)
                      idname, readerrbuf);
     }
     int code = keyword_code(idname);
-    switch (code) {
-    case K_WORLD_SEEN:
-    case K_SEE_ALL:
-    case K_SEQUENTIAL:
-    case K_PEOPLE:
-    case K_ECONOMY:
-    case K_SUPPLY: {
+    if (const a_standard_variant *standard = standard_variant_row(code)) {
         int value = variant_value(values, 0, variant->newvalues[0]);
         variant->hasintvalue = 1;
         variant->intvalue = value;
-        switch (code) {
-        case K_WORLD_SEEN: set_g_terrain_seen(value); break;
-        case K_SEE_ALL: set_g_see_all(value); break;
-        case K_SEQUENTIAL: set_g_use_side_priority(value); break;
-        case K_PEOPLE: set_g_people(value); break;
-        case K_ECONOMY: set_g_economy(value); break;
-        default: set_g_supply(value); break;
-        }
-        break;
+        standard->set(value);
+        return;
     }
+    switch (code) {
     case K_WORLD_SIZE: {
         int width = variant_value(values, 0, variant->newvalues[0]);
         int height = variant_value(values, 1, variant->newvalues[1]);
@@ -750,18 +738,16 @@ int lazy_bind(a_obj *symbol)
 {
     if (!symbolp(symbol))
         return 0;
-    int count;
-    a_obj *(*maker)(int);
-    switch (keyword_code(c_string(symbol))) {
-    case K_U_STAR: count = numutypes; maker = new_utype; break;
-    case K_M_STAR: count = nummtypes; maker = new_mtype; break;
-    case K_T_STAR: count = numttypes; maker = new_ttype; break;
-    case K_A_STAR: count = numatypes; maker = new_atype; break;
-    default: return 0;
-    }
+    const char *name = c_string(symbol);
+    const a_typekind *kind = nullptr;
+    for (const a_typekind &desc : typekinds)
+        if (strcmp(desc.list_symbol, name) == 0)
+            kind = &desc;
+    if (kind == nullptr)
+        return 0;
     a_obj *list = lispnil;
-    for (int i = count - 1; i >= 0; --i)
-        list = cons(maker(i), list);
+    for (int i = *kind->count - 1; i >= 0; --i)
+        list = cons(kind->make_object(i), list);
     setq(symbol, list);
     return 1;
 }

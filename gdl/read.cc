@@ -1,17 +1,21 @@
 // Keywords, reader diagnostics, the shared lookups and value-list readers,
-// and the top-level form interpreter.
+// the top-level form interpreter and the reading of variants.  The keywords,
+// the top-level forms and the standard variants are rows of keyword.def,
+// form.def and standard_variant.def; this file only turns the rows into
+// tables and walks them, so a new entry of any of them is one row there.
 #include "gdl/read.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 #include "ai/ai.h"
 #include "core/frontend.h"
+#include "core/generic.h"
 #include "core/lisp.h"
+#include "core/rows.h"
 #include "core/types.h"
 #include "core/util.h"
 #include "gdl/module.h"
@@ -23,327 +27,11 @@
 #include "rules/actions.h"
 #include "ui/standin.h"
 
-// The keywords by code.  The rows are in byte order of their names except
-// the thirteen from "supply" to "cpstash", which sit between "signers" and
-// "standing-order"; nothing depends on the order.
+// The keywords by code, one per row of keyword.def.
 const a_key keywordtable[NUMKEYWORDS + 1] = {
-    {"#", 0},
-    {"/=", 1},
-    {"<", 2},
-    {"<=", 3},
-    {"=", 4},
-    {">", 5},
-    {">=", 6},
-    {"@", 7},
-    {"a", 8},
-    {"a*", 9},
-    {"acp", 10},
-    {"acp0", 11},
-    {"action-priorities", 12},
-    {"active", 13},
-    {"actual", 14},
-    {"add", 15},
-    {"adjective", 16},
-    {"advance-type", 17},
-    {"advances-done", 18},
-    {"advantage", 19},
-    {"advantage-max", 20},
-    {"advantage-min", 21},
-    {"after-action", 22},
-    {"after-event", 23},
-    {"after-turn", 24},
-    {"agreement", 25},
-    {"ai-control", 26},
-    {"ai-data", 27},
-    {"ai-type-name", 28},
-    {"all", 29},
-    {"already-seen", 30},
-    {"already-seen-independent", 31},
-    {"always", 32},
-    {"am", 33},
-    {"and", 34},
-    {"appear", 35},
-    {"append", 36},
-    {"applies-to", 37},
-    {"area", 38},
-    {"asleep", 39},
-    {"attack-stats", 40},
-    {"aux-terrain", 41},
-    {"aux-terrain-view", 42},
-    {"aux-terrain-view-dates", 43},
-    {"axial-tilt", 44},
-    {"base-game", 45},
-    {"base-module", 46},
-    {"before-turn", 47},
-    {"blurb", 48},
-    {"border", 49},
-    {"by-bits", 50},
-    {"by-char", 51},
-    {"by-name", 52},
-    {"capitalize", 53},
-    {"cell", 54},
-    {"cell-width", 55},
-    {"circumference", 56},
-    {"class", 57},
-    {"cloud-bottom-view", 58},
-    {"cloud-bottoms", 59},
-    {"cloud-height-view", 60},
-    {"cloud-heights", 61},
-    {"cloud-view", 62},
-    {"cloud-view-dates", 63},
-    {"clouds", 64},
-    {"coating", 65},
-    {"color", 66},
-    {"cond", 67},
-    {"config-name", 68},
-    {"connection", 69},
-    {"constant", 70},
-    {"construction-run", 71},
-    {"control-sides", 72},
-    {"controlled-by", 73},
-    {"cp", 74},
-    {"creation-id", 75},
-    {"current-advance", 76},
-    {"cxp", 77},
-    {"day-length", 78},
-    {"daylight-fraction", 79},
-    {"default-base-module", 80},
-    {"default-doctrine", 81},
-    {"define", 82},
-    {"delayed", 83},
-    {"design-notes", 84},
-    {"disappear", 85},
-    {"display-name", 86},
-    {"do", 87},
-    {"doctrine", 88},
-    {"doctrines", 89},
-    {"doctrines-locked", 90},
-    {"drafters", 91},
-    {"draw", 92},
-    {"economy", 93},
-    {"elevations", 94},
-    {"else", 95},
-    {"embed", 96},
-    {"embed-at", 97},
-    {"embed-size", 98},
-    {"emblem-name", 99},
-    {"end", 100},
-    {"end-if", 101},
-    {"enforcement", 102},
-    {"ever-active", 103},
-    {"evt", 104},
-    {"exu", 105},
-    {"false", 106},
-    {"feature-namers", 107},
-    {"features", 108},
-    {"file", 109},
-    {"filename", 110},
-    {"final-turn", 111},
-    {"finished-turn", 112},
-    {"formation", 113},
-    {"gain-counts", 114},
-    {"game-module", 115},
-    {"goal", 116},
-    {"grammar", 117},
-    {"height", 118},
-    {"hit-stats", 119},
-    {"hp", 120},
-    {"if", 121},
-    {"image-name", 122},
-    {"imf", 123},
-    {"in", 124},
-    {"in-order", 125},
-    {"include", 126},
-    {"independent-units", 127},
-    {"init-tech", 128},
-    {"initial", 129},
-    {"initial-advantage", 130},
-    {"initial-center-at", 131},
-    {"initial-turn", 132},
-    {"instructions", 133},
-    {"junky", 134},
-    {"known-to", 135},
-    {"last-alliance-wins", 136},
-    {"last-side-wins", 137},
-    {"latitude", 138},
-    {"list", 139},
-    {"locked", 140},
-    {"long-name", 141},
-    {"longitude", 142},
-    {"lose", 143},
-    {"loss-counts", 144},
-    {"m", 145},
-    {"m*", 146},
-    {"make-countries", 147},
-    {"make-earthlike-terrain", 148},
-    {"make-fractal-percentile-terrain", 149},
-    {"make-independent-units", 150},
-    {"make-initial-materials", 151},
-    {"make-maze-terrain", 152},
-    {"make-random-date", 153},
-    {"make-random-terrain", 154},
-    {"make-rivers", 155},
-    {"make-roads", 156},
-    {"make-weather", 157},
-    {"mask", 158},
-    {"material", 159},
-    {"material-type", 160},
-    {"material-view", 161},
-    {"material-view-dates", 162},
-    {"mo", 163},
-    {"mono", 164},
-    {"n", 165},
-    {"name", 166},
-    {"name-geographical-features", 167},
-    {"name-units-randomly", 168},
-    {"namer", 169},
-    {"names-locked", 170},
-    {"nb", 171},
-    {"near", 172},
-    {"next-numbers", 173},
-    {"no-x", 174},
-    {"non-advance", 175},
-    {"non-material", 176},
-    {"non-terrain", 177},
-    {"non-unit", 178},
-    {"not", 179},
-    {"notes", 180},
-    {"noun", 181},
-    {"number", 182},
-    {"opinions", 183},
-    {"or", 184},
-    {"original-module", 185},
-    {"original-variants", 186},
-    {"original-version", 187},
-    {"os", 188},
-    {"over-all", 189},
-    {"over-border", 190},
-    {"over-nothing", 191},
-    {"over-own", 192},
-    {"palette", 193},
-    {"password", 194},
-    {"people", 195},
-    {"people-sides", 196},
-    {"picture-name", 197},
-    {"pixel-size", 198},
-    {"plan", 199},
-    {"player", 200},
-    {"plural-noun", 201},
-    {"point-value", 202},
-    {"print", 203},
-    {"priority", 204},
-    {"projection", 205},
-    {"proposers", 206},
-    {"quote", 207},
-    {"random", 208},
-    {"real-time", 209},
-    {"rearm-percent", 210},
-    {"reject", 211},
-    {"remove", 212},
-    {"repair-percent", 213},
-    {"reserve", 214},
-    {"reset", 215},
-    {"restrict", 216},
-    {"resupply-percent", 217},
-    {"river-x", 218},
-    {"road-x", 219},
-    {"s", 220},
-    {"scorekeeper", 221},
-    {"scores", 222},
-    {"see-all", 223},
-    {"self-unit", 224},
-    {"sequential", 225},
-    {"set", 226},
-    {"short-name", 227},
-    {"side", 228},
-    {"side-defaults", 229},
-    {"sides", 230},
-    {"signers", 231},
-    {"supply", 232},
-    {"user", 233},
-    {"size", 234},
-    {"reach", 235},
-    {"usedcells", 236},
-    {"maxcells", 237},
-    {"curadv", 238},
-    {"popul", 239},
-    {"prod", 240},
-    {"autobuild", 241},
-    {"autoresearch", 242},
-    {"autoplan", 243},
-    {"cpstash", 244},
-    {"standing-order", 245},
-    {"start-with", 246},
-    {"state", 247},
-    {"status", 248},
-    {"std", 249},
-    {"subarea", 250},
-    {"sum", 251},
-    {"sun", 252},
-    {"supply-alarm", 253},
-    {"supply-is-low", 254},
-    {"sym", 255},
-    {"t*", 256},
-    {"table", 257},
-    {"tasks", 258},
-    {"tech", 259},
-    {"temperature-view", 260},
-    {"temperature-view-dates", 261},
-    {"temperature-year-cycle", 262},
-    {"temperatures", 263},
-    {"terms", 264},
-    {"terrain", 265},
-    {"terrain-type", 266},
-    {"terrain-view", 267},
-    {"terrain-view-dates", 268},
-    {"tile", 269},
-    {"timeouts", 270},
-    {"timeouts-used", 271},
-    {"title", 272},
-    {"total-time-used", 273},
-    {"tp", 274},
-    {"trades", 275},
-    {"transition", 276},
-    {"treasury", 277},
-    {"trigger", 278},
-    {"triggered", 279},
-    {"trk", 280},
-    {"true", 281},
-    {"trusts", 282},
-    {"turn-time-used", 283},
-    {"twilight-fraction", 284},
-    {"type-name", 285},
-    {"u*", 286},
-    {"ui-data", 287},
-    {"undefine", 288},
-    {"unit", 289},
-    {"unit-defaults", 290},
-    {"unit-namers", 291},
-    {"unit-type", 292},
-    {"unit-views", 293},
-    {"units", 294},
-    {"usual", 295},
-    {"valley-x", 296},
-    {"vanish", 297},
-    {"variants", 298},
-    {"version", 299},
-    {"wait", 300},
-    {"wait-transport", 301},
-    {"when", 302},
-    {"width", 303},
-    {"willing-to-draw", 304},
-    {"willing-to-sign", 305},
-    {"win", 306},
-    {"wind-view", 307},
-    {"wind-view-dates", 308},
-    {"winds", 309},
-    {"world", 310},
-    {"world-seen", 311},
-    {"world-size", 312},
-    {"x", 313},
-    {"xform", 314},
-    {"year-length", 315},
-    {"z", 316},
+#define DEF_KEYWORD(code, text) {text, code},
+#include "gdl/keyword.def"
+#undef DEF_KEYWORD
     {nullptr, -1},
 };
 
@@ -363,18 +51,7 @@ a_obj *default_unit_spec = nullptr;
 
 int keyword_code(const char *name)
 {
-    // Names are unique, so an index built once answers what a search of
-    // the rows in order would.
-    static const std::unordered_map<std::string_view, int> index = [] {
-        std::unordered_map<std::string_view, int> made;
-        for (int i = 0; keywordtable[i].name != nullptr; ++i)
-            made.emplace(keywordtable[i].name, keywordtable[i].code);
-        return made;
-    }();
-    if (name == nullptr)
-        return -1;
-    auto found = index.find(std::string_view(name));
-    return found == index.end() ? -1 : found->second;
+    return find_row<keywordtable>(name, -1);
 }
 
 const char *keyword_name(int code)
@@ -504,44 +181,24 @@ void unknown_property_warning(const char *formkind, const char *name,
 // Lookups in the static tables
 // ----------------------------
 
-namespace {
-
-// The position of the first row whose name is the text, or absent; the
-// rows end at the first without a name.
-template <typename Row, typename NameOf>
-int row_named(const Row *rows, NameOf name_of, const char *name, int absent)
-{
-    if (name == nullptr)
-        return absent;
-    for (int i = 0; name_of(rows[i]) != nullptr; ++i)
-        if (strcmp(name_of(rows[i]), name) == 0)
-            return i;
-    return absent;
-}
-
-}  // namespace
-
 int lookup_action_type(const char *name)
 {
-    return row_named(actiondefns, [](const a_actiondefn &row) { return row.name; },
-                     name, -1);
+    return find_row<actiondefns>(name, -1);
 }
 
 int lookup_goal_type(const char *name)
 {
-    return row_named(goaldefns, [](const a_goaldefn &row) { return row.name; },
-                     name, 0);
+    return find_row<goaldefns>(name, 0);
 }
 
 int lookup_plan_type(const char *name)
 {
-    return row_named(plantypenames, [](const char *row) { return row; }, name, 0);
+    return find_row<plantypenames>(name, 0);
 }
 
 int lookup_task_type(const char *name)
 {
-    return row_named(taskdefns, [](const a_taskdefn &row) { return row.name; },
-                     name, -1);
+    return find_row<taskdefns>(name, -1);
 }
 
 // Type lookups by name
@@ -659,27 +316,21 @@ namespace {
 
 // What sets one member of the family of value-list readers apart.
 struct value_list_kind {
-    int (*count)();
-    int (*typep)(a_obj *);
+    const a_typekind &kind;
     const char *error_text;
 };
 
-int count_utypes() { return numutypes; }
-int count_mtypes() { return nummtypes; }
-int count_atypes() { return numatypes; }
-
-const value_list_kind utype_list = {count_utypes, utypep, "not a unit type"};
-const value_list_kind mtype_list = {count_mtypes, mtypep,
-                                    "not a material type"};
-const value_list_kind atype_list = {count_atypes, atypep, "not an advance"};
+const value_list_kind utype_list = {typekinds[UNIT_KIND], "not a unit type"};
+const value_list_kind mtype_list = {typekinds[MATERIAL_KIND], "not a material type"};
+const value_list_kind atype_list = {typekinds[ADVANCE_KIND], "not an advance"};
 
 // The index of a type object of the kind, or -1.
-int type_index_of(const value_list_kind &kind, a_obj *obj)
+int type_index_of(const value_list_kind &list, a_obj *obj)
 {
-    if (!kind.typep(obj))
+    if (!list.kind.is_type(obj))
         return -1;
     int i = obj->v.typeindex;
-    return (i >= 0 && i < kind.count()) ? i : -1;
+    return (i >= 0 && i < *list.kind.count) ? i : -1;
 }
 
 // Reads a list of values into an array of T by the kind's types.
@@ -689,7 +340,7 @@ void interp_type_value_list(const value_list_kind &kind, T *values,
 {
     if (values == nullptr)
         return;
-    int numtypes = kind.count();
+    int numtypes = *kind.kind.count;
     int counter = 0;
     for (a_obj *rest = list; consp(rest); rest = cdr(rest)) {
         a_obj *elt = car(rest);
@@ -794,6 +445,25 @@ static void trace_form(a_module *module, a_obj *form)
     debug_printf("%s", line.c_str());
 }
 
+const a_formdefn formdefns[NUMFORMS + 1] = {
+#define DEF_FORM(code, needs_types, ...) {code, needs_types, __VA_ARGS__},
+#include "gdl/form.def"
+#undef DEF_FORM
+    {-1, false, nullptr},
+};
+
+const a_formdefn *form_row(int code)
+{
+    // The rows by keyword code, made once.
+    static const auto by_code = [] {
+        std::array<const a_formdefn *, NUMKEYWORDS> made{};
+        for (const a_formdefn *row = formdefns; row->read != nullptr; ++row)
+            made[row->code] = row;
+        return made;
+    }();
+    return (code >= 0 && code < NUMKEYWORDS) ? by_code[code] : nullptr;
+}
+
 void interp_form(a_module *module, a_obj *form)
 {
     curmodule = module;
@@ -804,103 +474,12 @@ void interp_form(a_module *module, a_obj *form)
     a_obj *head = car(form);
     if (Debug && dfp != nullptr)
         trace_form(module, form);
-    switch (symbol_keyword(head)) {
-    case K_ADD:
-        interp_add(form);
-        return;
-    case K_ADVANCE_TYPE:
-        interp_advance_type(form);
-        return;
-    case K_AREA:
-        interp_area(form);
-        return;
-    case K_DEFINE:
-        interp_variable(form, 1);
-        return;
-    case K_DOCTRINE:
-        interp_doctrine(form);
-        return;
-    case K_ELSE:
-        interp_else(form, module);
-        return;
-    case K_END_IF:
-        interp_end_if(form, module);
-        return;
-    case K_EVT:
-        interp_history_event(form);
-        return;
-    case K_EXU:
-        interp_past_unit(form);
-        return;
-    case K_GAME_MODULE:
-        interp_game_module(form, module);
-        if (module != nullptr)
-            load_base_module(module);
-        return;
-    case K_IF:
-        interp_if(form, module);
-        return;
-    case K_IMF:
-        interp_imf(form);
-        return;
-    case K_INCLUDE:
-        interp_include(form, module);
-        return;
-    case K_INDEPENDENT_UNITS:
-        interp_side(form, indepside);
-        return;
-    case K_MATERIAL_TYPE:
-        interp_material_type(form);
-        return;
-    case K_NAMER:
-        interp_namer(form);
-        return;
-    case K_PLAYER:
-        // A copy taking part in a networked game gets its players from the
-        // master.
-        if (my_rid == 0)
-            interp_player(form);
-        return;
-    case K_PRINT:
-        print_form(cadr(form));
-        return;
-    case K_SCOREKEEPER:
-        interp_scorekeeper(form);
-        return;
-    case K_SET:
-        interp_variable(form, 0);
-        return;
-    case K_SIDE:
-        interp_side(form, nullptr);
-        return;
-    case K_SIDE_DEFAULTS:
-        side_defaults = cdr(form);
-        return;
-    case K_TABLE:
-        interp_table(form);
-        return;
-    case K_TERRAIN_TYPE:
-        interp_terrain_type(form);
-        return;
-    case K_UNDEFINE:
-        interp_undefine(form);
-        return;
-    case K_UNIT:
-        if (numutypes == 0)
+    const a_formdefn *row = form_row(symbol_keyword(head));
+    if (row != nullptr) {
+        if (row->needs_types && numutypes == 0)
             load_default_game();
-        interp_unit(cdr(form));
+        row->read(form, module);
         return;
-    case K_UNIT_DEFAULTS:
-        interp_unit_defaults(cdr(form));
-        return;
-    case K_UNIT_TYPE:
-        interp_unit_type(form);
-        return;
-    case K_WORLD:
-        interp_world(form);
-        return;
-    default:
-        break;
     }
     // A head with no row of its own may name a unit type.
     if (numutypes == 0)
@@ -1057,25 +636,22 @@ void interp_game_module(a_obj *form, a_module *module)
 // Variants
 // --------
 
+const a_standard_variant standard_variants[NUMSTANDARDVARIANTS + 1] = {
+#define DEF_STANDARD_VARIANT(code, name, help, set) {code, name, help, set},
+#include "gdl/standard_variant.def"
+#undef DEF_STANDARD_VARIANT
+    {-1, nullptr, nullptr, nullptr},
+};
+
+const a_standard_variant *standard_variant_row(int code)
+{
+    for (const a_standard_variant *row = standard_variants; row->name != nullptr; ++row)
+        if (row->code == code)
+            return row;
+    return nullptr;
+}
+
 namespace {
-
-struct standard_variant {
-    int code;
-    const char *name;
-    const char *help;
-};
-
-const standard_variant standard_variants[] = {
-    {K_WORLD_SEEN, "World Seen",
-     "If set, world's terrain will be seen at start of game."},
-    {K_SEE_ALL, "See All",
-     "If set, everything in the game is seen all the time."},
-    {K_SEQUENTIAL, "Sequential Play", "If set, each side moves one at a time."},
-    {K_PEOPLE, "People",
-     "If set, cities have populations and can grow in size."},
-    {K_ECONOMY, "Economy", "If set, economy code is enabled."},
-    {K_SUPPLY, "Supply System", "If set, supply system code is enabled."},
-};
 
 // The number in a list element, 0 for an element that is absent.
 int list_number(a_obj *list, int n)
@@ -1146,9 +722,9 @@ a_variant *interp_variants(a_obj *entries)
     variants[made].dflt = lispnil;
     variants[made].range = lispnil;
     variants[made].cases = lispnil;
-    for (const standard_variant &std_var : standard_variants)
-        add_standard_variant(variants, std_var.code, std_var.name,
-                             std_var.help);
+    for (const a_standard_variant *std_var = standard_variants; std_var->name != nullptr;
+         ++std_var)
+        add_standard_variant(variants, std_var->code, std_var->name, std_var->help);
     for (a_variant *var = variants; var->id != lispnil; ++var) {
         if (var->help == nullptr)
             var->help = copy_string("(No help is available.)");

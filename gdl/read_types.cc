@@ -7,6 +7,7 @@
 
 #include "core/generic.h"
 #include "core/lisp.h"
+#include "core/rows.h"
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -21,56 +22,47 @@ struct type_kind {
     const char *kindname;         // "unit type" and kin, for messages
     const char *lengthwhat;       // "utype property" and kin
     const char *notatype;         // the type error for a wrong element
+    int (*find_property)(const char *name);  // position in defs, or -1
 };
 
-const type_kind utype_kind = {0, utypedefns, "unit type", "utype property",
-                              "not a unit type"};
-const type_kind mtype_kind = {1, mtypedefns, "material type", "mtype property",
-                              "not a material type"};
-const type_kind ttype_kind = {2, ttypedefns, "terrain type", "ttype property",
-                              "not a terrain type"};
-const type_kind atype_kind = {3, atypedefns, "advance type", "atype property",
-                              "not an advance type"};
+const type_kind utype_kind = {UNIT_KIND, utypedefns, "unit type", "utype property",
+                              "not a unit type",
+                              [](const char *name) { return find_row<utypedefns>(name); }};
+const type_kind mtype_kind = {MATERIAL_KIND, mtypedefns, "material type", "mtype property",
+                              "not a material type",
+                              [](const char *name) { return find_row<mtypedefns>(name); }};
+const type_kind ttype_kind = {TERRAIN_KIND, ttypedefns, "terrain type", "ttype property",
+                              "not a terrain type",
+                              [](const char *name) { return find_row<ttypedefns>(name); }};
+const type_kind atype_kind = {ADVANCE_KIND, atypedefns, "advance type", "atype property",
+                              "not an advance type",
+                              [](const char *name) { return find_row<atypedefns>(name); }};
 
 // The record of type i of the kind, as bytes, for storing through a row's
 // offset.  Records may move when a type is created: never keep the result.
-char *type_record(int kind, int i)
+char *type_record(int kind, int i) { return typekind(kind).record(i); }
+
+// Where the name of type i of the kind is kept.
+const char **type_name_field(int kind, int i)
 {
-    switch (kind) {
-    case 0: return reinterpret_cast<char *>(&utypes[i]);
-    case 1: return reinterpret_cast<char *>(&mtypes[i]);
-    case 2: return reinterpret_cast<char *>(&ttypes[i]);
-    default: return reinterpret_cast<char *>(&atypes[i]);
-    }
+    return reinterpret_cast<const char **>(type_record(kind, i) + typekind(kind).name_offset);
 }
 
 // The type's name as set so far, for messages.
 const char *type_name_text(int kind, int i)
 {
-    const char *name;
-    switch (kind) {
-    case 0: name = utypes[i].name; break;
-    case 1: name = mtypes[i].name; break;
-    case 2: name = ttypes[i].name; break;
-    default: name = atypes[i].name; break;
-    }
+    const char *name = *type_name_field(kind, i);
     return name != nullptr ? name : "";
 }
 
 // Whether obj is a type object of the kind with an index that exists.
 bool is_type_of_kind(a_obj *obj, int kind)
 {
-    bool ok;
-    switch (kind) {
-    case 0: ok = utypep(obj); break;
-    case 1: ok = mtypep(obj); break;
-    case 2: ok = ttypep(obj); break;
-    default: ok = atypep(obj); break;
-    }
-    if (!ok)
+    const a_typekind &desc = typekind(kind);
+    if (!desc.is_type(obj))
         return false;
     int i = obj->v.typeindex;
-    return i >= 0 && i < numtypes_from_index_type(kind);
+    return i >= 0 && i < *desc.count;
 }
 
 bool begins_with_zz(const char *name) { return strncmp(name, "zz-", 3) == 0; }
@@ -85,13 +77,8 @@ binding_result set_type_property(const type_kind &kind, int i, a_obj *prop,
     const char *propname = c_string(prop);
     if (begins_with_zz(propname))
         return BINDING_SET;
-    const propertydefn *def = nullptr;
-    for (const propertydefn *row = kind.defs; row->name != nullptr; ++row) {
-        if (strcmp(row->name, propname) == 0) {
-            def = row;
-            break;
-        }
-    }
+    int position = kind.find_property(propname);
+    const propertydefn *def = position >= 0 ? &kind.defs[position] : nullptr;
     if (def == nullptr) {
         unknown_property_warning(kind.kindname, type_name_text(kind.index, i),
                                  propname);
@@ -137,21 +124,16 @@ void read_type_properties(const type_kind &kind, int i, a_obj *bindings)
             return;
         }
         binding_result result = set_type_property(kind, i, car(binding), cadr(binding));
-        if (result == BINDING_BAD_VALUE && kind.index != 0)
+        if (result == BINDING_BAD_VALUE && kind.index != UNIT_KIND)
             return;
     }
 }
 
-// The type definition forms share all but their kind.
+// The type definition forms share all but their kind and two texts.
 struct type_form_kind {
     const type_kind *kind;
     const char *nameerror;
     const char *closedwarning;
-    int16_t *canadd;
-    int (*create)();
-    void (*defaults)(int);
-    a_obj *(*makeobj)(int);
-    const char *listname;
 };
 
 void interp_type_form(const type_form_kind &tf, a_obj *form)
@@ -163,18 +145,19 @@ void interp_type_form(const type_form_kind &tf, a_obj *form)
     }
     // Tables and per-type arrays are sized once the kind is closed, so a
     // further type would not fit them: the form is passed over.
-    if (*tf.canadd == 0) {
+    const a_typekind &desc = typekind(tf.kind->index);
+    if (*desc.canadd == 0) {
         read_warning("%s", tf.closedwarning);
         return;
     }
-    int i = tf.create();
+    int i = desc.create();
     if (i < 0)
         return;
-    a_obj *typeobj = tf.makeobj(i);
-    tf.defaults(i);
+    a_obj *typeobj = desc.make_object(i);
+    desc.defaults(i);
     setq(name, typeobj);
     read_type_properties(*tf.kind, i, cddr(form));
-    if (tf.kind->index == 0) {
+    if (tf.kind->index == UNIT_KIND) {
         utype &u = utypes[i];
         if (u.name_internal == nullptr || u.name_internal[0] == '\0')
             u.name_internal = c_string(name);
@@ -183,12 +166,7 @@ void interp_type_form(const type_form_kind &tf, a_obj *form)
         if (strcmp(u.name, u.name_internal) != 0)
             setq(intern_symbol(u.name), typeobj);
     } else {
-        const char **typename_field;
-        switch (tf.kind->index) {
-        case 1: typename_field = &mtypes[i].name; break;
-        case 2: typename_field = &ttypes[i].name; break;
-        default: typename_field = &atypes[i].name; break;
-        }
+        const char **typename_field = type_name_field(tf.kind->index, i);
         if (*typename_field == nullptr || (*typename_field)[0] == '\0')
             *typename_field = c_string(name);
     }
@@ -196,24 +174,17 @@ void interp_type_form(const type_form_kind &tf, a_obj *form)
     // evaluated.  Making it here already would cost a list of every type
     // after each definition, so that n definitions in a row would make n*n
     // cells for lists nothing reads.
-    makunbound(intern_symbol(tf.listname));
+    makunbound(intern_symbol(desc.list_symbol));
 }
 
 const type_form_kind unit_type_form = {
-    &utype_kind, "unit-type name not a symbol", "Should not be defining more unit types",
-    &canaddutype, create_unit_type, default_unit_type, new_utype, "u*"};
+    &utype_kind, "unit-type name not a symbol", "Should not be defining more unit types"};
 const type_form_kind material_type_form = {
-    &mtype_kind, "material-type name not a symbol",
-    "Should not be defining more material types", &canaddmtype, create_material_type,
-    default_material_type, new_mtype, "m*"};
+    &mtype_kind, "material-type name not a symbol", "Should not be defining more material types"};
 const type_form_kind terrain_type_form = {
-    &ttype_kind, "terrain-type name not a symbol",
-    "Should not be defining more terrain types", &canaddttype, create_terrain_type,
-    default_terrain_type, new_ttype, "t*"};
+    &ttype_kind, "terrain-type name not a symbol", "Should not be defining more terrain types"};
 const type_form_kind advance_type_form = {
-    &atype_kind, "advance type name not a symbol",
-    "Should not be defining more advance types", &canaddatype, create_advance_type,
-    default_advance_type, new_atype, "a*"};
+    &atype_kind, "advance type name not a symbol", "Should not be defining more advance types"};
 
 // Adds the property to each type of a list or to a single type.  Unit types
 // stop at the first property they lack; the other kinds report it per type.
@@ -224,7 +195,7 @@ void add_to_types(const type_kind &kind, a_obj *types, a_obj *prop, a_obj *value
             type_error(types, kind.notatype);
             return;
         }
-        if (kind.index == 0) {
+        if (kind.index == UNIT_KIND) {
             set_utype_property(types->v.typeindex, prop, value);
         } else {
             a_obj *binding = cons(prop, cons(value, lispnil));
@@ -245,7 +216,7 @@ void add_to_types(const type_kind &kind, a_obj *types, a_obj *prop, a_obj *value
             type_error(type, kind.notatype);
             return;
         }
-        if (kind.index == 0) {
+        if (kind.index == UNIT_KIND) {
             if (!set_utype_property(type->v.typeindex, prop, v))
                 return;
         } else {
@@ -312,7 +283,7 @@ void store_cell(int tbl, a_obj *row, a_obj *col, int value)
 
 bool table_number_ok(int tbl)
 {
-    if (tbl >= 0 && tbl < static_cast<int>(std::size(tabledefns)) - 1)
+    if (tbl >= 0 && tbl < NUMTABLES)
         return true;
     run_warning("Bad table index %d", tbl);
     return false;
@@ -431,18 +402,15 @@ void interp_add(a_obj *form)
         print_into_readerrbuf(form);
         read_warning("Extra junk at the end of `%s', ignoring", readerrbuf);
     }
-    if (selects_kind(types, 0)) {
-        add_to_utypes(types, prop, value);
-    } else if (selects_kind(types, 1)) {
-        add_to_mtypes(types, prop, value);
-    } else if (selects_kind(types, 2)) {
-        add_to_ttypes(types, prop, value);
-    } else if (selects_kind(types, 3)) {
-        add_to_atypes(types, prop, value);
-    } else {
-        print_into_readerrbuf(form);
-        read_warning("No types to add to in `%s'", readerrbuf);
+    // The first kind, in kind order, that the types select.
+    for (const type_kind *kind : {&utype_kind, &mtype_kind, &ttype_kind, &atype_kind}) {
+        if (selects_kind(types, kind->index)) {
+            add_to_types(*kind, types, prop, value);
+            return;
+        }
     }
+    print_into_readerrbuf(form);
+    read_warning("No types to add to in `%s'", readerrbuf);
 }
 
 void add_to_utypes(a_obj *types, a_obj *prop, a_obj *value)
@@ -488,13 +456,7 @@ void interp_table(a_obj *form)
     const char *tablename = c_string(name);
     if (begins_with_zz(tablename))
         return;
-    int tbl = -1;
-    for (int i = 0; tabledefns[i].name != nullptr; ++i) {
-        if (strcmp(tabledefns[i].name, tablename) == 0) {
-            tbl = i;
-            break;
-        }
-    }
+    int tbl = find_row<tabledefns>(tablename);
     if (tbl < 0) {
         read_warning("Undefined table `%s'", tablename);
         return;

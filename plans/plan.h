@@ -1,4 +1,5 @@
-// Unit plans: the plan record and the plan types.
+// Unit plans: the plan record and the plan types.  The types are the rows
+// of plan.def; their codes, names and count are made from the rows.
 #pragma once
 
 #include <cstdint>
@@ -9,19 +10,19 @@
 struct a_goal;
 struct a_unit;
 
-// Plan types, positions in plantypenames.
+// Plan types, one per row of plan.def; positions in plantypenames.
 enum a_plantype {
-    PLAN_NONE = 0,
-    PLAN_PASSIVE = 1,
-    PLAN_DEFENSIVE = 2,
-    PLAN_EXPLORATORY = 3,
-    PLAN_OFFENSIVE = 4,
-    PLAN_COLONIZING = 5,
-    PLAN_IMPROVING = 6,
-    PLAN_RANDOM = 7,
+#define DEF_PLAN(code, name) code,
+#include "plans/plan.def"
+#undef DEF_PLAN
 };
 
-constexpr int NUMPLANTYPES = 8;
+// Number of plan types, one per row.
+constexpr int NUMPLANTYPES = 0
+#define DEF_PLAN(code, name) +1
+#include "plans/plan.def"
+#undef DEF_PLAN
+    ;
 
 // The plan type names by plan type, then a null entry.
 extern const char *const plantypenames[NUMPLANTYPES + 1];

@@ -1,4 +1,6 @@
 // Tasks: the task record, the task outcomes and the table of task types.
+// The types are the rows of task.def; their codes and count are made from
+// the rows.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,13 @@ enum a_taskoutcome {
     TASK_IS_COMPLETE = 4,
 };
 
+// Task types, one per row of task.def.
+enum a_tasktype {
+#define DEF_TASK(code, name, display_name, argtypes, exec) code,
+#include "plans/task.def"
+#undef DEF_TASK
+};
+
 // One row of taskdefns; a task type is its row's position.
 struct a_taskdefn {
     const char *name;           // keyword in saved games and standing orders
@@ -31,7 +40,11 @@ struct a_taskdefn {
     a_taskoutcome (*exec)(a_unit *unit, a_task *task);
 };
 
-// Number of task types; the table has one more row, all null.
-constexpr int NUMTASKTYPES = 16;
+// Number of task types, one per row; the table has one more row, all null.
+constexpr int NUMTASKTYPES = 0
+#define DEF_TASK(code, name, display_name, argtypes, exec) +1
+#include "plans/task.def"
+#undef DEF_TASK
+    ;
 
 extern const a_taskdefn taskdefns[NUMTASKTYPES + 1];

@@ -1,30 +1,9 @@
+// The table of action types, made from the rows of action.def.
 #include "rules/actions.h"
 
 const a_actiondefn actiondefns[NUMACTIONTYPES + 1] = {
-    {0, "none", ""},
-    {1, "move", "xyz"},
-    {2, "enter", "U"},
-    {3, "attack", "Un"},
-    {4, "overrun", "xyzn"},
-    {5, "fire-at", "Um"},
-    {6, "fire-into", "xyzm"},
-    {7, "capture", "U"},
-    {8, "detonate", "xyz"},
-    {9, "produce", "mn"},
-    {10, "extract", "xymn"},
-    {11, "transfer", "mnU"},
-    {12, "develop", "u"},
-    {13, "toolup", "u"},
-    {14, "create-in", "uU"},
-    {15, "create-at", "uxyz"},
-    {16, "build", "U"},
-    {17, "repair", "U"},
-    {18, "disband", ""},
-    {19, "transfer-part", "nU"},
-    {20, "change-type", "u"},
-    {21, "change-side", "S"},
-    {22, "alter-terrain", "xyt"},
-    {23, "add-terrain", "xydt"},
-    {24, "remove-terrain", "xydt"},
+#define DEF_ACTION(code, name, argtypes) {code, name, argtypes},
+#include "rules/action.def"
+#undef DEF_ACTION
     {-1, nullptr, nullptr},
 };

@@ -1,4 +1,5 @@
-// Unit actions: the action record and the table of action types.
+// Unit actions: the action record and the table of action types.  The types
+// are the rows of action.def; their codes and count are made from the rows.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,13 @@ struct a_action {
     int32_t reserved;   // copied with the record, never set, read or saved
 };
 
+// Action types, one per row of action.def.
+enum a_actiontype {
+#define DEF_ACTION(code, name, argtypes) code,
+#include "rules/action.def"
+#undef DEF_ACTION
+};
+
 // One row of actiondefns: the code equals the row's position.
 struct a_actiondefn {
     int typecode;
@@ -18,7 +26,12 @@ struct a_actiondefn {
     const char *argtypes;   // one letter per argument
 };
 
-// Number of action types; the table has one more row, code -1, null name.
-constexpr int NUMACTIONTYPES = 25;
+// Number of action types, one per row; the table has one more row, code -1,
+// null name.
+constexpr int NUMACTIONTYPES = 0
+#define DEF_ACTION(code, name, argtypes) +1
+#include "rules/action.def"
+#undef DEF_ACTION
+    ;
 
 extern const a_actiondefn actiondefns[NUMACTIONTYPES + 1];

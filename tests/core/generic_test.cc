@@ -45,12 +45,11 @@ class Globals : public ::testing::Test {
     }
 };
 
-TEST(GlobalRows, GoldenFigures)
+TEST(GlobalRows, EveryRowIsConsistent)
 {
-    ASSERT_EQ(row_count(), 108);
+    ASSERT_EQ(row_count(), NUMGLOBALVARS);
     int numbers = 0, strings = 0, objects = 0, with_fn = 0;
-    int64_t sum_dflt = 0, sum_lo = 0, sum_hi = 0;
-    for (int i = 0; i < 108; ++i) {
+    for (int i = 0; i < NUMGLOBALVARS; ++i) {
         const vardefn &row = vardefns[i];
         SCOPED_TRACE(row.name);
         ASSERT_NE(row.doc, nullptr);
@@ -66,9 +65,6 @@ TEST(GlobalRows, GoldenFigures)
         with_fn += row.dfltfn != nullptr;
         if (row.intgetter != nullptr) {
             ++numbers;
-            sum_dflt += row.dflt;
-            sum_lo += row.lo;
-            sum_hi += row.hi;
             EXPECT_LE(row.lo, row.dflt);
             EXPECT_LE(row.dflt, row.hi);
             EXPECT_EQ(row.dfltstr, nullptr);
@@ -85,22 +81,13 @@ TEST(GlobalRows, GoldenFigures)
             }
         }
     }
-    EXPECT_EQ(numbers, 72);
-    EXPECT_EQ(strings, 23);
-    EXPECT_EQ(objects, 13);
-    EXPECT_EQ(sum_dflt, 4000005900LL);
-    EXPECT_EQ(sum_lo, -6000000005LL);
-    EXPECT_EQ(sum_hi, 58000106307LL);
+    // Counts, sums and positions are golden figures of the vocabulary data
+    // test; every row of a kind is counted once.
+    EXPECT_EQ(numbers + strings + objects, NUMGLOBALVARS);
+    const vardefn &synthesis = vardefns[position("synthesis-methods")];
     EXPECT_EQ(with_fn, 1);
-    EXPECT_EQ(vardefns[69].dfltfn, &set_g_synth_methods_default);
-    EXPECT_EQ(vardefns[69].objgetter, &g_synth_methods);
-
-    const std::pair<const char *, int> positions[] = {
-        {"random-state", 48}, {"sides-max", 65}, {"synthesis-methods", 69},
-        {"turn", 75},         {"treasury-size", 107},
-    };
-    for (const auto &[name, pos] : positions)
-        EXPECT_EQ(position(name), pos) << name;
+    EXPECT_EQ(synthesis.dfltfn, &set_g_synth_methods_default);
+    EXPECT_EQ(synthesis.objgetter, &g_synth_methods);
 }
 
 TEST(GlobalRows, BoundsAndNamesOfNote)
@@ -141,11 +128,11 @@ TEST(GlobalRows, BoundsAndNamesOfNote)
 // row's getter, so no two accessors share a field.
 TEST_F(Globals, EverySetterFeedsItsOwnGetter)
 {
-    static a_obj objs[108];
+    static a_obj objs[NUMGLOBALVARS];
     std::vector<std::string> texts;
-    for (int i = 0; i < 108; ++i)
+    for (int i = 0; i < NUMGLOBALVARS; ++i)
         texts.push_back(std::string("text-") + vardefns[i].name);
-    for (int i = 0; i < 108; ++i) {
+    for (int i = 0; i < NUMGLOBALVARS; ++i) {
         const vardefn &row = vardefns[i];
         if (row.intsetter != nullptr)
             row.intsetter(1000003 * (i + 1));
@@ -154,7 +141,7 @@ TEST_F(Globals, EverySetterFeedsItsOwnGetter)
         else
             row.objsetter(&objs[i]);
     }
-    for (int i = 0; i < 108; ++i) {
+    for (int i = 0; i < NUMGLOBALVARS; ++i) {
         const vardefn &row = vardefns[i];
         SCOPED_TRACE(row.name);
         if (row.intgetter != nullptr) {

@@ -42,60 +42,31 @@ int table_index(const char *name)
 
 using Tables = types_test::TypesTest;
 
-TEST(TableRows, GoldenFigures)
+TEST(TableRows, EveryRowIsConsistent)
 {
     int n = 0;
     while (tabledefns[n].name != nullptr)
         ++n;
-    ASSERT_EQ(n, 266);
-    int64_t sum_dflt = 0, sum_lo = 0, sum_hi = 0;
-    int kinds[4][4] = {};
-    std::vector<int> dice;
+    ASSERT_EQ(n, NUMTABLES);
     std::set<int16_t **> blocks;
     std::set<std::string> names;
     for (int i = 0; i < n; ++i) {
         const tabledefn &row = tabledefns[i];
         SCOPED_TRACE(row.name);
-        sum_dflt += row.dflt;
-        sum_lo += row.lo;
-        sum_hi += row.hi;
         EXPECT_LE(row.lo, row.dflt);
         EXPECT_LE(row.dflt, row.hi);
-        ASSERT_LT(row.index1, 4);
-        ASSERT_LT(row.index2, 4);
-        ++kinds[row.index1][row.index2];
-        if (row.valtype != 0)
-            dice.push_back(i);
+        ASSERT_LT(row.index1, NUMTYPEKINDS);
+        ASSERT_LT(row.index2, NUMTYPEKINDS);
         EXPECT_LE(row.valtype, 1);
         EXPECT_NE(row.getter, nullptr);
         ASSERT_NE(row.doc, nullptr);
         blocks.insert(row.table);
         names.insert(row.name);
     }
-    EXPECT_EQ(sum_dflt, 102904);
-    EXPECT_EQ(sum_lo, -786468);
-    EXPECT_EQ(sum_hi, 6953692);
-    EXPECT_EQ(blocks.size(), 266u);
-    EXPECT_EQ(names.size(), 266u);
-    enum { U, M, T, A };
-    EXPECT_EQ(kinds[U][U], 125);
-    EXPECT_EQ(kinds[U][M], 64);
-    EXPECT_EQ(kinds[U][T], 45);
-    EXPECT_EQ(kinds[T][M], 12);
-    EXPECT_EQ(kinds[T][T], 7);
-    EXPECT_EQ(kinds[U][A], 5);
-    EXPECT_EQ(kinds[M][M], 4);
-    EXPECT_EQ(kinds[A][M], 3);
-    EXPECT_EQ(kinds[A][A], 1);
-    EXPECT_EQ(dice, (std::vector<int>{68, 188}));
-    const std::pair<const char *, int> positions[] = {
-        {"accident-damage", 0},     {"damage", 68},
-        {"mp-to-enter-terrain", 126}, {"tp-damage", 188},
-        {"unit-initial-supply", 200}, {"zz-basic-hit-worth", 231},
-        {"unit-separation-min", 265},
-    };
-    for (const auto &[name, pos] : positions)
-        EXPECT_EQ(table_index(name), pos) << name;
+    // Every row has its own name and block.  (Counts, sums, kinds, dice
+    // tables and positions are golden figures of the vocabulary data test.)
+    EXPECT_EQ(blocks.size(), static_cast<size_t>(NUMTABLES));
+    EXPECT_EQ(names.size(), static_cast<size_t>(NUMTABLES));
 }
 
 TEST(TableRows, NamedTablesAndTheirBlocks)
@@ -382,8 +353,10 @@ TEST_F(Tables, BadTableIndexAllocatesNothing)
 {
     make_types(2, 2, 2, 2);
     allocate_table(-1, 0);
-    allocate_table(266, 1);
-    EXPECT_EQ(report_texts(), (std::vector<std::string>{"Bad table index -1", "Bad table index 266"}));
+    allocate_table(NUMTABLES, 1);
+    EXPECT_EQ(report_texts(), (std::vector<std::string>{
+                                  "Bad table index -1",
+                                  "Bad table index " + std::to_string(NUMTABLES)}));
     EXPECT_EQ(canaddutype, 1);
     EXPECT_EQ(canaddmtype, 1);
     EXPECT_EQ(canaddttype, 1);

@@ -83,36 +83,28 @@ int16_t load16(const char *record, const propertydefn &row)
 
 using Types = types_test::TypesTest;
 
-TEST(TypeRows, GoldenFigures)
+// Every row has one getter, a doc, and defaults and bounds that fit its kind.
+// (Counts, sums and positions are golden figures of the vocabulary data test.)
+TEST(TypeRows, EveryRowIsConsistent)
 {
-    struct Golden {
-        const propertydefn *rows;
-        int count, numbers, strings, objects;
-        int64_t sum_dflt, sum_lo, sum_hi;
+    const std::pair<const propertydefn *, int> tables[] = {
+        {utypedefns, NUMUTYPEPROPS},
+        {mtypedefns, NUMMTYPEPROPS},
+        {ttypedefns, NUMTTYPEPROPS},
+        {atypedefns, NUMATYPEPROPS},
     };
-    const Golden golden[] = {
-        {utypedefns, 149, 126, 10, 13, 108848, -65948, 2503108},
-        {mtypedefns, 9, 4, 4, 1, 0, 0, 65539},
-        {ttypedefns, 39, 34, 4, 1, 100, -163842, 653577},
-        {atypedefns, 5, 1, 3, 1, 1, 1, 32767},
-    };
-    for (const Golden &g : golden) {
-        SCOPED_TRACE(g.rows[0].name);
-        ASSERT_EQ(row_count(g.rows), g.count);
-        int numbers = 0, strings = 0, objects = 0;
-        int64_t sum_dflt = 0, sum_lo = 0, sum_hi = 0;
-        for (int i = 0; i < g.count; ++i) {
-            const propertydefn &row = g.rows[i];
+    for (const auto &[rows, count] : tables) {
+        SCOPED_TRACE(rows[0].name);
+        ASSERT_EQ(row_count(rows), count);
+        for (int i = 0; i < count; ++i) {
+            const propertydefn &row = rows[i];
             SCOPED_TRACE(row.name);
             int set = (row.intgetter != nullptr) + (row.strgetter != nullptr) +
                       (row.objgetter != nullptr);
             EXPECT_EQ(set, 1);
             ASSERT_NE(row.doc, nullptr);
+            EXPECT_EQ(position(rows, row.name), i);
             if (row.intgetter != nullptr) {
-                ++numbers;
-                sum_dflt += row.dflt;
-                sum_lo += row.lo;
-                sum_hi += row.hi;
                 EXPECT_LE(row.lo, row.dflt);
                 EXPECT_LE(row.dflt, row.hi);
                 EXPECT_EQ(row.dfltstr, nullptr);
@@ -120,29 +112,13 @@ TEST(TypeRows, GoldenFigures)
                 EXPECT_EQ(row.lo, 0);
                 EXPECT_EQ(row.hi, 0);
                 EXPECT_EQ(row.dflt, 0);
-                if (row.strgetter != nullptr) {
-                    ++strings;
+                if (row.strgetter != nullptr)
                     EXPECT_EQ(row.dfltstr, shared_empty_text);
-                } else {
-                    ++objects;
+                else
                     EXPECT_EQ(row.dfltstr, nullptr);
-                }
             }
         }
-        EXPECT_EQ(numbers, g.numbers);
-        EXPECT_EQ(strings, g.strings);
-        EXPECT_EQ(objects, g.objects);
-        EXPECT_EQ(sum_dflt, g.sum_dflt);
-        EXPECT_EQ(sum_lo, g.sum_lo);
-        EXPECT_EQ(sum_hi, g.sum_hi);
     }
-    const std::pair<const char *, int> unit_positions[] = {
-        {"acp-per-turn", 4}, {"hp-max", 48},     {"namer", 66},
-        {"name", 67},        {"speed", 89},      {"zz-b", 118},
-        {"full-cxp-affects-defense", 148},
-    };
-    for (const auto &[name, pos] : unit_positions)
-        EXPECT_EQ(position(utypedefns, name), pos) << name;
 }
 
 TEST(TypeRows, OffsetsFollowRowOrderAndTileTheRecord)

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "ai/ai.h"
+#include "core/generic.h"
 #include "plans/plan.h"
 #include "plans/task.h"
 #include "rules/actions.h"
@@ -31,7 +33,7 @@ TEST(Keywords, EveryCodeRoundTripsAndTheTableEndsInANullRow)
     int rows = 0;
     while (keywordtable[rows].name != nullptr)
         ++rows;
-    EXPECT_EQ(rows, 317);
+    EXPECT_EQ(rows, NUMKEYWORDS);
     EXPECT_EQ(keywordtable[rows].name, nullptr);
     for (int code = 0; code < rows; ++code) {
         SCOPED_TRACE(code);
@@ -56,10 +58,12 @@ TEST(Keywords, NamesThatAreNoKeywordAnswerMinusOne)
 
 TEST(Keywords, ByteOrderExceptTheThirteenRowsAfterSigners)
 {
-    // Apart from rows 232 to 244 every row sorts after the one before it.
+    // Apart from the rows from "supply" to "cpstash" every row sorts after
+    // the one before it.  (Their positions are golden figures of the
+    // vocabulary data test.)
     std::vector<int> ordered;
     for (int code = 0; code < NUMKEYWORDS; ++code)
-        if (code < 232 || code > 244)
+        if (code < K_SUPPLY || code > K_CPSTASH)
             ordered.push_back(code);
     for (size_t i = 1; i < ordered.size(); ++i) {
         SCOPED_TRACE(keyword_name(ordered[i]));
@@ -68,20 +72,19 @@ TEST(Keywords, ByteOrderExceptTheThirteenRowsAfterSigners)
     }
     // The thirteen rows stand between "signers" and "standing-order";
     // all but "size" sort elsewhere.
-    EXPECT_STREQ(keyword_name(231), "signers");
-    EXPECT_STREQ(keyword_name(245), "standing-order");
-    EXPECT_EQ(keyword_code("supply"), 232);
-    EXPECT_EQ(keyword_code("cpstash"), 244);
-    EXPECT_EQ(keyword_code("standing-order"), 245);
+    EXPECT_STREQ(keyword_name(K_SIGNERS), "signers");
+    EXPECT_STREQ(keyword_name(K_STANDING_ORDER), "standing-order");
+    EXPECT_EQ(K_SUPPLY, K_SIGNERS + 1);
+    EXPECT_EQ(K_STANDING_ORDER, K_CPSTASH + 1);
     int out_of_place = 0;
-    for (int code = 232; code <= 244; ++code) {
-        bool fits = strcmp(keyword_name(231), keyword_name(code)) < 0
-                    && strcmp(keyword_name(code), keyword_name(245)) < 0;
+    for (int code = K_SUPPLY; code <= K_CPSTASH; ++code) {
+        bool fits = strcmp(keyword_name(K_SIGNERS), keyword_name(code)) < 0
+                    && strcmp(keyword_name(code), keyword_name(K_STANDING_ORDER)) < 0;
         if (!fits)
             ++out_of_place;
     }
-    EXPECT_EQ(out_of_place, 12);
-    EXPECT_EQ(keyword_code("size"), 234);
+    EXPECT_EQ(out_of_place, K_CPSTASH - K_SUPPLY);
+    EXPECT_EQ(keyword_code("size"), K_SIZE);
 }
 
 TEST(Keywords, NamedCodesMatchTheirRows)
@@ -230,7 +233,8 @@ TEST(StaticTables, ActionTypes)
         {"add-terrain", "xydt"}, {"remove-terrain", "xydt"},
     };
     constexpr int n = sizeof(rows) / sizeof(rows[0]);
-    static_assert(n == 25);
+    // Every row of the table has its entry here.
+    ASSERT_EQ(n, NUMACTIONTYPES);
     for (int i = 0; i < n; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(actiondefns[i].typecode, i);
@@ -239,8 +243,8 @@ TEST(StaticTables, ActionTypes)
         EXPECT_LE(strlen(actiondefns[i].argtypes), 4u);
         EXPECT_EQ(lookup_action_type(rows[i].name), i);
     }
-    EXPECT_EQ(actiondefns[n].typecode, -1);
-    EXPECT_EQ(actiondefns[n].name, nullptr);
+    EXPECT_EQ(actiondefns[NUMACTIONTYPES].typecode, -1);
+    EXPECT_EQ(actiondefns[NUMACTIONTYPES].name, nullptr);
     static_assert(sizeof(a_action) == 7 * sizeof(int32_t));
     static_assert(std::is_same_v<decltype(a_action::args), int32_t[4]>);
 }
@@ -262,7 +266,8 @@ TEST(StaticTables, TaskTypes)
         {"resupply", "Resupply", "mU"}, {"sentry", "Sentry", "n"},
     };
     constexpr int n = sizeof(rows) / sizeof(rows[0]);
-    static_assert(n == 16);
+    // Every row of the table has its entry here.
+    ASSERT_EQ(n, NUMTASKTYPES);
     for (int i = 0; i < n; ++i) {
         SCOPED_TRACE(i);
         EXPECT_STREQ(taskdefns[i].name, rows[i].name);
@@ -270,8 +275,8 @@ TEST(StaticTables, TaskTypes)
         EXPECT_STREQ(taskdefns[i].argtypes, rows[i].letters);
         EXPECT_EQ(lookup_task_type(rows[i].name), i);
     }
-    EXPECT_EQ(taskdefns[n].name, nullptr);
-    EXPECT_EQ(taskdefns[n].argtypes, nullptr);
+    EXPECT_EQ(taskdefns[NUMTASKTYPES].name, nullptr);
+    EXPECT_EQ(taskdefns[NUMTASKTYPES].argtypes, nullptr);
     static_assert(std::is_same_v<decltype(a_task::args), int32_t[6]>);
     static_assert(std::is_same_v<decltype(a_task::execnum), int16_t>);
 }
@@ -299,7 +304,8 @@ TEST(StaticTables, GoalTypes)
         {"keep-formation", "Keep formation", "Uxydf"},
     };
     constexpr int n = sizeof(rows) / sizeof(rows[0]);
-    static_assert(n == 14);
+    // Every row of the table has its entry here.
+    ASSERT_EQ(n, NUMGOALTYPES);
     for (int i = 0; i < n; ++i) {
         SCOPED_TRACE(i);
         EXPECT_STREQ(goaldefns[i].name, rows[i].name);
@@ -307,7 +313,7 @@ TEST(StaticTables, GoalTypes)
         EXPECT_STREQ(goaldefns[i].argtypes, rows[i].letters);
         EXPECT_EQ(lookup_goal_type(rows[i].name), i);
     }
-    EXPECT_EQ(goaldefns[n].name, nullptr);
+    EXPECT_EQ(goaldefns[NUMGOALTYPES].name, nullptr);
     static_assert(std::is_same_v<decltype(a_goal::args), int16_t[6]>);
 }
 
@@ -315,15 +321,86 @@ TEST(StaticTables, PlanTypes)
 {
     const char *names[] = {"None", "Passive", "Defensive", "Exploratory",
                            "Offensive", "Colonizing", "Improving", "Random"};
-    for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(std::size(names), static_cast<size_t>(NUMPLANTYPES));
+    for (int i = 0; i < NUMPLANTYPES; ++i) {
         SCOPED_TRACE(i);
         EXPECT_STREQ(plantypenames[i], names[i]);
         EXPECT_EQ(lookup_plan_type(names[i]), i);
     }
-    EXPECT_EQ(plantypenames[8], nullptr);
+    EXPECT_EQ(plantypenames[NUMPLANTYPES], nullptr);
     static_assert(std::is_same_v<decltype(a_plan::creation_turn), int16_t>);
     static_assert(std::is_same_v<decltype(a_plan::last_action), a_action>);
     static_assert(std::is_same_v<decltype(a_plan::last_task), a_task>);
+}
+
+TEST(StaticTables, NamedCodesAreTheirRowsPositions)
+{
+    struct case_t {
+        int code;
+        const char *name;
+    } actions[] = {{ACTION_NONE, "none"}, {ACTION_MOVE, "move"}, {ACTION_FIRE_AT, "fire-at"},
+                   {ACTION_REMOVE_TERRAIN, "remove-terrain"}},
+      tasks[] = {{TASK_NONE, "none"}, {TASK_HIT_POS, "hit-pos"}, {TASK_SENTRY, "sentry"}},
+      goals[] = {{GOAL_NO_GOAL, "no-goal"}, {GOAL_KEEP_FORMATION, "keep-formation"}},
+      plans[] = {{PLAN_NONE, "None"}, {PLAN_IMPROVING, "Improving"}, {PLAN_RANDOM, "Random"}};
+    for (const case_t &c : actions)
+        EXPECT_EQ(lookup_action_type(c.name), c.code) << c.name;
+    for (const case_t &c : tasks)
+        EXPECT_EQ(lookup_task_type(c.name), c.code) << c.name;
+    for (const case_t &c : goals)
+        EXPECT_EQ(lookup_goal_type(c.name), c.code) << c.name;
+    for (const case_t &c : plans)
+        EXPECT_EQ(lookup_plan_type(c.name), c.code) << c.name;
+}
+
+// Each top-level form has one row; only units need the types first.
+TEST(StaticTables, FormRows)
+{
+    std::vector<bool> seen(NUMKEYWORDS, false);
+    for (int i = 0; i < NUMFORMS; ++i) {
+        const a_formdefn &row = formdefns[i];
+        ASSERT_GE(row.code, 0);
+        ASSERT_LT(row.code, NUMKEYWORDS);
+        SCOPED_TRACE(keyword_name(row.code));
+        EXPECT_FALSE(seen[row.code]);
+        seen[row.code] = true;
+        EXPECT_NE(row.read, nullptr);
+        EXPECT_EQ(row.needs_types, row.code == K_UNIT);
+        EXPECT_EQ(form_row(row.code), &row);
+    }
+    EXPECT_EQ(formdefns[NUMFORMS].read, nullptr);
+    for (int code : {-1, static_cast<int>(K_SIZE), NUMKEYWORDS})
+        EXPECT_EQ(form_row(code), nullptr) << code;
+    for (const char *head : {"unit-type", "table", "game-module", "if", "end-if", "print"})
+        EXPECT_NE(form_row(keyword_code(head)), nullptr) << head;
+}
+
+TEST(StaticTables, StandardVariantRows)
+{
+    struct row {
+        int code;
+        const char *name;
+        void (*set)(int);
+    } rows[] = {
+        {K_WORLD_SEEN, "World Seen", set_g_terrain_seen},
+        {K_SEE_ALL, "See All", set_g_see_all},
+        {K_SEQUENTIAL, "Sequential Play", set_g_use_side_priority},
+        {K_PEOPLE, "People", set_g_people},
+        {K_ECONOMY, "Economy", set_g_economy},
+        {K_SUPPLY, "Supply System", set_g_supply},
+    };
+    EXPECT_EQ(std::size(rows), static_cast<size_t>(NUMSTANDARDVARIANTS));
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const a_standard_variant *found = standard_variant_row(r.code);
+        ASSERT_NE(found, nullptr);
+        EXPECT_STREQ(found->name, r.name);
+        EXPECT_EQ(found->set, r.set);
+        EXPECT_NE(found->help, nullptr);
+    }
+    EXPECT_EQ(standard_variants[NUMSTANDARDVARIANTS].name, nullptr);
+    for (int code : {-1, static_cast<int>(K_WORLD_SIZE), static_cast<int>(K_REAL_TIME)})
+        EXPECT_EQ(standard_variant_row(code), nullptr) << code;
 }
 
 TEST(StaticTables, UnknownNamesGiveTheLookupsDefaults)
