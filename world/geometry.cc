@@ -258,51 +258,53 @@ int num_people_at(int x, int y)
     if (area.material == nullptr || !in_area(x, y))
         return 0;
     int64_t sum = 0;
-    for (int m = 0; m < nummtypes; ++m) {
-        tmpmtype = static_cast<int16_t>(m);
-        int amount = fn_material_at(x, y);
-        if (amount != 0)
-            sum += static_cast<int64_t>(amount) * m_people(m);
-    }
+    for (int m = 0; m < nummtypes; ++m)
+        if (cell_material_defined(m))
+            sum += static_cast<int64_t>(material_at(x, y, m)) * m_people(m);
     return static_cast<int>(clamp64(sum, INT_MIN, INT_MAX));
 }
 
-void xy_to_latlong(int x, int y, int xf, int yf, int *lat, int *lon)
+namespace {
+
+// A double truncated toward zero into 64 bits, within +-2^62.
+int64_t trunc_to_int64(double d)
 {
     const int64_t limit = int64_t{1} << 62;
-    int64_t circ = world.circumference;
+    if (std::isnan(d))
+        return 0;
+    if (d >= static_cast<double>(limit))
+        return limit;
+    if (d <= -static_cast<double>(limit))
+        return -limit;
+    return static_cast<int64_t>(d);
+}
+
+}  // namespace
+
+void xy_to_latlong(int x, int y, int xf, int yf, int *lat, int *lon)
+{
+    const int64_t circ = world.circumference;
     if (circ <= 0) {
         *lat = *lon = 0;
         return;
     }
-    float v = static_cast<float>(yf * 0.001 + static_cast<double>(static_cast<int64_t>(y)
-                                                                  + area.latitude
-                                                                  - area.halfheight));
-    double scaled = 21600.0 * v;
-    int64_t ilat = std::isnan(scaled) ? 0 : static_cast<int64_t>(clamp64(
-        scaled >= 9.2e18 ? limit : (scaled <= -9.2e18 ? -limit : static_cast<int64_t>(scaled)),
-        -limit, limit));
-    ilat /= circ;
-    *lat = static_cast<int>(clamp64(ilat, INT_MIN, INT_MAX));
-    auto to_int64 = [limit](double d) -> int64_t {
-        if (std::isnan(d))
-            return 0;
-        if (d >= static_cast<double>(limit))
-            return limit;
-        if (d <= -static_cast<double>(limit))
-            return -limit;
-        return static_cast<int64_t>(d);
-    };
+    // v in single precision, as the latitude has always been computed.
+    float v = static_cast<float>(
+        yf * 0.001
+        + static_cast<double>(static_cast<int64_t>(y) + area.latitude - area.halfheight));
+    int64_t la = trunc_to_int64(21600.0 * v) / circ;
+    *lat = static_cast<int>(clamp64(la, -INT_MAX, INT_MAX));
+    // East-west offset from the middle of the area, in thousandths.
     int64_t u = (static_cast<int64_t>(x) * 1000 + xf)
                 - ((static_cast<int64_t>(area.halfheight) + area.width - y) * 1000 / 2 - 500);
     if (area.projection == 1)
-        u = to_int64(static_cast<double>(u) / cos(std::abs(*lat) * 0.000290888));
-    int64_t l = to_int64(21600.0 * (static_cast<double>(area.longitude) * 1000.0
-                                    + static_cast<double>(u)));
-    l = l / circ / 1000;
+        u = trunc_to_int64(static_cast<double>(u) / cos(std::abs(*lat) * 0.000290888));
+    int64_t lo = trunc_to_int64(21600.0 * (static_cast<double>(area.longitude) * 1000.0
+                                           + static_cast<double>(u)));
+    lo = lo / circ / 1000;
     // Whole turns into -10799..10800.
-    l = ((l + 10799) % 21600 + 21600) % 21600 - 10799;
-    *lon = static_cast<int>(l);
+    lo = ((lo + 10799) % 21600 + 21600) % 21600 - 10799;
+    *lon = static_cast<int>(lo);
 }
 
 // Random cells.
@@ -521,7 +523,7 @@ int search_straight_line(int x1, int y1, int x2, int y2, cell_test_fn test, int 
 void apply_to_path(int x1, int y1, int x2, int y2, path_dirtest_fn dirtest,
                    path_dirsort_fn dirsort, path_step_fn fn, int shortest_only)
 {
-    int x = x1, y = y1;
+    int x = wrapx(x1), y = y1;
     const int endx = wrapx(x2);
     for (int steps = 0; steps < max_path_steps; ++steps) {
         if (wrapx(x) == endx && y == y2)
