@@ -1,4 +1,5 @@
 #include "gdl/standin.h"
+#include "gdl/write.h"
 
 #include <cstdio>
 

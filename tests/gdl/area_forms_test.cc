@@ -736,8 +736,9 @@ TEST_F(LayerRoundTrip, EveryLayerReadsBackAsWritten)
                     if (k.get(cell.first, cell.second) != v)
                         ++differ;
                 EXPECT_EQ(differ, 0);
-                if (k.set == fn_set_raw_feature_at)
+                if (k.set == fn_set_raw_feature_at) {
                     EXPECT_EQ(numfeatures, 2);
+                }
             }
         }
     }
