@@ -545,6 +545,25 @@ TEST_F(AreaForms, AreaAddOnARefusedShapeDoesNothing)
     EXPECT_EQ(area.units, nullptr);
 }
 
+TEST_F(AreaForms, WideRowsReadWholeFromAModuleFile)
+{
+    // 1,500 cells of distinct values make a row of some 8,000 characters.
+    std::string row;
+    for (int x = 0; x < 1500; ++x)
+        row += std::to_string(100000 + x) + ",";
+    ASSERT_GT(row.size(), 1000u);
+    pelko_test::TempDir dir;
+    dir.chdir_into();
+    dir.write("wide.g", "(world 1500)\n(area 1500 3 (user \"" + row + "\" \"b\"))\n");
+    use_library(dir.path());
+    load_game_module(get_game_module("wide"), 1);
+    ASSERT_EQ(area.width, 1500);
+    EXPECT_EQ(user_at(0, 2), 100000);
+    EXPECT_EQ(user_at(1499, 2), 101499);
+    EXPECT_EQ(user_at(0, 1), 1);
+    EXPECT_TRUE(texts().empty());
+}
+
 // Round trips
 // -----------
 
