@@ -218,13 +218,13 @@ void read_layer_rows(a_obj *rows, layer_setter setter, const int32_t *table)
 namespace {
 
 // The character a "by-name" entry at position pos names, or -1 when it
-// names none.
-int by_name_char(const char *str, int64_t pos)
+// names none.  str (of length len) is the entry's string, or null.
+int by_name_char(const char *str, size_t len, int64_t pos)
 {
     if (pos < 0)
         return -1;
     if (str != nullptr)
-        return pos < (int64_t)strlen(str) ? (unsigned char)str[pos] : -1;
+        return pos < (int64_t)len ? (unsigned char)str[pos] : -1;
     int64_t c = pos <= 29 ? 'a' + pos : pos + 28;
     return c <= 255 ? (int)c : -1;
 }
@@ -235,9 +235,11 @@ bool read_by_name(a_obj *entries)
 {
     build_default_chars();
     const char *str = nullptr;
+    size_t len = 0;
     if (stringp(car(entries))) {
         str = c_string(car(entries));
-        for (size_t i = 0; str[i] != '\0'; ++i)
+        len = strlen(str);
+        for (size_t i = 0; i < len; ++i)
             layer_chars[(unsigned char)str[i]] = (int32_t)i;
         entries = cdr(entries);
     }
@@ -261,7 +263,7 @@ bool read_by_name(a_obj *entries)
             read_warning("garbage by-name subdesc, ignoring");
             continue;
         }
-        int c = by_name_char(str, pos);
+        int c = by_name_char(str, len, pos);
         if (c < 0) {
             read_warning("garbage by-name subdesc, ignoring");
             continue;
