@@ -123,7 +123,10 @@ void allocate_area_features()
 
 a_feature *create_feature(const char *type_name, const char *name)
 {
-    if (area.features == nullptr)
+    // The layer is made with the first feature.  When the shape does not
+    // allow it, the features already made are kept rather than dropped by
+    // every later creation.
+    if (area.features == nullptr && featurelist == nullptr)
         init_features();
     auto *f = static_cast<a_feature *>(new_record(sizeof(a_feature)));
     f->id = static_cast<int16_t>(nextfid++);

@@ -73,6 +73,27 @@ TEST_F(FeatureTest, InitFeaturesKeepsNextId)
     EXPECT_EQ(create_feature("d", "D")->id, 1);
 }
 
+TEST_F(FeatureTest, FeaturesKeptWhenNoLayerCanBeMade)
+{
+    // No shape: the layer cannot be made, and each creation reports it,
+    // but the features stay listed and found.
+    a_feature *a = create_feature("isle", "A");
+    a_feature *b = create_feature("isle", "B");
+    EXPECT_EQ(area.features, nullptr);
+    EXPECT_EQ(featurelist, a);
+    EXPECT_EQ(a->next, b);
+    EXPECT_EQ(numfeatures, 2);
+    EXPECT_EQ(find_feature(1), a);
+    EXPECT_EQ(find_feature(2), b);
+    EXPECT_EQ(feature_at(1, 1), nullptr);
+    fn_set_raw_feature_at(1, 1, 1);
+    EXPECT_EQ(fn_feature_at(1, 1), 0);
+    compute_all_feature_centroids();
+    EXPECT_EQ(a->size, 0);
+    ASSERT_FALSE(texts().empty());
+    EXPECT_EQ(texts()[0], "0x0 area");
+}
+
 TEST_F(FeatureTest, IndexAnswersAsListScan)
 {
     hex_area(10, 10);
