@@ -327,6 +327,9 @@ int random_edge_point(int *x, int *y)
         *y = (xrandom(257) & 1) ? 0 : area.height - 1;
         return 1;
     }
+    // No area, no edge (and no division by its size).
+    if (area.width <= 0 || area.height <= 0)
+        return 0;
     const int hh = area.halfheight;
     const int e = area.width - hh;
     for (int tries = 0; tries < max_random_tries; ++tries) {

@@ -647,6 +647,12 @@ TEST_F(GeometryTest, RandomCellsDrawAsModelled)
 
 TEST_F(GeometryTest, RandomCellSpecialCases)
 {
+    {
+        // Without an area nothing is found and nothing crashes.
+        int x = 0, y = 0;
+        EXPECT_EQ(random_edge_point(&x, &y), 0);
+        EXPECT_EQ(random_point(&x, &y), 0);
+    }
     hex_area(12, 10);
     int x = -1, y = -1;
     int32_t before = randstate;
