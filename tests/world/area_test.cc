@@ -671,3 +671,65 @@ TEST_F(AreaTest, FinalInitMakesNeededLayers)
 
 }  // namespace
 }  // namespace world_test
+
+namespace world_test {
+namespace {
+
+TEST_F(AreaTest, ResetRestoresFreshState)
+{
+    int sea = add_ttype("sea");
+    add_ttype("river", 1);
+    int m = add_mtype("ore");
+    ttypes[sea].elevation_max = 9;
+    wrap_area(10, 6);
+    allocate_area_terrain();
+    allocate_area_aux_terrain(1);
+    allocate_area_material(m);
+    allocate_area_scratch(3);
+    allocate_area_people_sides();
+    allocate_area_users();
+    calculate_world_globals();
+    final_init_world();
+    create_feature("a", "b");
+    numbadterrain = 4;
+    warnbadterrain = 0;
+    tmpttype = 1;
+    tmpmtype = 1;
+    stop_apply = 1;
+    reset_world();
+    EXPECT_EQ(area.width, 0);
+    EXPECT_EQ(area.xwrap, 0);
+    EXPECT_EQ(area.terrain, nullptr);
+    EXPECT_EQ(area.units, nullptr);
+    EXPECT_EQ(area.aux_terrain, nullptr);
+    EXPECT_EQ(area.material, nullptr);
+    EXPECT_EQ(area.tmp3, nullptr);
+    EXPECT_EQ(area.people_sides, nullptr);
+    EXPECT_EQ(area.user, nullptr);
+    EXPECT_EQ(area.features, nullptr);
+    EXPECT_EQ(area.landsea_regions, nullptr);
+    EXPECT_EQ(area.elevations, nullptr);
+    EXPECT_EQ(aux_terrain_table_size, 0);
+    EXPECT_EQ(material_table_size, 0);
+    EXPECT_EQ(world.circumference, 0);
+    EXPECT_EQ(world.day_length, 0);
+    EXPECT_EQ(maxelev, 0);
+    EXPECT_EQ(any_elev_variation, 0);
+    EXPECT_EQ(numbadterrain, 0);
+    EXPECT_EQ(warnbadterrain, 1);
+    EXPECT_EQ(tmpttype, 0);
+    EXPECT_EQ(tmpmtype, 0);
+    EXPECT_EQ(stop_apply, 0);
+    EXPECT_EQ(featurelist, nullptr);
+    EXPECT_EQ(last_feature, nullptr);
+    EXPECT_EQ(numfeatures, 0);
+    EXPECT_EQ(nextfid, 1);
+    EXPECT_EQ(find_feature(1), nullptr);
+    EXPECT_EQ(landsea_region_list, nullptr);
+    EXPECT_EQ(num_landsea_regions, 0);
+    EXPECT_EQ(terrain_region_list, nullptr);
+    EXPECT_EQ(num_terrain_regions, 0);
+}
+
+}  // namespace
+}  // namespace world_test
