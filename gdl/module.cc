@@ -21,7 +21,7 @@
 #include "net/standin.h"
 #include "setup/standin.h"
 #include "turns/run.h"
-#include "world/standin.h"
+#include "world/world.h"
 
 a_module *modulelist = nullptr;
 a_module *mainmodule = nullptr;
@@ -678,14 +678,14 @@ int reshape_the_output(a_module *module)
 {
     if (module == nullptr || !module->maybe_reshape)
         return 0;
-    int width = standin_area_width;
-    int height = standin_area_height;
+    int width = area.width;
+    int height = area.height;
     if (module->subarea_width != width || module->subarea_height != height
         || module->subarea_x != 0 || module->subarea_y != 0
         || module->scaled_width != width || module->scaled_height != height
         || module->out_x != 0 || module->out_y != 0
         || module->final_width != width || module->final_height != height
-        || module->final_circumference != standin_world_circumference)
+        || module->final_circumference != world.circumference)
         return 1;
     return 0;
 }

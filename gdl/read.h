@@ -156,3 +156,42 @@ extern const a_standard_variant standard_variants[NUMSTANDARDVARIANTS + 1];
 const a_standard_variant *standard_variant_row(int code);
 void add_standard_variant(a_variant *variants, int code,
                           const char *name, const char *help);
+
+// Cell layers as text: descriptors, then one string per row of runs.
+// Stores one decoded value into an area cell.
+using layer_setter = void (*)(int x, int y, int value);
+// Reads a layer's descriptors and rows, handing each cell inside the area
+// to setter.
+void read_layer(a_obj *contents, layer_setter setter);
+// Decodes rows (the first string and every element after it) with the
+// 256-entry character table, or with the default alphabet when table is
+// null.
+void read_layer_rows(a_obj *rows, layer_setter setter, const int32_t *table);
+// Reading state of the layer being read, set up afresh for each layer.
+extern int layer_multiplier;
+extern int layer_adder;
+extern int ignore_specials;
+extern int16_t layer_area_w, layer_area_h;
+extern int16_t layer_area_x, layer_area_y;
+// The reading half of the layer coding as in a fresh process.
+void reset_layer_reading();
+
+// World and area forms.
+void interp_world(a_obj *form);
+void interp_area(a_obj *form);
+// The elements after "area add": X Y [W [H]] KEYWORD VALUE.
+void interp_area_add(a_obj *rest);
+// Layer readers, each given the elements after the layer keyword.
+void interp_terrain_layer(a_obj *rest);
+void interp_aux_terrain_layer(a_obj *rest);
+void interp_people_sides_layer(a_obj *rest);
+void interp_control_sides_layer(a_obj *rest);
+void interp_features_layer(a_obj *rest);
+void interp_elevations_layer(a_obj *rest);
+void interp_material_layer(a_obj *rest);
+void interp_temperatures_layer(a_obj *rest);
+void interp_clouds_layer(a_obj *rest);
+void interp_cloud_bottoms_layer(a_obj *rest);
+void interp_cloud_heights_layer(a_obj *rest);
+void interp_winds_layer(a_obj *rest);
+void interp_users_layer(a_obj *rest);

@@ -1,4 +1,5 @@
 #include "gdl/standin.h"
+#include "gdl/write.h"
 
 #include <cstdio>
 
@@ -11,11 +12,9 @@ int write_entire_game_state(const char *path) {
     return 1;
 }
 
-// Replaced by the world, area, side, doctrine, player, unit-defaults, unit,
+// Replaced by the side, doctrine, player, unit-defaults, unit,
 // scorekeeper, past-unit, history-event and namer form readers.
 std::vector<a_standin_form> standin_forms;
-void interp_world(a_obj *form) { standin_forms.push_back({"world", form, nullptr}); }
-void interp_area(a_obj *form) { standin_forms.push_back({"area", form, nullptr}); }
 void interp_side(a_obj *form, a_side *side) { standin_forms.push_back({"side", form, side}); }
 void interp_doctrine(a_obj *form) { standin_forms.push_back({"doctrine", form, nullptr}); }
 void interp_player(a_obj *form) { standin_forms.push_back({"player", form, nullptr}); }

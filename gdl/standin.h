@@ -8,15 +8,13 @@
 
 #include "gdl/module.h"
 #include "gdl/read.h"
+#include "gdl/write.h"
 
 struct a_obj;
 struct a_side;
 struct a_unit;
 
-// Replaced by the saved-game writer.
-int write_entire_game_state(const char *path);
-
-// Form readers built with the world, the sides, the units and the history.
+// Form readers built with the sides, the units and the history.
 // Each stand-in only notes the form it got (and the side, for interp_side)
 // in standin_forms; each is replaced by its reader.
 struct a_standin_form {
@@ -25,8 +23,6 @@ struct a_standin_form {
     a_side *side;
 };
 extern std::vector<a_standin_form> standin_forms;
-void interp_world(a_obj *form);
-void interp_area(a_obj *form);
 void interp_side(a_obj *form, a_side *side);
 void interp_doctrine(a_obj *form);
 void interp_player(a_obj *form);

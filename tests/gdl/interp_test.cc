@@ -35,8 +35,6 @@ TEST_F(Interp, EachHeadReachesItsReader)
         const char *reader;
         bool tail;
     } cases[] = {
-        {"(world 360)", "world", false},
-        {"(area 10 8)", "area", false},
         {"(side 1 (name \"A\"))", "side", false},
         {"(independent-units (name \"I\"))", "side", false},
         {"(doctrine d (rate 1))", "doctrine", false},
@@ -65,6 +63,14 @@ TEST_F(Interp, EachHeadReachesItsReader)
     ASSERT_NE(indepside, nullptr);
     EXPECT_EQ(standin_forms[0].side, nullptr);
     EXPECT_EQ(standin_forms[1].side, indepside);
+    // The world and area forms reach their readers.
+    standin_forms.clear();
+    interp_form(nullptr, form("(world 360)"));
+    interp_form(nullptr, form("(area 10 8)"));
+    EXPECT_EQ(world.circumference, 360);
+    EXPECT_EQ(area.width, 10);
+    EXPECT_EQ(area.height, 8);
+    EXPECT_TRUE(standin_forms.empty());
     EXPECT_TRUE(texts().empty());
 }
 
@@ -593,12 +599,16 @@ TEST_F(FixtureModule, EveryHeadOfTheDispatchModule)
     EXPECT_TRUE(options->loaded);
     EXPECT_EQ(module->includes, options);
     std::vector<std::string> expected_readers = {
-        "world", "area", "side", "side", "doctrine", "player",
+        "side", "side", "doctrine", "player",
         "unit-defaults", "unit", "unit", "unit", "unit", "scorekeeper",
         "exu", "evt", "namer"};
     EXPECT_EQ(readers(), expected_readers);
-    EXPECT_EQ(standin_forms[2].side, nullptr);
-    EXPECT_EQ(standin_forms[3].side, indepside);
+    EXPECT_EQ(standin_forms[0].side, nullptr);
+    EXPECT_EQ(standin_forms[1].side, indepside);
+    // The world and area forms were read for real.
+    EXPECT_EQ(world.circumference, 100);
+    EXPECT_EQ(area.width, 10);
+    EXPECT_EQ(area.height, 10);
     ASSERT_EQ(headless::printed_forms().size(), 2u);
     EXPECT_EQ(headless::printed_forms()[0]->v.num, 7);
     EXPECT_EQ(headless::printed_forms()[1]->v.num, 8);

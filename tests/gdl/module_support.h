@@ -27,7 +27,7 @@
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
 #include "turns/run.h"
-#include "world/standin.h"
+#include "world/world.h"
 
 namespace modtest {
 
@@ -82,8 +82,9 @@ inline void init_engine(const std::string &libdir = fixture_lib())
     my_rid = 0;
     check_game_validity_calls = 0;
     midturnrestore = 0;
-    standin_area_width = standin_area_height = standin_world_circumference = 0;
     init_lisp();
+    reset_world();
+    init_world();
     actually_read_lisp = 1;
     curmodule = nullptr;
     init_types();

@@ -26,7 +26,7 @@
 #include "tests/gdl/module_support.h"
 #include "tests/support/tempdir.h"
 #include "turns/run.h"
-#include "world/standin.h"
+#include "world/world.h"
 
 using modtest::in_child;
 using modtest::init_engine;
@@ -625,8 +625,8 @@ TEST(ModuleVariants, ThreeGroupsOfIds)
         init_engine("");
         a_module *module = read_text("v", variant_module);
         ASSERT_EQ(count_variants(module), 4);
-        standin_area_width = 7;
-        standin_area_height = 8;
+        area.width = 7;
+        area.height = 8;
         set_g_rt_per_side(5);
         do_module_variants(module, modtest::parse("((see-all 1) (bonus 2) (world-size 80))"), 1);
         EXPECT_EQ(joined_reports(), "");
@@ -641,9 +641,9 @@ TEST(ModuleVariants, ThreeGroupsOfIds)
         EXPECT_EQ(find_variant(module, "bonus")->intvalue, 2);
         // One value for the world size: height and circumference come from
         // the chosen values.
-        EXPECT_EQ(standin_area_width, 80);
-        EXPECT_EQ(standin_area_height, 25);
-        EXPECT_EQ(standin_world_circumference, 300);
+        EXPECT_EQ(area.width, 80);
+        EXPECT_EQ(area.height, 25);
+        EXPECT_EQ(world.circumference, 300);
         a_variant *size = find_variant(module, "world-size");
         EXPECT_FALSE(size->hasintvalue);
         // Not named in the settings: applied with its chosen values; a
@@ -694,14 +694,14 @@ TEST(ModuleVariants, WorldSizeEdgesAndChosenValues)
         init_engine("");
         a_module *module = read_text("v", variant_module);
         mainmodule = module;
-        standin_area_width = 7;
-        standin_area_height = 8;
+        area.width = 7;
+        area.height = 8;
         // A width of 0 leaves the shape alone but still sets the
         // circumference.
         do_module_variants(module, modtest::parse("((world-size 0 10 500))"), 0);
-        EXPECT_EQ(standin_area_width, 7);
-        EXPECT_EQ(standin_area_height, 8);
-        EXPECT_EQ(standin_world_circumference, 500);
+        EXPECT_EQ(area.width, 7);
+        EXPECT_EQ(area.height, 8);
+        EXPECT_EQ(world.circumference, 500);
         // Values chosen before applying (as from the command line or a
         // packet) take effect when no setting names the variant.
         a_module *other = read_text("v2", variant_module);
@@ -709,9 +709,9 @@ TEST(ModuleVariants, WorldSizeEdgesAndChosenValues)
         set_variant_value(1, 90, 45, 720);
         set_variant_value(3, 1, 0, 0);
         do_module_variants(other, lispnil, 0);
-        EXPECT_EQ(standin_area_width, 90);
-        EXPECT_EQ(standin_area_height, 45);
-        EXPECT_EQ(standin_world_circumference, 720);
+        EXPECT_EQ(area.width, 90);
+        EXPECT_EQ(area.height, 45);
+        EXPECT_EQ(world.circumference, 720);
         EXPECT_EQ(g_last_turn(), 11);
         EXPECT_EQ(joined_reports(), "");
         EXPECT_EQ(check_game_validity_calls, 0);
@@ -1131,9 +1131,9 @@ TEST(ModuleRecords, CopyDesigAndReshape)
         inc->title = copy_string(std::string(400, 't').c_str());
         EXPECT_EQ(strlen(module_desig(inc)), 254u);
 
-        standin_area_width = 40;
-        standin_area_height = 20;
-        standin_world_circumference = 200;
+        area.width = 40;
+        area.height = 20;
+        world.circumference = 200;
         a_module *m = create_game_module("shape");
         auto same = [m] {
             m->subarea_width = m->scaled_width = m->final_width = 40;

@@ -16,9 +16,11 @@
 #include "gdl/module.h"
 #include "gdl/read.h"
 #include "gdl/standin.h"
+#include "gdl/write.h"
 #include "headless/frontend.h"
 #include "net/standin.h"
 #include "setup/standin.h"
+#include "world/world.h"
 
 namespace read_test {
 
@@ -68,7 +70,8 @@ class ReadTest : public ::testing::Test {
         indepside = saved_indepside_;
     }
 
-    // No types, tables, modules or game symbols; globals at their defaults.
+    // No types, tables, modules, game symbols or world; globals at their
+    // defaults.
     static void forget_game()
     {
         unbind_game_symbols();
@@ -78,6 +81,9 @@ class ReadTest : public ::testing::Test {
             *tabledefns[i].table = nullptr;
         init_globals();
         clear_game_modules();
+        reset_world();
+        init_world();
+        reset_layer_coding();
     }
 
     // Symbols bound by earlier tests (types, defines, type lists) lose
