@@ -2,6 +2,7 @@
 #include "core/tables.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <iterator>
 
 #include "core/util.h"
@@ -99,4 +100,12 @@ void allocate_table(int n, int reset)
     *row.table = block;
     close_index_type(row.index1);
     close_index_type(row.index2);
+}
+
+void reset_tables()
+{
+    for (const tabledefn *row = tabledefns; row->name != nullptr; ++row) {
+        free(*row->table);
+        *row->table = nullptr;
+    }
 }

@@ -39,3 +39,11 @@ int n_ms_elapsed(int n)
                  static_cast<int64_t>(now.tv_sec - reallastmstime.tv_sec) * 1000;
     return ms > n ? 1 : 0;
 }
+
+void reset_timestuff()
+{
+    reallasttime = {0, 0};
+    realcurtime = {0, 0};
+    reallastmstime = {0, 0};
+    elapsed_clock = tick_gettimeofday;
+}

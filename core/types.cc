@@ -268,3 +268,36 @@ void count_terrain_subtypes()
     if (last_conn >= 0)
         next_conn_type[last_conn] = -1;
 }
+
+namespace {
+
+template <typename T>
+void release(T *&block)
+{
+    free(block);
+    block = nullptr;
+}
+
+}  // namespace
+
+void reset_types()
+{
+    numutypes = nummtypes = numttypes = numatypes = 0;
+    release(utypes);
+    release(mtypes);
+    release(ttypes);
+    release(atypes);
+    curmaxutypes = 100;
+    curmaxmtypes = 20;
+    curmaxttypes = 40;
+    curmaxatypes = 200;
+    canaddutype = canaddmtype = canaddttype = canaddatype = 1;
+    release(tmp_u_array);
+    release(tmp_t_array);
+    numcelltypes = numbordtypes = numconntypes = numcoattypes = 0;
+    first_auxt_type = first_bord_type = first_conn_type = -1;
+    release(next_auxt_type);
+    release(next_bord_type);
+    release(next_conn_type);
+    terrain_chain_size = 0;
+}

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -16,12 +17,12 @@
 #include "core/util.h"
 #include "gdl/module.h"
 #include "gdl/read_types.h"
-#include "gdl/standin.h"
-#include "net/standin.h"
+#include "net/net.h"
 #include "plans/plan.h"
 #include "plans/task.h"
 #include "rules/actions.h"
-#include "ui/standin.h"
+#include "ui/ui.h"
+#include "world/side.h"
 
 // The keywords by code.  The rows are in byte order of their names except
 // the thirteen from "supply" to "cpstash", which sit between "signers" and
@@ -352,7 +353,7 @@ static constexpr size_t REPORT_MAX = 255;
 
 char *readerrbuf = nullptr;
 
-a_module *curmodule = nullptr;
+a_module *&curmodule = reader_state.module;
 a_obj *side_defaults = nullptr;
 a_obj *unit_specs = nullptr;
 a_obj *last_unit_spec = nullptr;
@@ -1191,4 +1192,17 @@ void add_standard_variant(a_variant *variants, int code, const char *name,
             var->help = copy_string(help);
         return;
     }
+}
+
+// Reset
+// -----
+
+void reset_read()
+{
+    free(readerrbuf);
+    readerrbuf = nullptr;
+    side_defaults = nullptr;
+    unit_specs = nullptr;
+    last_unit_spec = nullptr;
+    default_unit_spec = nullptr;
 }

@@ -400,7 +400,8 @@ int utype_from_symbol(a_obj *sym);
 int mtype_from_name(const char *name);
 
 // Reading state shared by the form readers.
-extern a_module *curmodule;
+// The module being read: the reader state's module by its own name.
+extern a_module *&curmodule;
 extern a_obj *side_defaults;
 extern a_obj *unit_specs;
 extern a_obj *last_unit_spec;
@@ -419,3 +420,22 @@ void interp_game_module(a_obj *form, a_module *module);
 a_variant *interp_variants(a_obj *entries);
 void add_standard_variant(a_variant *variants, int code,
                           const char *name, const char *help);
+
+// Form readers built with the world, the sides, the units and the history;
+// until then they are stand-ins in gdl/standin.cc that read nothing.
+struct a_side;
+struct a_unit;
+void interp_world(a_obj *form);
+void interp_area(a_obj *form);
+void interp_side(a_obj *form, a_side *side);
+void interp_doctrine(a_obj *form);
+void interp_player(a_obj *form);
+void interp_unit_defaults(a_obj *props);
+a_unit *interp_unit(a_obj *form);
+void interp_scorekeeper(a_obj *form);
+void interp_past_unit(a_obj *form);
+void interp_history_event(a_obj *form);
+void interp_namer(a_obj *form);
+
+// The reading state shared by the form readers as at process start.
+void reset_read();

@@ -285,3 +285,15 @@ void send_chat(int rid, const char *)
 {
     record("send_chat", nullptr, nullptr, nullptr, {rid});
 }
+
+void reset_frontend()
+{
+    headless::clear();
+    std::vector<a_side *>().swap(headless::active_sides);
+    use_stdio = 0;
+    imf_interp_hook = nullptr;
+    imf_describe_hook = nullptr;
+    imf_load_hook = nullptr;
+    update_assignment_callback = nullptr;
+    update_variant_callback = nullptr;
+}

@@ -14,7 +14,7 @@
 
 #include "core/util.h"
 #include "headless/frontend.h"
-#include "setup/standin.h"
+#include "setup/init.h"
 #include "tests/support/tempdir.h"
 
 namespace {

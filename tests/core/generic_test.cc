@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/standin.h"
+#include "setup/init.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "headless/frontend.h"
-#include "net/standin.h"
+#include "net/net.h"
 #include "tests/support/tempdir.h"
 
 namespace {

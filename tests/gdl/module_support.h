@@ -22,8 +22,8 @@
 #include "gdl/module.h"
 #include "gdl/read.h"
 #include "headless/frontend.h"
-#include "net/standin.h"
-#include "setup/standin.h"
+#include "net/net.h"
+#include "setup/init.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
 #include "turns/run.h"
@@ -80,7 +80,6 @@ inline void init_engine(const std::string &libdir = fixture_lib())
     Debug = 0;
     numremotes = 0;
     my_rid = 0;
-    check_game_validity_calls = 0;
     midturnrestore = 0;
     standin_area_width = standin_area_height = standin_world_circumference = 0;
     init_lisp();
@@ -105,6 +104,26 @@ inline a_module *read_text(const char *name, const std::string &text)
         close_module(module);
     }
     return module;
+}
+
+// 1 when the game's design has been checked: the check closes all four
+// kinds of types, which nothing else in these tests does.
+inline bool design_checked()
+{
+    return !canaddutype && !canaddmtype && !canaddttype && !canaddatype;
+}
+
+// 1 while the design has not been checked: material and advance types,
+// which no table of these tests closes, are still open.
+inline bool kinds_open()
+{
+    return canaddmtype && canaddatype;
+}
+
+// Opens every kind again, so that a later check shows.
+inline void reopen_kinds()
+{
+    canaddutype = canaddmtype = canaddttype = canaddatype = 1;
 }
 
 inline a_obj *parse(const char *text)

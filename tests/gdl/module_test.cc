@@ -19,8 +19,8 @@
 #include "core/util.h"
 #include "gdl/module.h"
 #include "gdl/read.h"
-#include "net/standin.h"
-#include "setup/standin.h"
+#include "net/net.h"
+#include "setup/init.h"
 #include "tests/gdl/module_support.h"
 #include "tests/support/tempdir.h"
 #include "turns/run.h"
@@ -474,13 +474,13 @@ TEST(ModuleLoading, DerivedFixtureReadsBaseFirstAndReappliesIncludeSettings)
         ASSERT_NE(extra, nullptr);
         EXPECT_TRUE(extra->used);
         EXPECT_EQ(extra->intvalue, 2);
-        EXPECT_EQ(check_game_validity_calls, 0);
+        EXPECT_TRUE(modtest::kinds_open());
         EXPECT_TRUE(canaddmtype);
         // Including it again applies the settings again.
         read_text("again", "(include \"base\" (extra 1))\n");
         EXPECT_EQ(g_last_turn(), 300);
         EXPECT_EQ(numutypes, 2);
-        EXPECT_EQ(check_game_validity_calls, 0);
+        EXPECT_TRUE(modtest::kinds_open());
     });
 }
 
@@ -652,10 +652,11 @@ TEST(ModuleVariants, ThreeGroupsOfIds)
         EXPECT_FALSE(find_variant(module, "real-time")->hasintvalue);
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(module->variants[i].used) << i;
-        EXPECT_EQ(check_game_validity_calls, 1);
+        EXPECT_TRUE(modtest::design_checked());
         // Nothing is left to apply: no second check.
+        modtest::reopen_kinds();
         do_module_variants(module, lispnil, 1);
-        EXPECT_EQ(check_game_validity_calls, 1);
+        EXPECT_TRUE(modtest::kinds_open());
     });
 }
 
@@ -712,7 +713,7 @@ TEST(ModuleVariants, WorldSizeEdgesAndChosenValues)
         EXPECT_EQ(standin_world_circumference, 720);
         EXPECT_EQ(g_last_turn(), 11);
         EXPECT_EQ(joined_reports(), "");
-        EXPECT_EQ(check_game_validity_calls, 0);
+        EXPECT_TRUE(modtest::kinds_open());
     });
 }
 
@@ -734,7 +735,7 @@ TEST(ModuleVariants, MystifyingSettingsAndModulesWithoutVariants)
         headless::clear();
         do_module_variants(plain, modtest::parse("((no-such 1))"), 1);
         EXPECT_EQ(joined_reports(), "");
-        EXPECT_EQ(check_game_validity_calls, 0);
+        EXPECT_TRUE(modtest::kinds_open());
     });
 }
 

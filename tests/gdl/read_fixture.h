@@ -15,10 +15,10 @@
 #include "core/util.h"
 #include "gdl/module.h"
 #include "gdl/read.h"
-#include "gdl/standin.h"
+#include "world/side.h"
 #include "headless/frontend.h"
-#include "net/standin.h"
-#include "setup/standin.h"
+#include "net/net.h"
+#include "setup/init.h"
 
 namespace read_test {
 
@@ -41,10 +41,8 @@ class ReadTest : public ::testing::Test {
         numremotes = 0;
         Debug = 0;
         pelko_libs = nullptr;
-        check_game_validity_calls = 0;
         side_defaults = lispnil;
         headless::clear();
-        standin_forms.clear();
         // A side record of its own for the independents, so that a form
         // handed the independents can be told from one handed no side.
         saved_indepside_ = indepside;
@@ -64,7 +62,6 @@ class ReadTest : public ::testing::Test {
         forget_game();
         side_defaults = lispnil;
         headless::clear();
-        standin_forms.clear();
         indepside = saved_indepside_;
     }
 
@@ -136,15 +133,6 @@ class ReadTest : public ::testing::Test {
         std::vector<std::string> out;
         for (const auto &r : headless::reports())
             out.push_back(r.text);
-        return out;
-    }
-
-    // Readers the recording form-reader stand-ins were reached by.
-    static std::vector<std::string> readers()
-    {
-        std::vector<std::string> out;
-        for (const auto &f : standin_forms)
-            out.push_back(f.reader);
         return out;
     }
 
