@@ -1,6 +1,8 @@
 // The elapsed-time tests.
 #include <gtest/gtest.h>
 
+#include "tests/support/engine.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -20,10 +22,11 @@ int read_fake_clock(struct timeval *tv)
 }
 
 // Points the elapsed-time tests at a clock the test sets, from a clean start.
-class FakeClock : public ::testing::Test {
+class FakeClock : public pelko_test::EngineTest {
   protected:
     void SetUp() override
     {
+        EngineTest::SetUp();
         saved_ = elapsed_clock;
         elapsed_clock = read_fake_clock;
         reallasttime = {0, 0};

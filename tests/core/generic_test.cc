@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/engine.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,10 +38,11 @@ const vardefn &row_named(const char *name)
     return vardefns[i < 0 ? 0 : i];
 }
 
-class Globals : public ::testing::Test {
+class Globals : public pelko_test::EngineTest {
   protected:
     void SetUp() override
     {
+        EngineTest::SetUp();
         init_lisp();
         init_globals();
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/engine.h"
+
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -21,10 +23,11 @@ using pelko_test::lines_of;
 
 // The log, the debug file and the trace keep "first time in the run" state,
 // so these tests expect a fresh process each, as CTest runs them.
-class Reporting : public ::testing::Test {
+class Reporting : public pelko_test::EngineTest {
   protected:
     void SetUp() override
     {
+        EngineTest::SetUp();
         dir.chdir_into();
         headless::clear();
         warnings_suppressed = 0;

@@ -1,6 +1,6 @@
-// Helpers for the module and type-form tests: each case runs in a child
-// process with a freshly initialised engine, since types, kinds and modules
-// cannot be undone within one process.
+// Helpers for the module and type-form tests.  Each case runs on a fresh
+// engine (reset_engine) in a directory of its own, within the test's own
+// process.
 #ifndef PELKO_TESTS_GDL_MODULE_SUPPORT_H
 #define PELKO_TESTS_GDL_MODULE_SUPPORT_H
 
@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,31 +34,30 @@ namespace modtest {
 
 inline std::string fixture_lib() { return std::string(PELKO_TEST_DATA_DIR) + "/lib"; }
 
-// Runs body in a child process; the child's failed expectations make it exit
-// with status 1, which fails the calling test.  The child starts in dir when
-// one is given.
+// Runs body on a fresh engine in dir (a scratch directory when none is
+// given), then goes back to the directory and the environment the test had.
+// The name stays from when each body ran in a process of its own.
 template <class F> void in_child(F body, const std::string &dir = "")
 {
     // Logs go to a directory of the test's own.
     pelko_test::TempDir scratch;
     const std::string &where = dir.empty() ? scratch.path() : dir;
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (chdir(where.c_str()) != 0)
-            _exit(3);
-        body();
-        fflush(stdout);
-        fflush(stderr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
-    if (WIFEXITED(status)) {
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are shown above";
+    std::vector<std::string> environment;
+    for (char **var = environ; *var != nullptr; ++var)
+        environment.emplace_back(*var);
+    std::string cwd = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(where.c_str()), 0);
+    reset_engine();
+    body();
+    // A guard the body set against a hang ends with it.
+    alarm(0);
+    reset_engine();
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    clearenv();
+    for (const std::string &var : environment) {
+        size_t eq = var.find('=');
+        if (eq != std::string::npos)
+            setenv(var.substr(0, eq).c_str(), var.substr(eq + 1).c_str(), 1);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "gdl/read.h"
 #include "world/side.h"
 #include "headless/frontend.h"
+#include "tests/support/engine.h"
 #include "net/net.h"
 #include "setup/init.h"
 
@@ -24,10 +25,11 @@ namespace read_test {
 
 // Every test starts without types, tables, modules or reports, with the
 // conditional flag set and nothing written to the warnings log.
-class ReadTest : public ::testing::Test {
+class ReadTest : public pelko_test::EngineTest {
   protected:
     void SetUp() override
     {
+        EngineTest::SetUp();
         saved_logged_ = warnings_logged;
         saved_suppressed_ = warnings_suppressed;
         saved_libs_ = pelko_libs;
