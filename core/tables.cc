@@ -1,6 +1,7 @@
 // Type tables: rows, block pointers, allocation.
 #include "core/tables.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
@@ -74,6 +75,7 @@ void allocate_table(int n, int reset)
         return;
     }
     const tabledefn &row = tabledefns[n];
+    assert(row.table != nullptr);
     // A dropped block is not released: the memory lives for the run.
     if (reset)
         *row.table = nullptr;

@@ -1,3 +1,5 @@
+// Elapsed-time checks against the remembered times, through a clock that
+// tests may replace.
 #include "core/timestuff.h"
 
 #include "core/platform.h"

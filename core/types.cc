@@ -1,6 +1,7 @@
 // Type records, property rows, creation and closing of index types.
 #include "core/types.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -219,6 +220,7 @@ void disallow_more_terrain_types()
 // holds the chain's current last member.
 static void chain_append(int16_t &first, int16_t *next, int16_t &last, int t)
 {
+    assert(next != nullptr && t >= 0 && t < terrain_chain_size);
     if (last < 0)
         first = static_cast<int16_t>(t);
     else

@@ -1,6 +1,11 @@
+// Memory, errors and warnings, debug output, the activity trace, random
+// numbers and dice, text helpers, files and the fatal-signal handler.  What
+// this file needs from above core/ (library directories, the network role,
+// the game-state writer) it reaches through core/hooks.h.
 #include "core/util.h"
 
 #include <algorithm>
+#include <cassert>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -417,6 +422,7 @@ void dump_activity_trace()
 
 void vtprintf(char *buf, size_t cap, const char *format, va_list args)
 {
+    assert(buf != nullptr || cap == 0);
     char piece[300];
     vsnprintf(piece, sizeof piece, format, args);
     if (cap == 0)

@@ -2,6 +2,7 @@
 // of the files the program writes or reads by itself.
 #include "gdl/module.h"
 
+#include <cassert>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -255,6 +256,7 @@ void load_game_module(a_module *module, int warn)
     reader_state_kept kept;
     modules_loading.push_back(module);
     load_game_module_body(module, warn);
+    assert(!modules_loading.empty() && modules_loading.back() == module);
     modules_loading.pop_back();
 }
 
@@ -639,8 +641,7 @@ void apply_variant(a_module *module, a_variant *variant, a_obj *values)
 
 void copy_module(a_module *dst, a_module *src)
 {
-    if (dst == nullptr)
-        return;
+    assert(dst != nullptr);
     char *name = dst->name;
     a_module *next = dst->next;
     a_module *includes = dst->includes;

@@ -2,6 +2,7 @@
 // and the top-level form interpreter.
 #include "gdl/read.h"
 
+#include <cassert>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -457,8 +458,7 @@ char *print_into_readerrbuf(a_obj *obj)
 
 void read_location_prefix(a_module *module, char *buf, size_t cap)
 {
-    if (buf == nullptr || cap == 0)
-        return;
+    assert(buf != nullptr && cap > 0);
     buf[0] = '\0';
     if (module == nullptr)
         return;

@@ -1,3 +1,5 @@
+// The front end without a screen: every report, notice and display call is
+// recorded in order for tests to read back; reset_frontend forgets them.
 #include "headless/frontend.h"
 
 #include <algorithm>

@@ -65,6 +65,8 @@ void install_engine_hooks()
     engine_hooks.synth_methods_default = default_synthesis_methods;
     engine_hooks.keyword_name = keyword_name;
     game_state_writer = write_entire_game_state;
+    // A hook added to the record must be installed here too.
+    static_assert(sizeof(a_engine_hooks) == 7 * sizeof(void (*)()));
 }
 
 void reset_engine()

@@ -1,3 +1,4 @@
+// Turn execution flags that the readers and writers of games look at.
 #include "turns/run.h"
 
 int midturnrestore = 0;

@@ -293,3 +293,17 @@ TEST_F(EngineReset, UnsetHooksPanic)
 }
 
 }  // namespace
+
+namespace {
+
+// The engine keeps its asserts in the builds the tests run: a caller's bug
+// stops the program instead of passing quietly.
+TEST(EngineAsserts, ACallersBugStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(copy_module(nullptr, nullptr), "dst != nullptr");
+    char buf[4];
+    EXPECT_DEATH(read_location_prefix(nullptr, buf, 0), "buf != nullptr");
+}
+
+}  // namespace
