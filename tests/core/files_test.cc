@@ -15,6 +15,7 @@
 #include "core/util.h"
 #include "headless/frontend.h"
 #include "setup/init.h"
+#include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -42,7 +43,19 @@ namespace fs = std::filesystem;
                     "");                                                           \
     } while (0)
 
-// A scratch directory made inside the child; it does not outlive the check.
+// Runs a check on a fresh engine within this process; the environment and
+// the current directory are given back afterwards.  The check answers ""
+// when all is well, otherwise what went wrong.
+void expect_on_fresh_engine(const std::function<std::string()> &check)
+{
+    pelko_test::ProcessSettingsKept kept;
+    reset_engine();
+    std::string why = check();
+    reset_engine();
+    EXPECT_EQ(why, "");
+}
+
+// A scratch directory made for one check; it does not outlive the check.
 struct ChildDir {
     std::string path;
     ChildDir()
@@ -324,7 +337,7 @@ TEST(HomeDirectory, ComputedOnce)
 
 TEST(HomeDirectory, FileEnvironmentVariables)
 {
-    EXPECT_IN_FRESH_PROCESS([]() -> std::string {
+    expect_on_fresh_engine([]() -> std::string {
         ChildDir dir;
         const std::string home = dir.path + "/h";
         set_env("PELKO_HOME", home.c_str());
@@ -384,7 +397,7 @@ int record_save(const char *path)
 
 TEST(Saving, OnlyPlainNamesInTheHomeDirectory)
 {
-    EXPECT_IN_FRESH_PROCESS([]() -> std::string {
+    expect_on_fresh_engine([]() -> std::string {
         ChildDir dir;
         if (chdir(dir.path.c_str()) != 0)  // the warnings log goes here
             return "chdir failed";
@@ -422,7 +435,7 @@ TEST(Saving, OnlyPlainNamesInTheHomeDirectory)
 
 TEST(Saving, ScoreFileAppendsInTheHomeDirectory)
 {
-    EXPECT_IN_FRESH_PROCESS([]() -> std::string {
+    expect_on_fresh_engine([]() -> std::string {
         ChildDir dir;
         if (chdir(dir.path.c_str()) != 0)
             return "chdir failed";

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/engine.h"
-
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "setup/init.h"
+#include "tests/support/engine.h"
 
 namespace {
 

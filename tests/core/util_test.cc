@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/engine.h"
-
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -13,6 +11,7 @@
 
 #include "headless/frontend.h"
 #include "net/net.h"
+#include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 
 namespace {

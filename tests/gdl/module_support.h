@@ -25,6 +25,7 @@
 #include "headless/frontend.h"
 #include "net/net.h"
 #include "setup/init.h"
+#include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
 #include "turns/run.h"
@@ -42,23 +43,13 @@ template <class F> void in_child(F body, const std::string &dir = "")
     // Logs go to a directory of the test's own.
     pelko_test::TempDir scratch;
     const std::string &where = dir.empty() ? scratch.path() : dir;
-    std::vector<std::string> environment;
-    for (char **var = environ; *var != nullptr; ++var)
-        environment.emplace_back(*var);
-    std::string cwd = std::filesystem::current_path().string();
+    pelko_test::ProcessSettingsKept kept;
     ASSERT_EQ(chdir(where.c_str()), 0);
     reset_engine();
     body();
     // A guard the body set against a hang ends with it.
     alarm(0);
     reset_engine();
-    ASSERT_EQ(chdir(cwd.c_str()), 0);
-    clearenv();
-    for (const std::string &var : environment) {
-        size_t eq = var.find('=');
-        if (eq != std::string::npos)
-            setenv(var.substr(0, eq).c_str(), var.substr(eq + 1).c_str(), 1);
-    }
 }
 
 // Appends a library directory after the others.
