@@ -13,11 +13,14 @@
 #include "core/lisp.h"
 #include "core/tables.h"
 #include "core/types.h"
+#include "core/timestuff.h"
 #include "core/util.h"
 #include "gdl/module.h"
 #include "gdl/read.h"
 #include "headless/frontend.h"
+#include "net/net.h"
 #include "setup/init.h"
+#include "turns/run.h"
 #include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
@@ -224,6 +227,63 @@ TEST_F(EngineReset, WithoutResetTheEarlierGameShows)
     EXPECT_NE(state, fresh);
     EXPECT_NE(state.find("symbol first-only = 7"), std::string::npos);
     EXPECT_EQ(fresh.find("first-only"), std::string::npos);
+}
+
+// Each area's switches, counters, caches and records are as at process
+// start after the reset.
+TEST_F(EngineReset, EachAreaStartsAsInAFreshProcess)
+{
+    pelko_test::ProcessSettingsKept kept;
+    struct Case {
+        const char *area;
+        void (*change)();
+        bool (*fresh)();
+    } cases[] = {
+        {"reporting switches", [] { warnings_logged = 0; warnings_suppressed = 1; },
+         [] { return warnings_logged == 1 && warnings_suppressed == 0; }},
+        {"debug output", [] { toggle_debugging(&Debug); },
+         [] { return Debug == 0 && dfp == nullptr; }},
+        {"random state", [] { init_xrandom(77); }, [] { return randstate == -1 && initrandstate == -1; }},
+        {"network ids", [] { my_rid = 2; master_rid = 1; numremotes = 3; },
+         [] { return my_rid == 0 && master_rid == 0 && numremotes == 0; }},
+        {"library list", [] { add_library_path("somewhere"); },
+         [] { return pelko_libs == nullptr && last_user_pelko_lib == nullptr; }},
+        {"turn flags", [] { midturnrestore = 1; need_post_event_scores = 1; },
+         [] { return midturnrestore == 0 && need_post_event_scores == 0; }},
+        {"reader state", [] { init_lisp(); actually_read_lisp = 0; curmodule = create_game_module("m"); },
+         [] { return actually_read_lisp == 1 && curmodule == nullptr && commentdepth == 0; }},
+        {"modules", [] { init_lisp(); mainmodule = create_game_module("kept"); },
+         [] { return mainmodule == nullptr && modulelist == nullptr && find_game_module("kept") == nullptr; }},
+        {"globals", [] { init_lisp(); init_globals(); set_g_last_turn(12); }, [] { return g_last_turn() == 0; }},
+        {"clock", [] { n_seconds_elapsed(0); }, [] { return reallasttime.tv_sec == 0 && realcurtime.tv_sec == 0; }},
+        {"front end record", [] { run_warning("noted"); use_stdio = 0; },
+         [] { return headless::reports().empty(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.area);
+        c.change();
+        EXPECT_FALSE(c.fresh());
+        reset_engine();
+        EXPECT_TRUE(c.fresh());
+    }
+}
+
+// After the reset the warnings log starts afresh, as in a new run, and the
+// home directory is read from the environment again.
+TEST_F(EngineReset, LogAndHomeStartAnew)
+{
+    pelko_test::ProcessSettingsKept kept;
+    run_warning("first run");
+    run_warning("first run again");
+    reset_engine();
+    run_warning("second run");
+    EXPECT_EQ(pelko_test::read_file(dir.file("Pelko.Warnings")), "RUN: second run\n");
+    setenv("PELKO_HOME", dir.file("one").c_str(), 1);
+    EXPECT_EQ(std::string(game_homedir()), dir.file("one"));
+    setenv("PELKO_HOME", dir.file("two").c_str(), 1);
+    EXPECT_EQ(std::string(game_homedir()), dir.file("one"));
+    reset_engine();
+    EXPECT_EQ(std::string(game_homedir()), dir.file("two"));
 }
 
 // A second init_lisp changes nothing; after a reset it builds anew.
