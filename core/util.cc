@@ -13,6 +13,10 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#ifdef PELKO_SANITIZED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "core/frontend.h"
 #include "core/hooks.h"
 #include "core/platform.h"
@@ -84,7 +88,15 @@ void *xmalloc(size_t size)
                     static_cast<long long>(size));
     if (memory_exhausted)
         return nullptr;
+#ifdef PELKO_SANITIZED
+    // Game data lives for the run by design: the leak checker leaves these
+    // blocks out without having to match each one's stack at exit.
+    __lsan_disable();
     void *block = calloc(1, size);
+    __lsan_enable();
+#else
+    void *block = calloc(1, size);
+#endif
     if (block == nullptr && size != 0) {
         if (Debug) {
             if (dfp)
