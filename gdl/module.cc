@@ -296,6 +296,7 @@ int load_game_description(a_module *module)
 {
     if (module == nullptr || module->open)
         return 0;
+    reader_state_kept kept;
     if (!open_module(module, 0))
         return 0;
     a_obj *form;
@@ -310,11 +311,8 @@ int load_game_description(a_module *module)
     if (consp(form) && symbolp(car(form))
         && keyword_code(c_string(car(form))) == K_GAME_MODULE) {
         // Warnings about the description name this module.
-        {
-            reader_state_kept kept;
-            curmodule = module;
-            interp_game_module(form, module);
-        }
+        curmodule = module;
+        interp_game_module(form, module);
         close_module(module);
         return 1;
     }

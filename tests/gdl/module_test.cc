@@ -1105,4 +1105,69 @@ TEST(WarningsFixture, LogComparedLineByLine)
     }
 }
 
+// Loading a module, a game description or a variant's clauses gives the
+// reader's state back to the form that asked for it: its module, its line
+// counters and its comment depth.  A conditional region left open at the
+// end of the loaded module goes on.
+TEST(ModuleLoading, ReaderStateIsGivenBackAfterEachLoad)
+{
+    pelko_test::TempDir root;
+    root.write("inner.g", "(game-module \"inner\" (variants (v 0 (0 (define in-clause 1)))))\n"
+                          "(unit-type a)\n#| open |#\n(if false)\n");
+    root.write("desc.g", "#| a comment |# (game-module \"desc\" (title \"D\"))\n");
+    root.write("open-if.g", "(define before 1)\n(if false)\n");
+    root.write("top.g", "(define x 1)\n");
+    in_child([&root] {
+        init_engine(root.path());
+        struct Case {
+            const char *what;
+            void (*load)();
+        } cases[] = {
+            {"module", [] { load_game_module(get_game_module("inner"), 1); }},
+            {"description", [] {
+                 a_module *desc = get_game_module("desc");
+                 EXPECT_EQ(load_game_description(desc), 1);
+                 EXPECT_STREQ(desc->title, "D");
+             }},
+            {"variant clauses", [] {
+                 a_module *inner = find_game_module("inner");
+                 ASSERT_NE(inner, nullptr);
+                 ASSERT_NE(inner->variants, nullptr);
+                 inner->variants[0].used = 0;
+                 do_one_variant(inner, &inner->variants[0], lispnil);
+             }},
+        };
+        a_module *outer = create_game_module("outer");
+        int first = 5, last = 6;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            curmodule = outer;
+            commentdepth = 3;
+            reader_state.start_line = &first;
+            reader_state.end_line = &last;
+            actually_read_lisp = 1;
+            c.load();
+            EXPECT_EQ(curmodule, outer);
+            EXPECT_EQ(commentdepth, 3);
+            EXPECT_EQ(reader_state.start_line, &first);
+            EXPECT_EQ(reader_state.end_line, &last);
+        }
+        EXPECT_TRUE(boundp(intern_symbol("in-clause")));
+        // The whole module was read: its open conditional goes on.
+        reader_state.start_line = reader_state.end_line = nullptr;
+        actually_read_lisp = 1;
+        curmodule = outer;
+        load_game_module(get_game_module("open-if"), 1);
+        EXPECT_EQ(actually_read_lisp, 0);
+        EXPECT_EQ(curmodule, outer);
+        // Without a module current before, the loaded one stays current.
+        actually_read_lisp = 1;
+        curmodule = nullptr;
+        a_module *top = get_game_module("top");
+        load_game_module(top, 1);
+        EXPECT_TRUE(top->loaded);
+        EXPECT_EQ(curmodule, top);
+    });
+}
+
 }  // namespace
