@@ -786,6 +786,10 @@ namespace {
 
 volatile sig_atomic_t fatal_save_begun = 0;
 char *fatal_save_path = nullptr;
+// Whether init_signal_handlers took the fatal signals over.
+bool fatal_handlers_installed = false;
+
+constexpr int fatal_signals[] = {SIGINT, SIGSEGV, SIGFPE, SIGILL, SIGTERM};
 
 void fatal_watchdog(int)
 {
@@ -836,8 +840,9 @@ void init_signal_handlers()
 {
     // Computed now: the handler must not allocate or read the environment.
     fatal_save_path = error_save_filename();
-    for (int sig : {SIGINT, SIGSEGV, SIGFPE, SIGILL, SIGTERM})
+    for (int sig : fatal_signals)
         platform_install_handler(sig, fatal_signal_handler);
+    fatal_handlers_installed = true;
 }
 
 // Reset.
@@ -878,4 +883,9 @@ void reset_util()
     fatal_save_begun = 0;
     free(fatal_save_path);
     fatal_save_path = nullptr;
+    if (fatal_handlers_installed) {
+        for (int sig : fatal_signals)
+            signal(sig, SIG_DFL);
+        fatal_handlers_installed = false;
+    }
 }

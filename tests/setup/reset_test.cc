@@ -3,6 +3,7 @@
 // definition language starts anew.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -234,6 +235,8 @@ TEST_F(EngineReset, WithoutResetTheEarlierGameShows)
 TEST_F(EngineReset, EachAreaStartsAsInAFreshProcess)
 {
     pelko_test::ProcessSettingsKept kept;
+    // The fatal handlers name the error save in the home directory.
+    setenv("PELKO_HOME", dir.file("home").c_str(), 1);
     struct Case {
         const char *area;
         void (*change)();
@@ -256,6 +259,11 @@ TEST_F(EngineReset, EachAreaStartsAsInAFreshProcess)
          [] { return mainmodule == nullptr && modulelist == nullptr && find_game_module("kept") == nullptr; }},
         {"globals", [] { init_lisp(); init_globals(); set_g_last_turn(12); }, [] { return g_last_turn() == 0; }},
         {"clock", [] { n_seconds_elapsed(0); }, [] { return reallasttime.tv_sec == 0 && realcurtime.tv_sec == 0; }},
+        {"fatal-signal handlers", [] { init_signal_handlers(); }, [] {
+             struct sigaction now = {};
+             sigaction(SIGTERM, nullptr, &now);
+             return now.sa_handler == SIG_DFL;
+         }},
         {"front end record", [] { run_warning("noted"); use_stdio = 0; },
          [] { return headless::reports().empty(); }},
     };
