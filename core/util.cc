@@ -250,13 +250,12 @@ bool log_written = false;
 
 void log_warning(const char *kind, const char *text)
 {
-    bool &written = log_written;
-    FILE *fp = fopen("Pelko.Warnings", written ? "a" : "w");
+    FILE *fp = fopen("Pelko.Warnings", log_written ? "a" : "w");
     if (fp == nullptr)
         return;
     fprintf(fp, "%s: %s\n", kind, text);
     fclose(fp);
-    written = true;
+    log_written = true;
 }
 
 // Debug output.

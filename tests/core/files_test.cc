@@ -373,6 +373,7 @@ TEST(HomeDirectory, FileEnvironmentVariables)
         // The answer is a copy, not the environment's own text: change the
         // text that putenv hands to the environment and the answer stays.
         static char entry[] = "PELKOERRORFILE=/first.plk";
+        memcpy(entry, "PELKOERRORFILE=/first.plk", sizeof entry);
         putenv(entry);
         char *first = error_save_filename();
         memcpy(entry + strlen("PELKOERRORFILE=/"), "other", 5);
