@@ -287,7 +287,7 @@ TEST(HomeDirectory, ChoiceAndCreation)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_IN_FRESH_PROCESS([&c]() -> std::string {
+        expect_on_fresh_engine([&c]() -> std::string {
             ChildDir dir;
             if (chdir(dir.path.c_str()) != 0)
                 return "chdir failed";

@@ -321,6 +321,9 @@ TEST_F(EngineReset, InitLispBuildsAnewOnlyAfterAReset)
 // answer; installed again, each works.
 TEST_F(EngineReset, UnsetHooksPanic)
 {
+    pelko_test::ProcessSettingsKept kept;
+    // The save is named in the home directory before the writer is asked.
+    setenv("PELKO_HOME", dir.file("home").c_str(), 1);
     reset_hooks();
     struct Case {
         const char *what;
