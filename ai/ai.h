@@ -37,3 +37,23 @@ constexpr int NUMGOALTYPES = 0
     ;
 
 extern const a_goaldefn goaldefns[NUMGOALTYPES + 1];
+
+// Machine-player services that the rest of the engine calls.  Until the
+// goal code and the machine players are built they are stand-ins in
+// ai/standin.cc.
+
+struct a_obj;
+
+// A new goal with its arguments 0.
+a_goal *create_goal(int type, a_side *side, int tf);
+// "<goal sN [not ]NAME ARGS>" in a 255-byte buffer, "<null goal>" for none.
+const char *goal_desig(a_goal *goal);
+// Saves a side's machine-player state (for now nothing).
+void ai_save_state(a_side *side);
+// Hands a message to a side's machine player (for now it is dropped).
+void ai_receive_message(a_side *side, a_side *sender, const char *text);
+// Computes what all machine players share (for now nothing).
+void ai_init_shared();
+
+// The designator buffer as at process start.
+void reset_ai();

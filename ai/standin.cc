@@ -1,10 +1,18 @@
-#include "ai/standin.h"
+// Stand-ins for the goal code and the machine players, behind ai/ai.h.
+#include "ai/ai.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-#include "ai/ai.h"
 #include "core/types.h"
 #include "core/util.h"
+
+namespace {
+
+// The designator's buffer, made on first use.
+char *goalbuf = nullptr;
+
+}  // namespace
 
 // Replaced by the goal code's create_goal.
 a_goal *create_goal(int type, a_side *side, int tf)
@@ -20,7 +28,6 @@ a_goal *create_goal(int type, a_side *side, int tf)
 // and the sides and units among its arguments.
 const char *goal_desig(a_goal *goal)
 {
-    static char *goalbuf = nullptr;
     constexpr size_t size = 255;
     if (goalbuf == nullptr)
         goalbuf = static_cast<char *>(xmalloc(size));
@@ -67,3 +74,9 @@ void ai_receive_message(a_side *, a_side *, const char *) {}
 
 // Replaced by the machine players' ai_init_shared.
 void ai_init_shared() {}
+
+void reset_ai()
+{
+    free(goalbuf);
+    goalbuf = nullptr;
+}

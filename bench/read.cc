@@ -18,6 +18,7 @@
 
 #include "core/lisp.h"
 #include "core/util.h"
+#include "setup/init.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ double peak_rss_mib()
 
 int main(int argc, char **argv)
 {
+    install_engine_hooks();
     std::vector<double> sizes;
     for (int i = 1; i < argc; ++i) {
         double mb = atof(argv[i]);

@@ -81,6 +81,10 @@ void end_printing_forms();
 void add_remote_locally(int rid, const char *spec);
 void send_chat(int rid, const char *text);
 
+// Forgets everything the front end recorded and every hook it set, as at
+// process start; called last by the engine's reset.
+void reset_frontend();
+
 // Hooks a front end may set; a null hook is skipped.
 extern a_image_family *(*imf_interp_hook)(a_image_family *family,
                                           a_image *image, int redo);

@@ -3,9 +3,17 @@
 
 #include <iterator>
 
-#include "setup/standin.h"
+#include "core/hooks.h"
 
 a_globals globals;
+
+void set_g_synth_methods_default()
+{
+    if (engine_hooks.synth_methods_default == nullptr)
+        missing_hook(HOOK_SYNTH_METHODS_DEFAULT);
+    else
+        engine_hooks.synth_methods_default();
+}
 
 #define VAR_ROW_NUM(get, set) get, nullptr, nullptr, set, nullptr, nullptr
 #define VAR_ROW_STR(get, set) nullptr, get, nullptr, nullptr, set, nullptr
@@ -32,4 +40,9 @@ void init_globals()
         else if (row->objsetter != nullptr)
             row->objsetter(lispnil);
     }
+}
+
+void reset_generic()
+{
+    globals = a_globals{};
 }

@@ -53,6 +53,10 @@ extern const vardefn vardefns[NUMGLOBALVARS + 1];
 
 // Sets every variable to its default, walking the rows in order.
 void init_globals();
+// The default of "synthesis-methods", which game setup chooses.
+void set_g_synth_methods_default();
+// Every variable zero, as at process start.
+void reset_generic();
 
 // Getters and setters: a plain load or store.  Setters test no bounds and
 // copy no text.

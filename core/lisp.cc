@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "core/frontend.h"
+#include "core/hooks.h"
 #include "core/platform.h"
 #include "core/util.h"
-#include "gdl/module.h"
-#include "gdl/read.h"
 
 a_obj *lispnil;
 a_obj *lispeof;
@@ -22,8 +21,9 @@ a_obj *lispunbound;
 
 a_symbol **symboltable;
 
-int commentdepth;
-int actually_read_lisp = 1;
+a_reader_state reader_state = {nullptr, 1, 0, nullptr, nullptr};
+int &commentdepth = reader_state.commentdepth;
+int &actually_read_lisp = reader_state.actually_read_lisp;
 
 namespace {
 
@@ -88,7 +88,10 @@ void init_lisp() {
     lispunbound = new_object();
     symboltable = (a_symbol **)xmalloc(256 * sizeof(a_symbol *));
     numsymbols = 0;
-    init_predefined_symbols();
+    if (engine_hooks.predefined_symbols == nullptr)
+        missing_hook(HOOK_PREDEFINED_SYMBOLS);
+    else
+        engine_hooks.predefined_symbols();
     escapebuf = (char *)xmalloc(escape_buffer_size);
 }
 
@@ -423,7 +426,11 @@ void push_binding(a_obj **list, a_obj *key, a_obj *value) {
 void push_cdr_binding(a_obj **list, a_obj *key, a_obj *value) { *list = cons(cons(key, value), *list); }
 
 void push_key_int_binding(a_obj **list, int keyword, int n) {
-    push_binding(list, intern_symbol(keyword_name(keyword)), new_number(n));
+    if (engine_hooks.keyword_name == nullptr) {
+        missing_hook(HOOK_KEYWORD_NAME);
+        return;
+    }
+    push_binding(list, intern_symbol(engine_hooks.keyword_name(keyword)), new_number(n));
 }
 
 // Reader.
@@ -431,8 +438,8 @@ void push_key_int_binding(a_obj **list, int keyword, int n) {
 namespace {
 
 // The line counters of the current read call.
-int *start_line;
-int *end_line;
+int *&start_line = reader_state.start_line;
+int *&end_line = reader_state.end_line;
 
 // One token at a time; reused so that reading allocates only results.
 std::string tokenbuf;
@@ -1136,7 +1143,9 @@ a_obj *eval(a_obj *form) {
 a_obj *eval_symbol(a_obj *sym) {
     if (boundp(sym))
         return symbol_value(sym);
-    if (lazy_bind(sym))
+    if (engine_hooks.lazy_bind == nullptr)
+        missing_hook(HOOK_LAZY_BIND);
+    else if (engine_hooks.lazy_bind(sym))
         return symbol_value(sym);
     run_warning("`%s' is unbound, returning self", c_string(sym));
     return sym;
@@ -1310,3 +1319,21 @@ static void fill_array(T *values, a_obj *list, int max) {
 void interp_short_array(short *values, a_obj *list, int max) { fill_array(values, list, max); }
 
 void interp_long_array(int32_t *values, a_obj *list, int max) { fill_array(values, list, max); }
+
+// Reset.
+
+void reset_lisp() {
+    lispnil = nullptr;
+    lispeof = nullptr;
+    lispclosingparen = nullptr;
+    lispunbound = nullptr;
+    free(symboltable);
+    symboltable = nullptr;
+    reader_state = a_reader_state{nullptr, 1, 0, nullptr, nullptr};
+    free(escapebuf);
+    escapebuf = nullptr;
+    free(contextbuf);
+    contextbuf = nullptr;
+    std::string().swap(tokenbuf);
+    empty_text[0] = '\0';
+}

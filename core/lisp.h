@@ -65,6 +65,9 @@ extern a_obj *lispunbound;
 extern a_symbol **symboltable;
 
 void init_lisp();
+// The definition language as at process start: no objects, no symbols and
+// the reader at rest.  Objects made so far are abandoned, never freed.
+void reset_lisp();
 
 // Constructors.
 a_obj *new_object();
@@ -147,8 +150,24 @@ constexpr int max_list_depth = 1000;
 // The longest symbol name the reader keeps.
 constexpr int max_token_length = 1000;
 
-extern int commentdepth;
-extern int actually_read_lisp;
+struct a_module;
+
+// Where the reader stands, in one record so that loading a module can keep
+// and give back the whole of it: the module whose forms are being read (the
+// definition layer's curmodule), whether forms are read or skipped by a
+// conditional region, the depth of nested block comments, and the line
+// counters of the form being read (null between reads).
+struct a_reader_state {
+    a_module *module;
+    int actually_read_lisp;
+    int commentdepth;
+    int *start_line;
+    int *end_line;
+};
+extern a_reader_state reader_state;
+// The record's fields by their own names.
+extern int &commentdepth;
+extern int &actually_read_lisp;
 
 a_obj *read_form(FILE *fp, int *p1, int *p2);
 a_obj *read_form_from_string(const char *str, int *p1, int *p2, const char **endstr);

@@ -3,7 +3,9 @@
 // reports, closing a kind) is asked of the kind's descriptor.
 #include "core/tables.h"
 
+#include <cassert>
 #include <cstddef>
+#include <cstdlib>
 #include <iterator>
 
 #include "core/util.h"
@@ -38,6 +40,7 @@ void allocate_table(int n, int reset)
         return;
     }
     const tabledefn &row = tabledefns[n];
+    assert(row.table != nullptr);
     // A dropped block is not released: the memory lives for the run.
     if (reset)
         *row.table = nullptr;
@@ -65,4 +68,12 @@ void allocate_table(int n, int reset)
     // Data sized by the counts now exists: both kinds are closed.
     typekind(row.index1).close();
     typekind(row.index2).close();
+}
+
+void reset_tables()
+{
+    for (const tabledefn *row = tabledefns; row->name != nullptr; ++row) {
+        free(*row->table);
+        *row->table = nullptr;
+    }
 }

@@ -38,6 +38,8 @@ extern const tabledefn tabledefns[NUMTABLES + 1];
 // dropped first and every cell is back at the default.  Allocating closes the
 // row kind and then the column kind.
 void allocate_table(int n, int reset);
+// Every table without its block, as at process start; the blocks are freed.
+void reset_tables();
 
 // Reports the bad ones of a cell's two indices and answers dflt.
 int table_index_error(int kind1, int i, int kind2, int j, int dflt);

@@ -1,3 +1,5 @@
+// Elapsed-time checks against the remembered times, through a clock that
+// tests may replace.
 #include "core/timestuff.h"
 
 #include "core/platform.h"
@@ -38,4 +40,12 @@ int n_ms_elapsed(int n)
     int64_t ms = static_cast<int64_t>(now.tv_usec - reallastmstime.tv_usec) / 1000 +
                  static_cast<int64_t>(now.tv_sec - reallastmstime.tv_sec) * 1000;
     return ms > n ? 1 : 0;
+}
+
+void reset_timestuff()
+{
+    reallasttime = {0, 0};
+    realcurtime = {0, 0};
+    reallastmstime = {0, 0};
+    elapsed_clock = tick_gettimeofday;
 }

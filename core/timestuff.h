@@ -22,4 +22,7 @@ void record_ms();
 // 1 when more than n milliseconds have passed since record_ms; else 0.
 int n_ms_elapsed(int n);
 
+// The remembered times zero and the real clock, as at process start.
+void reset_timestuff();
+
 #endif

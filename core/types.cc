@@ -3,6 +3,7 @@
 // per row of kind.def; only closing differs by kind and is written out.
 #include "core/types.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -226,6 +227,7 @@ void disallow_more_terrain_types()
 // holds the chain's current last member.
 static void chain_append(int16_t &first, int16_t *next, int16_t &last, int t)
 {
+    assert(next != nullptr && t >= 0 && t < terrain_chain_size);
     if (last < 0)
         first = static_cast<int16_t>(t);
     else
@@ -274,4 +276,37 @@ void count_terrain_subtypes()
         next_bord_type[last_bord] = -1;
     if (last_conn >= 0)
         next_conn_type[last_conn] = -1;
+}
+
+namespace {
+
+template <typename T>
+void release(T *&block)
+{
+    free(block);
+    block = nullptr;
+}
+
+}  // namespace
+
+void reset_types()
+{
+    numutypes = nummtypes = numttypes = numatypes = 0;
+    release(utypes);
+    release(mtypes);
+    release(ttypes);
+    release(atypes);
+    curmaxutypes = 100;
+    curmaxmtypes = 20;
+    curmaxttypes = 40;
+    curmaxatypes = 200;
+    canaddutype = canaddmtype = canaddttype = canaddatype = 1;
+    release(tmp_u_array);
+    release(tmp_t_array);
+    numcelltypes = numbordtypes = numconntypes = numcoattypes = 0;
+    first_auxt_type = first_bord_type = first_conn_type = -1;
+    release(next_auxt_type);
+    release(next_bord_type);
+    release(next_conn_type);
+    terrain_chain_size = 0;
 }

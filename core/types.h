@@ -153,6 +153,9 @@ void ttype_error(int t);
 void atype_error(int a);
 
 void init_types();
+// No type of any kind, nothing allocated and every kind open, as at process
+// start; the records' arrays are freed.
+void reset_types();
 
 // Each answers the new type's index, or -1 when the kind is closed or
 // already holds 32767 types.

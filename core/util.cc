@@ -1,6 +1,11 @@
+// Memory, errors and warnings, debug output, the activity trace, random
+// numbers and dice, text helpers, files and the fatal-signal handler.  What
+// this file needs from above core/ (library directories, the network role,
+// the game-state writer) it reaches through core/hooks.h.
 #include "core/util.h"
 
 #include <algorithm>
+#include <cassert>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -8,12 +13,14 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#ifdef PELKO_SANITIZED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "core/frontend.h"
+#include "core/hooks.h"
 #include "core/platform.h"
 #include "core/timestuff.h"
-#include "gdl/standin.h"
-#include "net/standin.h"
-#include "setup/standin.h"
 
 char spbuf[BUFSIZE + 1];
 char tmpbuf[BUFSIZE + 1];
@@ -81,7 +88,15 @@ void *xmalloc(size_t size)
                     static_cast<long long>(size));
     if (memory_exhausted)
         return nullptr;
+#ifdef PELKO_SANITIZED
+    // Game data lives for the run by design: the leak checker leaves these
+    // blocks out without having to match each one's stack at exit.
+    __lsan_disable();
     void *block = calloc(1, size);
+    __lsan_enable();
+#else
+    void *block = calloc(1, size);
+#endif
     if (block == nullptr && size != 0) {
         if (Debug) {
             if (dfp)
@@ -226,16 +241,21 @@ void case_panic(const char *kind, int value)
     run_error("Panic! Unknown %s %d", kind, value);
 }
 
+namespace {
+
+// The first line written in a run starts the log afresh.
+bool log_written = false;
+
+}  // namespace
+
 void log_warning(const char *kind, const char *text)
 {
-    // The first line written in a run starts the log afresh.
-    static bool written = false;
-    FILE *fp = fopen("Pelko.Warnings", written ? "a" : "w");
+    FILE *fp = fopen("Pelko.Warnings", log_written ? "a" : "w");
     if (fp == nullptr)
         return;
     fprintf(fp, "%s: %s\n", kind, text);
     fclose(fp);
-    written = true;
+    log_written = true;
 }
 
 // Debug output.
@@ -260,9 +280,14 @@ void toggle_debugging(int *flag)
     close_debug_file();
     if (flag)
         *flag = (*flag == 0) ? 1 : 0;
-    const char *name = my_rid == 0            ? "Pelko.DebugOut"
-                       : my_rid == master_rid ? "Pelko-Master.DebugOut"
-                                              : "Pelko-Client.DebugOut";
+    int role = ROLE_NOT_NETWORKED;
+    if (engine_hooks.network_role == nullptr)
+        missing_hook(HOOK_NETWORK_ROLE);
+    else
+        role = engine_hooks.network_role();
+    const char *name = role == ROLE_NOT_NETWORKED ? "Pelko.DebugOut"
+                       : role == ROLE_MASTER      ? "Pelko-Master.DebugOut"
+                                                  : "Pelko-Client.DebugOut";
     ffp = fopen(name, firstdebug ? "w" : "a");
     firstdebug = 0;
     if (ffp && flag)
@@ -274,7 +299,10 @@ void toggle_debugging(int *flag)
     dgfp = (ffp && DebugG) ? ffp : nullptr;
     if (!Debug && !DebugM && !DebugG)
         close_debug_file();
-    prealloc_debug();
+    if (engine_hooks.prealloc_debug == nullptr)
+        missing_hook(HOOK_PREALLOC_DEBUG);
+    else
+        engine_hooks.prealloc_debug();
 }
 
 namespace {
@@ -405,6 +433,7 @@ void dump_activity_trace()
 
 void vtprintf(char *buf, size_t cap, const char *format, va_list args)
 {
+    assert(buf != nullptr || cap == 0);
     char piece[300];
     vsnprintf(piece, sizeof piece, format, args);
     if (cap == 0)
@@ -426,9 +455,14 @@ void tprintf(char *buf, size_t cap, const char *format, ...)
     va_end(args);
 }
 
+namespace {
+
+char padded[BUFSIZE];
+
+}  // namespace
+
 char *pad_blanks(const char *text, int n)
 {
-    static char padded[BUFSIZE];
     int j = 0;
     for (const char *p = text; *p != '\0'; ++p) {
         if (j >= BUFSIZE - 2)
@@ -608,20 +642,40 @@ FILE *open_file(const char *name, const char *mode)
     return fopen(name, mode);
 }
 
+namespace {
+
+// The first library directory, or null.
+a_library_path *library_paths()
+{
+    if (engine_hooks.library_paths == nullptr) {
+        missing_hook(HOOK_LIBRARY_PATHS);
+        return nullptr;
+    }
+    return engine_hooks.library_paths();
+}
+
+}  // namespace
+
 FILE *open_library_file(const char *name)
 {
     FILE *fp = open_file(name, "r");
-    for (a_library_path *lib = pelko_libs; fp == nullptr && lib != nullptr; lib = lib->next) {
+    for (a_library_path *lib = library_paths(); fp == nullptr && lib != nullptr; lib = lib->next) {
         std::string path = make_pathname(lib->path, name, nullptr);
         fp = open_file(path.c_str(), "r");
     }
     return fp;
 }
 
+namespace {
+
+std::string news_path;
+
+}  // namespace
+
 char *news_filename()
 {
-    static std::string news_path;
-    news_path = make_pathname(pelko_libs ? pelko_libs->path : nullptr, "PelkoNews.txt", "");
+    a_library_path *libs = library_paths();
+    news_path = make_pathname(libs ? libs->path : nullptr, "PelkoNews.txt", "");
     return news_path.data();
 }
 
@@ -680,7 +734,21 @@ bool is_plain_file_name(const char *name)
     return strchr(name, '/') == nullptr && strchr(name, '\\') == nullptr;
 }
 
-int (*game_state_writer)(const char *path) = write_entire_game_state;
+int (*game_state_writer)(const char *path) = nullptr;
+
+namespace {
+
+// Writes the whole game through game_state_writer; 0 when none is set.
+int write_game_state(const char *path)
+{
+    if (game_state_writer == nullptr) {
+        missing_hook(HOOK_GAME_STATE_WRITER);
+        return 0;
+    }
+    return game_state_writer(path);
+}
+
+}  // namespace
 
 void save_game(const char *name)
 {
@@ -688,7 +756,7 @@ void save_game(const char *name)
         run_warning("Not saving to `%s': not a plain file name", name ? name : "");
         return;
     }
-    game_state_writer(game_filename(nullptr, name));
+    write_game_state(game_filename(nullptr, name));
 }
 
 int remove_file(const char *name)
@@ -718,6 +786,10 @@ namespace {
 
 volatile sig_atomic_t fatal_save_begun = 0;
 char *fatal_save_path = nullptr;
+// Whether init_signal_handlers took the fatal signals over.
+bool fatal_handlers_installed = false;
+
+constexpr int fatal_signals[] = {SIGINT, SIGSEGV, SIGFPE, SIGILL, SIGTERM};
 
 void fatal_watchdog(int)
 {
@@ -751,8 +823,15 @@ void fatal_signal_handler(int sig)
         line[len++] = '\n';
         ssize_t written = write(STDOUT_FILENO, line, len);
         (void) written;
-        if (fatal_save_path)
+        // No reporter may run here; an unset writer is named on stdout.
+        if (fatal_save_path && game_state_writer != nullptr) {
             game_state_writer(fatal_save_path);
+        } else if (fatal_save_path) {
+            static_assert(HOOK_GAME_STATE_WRITER == 7);
+            static const char panic[] = "Panic! Unknown engine hook 7\n";
+            written = write(STDOUT_FILENO, panic, sizeof panic - 1);
+            (void) written;
+        }
     }
     _exit(1);
 }
@@ -761,6 +840,52 @@ void init_signal_handlers()
 {
     // Computed now: the handler must not allocate or read the environment.
     fatal_save_path = error_save_filename();
-    for (int sig : {SIGINT, SIGSEGV, SIGFPE, SIGILL, SIGTERM})
+    for (int sig : fatal_signals)
         platform_install_handler(sig, fatal_signal_handler);
+    fatal_handlers_installed = true;
+}
+
+// Reset.
+
+void reset_util()
+{
+    spbuf[0] = '\0';
+    tmpbuf[0] = '\0';
+    close_debug_file();
+    Debug = DebugM = DebugG = 0;
+    firstdebug = 1;
+    warnings_suppressed = 0;
+    warnings_logged = 1;
+    xmalloc_warnings = 0;
+    memory_exhausted = 0;
+    log_written = false;
+    free(mallocs);
+    mallocs = nullptr;
+    nextmalloc = 0;
+    overflow = numoverflow = 0;
+    totmalloc = grandtotmalloc = copymalloc = lispmalloc = 0;
+    numsymbols = 0;
+    activity_trace = 0;
+    trace_clock = tick_gettimeofday;
+    free(trace);
+    trace = nullptr;
+    trace_count = 0;
+    trace_base = {};
+    current_activity = nullptr;
+    trace_reset = true;
+    padded[0] = '\0';
+    randstate = -1;
+    initrandstate = -1;
+    std::string().swap(news_path);
+    free(homedir);
+    homedir = nullptr;
+    fatal_watchdog_seconds = 10;
+    fatal_save_begun = 0;
+    free(fatal_save_path);
+    fatal_save_path = nullptr;
+    if (fatal_handlers_installed) {
+        for (int sig : fatal_signals)
+            signal(sig, SIG_DFL);
+        fatal_handlers_installed = false;
+    }
 }

@@ -133,4 +133,9 @@ void fatal_signal_handler(int sig);
 // Seconds the error save may take before the process is ended anyway.
 extern unsigned int fatal_watchdog_seconds;
 
+
+// Every switch, counter, buffer, log flag, clock and cached name of this
+// file as at process start; what it allocated is freed.
+void reset_util();
+
 #endif

@@ -2,6 +2,7 @@
 // of the files the program writes or reads by itself.
 #include "gdl/module.h"
 
+#include <cassert>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -18,8 +19,8 @@
 #include "core/types.h"
 #include "core/util.h"
 #include "gdl/read.h"
-#include "net/standin.h"
-#include "setup/standin.h"
+#include "net/net.h"
+#include "setup/init.h"
 #include "turns/run.h"
 #include "world/world.h"
 
@@ -163,6 +164,31 @@ struct variant_budget_scope {
     variant_budget_scope &operator=(const variant_budget_scope &) = delete;
 };
 
+// The one place where loading keeps the reader's state and gives it back.
+// A module, a base module, a game description or a variant's clauses are
+// read as forms of their own module; afterwards the form that asked for
+// them is current again, with its line counters and comment depth.  The
+// module stays as the loaded one left it only when none was current before
+// (the top-level load).  A conditional region left open at the end of a
+// loaded module goes on into the form that loaded it, as it always has.
+class reader_state_kept {
+  public:
+    reader_state_kept() : saved_(reader_state) {}
+    ~reader_state_kept()
+    {
+        if (saved_.module != nullptr)
+            reader_state.module = saved_.module;
+        reader_state.commentdepth = saved_.commentdepth;
+        reader_state.start_line = saved_.start_line;
+        reader_state.end_line = saved_.end_line;
+    }
+    reader_state_kept(const reader_state_kept &) = delete;
+    reader_state_kept &operator=(const reader_state_kept &) = delete;
+
+  private:
+    a_reader_state saved_;
+};
+
 }  // namespace
 
 char *moduledesigbuf = moduledesig_space;
@@ -252,12 +278,11 @@ void load_game_module(a_module *module, int warn)
     variant_budget_scope budget;
     // The module's forms become the current ones while it is read; the
     // form that asked for it (an include) is current again afterwards.
-    a_module *outer = curmodule;
+    reader_state_kept kept;
     modules_loading.push_back(module);
     load_game_module_body(module, warn);
+    assert(!modules_loading.empty() && modules_loading.back() == module);
     modules_loading.pop_back();
-    if (outer != nullptr)
-        curmodule = outer;
 }
 
 namespace {
@@ -296,6 +321,7 @@ int load_game_description(a_module *module)
 {
     if (module == nullptr || module->open)
         return 0;
+    reader_state_kept kept;
     if (!open_module(module, 0))
         return 0;
     a_obj *form;
@@ -310,11 +336,8 @@ int load_game_description(a_module *module)
     if (consp(form) && symbolp(car(form))
         && keyword_code(c_string(car(form))) == K_GAME_MODULE) {
         // Warnings about the description name this module.
-        a_module *outer = curmodule;
         curmodule = module;
         interp_game_module(form, module);
-        if (outer != nullptr)
-            curmodule = outer;
         close_module(module);
         return 1;
     }
@@ -561,10 +584,10 @@ void do_one_variant(a_module *module, a_variant *variant, a_obj *values)
     variants_applying.insert(variant);
     // The variant's clauses are forms of its module; what comes after them
     // belongs to the calling form again, when there is one.
-    a_module *outer = curmodule;
-    apply_variant(module, variant, values);
-    if (outer != nullptr)
-        curmodule = outer;
+    {
+        reader_state_kept kept;
+        apply_variant(module, variant, values);
+    }
     variants_applying.erase(variant);
     variant->used = 1;
 }
@@ -640,8 +663,7 @@ void apply_variant(a_module *module, a_variant *variant, a_obj *values)
 
 void copy_module(a_module *dst, a_module *src)
 {
-    if (dst == nullptr)
-        return;
+    assert(dst != nullptr);
     char *name = dst->name;
     a_module *next = dst->next;
     a_module *includes = dst->includes;
@@ -750,4 +772,26 @@ int lazy_bind(a_obj *symbol)
         list = cons(kind->make_object(i), list);
     setq(symbol, list);
     return 1;
+}
+
+// Reset.
+
+void reset_module()
+{
+    modulelist = nullptr;
+    mainmodule = nullptr;
+    moduledesig_space[0] = '\0';
+    moduledesigbuf = moduledesig_space;
+    std::unordered_map<std::string, module_entry>().swap(modules_by_name);
+    std::vector<module_entry>().swap(modules_made_unnamed);
+    modules_made = 0;
+    std::unordered_set<const a_module *>().swap(included_modules);
+    std::vector<a_module *>().swap(modules_loading);
+    std::unordered_set<const a_variant *>().swap(variants_applying);
+    std::unordered_map<const a_variant *, variant_ids>().swap(variant_id_index);
+    variant_nesting = 0;
+    variant_nesting_warned = false;
+    variant_applications = 0;
+    variant_budget_warned = false;
+    variant_budget_users = 0;
 }

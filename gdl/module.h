@@ -98,6 +98,8 @@ extern char *moduledesigbuf;
 
 // Registry.
 void clear_game_modules();
+// No module and every index empty, as at process start.
+void reset_module();
 a_module *create_game_module(const char *name);
 a_module *find_game_module(const char *name);
 a_module *get_game_module(const char *name);

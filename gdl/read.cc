@@ -6,8 +6,10 @@
 #include "gdl/read.h"
 
 #include <array>
+#include <cassert>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,12 +22,12 @@
 #include "core/util.h"
 #include "gdl/module.h"
 #include "gdl/read_types.h"
-#include "gdl/standin.h"
-#include "net/standin.h"
+#include "net/net.h"
 #include "plans/plan.h"
 #include "plans/task.h"
 #include "rules/actions.h"
-#include "ui/standin.h"
+#include "ui/ui.h"
+#include "world/side.h"
 
 // The keywords by code, one per row of keyword.def.
 const a_key keywordtable[NUMKEYWORDS + 1] = {
@@ -40,7 +42,7 @@ static constexpr size_t REPORT_MAX = 255;
 
 char *readerrbuf = nullptr;
 
-a_module *curmodule = nullptr;
+a_module *&curmodule = reader_state.module;
 a_obj *side_defaults = nullptr;
 a_obj *unit_specs = nullptr;
 a_obj *last_unit_spec = nullptr;
@@ -133,8 +135,7 @@ char *print_into_readerrbuf(a_obj *obj)
 
 void read_location_prefix(a_module *module, char *buf, size_t cap)
 {
-    if (buf == nullptr || cap == 0)
-        return;
+    assert(buf != nullptr && cap > 0);
     buf[0] = '\0';
     if (module == nullptr)
         return;
@@ -767,4 +768,17 @@ void add_standard_variant(a_variant *variants, int code, const char *name,
             var->help = copy_string(help);
         return;
     }
+}
+
+// Reset
+// -----
+
+void reset_read()
+{
+    free(readerrbuf);
+    readerrbuf = nullptr;
+    side_defaults = nullptr;
+    unit_specs = nullptr;
+    last_unit_spec = nullptr;
+    default_unit_spec = nullptr;
 }

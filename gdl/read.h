@@ -93,7 +93,8 @@ int utype_from_symbol(a_obj *sym);
 int mtype_from_name(const char *name);
 
 // Reading state shared by the form readers.
-extern a_module *curmodule;
+// The module being read: the reader state's module by its own name.
+extern a_module *&curmodule;
 extern a_obj *side_defaults;
 extern a_obj *unit_specs;
 extern a_obj *last_unit_spec;
@@ -195,3 +196,19 @@ void interp_cloud_bottoms_layer(a_obj *rest);
 void interp_cloud_heights_layer(a_obj *rest);
 void interp_winds_layer(a_obj *rest);
 void interp_users_layer(a_obj *rest);
+// Form readers built with the sides, the units and the history; until then
+// they are stand-ins in gdl/standin.cc that read nothing.
+struct a_side;
+struct a_unit;
+void interp_side(a_obj *form, a_side *side);
+void interp_doctrine(a_obj *form);
+void interp_player(a_obj *form);
+void interp_unit_defaults(a_obj *props);
+a_unit *interp_unit(a_obj *form);
+void interp_scorekeeper(a_obj *form);
+void interp_past_unit(a_obj *form);
+void interp_history_event(a_obj *form);
+void interp_namer(a_obj *form);
+
+// The reading state shared by the form readers as at process start.
+void reset_read();

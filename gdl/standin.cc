@@ -1,10 +1,14 @@
-#include "gdl/standin.h"
-#include "gdl/write.h"
-
+// Stand-ins for the saved-game writer and the form readers that come with
+// the sides, the units and the history.  Each is declared in its final
+// header (gdl/write.h, gdl/read.h) and replaced by its real one.
 #include <cstdio>
 
-// Replaced by the saved-game writer.
-int write_entire_game_state(const char *path) {
+#include "gdl/read.h"
+#include "gdl/write.h"
+
+// Makes an empty file.
+int write_entire_game_state(const char *path)
+{
     FILE *fp = fopen(path, "w");
     if (fp == nullptr)
         return 0;
@@ -12,21 +16,13 @@ int write_entire_game_state(const char *path) {
     return 1;
 }
 
-// Replaced by the side, doctrine, player, unit-defaults, unit,
-// scorekeeper, past-unit, history-event and namer form readers.
-std::vector<a_standin_form> standin_forms;
-void interp_side(a_obj *form, a_side *side) { standin_forms.push_back({"side", form, side}); }
-void interp_doctrine(a_obj *form) { standin_forms.push_back({"doctrine", form, nullptr}); }
-void interp_player(a_obj *form) { standin_forms.push_back({"player", form, nullptr}); }
-void interp_unit_defaults(a_obj *props) { standin_forms.push_back({"unit-defaults", props, nullptr}); }
-a_unit *interp_unit(a_obj *form) {
-    standin_forms.push_back({"unit", form, nullptr});
-    return nullptr;
-}
-void interp_scorekeeper(a_obj *form) { standin_forms.push_back({"scorekeeper", form, nullptr}); }
-void interp_past_unit(a_obj *form) { standin_forms.push_back({"exu", form, nullptr}); }
-void interp_history_event(a_obj *form) { standin_forms.push_back({"evt", form, nullptr}); }
-void interp_namer(a_obj *form) { standin_forms.push_back({"namer", form, nullptr}); }
-
-// Replaced by the sides code's record of the independents.
-a_side *indepside = nullptr;
+// The forms are taken and nothing is read from them yet.
+void interp_side(a_obj *, a_side *) {}
+void interp_doctrine(a_obj *) {}
+void interp_player(a_obj *) {}
+void interp_unit_defaults(a_obj *) {}
+a_unit *interp_unit(a_obj *) { return nullptr; }
+void interp_scorekeeper(a_obj *) {}
+void interp_past_unit(a_obj *) {}
+void interp_history_event(a_obj *) {}
+void interp_namer(a_obj *) {}

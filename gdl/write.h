@@ -34,7 +34,8 @@ void reshape_xy(int x, int y, int *xout, int *yout);
 // interior of the area.
 int unreshape_xy(int x, int y, int *xout, int *yout);
 
-// Writes the whole game to the file path; 1 on success, 0 when nothing
+// Writes the whole game to the file path (until the writer is built, a
+// stand-in in gdl/standin.cc makes an empty file); 1 on success, 0 when nothing
 // could be written.
 int write_entire_game_state(const char *path);
 

@@ -1,3 +1,5 @@
+// The front end without a screen: every report, notice and display call is
+// recorded in order for tests to read back; reset_frontend forgets them.
 #include "headless/frontend.h"
 
 #include <algorithm>
@@ -284,4 +286,16 @@ void add_remote_locally(int rid, const char *)
 void send_chat(int rid, const char *)
 {
     record("send_chat", nullptr, nullptr, nullptr, {rid});
+}
+
+void reset_frontend()
+{
+    headless::clear();
+    std::vector<a_side *>().swap(headless::active_sides);
+    use_stdio = 0;
+    imf_interp_hook = nullptr;
+    imf_describe_hook = nullptr;
+    imf_load_hook = nullptr;
+    update_assignment_callback = nullptr;
+    update_variant_callback = nullptr;
 }

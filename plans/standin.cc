@@ -1,13 +1,21 @@
-#include "plans/standin.h"
+// Stand-ins for the plans and tasks, behind plans/plans.h.
+#include "plans/plans.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/generic.h"
 #include "core/util.h"
 #include "plans/plan.h"
 #include "plans/task.h"
 
-static a_task *freetasks = nullptr;
+namespace {
+
+a_task *freetasks = nullptr;
+// The designator's buffer, made on first use.
+char *taskbuf = nullptr;
+
+}  // namespace
 
 // Replaced by the task pool's create_task.
 a_task *create_task(int type)
@@ -34,7 +42,6 @@ a_task *create_task(int type)
 // Replaced by the task texts' task_desig.
 const char *task_desig(a_task *task)
 {
-    static char *taskbuf = nullptr;
     constexpr size_t size = 255;
     if (taskbuf == nullptr)
         taskbuf = static_cast<char *>(xmalloc(size));
@@ -91,3 +98,12 @@ void wake_unit(a_side *, a_unit *, int) {}
 
 // Replaced by the plan code's selectively_wake_unit.
 void selectively_wake_unit(a_side *, a_unit *, int, int) {}
+
+void reset_plans()
+{
+    // Tasks handed out still point into their blocks: the blocks are
+    // abandoned, not freed.
+    freetasks = nullptr;
+    free(taskbuf);
+    taskbuf = nullptr;
+}

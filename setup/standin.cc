@@ -1,4 +1,5 @@
-#include "setup/standin.h"
+// Stand-ins for game setup, behind setup/init.h.
+#include "setup/init.h"
 
 #include <cstdlib>
 
@@ -11,13 +12,11 @@ void prealloc_debug() {}
 
 // Replaced by the synthesis methods' own default list when game setup is
 // built.
-void set_g_synth_methods_default() { set_g_synth_methods(lispnil); }
+void default_synthesis_methods() { set_g_synth_methods(lispnil); }
 
 // Replaced by game setup's validity check.
-int check_game_validity_calls = 0;
 void check_game_validity()
 {
-    ++check_game_validity_calls;
     if (canaddutype)
         disallow_more_unit_types();
     if (canaddttype)
@@ -80,4 +79,26 @@ void add_library_path(const char *dir)
         pelko_libs = lib;
     }
     last_user_pelko_lib = lib;
+}
+
+namespace {
+
+void free_library_paths(a_library_path *lib)
+{
+    while (lib != nullptr) {
+        a_library_path *next = lib->next;
+        free(lib->path);
+        free(lib);
+        lib = next;
+    }
+}
+
+}  // namespace
+
+void reset_setup()
+{
+    free_library_paths(pelko_libs);
+    pelko_libs = nullptr;
+    last_user_pelko_lib = nullptr;
+    standard_game_name = "standard";
 }

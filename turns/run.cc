@@ -1,5 +1,13 @@
+// Turn execution flags that the readers and writers of games look at.
 #include "turns/run.h"
 
 int midturnrestore = 0;
 int debugging_state_sync = 0;
 int need_post_event_scores = 0;
+
+void reset_run()
+{
+    midturnrestore = 0;
+    debugging_state_sync = 0;
+    need_post_event_scores = 0;
+}

@@ -8,3 +8,15 @@ extern int midturnrestore;
 extern int debugging_state_sync;
 // Set when an event is recorded while after-event scorekeepers exist.
 extern int need_post_event_scores;
+
+struct a_side;
+
+// Ends the side's turn (for now a stand-in in turns/standin.cc).
+void finish_turn(a_side *side);
+// Frees a cell of enemy users (for now a stand-in).
+void kick_out_enemy_users(a_side *side, int x, int y);
+// Recomputes the side's carrying vector (for now a stand-in).
+void update_cancarry_vector(a_side *side);
+
+// The turn flags as at process start.
+void reset_run();

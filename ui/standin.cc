@@ -1,9 +1,9 @@
-#include "ui/standin.h"
+// Stand-ins for the image families of interface support, behind ui/ui.h.
+#include "ui/ui.h"
 
 #include "core/lisp.h"
 #include "core/util.h"
 
-// Replaced by the image-family reader.
 void interp_imf(a_obj *form)
 {
     if (!stringp(cadr(form))) {
@@ -12,9 +12,13 @@ void interp_imf(a_obj *form)
     }
 }
 
-// Replaced by the image-family writer.
 void write_imf(FILE *, a_image_family *) {}
 
-// Replaced by the image-family registry.
 a_image_family **recorded_imfs = nullptr;
 int num_recorded_imfs = 0;
+
+void reset_ui()
+{
+    recorded_imfs = nullptr;
+    num_recorded_imfs = 0;
+}

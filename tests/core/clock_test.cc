@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "core/timestuff.h"
+#include "setup/init.h"
+#include "tests/support/engine.h"
 
 namespace {
 
@@ -20,10 +22,11 @@ int read_fake_clock(struct timeval *tv)
 }
 
 // Points the elapsed-time tests at a clock the test sets, from a clean start.
-class FakeClock : public ::testing::Test {
+class FakeClock : public pelko_test::EngineTest {
   protected:
     void SetUp() override
     {
+        EngineTest::SetUp();
         saved_ = elapsed_clock;
         elapsed_clock = read_fake_clock;
         reallasttime = {0, 0};
@@ -44,21 +47,12 @@ class FakeClock : public ::testing::Test {
 
 TEST(Clock, FirstSecondsTestAnswersYes)
 {
-    // A fresh process: nothing has been remembered yet, and the clock counts
-    // from boot.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            int first = n_seconds_elapsed(1);
-            // Less than two seconds later: the first answer was remembered.
-            int second = n_seconds_elapsed(2);
-            if (first != 1 || second != 0) {
-                fprintf(stderr, "answers %d then %d\n", first, second);
-                _exit(3);
-            }
-            _exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    // A fresh engine: nothing has been remembered yet, and the real clock
+    // counts from boot.
+    reset_engine();
+    EXPECT_EQ(n_seconds_elapsed(1), 1);
+    // Less than two seconds later: the first answer was remembered.
+    EXPECT_EQ(n_seconds_elapsed(2), 0);
 }
 
 TEST(Clock, MillisecondsOnTheRealClock)

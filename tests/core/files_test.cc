@@ -14,7 +14,8 @@
 
 #include "core/util.h"
 #include "headless/frontend.h"
-#include "setup/standin.h"
+#include "setup/init.h"
+#include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -42,7 +43,19 @@ namespace fs = std::filesystem;
                     "");                                                           \
     } while (0)
 
-// A scratch directory made inside the child; it does not outlive the check.
+// Runs a check on a fresh engine within this process; the environment and
+// the current directory are given back afterwards.  The check answers ""
+// when all is well, otherwise what went wrong.
+void expect_on_fresh_engine(const std::function<std::string()> &check)
+{
+    pelko_test::ProcessSettingsKept kept;
+    reset_engine();
+    std::string why = check();
+    reset_engine();
+    EXPECT_EQ(why, "");
+}
+
+// A scratch directory made for one check; it does not outlive the check.
 struct ChildDir {
     std::string path;
     ChildDir()
@@ -277,7 +290,7 @@ TEST(HomeDirectory, ChoiceAndCreation)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_IN_FRESH_PROCESS([&c]() -> std::string {
+        expect_on_fresh_engine([&c]() -> std::string {
             ChildDir dir;
             if (chdir(dir.path.c_str()) != 0)
                 return "chdir failed";
@@ -327,7 +340,7 @@ TEST(HomeDirectory, ComputedOnce)
 
 TEST(HomeDirectory, FileEnvironmentVariables)
 {
-    EXPECT_IN_FRESH_PROCESS([]() -> std::string {
+    expect_on_fresh_engine([]() -> std::string {
         ChildDir dir;
         const std::string home = dir.path + "/h";
         set_env("PELKO_HOME", home.c_str());
@@ -363,6 +376,7 @@ TEST(HomeDirectory, FileEnvironmentVariables)
         // The answer is a copy, not the environment's own text: change the
         // text that putenv hands to the environment and the answer stays.
         static char entry[] = "PELKOERRORFILE=/first.plk";
+        memcpy(entry, "PELKOERRORFILE=/first.plk", sizeof entry);
         putenv(entry);
         char *first = error_save_filename();
         memcpy(entry + strlen("PELKOERRORFILE=/"), "other", 5);
@@ -387,7 +401,7 @@ int record_save(const char *path)
 
 TEST(Saving, OnlyPlainNamesInTheHomeDirectory)
 {
-    EXPECT_IN_FRESH_PROCESS([]() -> std::string {
+    expect_on_fresh_engine([]() -> std::string {
         ChildDir dir;
         if (chdir(dir.path.c_str()) != 0)  // the warnings log goes here
             return "chdir failed";
@@ -425,7 +439,7 @@ TEST(Saving, OnlyPlainNamesInTheHomeDirectory)
 
 TEST(Saving, ScoreFileAppendsInTheHomeDirectory)
 {
-    EXPECT_IN_FRESH_PROCESS([]() -> std::string {
+    expect_on_fresh_engine([]() -> std::string {
         ChildDir dir;
         if (chdir(dir.path.c_str()) != 0)
             return "chdir failed";

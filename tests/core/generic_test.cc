@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/standin.h"
+#include "setup/init.h"
+#include "tests/support/engine.h"
 
 namespace {
 
@@ -36,10 +37,11 @@ const vardefn &row_named(const char *name)
     return vardefns[i < 0 ? 0 : i];
 }
 
-class Globals : public ::testing::Test {
+class Globals : public pelko_test::EngineTest {
   protected:
     void SetUp() override
     {
+        EngineTest::SetUp();
         init_lisp();
         init_globals();
     }

@@ -11,15 +11,17 @@
 #include "core/lisp.h"
 #include "core/util.h"
 #include "headless/frontend.h"
+#include "tests/support/engine.h"
 
 namespace lisp_test {
 
 // Sets up the definition language once and starts each test with an empty
 // report record. Nothing is written to the warnings log.
-class LispTest : public ::testing::Test {
+class LispTest : public pelko_test::EngineTest {
   protected:
     void SetUp() override
     {
+        EngineTest::SetUp();
         init_lisp();
         warnings_logged = 0;
         warnings_suppressed = 0;

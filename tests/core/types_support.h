@@ -10,6 +10,7 @@
 #include "core/tables.h"
 #include "core/types.h"
 #include "headless/frontend.h"
+#include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 
 namespace types_test {
@@ -43,10 +44,11 @@ inline std::vector<std::string> report_texts()
 
 // Each test starts from fresh types in its own directory, since warnings go
 // to a log file there.
-class TypesTest : public ::testing::Test {
+class TypesTest : public pelko_test::EngineTest {
   protected:
     void SetUp() override
     {
+        EngineTest::SetUp();
         dir.chdir_into();
         fresh_types();
         headless::clear();

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "headless/frontend.h"
-#include "net/standin.h"
+#include "net/net.h"
+#include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -21,10 +22,11 @@ using pelko_test::lines_of;
 
 // The log, the debug file and the trace keep "first time in the run" state,
 // so these tests expect a fresh process each, as CTest runs them.
-class Reporting : public ::testing::Test {
+class Reporting : public pelko_test::EngineTest {
   protected:
     void SetUp() override
     {
+        EngineTest::SetUp();
         dir.chdir_into();
         headless::clear();
         warnings_suppressed = 0;

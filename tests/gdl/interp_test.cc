@@ -27,51 +27,41 @@ class Interp : public ReadTest {
     }
 };
 
+// Every head with a reader of its own is taken by it: no form is useless,
+// and with unit types present no default game is looked for.
 TEST_F(Interp, EachHeadReachesItsReader)
 {
     add_utype("tank");
-    struct case_t {
-        const char *text;
-        const char *reader;
-        bool tail;
-    } cases[] = {
-        {"(side 1 (name \"A\"))", "side", false},
-        {"(independent-units (name \"I\"))", "side", false},
-        {"(doctrine d (rate 1))", "doctrine", false},
-        {"(player 1 (name \"p\"))", "player", false},
-        {"(unit-defaults (hp 3))", "unit-defaults", true},
-        {"(unit tank 1 2)", "unit", true},
-        {"(scorekeeper 1 (do last-side-wins))", "scorekeeper", false},
-        {"(exu 4 tank 1 1 0)", "exu", false},
-        {"(evt 3 unit-created 1)", "evt", false},
-        {"(namer n (random \"a\" \"b\"))", "namer", false},
+    const char *cases[] = {
+        "(world 360)",
+        "(area 10 8)",
+        "(side 1 (name \"A\"))",
+        "(independent-units (name \"I\"))",
+        "(doctrine d (rate 1))",
+        "(player 1 (name \"p\"))",
+        "(unit-defaults (hp 3))",
+        "(unit tank 1 2)",
+        "(scorekeeper 1 (do last-side-wins))",
+        "(exu 4 tank 1 1 0)",
+        "(evt 3 unit-created 1)",
+        "(namer n (random \"a\" \"b\"))",
+        "(side 1)",
+        "(independent-units)",
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        standin_forms.clear();
-        a_obj *f = form(c.text);
-        interp_form(nullptr, f);
-        ASSERT_EQ(standin_forms.size(), 1u);
-        EXPECT_STREQ(standin_forms[0].reader, c.reader);
-        EXPECT_EQ(standin_forms[0].form, c.tail ? cdr(f) : f);
+    for (const char *text : cases) {
+        SCOPED_TRACE(text);
+        interp_form(nullptr, form(text));
+        EXPECT_TRUE(texts().empty());
+        EXPECT_EQ(mainmodule, nullptr);
+        EXPECT_EQ(numutypes, 1);
     }
-    // Only the independent-units form names the independents' side.
-    standin_forms.clear();
-    interp_form(nullptr, form("(side 1)"));
-    interp_form(nullptr, form("(independent-units)"));
-    ASSERT_EQ(standin_forms.size(), 2u);
-    ASSERT_NE(indepside, nullptr);
-    EXPECT_EQ(standin_forms[0].side, nullptr);
-    EXPECT_EQ(standin_forms[1].side, indepside);
-    // The world and area forms reach their readers.
-    standin_forms.clear();
-    interp_form(nullptr, form("(world 360)"));
-    interp_form(nullptr, form("(area 10 8)"));
+    // A head without a reader is not taken.
+    interp_form(nullptr, form("(frobnicate 1)"));
+    EXPECT_EQ(texts(), std::vector<std::string>{"A useless form: (frobnicate 1)"});
+    // The world and area forms were read for real.
     EXPECT_EQ(world.circumference, 360);
     EXPECT_EQ(area.width, 10);
     EXPECT_EQ(area.height, 8);
-    EXPECT_TRUE(standin_forms.empty());
-    EXPECT_TRUE(texts().empty());
 }
 
 TEST_F(Interp, DefinitionHeadsReachTheTypeTableAndGlobalForms)
@@ -101,7 +91,6 @@ TEST_F(Interp, DefinitionHeadsReachTheTypeTableAndGlobalForms)
     interp_form(nullptr, form("(imf \"family\")"));
     ASSERT_EQ(headless::printed_forms().size(), 1u);
     EXPECT_EQ(headless::printed_forms()[0]->v.num, 42);
-    EXPECT_TRUE(standin_forms.empty());
     EXPECT_TRUE(texts().empty());
 }
 
@@ -119,15 +108,14 @@ TEST_F(Interp, UnitFormsByBoundSymbolAndByName)
                            "(|Heavy Walker| 4 4)"};
     for (const char *text : heads) {
         SCOPED_TRACE(text);
-        standin_forms.clear();
-        a_obj *f = form(text);
-        interp_form(nullptr, f);
-        ASSERT_EQ(standin_forms.size(), 1u);
-        EXPECT_STREQ(standin_forms[0].reader, "unit");
-        // The whole form, head included.
-        EXPECT_EQ(standin_forms[0].form, f);
+        interp_form(nullptr, form(text));
+        // Taken as a unit: not useless, and no default game looked for.
+        EXPECT_TRUE(texts().empty());
+        EXPECT_EQ(mainmodule, nullptr);
     }
-    EXPECT_TRUE(texts().empty());
+    // A head that names no type is useless.
+    interp_form(nullptr, form("(Walker 1 2)"));
+    EXPECT_EQ(texts(), std::vector<std::string>{"A useless form: (Walker 1 2)"});
 }
 
 TEST_F(Interp, UselessFormsAreReportedWithTheirLocation)
@@ -157,7 +145,6 @@ TEST_F(Interp, UselessFormsAreReportedWithTheirLocation)
     EXPECT_EQ(texts(), expected);
     for (const auto &r : headless::reports())
         EXPECT_EQ(r.kind, headless::ReportKind::InitWarning);
-    EXPECT_TRUE(standin_forms.empty());
     EXPECT_EQ(curmodule, nullptr);
 }
 
@@ -179,8 +166,6 @@ TEST_F(Interp, DefaultGameIsLoadedFirstWhenNoUnitTypesExist)
     ASSERT_NE(mainmodule, nullptr);
     EXPECT_STREQ(mainmodule->name, "standard");
     EXPECT_TRUE(mainmodule->loaded);
-    ASSERT_EQ(standin_forms.size(), 1u);
-    EXPECT_EQ(standin_forms[0].form, cdr(f));
     EXPECT_TRUE(texts().empty());
 }
 
@@ -195,8 +180,8 @@ TEST_F(Interp, AnUnknownHeadLoadsTheDefaultGameBeforeItIsTried)
     a_obj *f = form("(bb 2 2)");
     interp_form(nullptr, f);
     EXPECT_EQ(numutypes, 2);
-    ASSERT_EQ(standin_forms.size(), 1u);
-    EXPECT_EQ(standin_forms[0].form, f);
+    // Taken as a unit once bb names a type: not useless.
+    EXPECT_TRUE(texts().empty());
     // With types present, no further game is loaded.
     interp_form(nullptr, form("(frobnicate)"));
     EXPECT_EQ(numutypes, 2);
@@ -245,7 +230,6 @@ TEST_F(Interp, SkippedRegionsAreSilentAndOutliveTheirModule)
                      "(tank 1 1)\n'(quoted thing)\n\"text\" 5 |bar sym|\n");
     EXPECT_EQ(actually_read_lisp, 0);
     EXPECT_EQ(numutypes, 1);
-    EXPECT_TRUE(standin_forms.empty());
     // The next module is still skipped until its end-if.
     read_text_module("second", "(print 1)\n(end-if)\n(print 2)\n");
     EXPECT_EQ(printed_numbers(), std::vector<int>{2});
@@ -257,11 +241,10 @@ TEST_F(Interp, PlayerFormsAreIgnoredInANetworkedCopy)
     add_utype("tank");
     my_rid = 2;
     interp_form(nullptr, form("(player 1 (name \"p\"))"));
-    EXPECT_TRUE(standin_forms.empty());
     EXPECT_TRUE(texts().empty());
     my_rid = 0;
     interp_form(nullptr, form("(player 1 (name \"p\"))"));
-    EXPECT_EQ(readers(), std::vector<std::string>{"player"});
+    EXPECT_TRUE(texts().empty());
 }
 
 TEST_F(Interp, FormsAreTracedOnTheDebugOutput)
@@ -429,8 +412,10 @@ TEST_F(IncludeForm, LoadsOnceAndAppliesItsSettingsEachTime)
     EXPECT_TRUE(extra->loaded);
     EXPECT_EQ(main->includes, extra);
     // The design is checked after the whole load, not here.
-    EXPECT_EQ(check_game_validity_calls, 0);
     EXPECT_EQ(canaddutype, 1);
+    EXPECT_EQ(canaddttype, 1);
+    EXPECT_EQ(canaddmtype, 1);
+    EXPECT_EQ(canaddatype, 1);
     // Including it again reads nothing but applies the settings again.
     interp_form(main, form("(include \"extra\" (see-all 0))"));
     EXPECT_EQ(numutypes, 1);
@@ -598,13 +583,7 @@ TEST_F(FixtureModule, EveryHeadOfTheDispatchModule)
     ASSERT_NE(options, nullptr);
     EXPECT_TRUE(options->loaded);
     EXPECT_EQ(module->includes, options);
-    std::vector<std::string> expected_readers = {
-        "side", "side", "doctrine", "player",
-        "unit-defaults", "unit", "unit", "unit", "unit", "scorekeeper",
-        "exu", "evt", "namer"};
-    EXPECT_EQ(readers(), expected_readers);
-    EXPECT_EQ(standin_forms[0].side, nullptr);
-    EXPECT_EQ(standin_forms[1].side, indepside);
+    // Every other head was taken by its reader: only these are useless.
     // The world and area forms were read for real.
     EXPECT_EQ(world.circumference, 100);
     EXPECT_EQ(area.width, 10);

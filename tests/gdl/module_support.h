@@ -1,6 +1,6 @@
-// Helpers for the module and type-form tests: each case runs in a child
-// process with a freshly initialised engine, since types, kinds and modules
-// cannot be undone within one process.
+// Helpers for the module and type-form tests.  Each case runs on a fresh
+// engine (reset_engine) in a directory of its own, within the test's own
+// process.
 #ifndef PELKO_TESTS_GDL_MODULE_SUPPORT_H
 #define PELKO_TESTS_GDL_MODULE_SUPPORT_H
 
@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,8 +23,9 @@
 #include "gdl/module.h"
 #include "gdl/read.h"
 #include "headless/frontend.h"
-#include "net/standin.h"
-#include "setup/standin.h"
+#include "net/net.h"
+#include "setup/init.h"
+#include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
 #include "turns/run.h"
@@ -33,32 +35,21 @@ namespace modtest {
 
 inline std::string fixture_lib() { return std::string(PELKO_TEST_DATA_DIR) + "/lib"; }
 
-// Runs body in a child process; the child's failed expectations make it exit
-// with status 1, which fails the calling test.  The child starts in dir when
-// one is given.
+// Runs body on a fresh engine in dir (a scratch directory when none is
+// given), then goes back to the directory and the environment the test had.
+// The name stays from when each body ran in a process of its own.
 template <class F> void in_child(F body, const std::string &dir = "")
 {
     // Logs go to a directory of the test's own.
     pelko_test::TempDir scratch;
     const std::string &where = dir.empty() ? scratch.path() : dir;
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (chdir(where.c_str()) != 0)
-            _exit(3);
-        body();
-        fflush(stdout);
-        fflush(stderr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
-    if (WIFEXITED(status)) {
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are shown above";
-    }
+    pelko_test::ProcessSettingsKept kept;
+    ASSERT_EQ(chdir(where.c_str()), 0);
+    reset_engine();
+    body();
+    // A guard the body set against a hang ends with it.
+    alarm(0);
+    reset_engine();
 }
 
 // Appends a library directory after the others.
@@ -80,7 +71,6 @@ inline void init_engine(const std::string &libdir = fixture_lib())
     Debug = 0;
     numremotes = 0;
     my_rid = 0;
-    check_game_validity_calls = 0;
     midturnrestore = 0;
     init_lisp();
     reset_world();
@@ -106,6 +96,26 @@ inline a_module *read_text(const char *name, const std::string &text)
         close_module(module);
     }
     return module;
+}
+
+// 1 when the game's design has been checked: the check closes all four
+// kinds of types, which nothing else in these tests does.
+inline bool design_checked()
+{
+    return !canaddutype && !canaddmtype && !canaddttype && !canaddatype;
+}
+
+// 1 while the design has not been checked: material and advance types,
+// which no table of these tests closes, are still open.
+inline bool kinds_open()
+{
+    return canaddmtype && canaddatype;
+}
+
+// Opens every kind again, so that a later check shows.
+inline void reopen_kinds()
+{
+    canaddutype = canaddmtype = canaddttype = canaddatype = 1;
 }
 
 inline a_obj *parse(const char *text)

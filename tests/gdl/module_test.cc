@@ -21,8 +21,8 @@
 #include "core/util.h"
 #include "gdl/module.h"
 #include "gdl/read.h"
-#include "net/standin.h"
-#include "setup/standin.h"
+#include "net/net.h"
+#include "setup/init.h"
 #include "tests/gdl/module_support.h"
 #include "tests/support/tempdir.h"
 #include "turns/run.h"
@@ -476,13 +476,13 @@ TEST(ModuleLoading, DerivedFixtureReadsBaseFirstAndReappliesIncludeSettings)
         ASSERT_NE(extra, nullptr);
         EXPECT_TRUE(extra->used);
         EXPECT_EQ(extra->intvalue, 2);
-        EXPECT_EQ(check_game_validity_calls, 0);
+        EXPECT_TRUE(modtest::kinds_open());
         EXPECT_TRUE(canaddmtype);
         // Including it again applies the settings again.
         read_text("again", "(include \"base\" (extra 1))\n");
         EXPECT_EQ(g_last_turn(), 300);
         EXPECT_EQ(numutypes, 2);
-        EXPECT_EQ(check_game_validity_calls, 0);
+        EXPECT_TRUE(modtest::kinds_open());
     });
 }
 
@@ -654,10 +654,11 @@ TEST(ModuleVariants, ThreeGroupsOfIds)
         EXPECT_FALSE(find_variant(module, "real-time")->hasintvalue);
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(module->variants[i].used) << i;
-        EXPECT_EQ(check_game_validity_calls, 1);
+        EXPECT_TRUE(modtest::design_checked());
         // Nothing is left to apply: no second check.
+        modtest::reopen_kinds();
         do_module_variants(module, lispnil, 1);
-        EXPECT_EQ(check_game_validity_calls, 1);
+        EXPECT_TRUE(modtest::kinds_open());
     });
 }
 
@@ -714,7 +715,7 @@ TEST(ModuleVariants, WorldSizeEdgesAndChosenValues)
         EXPECT_EQ(world.circumference, 720);
         EXPECT_EQ(g_last_turn(), 11);
         EXPECT_EQ(joined_reports(), "");
-        EXPECT_EQ(check_game_validity_calls, 0);
+        EXPECT_TRUE(modtest::kinds_open());
     });
 }
 
@@ -736,7 +737,7 @@ TEST(ModuleVariants, MystifyingSettingsAndModulesWithoutVariants)
         headless::clear();
         do_module_variants(plain, modtest::parse("((no-such 1))"), 1);
         EXPECT_EQ(joined_reports(), "");
-        EXPECT_EQ(check_game_validity_calls, 0);
+        EXPECT_TRUE(modtest::kinds_open());
     });
 }
 
@@ -1194,6 +1195,71 @@ TEST(WarningsFixture, LogComparedLineByLine)
             EXPECT_EQ(run, suppressed ? 0 : want_run);
         }, dir.path());
     }
+}
+
+// Loading a module, a game description or a variant's clauses gives the
+// reader's state back to the form that asked for it: its module, its line
+// counters and its comment depth.  A conditional region left open at the
+// end of the loaded module goes on.
+TEST(ModuleLoading, ReaderStateIsGivenBackAfterEachLoad)
+{
+    pelko_test::TempDir root;
+    root.write("inner.g", "(game-module \"inner\" (variants (v 0 (0 (define in-clause 1)))))\n"
+                          "(unit-type a)\n#| open |#\n(if false)\n");
+    root.write("desc.g", "#| a comment |# (game-module \"desc\" (title \"D\"))\n");
+    root.write("open-if.g", "(define before 1)\n(if false)\n");
+    root.write("top.g", "(define x 1)\n");
+    in_child([&root] {
+        init_engine(root.path());
+        struct Case {
+            const char *what;
+            void (*load)();
+        } cases[] = {
+            {"module", [] { load_game_module(get_game_module("inner"), 1); }},
+            {"description", [] {
+                 a_module *desc = get_game_module("desc");
+                 EXPECT_EQ(load_game_description(desc), 1);
+                 EXPECT_STREQ(desc->title, "D");
+             }},
+            {"variant clauses", [] {
+                 a_module *inner = find_game_module("inner");
+                 ASSERT_NE(inner, nullptr);
+                 ASSERT_NE(inner->variants, nullptr);
+                 inner->variants[0].used = 0;
+                 do_one_variant(inner, &inner->variants[0], lispnil);
+             }},
+        };
+        a_module *outer = create_game_module("outer");
+        int first = 5, last = 6;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            curmodule = outer;
+            commentdepth = 3;
+            reader_state.start_line = &first;
+            reader_state.end_line = &last;
+            actually_read_lisp = 1;
+            c.load();
+            EXPECT_EQ(curmodule, outer);
+            EXPECT_EQ(commentdepth, 3);
+            EXPECT_EQ(reader_state.start_line, &first);
+            EXPECT_EQ(reader_state.end_line, &last);
+        }
+        EXPECT_TRUE(boundp(intern_symbol("in-clause")));
+        // The whole module was read: its open conditional goes on.
+        reader_state.start_line = reader_state.end_line = nullptr;
+        actually_read_lisp = 1;
+        curmodule = outer;
+        load_game_module(get_game_module("open-if"), 1);
+        EXPECT_EQ(actually_read_lisp, 0);
+        EXPECT_EQ(curmodule, outer);
+        // Without a module current before, the loaded one stays current.
+        actually_read_lisp = 1;
+        curmodule = nullptr;
+        a_module *top = get_game_module("top");
+        load_game_module(top, 1);
+        EXPECT_TRUE(top->loaded);
+        EXPECT_EQ(curmodule, top);
+    });
 }
 
 }  // namespace

@@ -15,21 +15,23 @@
 #include "core/util.h"
 #include "gdl/module.h"
 #include "gdl/read.h"
-#include "gdl/standin.h"
 #include "gdl/write.h"
-#include "headless/frontend.h"
-#include "net/standin.h"
-#include "setup/standin.h"
+#include "world/side.h"
 #include "world/world.h"
+#include "headless/frontend.h"
+#include "tests/support/engine.h"
+#include "net/net.h"
+#include "setup/init.h"
 
 namespace read_test {
 
 // Every test starts without types, tables, modules or reports, with the
 // conditional flag set and nothing written to the warnings log.
-class ReadTest : public ::testing::Test {
+class ReadTest : public pelko_test::EngineTest {
   protected:
     void SetUp() override
     {
+        EngineTest::SetUp();
         saved_logged_ = warnings_logged;
         saved_suppressed_ = warnings_suppressed;
         saved_libs_ = pelko_libs;
@@ -43,10 +45,8 @@ class ReadTest : public ::testing::Test {
         numremotes = 0;
         Debug = 0;
         pelko_libs = nullptr;
-        check_game_validity_calls = 0;
         side_defaults = lispnil;
         headless::clear();
-        standin_forms.clear();
         // A side record of its own for the independents, so that a form
         // handed the independents can be told from one handed no side.
         saved_indepside_ = indepside;
@@ -66,7 +66,6 @@ class ReadTest : public ::testing::Test {
         forget_game();
         side_defaults = lispnil;
         headless::clear();
-        standin_forms.clear();
         indepside = saved_indepside_;
     }
 
@@ -142,15 +141,6 @@ class ReadTest : public ::testing::Test {
         std::vector<std::string> out;
         for (const auto &r : headless::reports())
             out.push_back(r.text);
-        return out;
-    }
-
-    // Readers the recording form-reader stand-ins were reached by.
-    static std::vector<std::string> readers()
-    {
-        std::vector<std::string> out;
-        for (const auto &f : standin_forms)
-            out.push_back(f.reader);
         return out;
     }
 

@@ -1,0 +1,45 @@
+// Game setup: start-up of the engine (its hooks and its one reset), the
+// library directories, the default game and the validity check.  Until
+// game setup is built the services below are stand-ins in setup/standin.cc.
+#ifndef PELKO_SETUP_INIT_H
+#define PELKO_SETUP_INIT_H
+
+#include "core/hooks.h"
+
+// Fills in every hook of core/hooks.h and the game-state writer.  The game's
+// main, the headless front end's users and every test program call it once
+// before anything else.
+void install_engine_hooks();
+
+// Returns the whole engine to the state of a fresh process, with its hooks
+// installed again: every area's reset in one ordered table, the front end's
+// record last.
+void reset_engine();
+
+// Makes the designator buffers exist.
+void prealloc_debug();
+
+// Sets "synthesis-methods" to the default list of synthesis methods (for
+// now the empty list).
+void default_synthesis_methods();
+
+// Game setup's validity check; for now it only closes the four index types.
+void check_game_validity();
+
+// The module played when none is named.
+extern const char *standard_game_name;
+
+// The library directories in search order, and the last one given on the
+// command line.
+extern a_library_path *pelko_libs;
+extern a_library_path *last_user_pelko_lib;
+
+// The library and images directories.
+void init_library_path(const char *dir);
+// Adds a command-line directory; null empties the list.
+void add_library_path(const char *dir);
+
+// Setup's state as at process start.
+void reset_setup();
+
+#endif

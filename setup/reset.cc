@@ -1,0 +1,80 @@
+// Start-up wiring and the one reset of the whole engine.  This file sits in
+// setup/ because setup may include every folder below the front ends: it is
+// the one place that knows every area with state, so that core/ and the
+// other folders need not know each other.  A new area with state adds its
+// reset to the table below, in the order shown (readers before what they
+// read into, the foundation last but the front end).
+#include "setup/init.h"
+
+#include "ai/ai.h"
+#include "core/frontend.h"
+#include "core/generic.h"
+#include "core/hooks.h"
+#include "core/lisp.h"
+#include "core/tables.h"
+#include "core/timestuff.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "gdl/module.h"
+#include "gdl/read.h"
+#include "gdl/write.h"
+#include "net/net.h"
+#include "plans/plans.h"
+#include "turns/run.h"
+#include "ui/ui.h"
+#include "world/side.h"
+#include "world/world.h"
+
+namespace {
+
+a_library_path *first_library_path() { return pelko_libs; }
+
+struct a_reset_row {
+    const char *area;
+    void (*reset)();
+};
+
+const a_reset_row reset_table[] = {
+    {"modules", reset_module},
+    {"reader", reset_read},
+    {"layer coding", reset_layer_coding},
+    {"turns", reset_run},
+    {"plans", reset_plans},
+    {"ai", reset_ai},
+    {"ui", reset_ui},
+    {"sides", reset_side},
+    {"world", reset_world},
+    {"net", reset_net},
+    {"setup", reset_setup},
+    {"globals", reset_generic},
+    {"tables", reset_tables},
+    {"types", reset_types},
+    {"lisp", reset_lisp},
+    {"clocks", reset_timestuff},
+    {"util", reset_util},
+    {"hooks", reset_hooks},
+    {"front end", reset_frontend},
+};
+
+}  // namespace
+
+void install_engine_hooks()
+{
+    engine_hooks.lazy_bind = lazy_bind;
+    engine_hooks.predefined_symbols = init_predefined_symbols;
+    engine_hooks.library_paths = first_library_path;
+    engine_hooks.network_role = network_role_of_this_copy;
+    engine_hooks.prealloc_debug = prealloc_debug;
+    engine_hooks.synth_methods_default = default_synthesis_methods;
+    engine_hooks.keyword_name = keyword_name;
+    game_state_writer = write_entire_game_state;
+    // A hook added to the record must be installed here too.
+    static_assert(sizeof(a_engine_hooks) == 7 * sizeof(void (*)()));
+}
+
+void reset_engine()
+{
+    for (const a_reset_row &row : reset_table)
+        row.reset();
+    install_engine_hooks();
+}
