@@ -65,6 +65,9 @@ extern a_obj *lispunbound;
 extern a_symbol **symboltable;
 
 void init_lisp();
+// Forgets the symbols, their index and the sentinels, so that the next
+// init_lisp builds them anew.
+void reset_lisp();
 
 // Constructors.
 a_obj *new_object();
