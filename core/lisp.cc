@@ -1353,17 +1353,28 @@ static a_obj *eval_in(value_walk &walk, a_obj *form) {
 
 // The values of the elements of a list, the last evaluated first.
 static a_obj *eval_list_in(value_walk &walk, a_obj *list) {
-    std::vector<a_obj *> elements;
-    for (; list->type == CONS; list = list->v.cons.cdr) {
+    int64_t n = 0;
+    for (a_obj *rest = list; rest->type == CONS; rest = rest->v.cons.cdr) {
         if (!walk.visit())
             return lispnil;
-        elements.push_back(list->v.cons.car);
+        ++n;
     }
-    if (too_long_to_build((int64_t)elements.size(), "list"))
+    if (too_long_to_build(n, "list"))
         return lispnil;
+    // Short lists, the usual ones, need no allocation for their elements.
+    a_obj *few[8];
+    std::vector<a_obj *> many;
+    a_obj **elements = few;
+    if (n > 8) {
+        many.resize((size_t)n);
+        elements = many.data();
+    }
+    int64_t k = 0;
+    for (a_obj *rest = list; rest->type == CONS; rest = rest->v.cons.cdr)
+        elements[k++] = rest->v.cons.car;
     // Built from its end.
     a_obj *result = lispnil;
-    for (size_t i = elements.size(); i > 0; --i) {
+    for (int64_t i = n; i > 0; --i) {
         a_obj *value = eval_in(walk, elements[i - 1]);
         if (walk.stopped())
             return lispnil;

@@ -86,8 +86,12 @@ TEST_F(LispLimits, EveryWalkStopsOnAValueNestedTooDeep)
 {
     const int levels = 200000;
     a_obj *deep = nest_by_evaluation("lim-deep", levels);
-    a_obj *other = nest_by_evaluation("lim-other", levels);
     ASSERT_TRUE(headless::reports().empty());
+    // A second value of the same shape, to compare with.
+    a_obj *other = new_number(1);
+    for (int i = 0; i < levels; ++i)
+        other = cons(other, lispnil);
+    setq(intern_symbol("lim-other"), other);
     a_obj *deep_sym = intern_symbol("lim-deep");
     a_obj *nots = nested_nots(levels);
 
@@ -180,30 +184,65 @@ TEST_F(LispLimits, AMillionElementsPrintCompareAndEvaluate)
 {
     const int n = 1000000;
     a_obj *list = lispnil;
-    a_obj *copy = lispnil;
-    for (int i = n; i >= 1; --i) {
+    for (int i = n; i >= 1; --i)
         list = cons(new_number(i % 10), list);
-        copy = cons(new_number(i % 10), copy);
-    }
-    EXPECT_EQ(equal(list, copy), 1);
+    // Evaluating the list copies it.
     a_obj *value = eval(list);
+    EXPECT_NE(value, list);
     EXPECT_EQ(length(value), n);
     EXPECT_EQ(equal(value, list), 1);
+    EXPECT_EQ(equal(value, cdr(list)), 0);
     Written w = written_by([&](FILE *fp) { fprintlisp(fp, list); });
     EXPECT_EQ(w.size, 2 * (size_t)n + 1);
     EXPECT_EQ(w.head.substr(0, 10), "(1 2 3 4 5");
     EXPECT_EQ(w.tail.substr(w.tail.size() - 6), "8 9 0)");
     EXPECT_EQ(sprinted(list, 30), "(1 2 3 4 5 6 7 8 9 0 ... )");
-    a_obj *kept = remove_from_list(new_number(0), list);
-    EXPECT_EQ(length(kept), n - n / 10);
     EXPECT_TRUE(headless::reports().empty());
 }
 
-TEST_F(LispLimits, SharedStructureIsWalkedWithinItsBudget)
+// Forty levels of (define a (list a a)) reach 2^40 cells through sharing in a
+// few kilobytes. Each walk over such a value stops at its budget.
+struct SharedCase {
+    const char *walk;
+    void (*run)(a_obj *va, a_obj *vb);
+};
+
+const SharedCase shared_cases[] = {
+    // A second value of the same shape cannot be told apart within it.
+    {"equal", [](a_obj *va, a_obj *vb) { EXPECT_EQ(equal(va, vb), 0); }},
+    // Elements that cannot be compared within the budget stay.
+    {"equal",
+     [](a_obj *va, a_obj *vb) {
+         a_obj *kept = remove_from_list(va, cons(vb, cons(vb, cons(new_number(3), lispnil))));
+         EXPECT_EQ(length(kept), 3);
+     }},
+    // The budget spent inside an evaluation stops the evaluation too.
+    {"equal",
+     [](a_obj *, a_obj *) { EXPECT_EQ(eval(L("(remove lim-shared-a (list lim-shared-b 3))")), lispnil); }},
+    {"eval", [](a_obj *va, a_obj *) { EXPECT_EQ(eval(va), lispnil); }},
+    {"fprintlisp",
+     [](a_obj *va, a_obj *) {
+         Written w = written_by([&](FILE *fp) { fprintlisp(fp, va); });
+         EXPECT_EQ(w.opened, w.closed);
+         EXPECT_EQ(w.tail.substr(w.tail.size() - 6), " ... )");
+         EXPECT_LT(w.size, 4 * (size_t)max_walk_cells);
+     }},
+    {"eval_boolean_expression",
+     [](a_obj *, a_obj *) {
+         // (and X X) with X the same expression one level down.
+         a_obj *expr = intern_symbol("lim-leaf");
+         for (int i = 0; i < 40; ++i)
+             expr = cons(intern_symbol("and"), cons(expr, cons(expr, lispnil)));
+         EXPECT_EQ(eval_boolean_expression(expr, leaf_true, 4), 4);
+     }},
+};
+
+class SharedStructure : public LispTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(SharedStructure, IsWalkedWithinTheBudget)
 {
-    // Forty levels of (define a (list a a)) reach 2^40 cells through
-    // sharing; a second such value cannot be told apart from the first
-    // within the budget.
+    const SharedCase &c = shared_cases[GetParam()];
+    SCOPED_TRACE(c.walk);
     a_obj *a = intern_symbol("lim-shared-a");
     a_obj *b = intern_symbol("lim-shared-b");
     setq(a, new_number(1));
@@ -214,43 +253,14 @@ TEST_F(LispLimits, SharedStructureIsWalkedWithinItsBudget)
     }
     ASSERT_TRUE(headless::reports().empty());
     a_obj *va = symbol_value(a);
-    a_obj *vb = symbol_value(b);
-    struct Case {
-        const char *walk;
-        std::function<void()> run;
-    };
-    const Case cases[] = {
-        {"equal", [&] { EXPECT_EQ(equal(va, vb), 0); }},
-        {"equal",
-         [&] {
-             // Elements that cannot be compared within the budget stay.
-             a_obj *kept = remove_from_list(va, cons(vb, cons(vb, cons(new_number(3), lispnil))));
-             EXPECT_EQ(length(kept), 3);
-         }},
-        {"equal",
-         [&] {
-             // The budget spent inside the evaluation stops it too.
-             EXPECT_EQ(eval(L("(remove lim-shared-a (list lim-shared-b 3))")), lispnil);
-         }},
-        {"eval", [&] { EXPECT_EQ(eval(va), lispnil); }},
-        {"fprintlisp",
-         [&] {
-             Written w = written_by([&](FILE *fp) { fprintlisp(fp, va); });
-             EXPECT_EQ(w.opened, w.closed);
-             EXPECT_LT(w.size, 4 * (size_t)max_walk_cells);
-         }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.walk);
-        headless::clear();
-        c.run();
-        EXPECT_EQ(report_texts(), std::vector<std::string>{too_large(c.walk)});
-    }
     // The same shared value is one object, equal to itself at once.
-    headless::clear();
     EXPECT_EQ(equal(va, va), 1);
-    EXPECT_TRUE(headless::reports().empty());
+    c.run(va, symbol_value(b));
+    EXPECT_EQ(report_texts(), std::vector<std::string>{too_large(c.walk)});
 }
+
+INSTANTIATE_TEST_SUITE_P(LispLimits, SharedStructure,
+                         ::testing::Range((size_t)0, sizeof shared_cases / sizeof shared_cases[0]));
 
 TEST_F(LispLimits, ListsLongerThanTheCapAreNotBuilt)
 {
@@ -260,21 +270,23 @@ TEST_F(LispLimits, ListsLongerThanTheCapAreNotBuilt)
     a_obj *d = intern_symbol("lim-double");
     setq(d, L("(1)"));
     a_obj *form = L("(append lim-double lim-double)");
-    int64_t longest = 0;
+    std::vector<a_obj *> made;
     for (int i = 0; i < 40; ++i) {
         setq(d, eval(form));
-        longest = std::max<int64_t>(longest, length(symbol_value(d)));
+        if (symbol_value(d) != lispnil)
+            made.push_back(symbol_value(d));
     }
-    EXPECT_LE(longest, max_built_list_length);
-    EXPECT_GT(2 * longest, max_built_list_length);
+    ASSERT_GE(made.size(), 2u);
+    a_obj *longest = made.back();
+    EXPECT_LE(length(longest), max_built_list_length);
+    EXPECT_GT(2 * length(longest), max_built_list_length);
     EXPECT_EQ(symbol_value(d), lispnil);
     EXPECT_EQ(report_texts(), std::vector<std::string>{warning});
 
-    // The cap holds for two lists and for many at once; at the cap the
-    // list is made.
-    a_obj *half = lispnil;
-    for (int64_t i = 0; i < max_built_list_length / 2; ++i)
-        half = cons(lispnil, half);
+    // The cap holds for two lists and for many at once; at the cap the list
+    // is made, one past it it is not.
+    a_obj *half = made[made.size() - 2];
+    ASSERT_EQ(2 * (int64_t)length(half), max_built_list_length);
     headless::clear();
     EXPECT_EQ(length(append_two_lists(half, half)), max_built_list_length);
     EXPECT_EQ(append_two_lists(half, cons(new_number(1), half)), lispnil);

@@ -87,32 +87,43 @@ TEST_F(ValueLimits, DeepValuesBuiltByTheModule)
     EXPECT_EQ(count_reports(too_deep("fprintlisp")), 1);
 }
 
-TEST_F(ValueLimits, SharedAndDoublingShapes)
+struct ShapeCase {
+    std::string text;
+    std::string warning;
+};
+
+std::string repeated_line(const std::string &line, int times)
 {
-    const std::string budget = "Value too large in ";
-    const std::string cap = "List of more than " + std::to_string(max_built_list_length) +
-                            " elements in append, returning nil";
-    struct Case {
-        std::string text;
-        std::string warning;
-    } cases[] = {
-        // 2^40 paths through a few kilobytes, compared element by element.
-        {"(define a 1)\n" + repeated("(set a (list a a))\n", 40) + "(define b 1)\n" +
-             repeated("(set b (list b b))\n", 40) + "(define c (remove a (list b)))\n",
-         budget + "equal, stopping"},
-        // The same shape evaluated once more as a property value.
-        {"(define a 1)\n" + repeated("(set a (list a a))\n", 40) + "(unit-type u)\n(add u speed a)\n",
-         budget + "eval, stopping"},
-        // Doubling a list forty times asks for 2^40 cells.
-        {"(define d (quote (1)))\n" + repeated("(set d (append d d))\n", 40), cap},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.warning);
-        forget_game();
-        headless::clear();
-        read_to_end(c.text);
-        EXPECT_EQ(count_reports(c.warning), 1);
-    }
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += line;
+    return out;
 }
+
+const ShapeCase shape_cases[] = {
+    // 2^40 paths through a few kilobytes, compared element by element.
+    {"(define a 1)\n" + repeated_line("(set a (list a a))\n", 40) + "(define b 1)\n" +
+         repeated_line("(set b (list b b))\n", 40) + "(define c (remove a (list b)))\n",
+     "Value too large in equal, stopping"},
+    // The same shape evaluated once more as a property value.
+    {"(define a 1)\n" + repeated_line("(set a (list a a))\n", 40) + "(unit-type u)\n(add u speed a)\n",
+     "Value too large in eval, stopping"},
+    // Doubling a list forty times asks for 2^40 cells.
+    {"(define d (quote (1)))\n" + repeated_line("(set d (append d d))\n", 40),
+     "List of more than " + std::to_string(max_built_list_length) + " elements in append, returning nil"},
+};
+
+class Shapes : public ValueLimits, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(Shapes, ReadToTheEndWithOneWarning)
+{
+    const ShapeCase &c = shape_cases[GetParam()];
+    SCOPED_TRACE(c.warning);
+    read_to_end(c.text);
+    EXPECT_EQ(count_reports(c.warning), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ValueLimits, Shapes,
+                         ::testing::Range((size_t)0, sizeof shape_cases / sizeof shape_cases[0]));
 
 }  // namespace
