@@ -419,21 +419,21 @@ static int equal_in(value_walk &walk, a_obj *a, a_obj *b) {
     if (a == b)
         return 1;
     switch (a->type) {
-        case NUMBER:
-        case UTYPE:
-        case MTYPE:
-        case TTYPE:
-        case ATYPE:
-            return c_number(a) == c_number(b);
-        case STRING:
-        case SYMBOL:
-            return strcmp(c_string(a), c_string(b)) == 0;
-        case POINTER:
-            return 0;
-        default:
-            case_panic("lisp type", a->type);
-            return 0;
-    }
+    case NUMBER:
+    case UTYPE:
+    case MTYPE:
+    case TTYPE:
+    case ATYPE:
+        return c_number(a) == c_number(b);
+    case STRING:
+    case SYMBOL:
+        return strcmp(c_string(a), c_string(b)) == 0;
+    case POINTER:
+        return 0;
+    default:
+        case_panic("lisp type", a->type);
+        return 0;
+}
 }
 
 int equal(a_obj *a, a_obj *b) {
@@ -1334,13 +1334,15 @@ static a_obj *eval_in(value_walk &walk, a_obj *form) {
         return lispnil;
     a_obj *result;
     a_obj *head = form->v.cons.car;
-    if (symbolp(head) && !boundp(head) && named(head, "quote")) {
+    // The list operators, unless their names are bound.
+    bool op = symbolp(head) && !boundp(head);
+    if (op && named(head, "quote")) {
         result = cadr(form);
-    } else if (symbolp(head) && !boundp(head) && named(head, "list")) {
+    } else if (op && named(head, "list")) {
         result = eval_list_in(walk, cdr(form));
-    } else if (symbolp(head) && !boundp(head) && named(head, "append")) {
+    } else if (op && named(head, "append")) {
         result = append_lists(eval_list_in(walk, cdr(form)));
-    } else if (symbolp(head) && !boundp(head) && named(head, "remove")) {
+    } else if (op && named(head, "remove")) {
         a_obj *list = eval_in(walk, caddr(form));
         a_obj *item = eval_in(walk, cadr(form));
         result = walk.stopped() ? lispnil : remove_from_list(item, list);
