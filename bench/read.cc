@@ -3,9 +3,13 @@
 // strings with escapes and line breaks, barred and plain symbols, numbers,
 // hundredths, percentages, dice, quotes, nil and #) with LF and CRLF line
 // ends, reads it form by form, and reports the speed and the memory used.
+// A second input holds many distinct symbol names, ten to a form, and shows
+// what interning costs as the symbol table grows.
 //
-// Usage: bench_read [MB ...]   (default 32; several sizes show how the
-// time grows with the size)
+// Usage: bench_read [MB ...] [--names N ...]
+//   (defaults 32 MB and 500000 names; several sizes show how the time grows
+//   with the size. The names of every run stay interned, so to see one size
+//   alone give it alone.)
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -76,6 +80,39 @@ Generated generate(const std::string &path, size_t target)
     return g;
 }
 
+// A module of forms holding `count` distinct names, ten to a form. Each name
+// is a run tag and a base-36 number, so the names vary in every position.
+Generated generate_names(const std::string &path, long count, int run)
+{
+    Generated g;
+    FILE *fp = fopen(path.c_str(), "wb");
+    if (fp == nullptr) {
+        perror(path.c_str());
+        exit(1);
+    }
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string chunk;
+    for (long i = 0; i < count;) {
+        chunk.clear();
+        for (int f = 0; f < 256 && i < count; ++f) {
+            chunk += "(names";
+            for (int k = 0; k < 10 && i < count; ++k, ++i) {
+                std::string name;
+                for (long v = i; v > 0 || name.empty(); v /= 36)
+                    name += digits[v % 36];
+                chunk += " r" + std::to_string(run) + "-" + name;
+            }
+            chunk += ")\n";
+            ++g.forms;
+            ++g.lines;
+        }
+        fwrite(chunk.data(), 1, chunk.size(), fp);
+        g.bytes += chunk.size();
+    }
+    fclose(fp);
+    return g;
+}
+
 double peak_rss_mib()
 {
     struct rusage usage {};
@@ -89,16 +126,27 @@ int main(int argc, char **argv)
 {
     install_engine_hooks();
     std::vector<double> sizes;
+    std::vector<long> namecounts;
+    bool names = false;
     for (int i = 1; i < argc; ++i) {
-        double mb = atof(argv[i]);
-        if (mb <= 0) {
-            fprintf(stderr, "usage: %s [MB ...]\n", argv[0]);
+        if (std::string(argv[i]) == "--names") {
+            names = true;
+            continue;
+        }
+        double n = atof(argv[i]);
+        if (n <= 0) {
+            fprintf(stderr, "usage: %s [MB ...] [--names N ...]\n", argv[0]);
             return 2;
         }
-        sizes.push_back(mb);
+        if (names)
+            namecounts.push_back((long)n);
+        else
+            sizes.push_back(n);
     }
-    if (sizes.empty())
+    if (sizes.empty() && namecounts.empty()) {
         sizes.push_back(32);
+        namecounts.push_back(500000);
+    }
 
     warnings_logged = 0;
     init_lisp();
@@ -137,6 +185,36 @@ int main(int argc, char **argv)
         if (forms != g.forms || end - 1 != g.lines) {
             fprintf(stderr, "read %ld forms and %d lines, generated %ld and %ld\n", forms, end - 1, g.forms,
                     g.lines);
+            status = 1;
+        }
+    }
+    int run = 0;
+    for (long count : namecounts) {
+        if (status != 0)
+            break;
+        Generated g = generate_names(path, count, run++);
+        FILE *fp = fopen(path.c_str(), "rb");
+        if (fp == nullptr) {
+            perror(path.c_str());
+            status = 1;
+            break;
+        }
+        int start = 1, end = 1;
+        long forms = 0;
+        long before = numsymbols;
+        auto t0 = std::chrono::steady_clock::now();
+        while (read_form(fp, &start, &end) != lispeof)
+            ++forms;
+        auto t1 = std::chrono::steady_clock::now();
+        fclose(fp);
+        double secs = std::chrono::duration<double>(t1 - t0).count();
+        long made = numsymbols - before;
+        printf("names %ld  new symbols %ld  forms %ld  time %.3f s  %.1f ns/name  peak RSS %.1f MiB\n", count,
+               made, forms, secs, secs * 1e9 / count, peak_rss_mib());
+        // "names" itself is interned by the first run.
+        if (forms != g.forms || made < count || made > count + 1) {
+            fprintf(stderr, "read %ld forms and %ld new symbols, generated %ld forms of %ld names\n", forms,
+                    made, g.forms, count);
             status = 1;
         }
     }

@@ -8,16 +8,20 @@
 #include <cstdint>
 
 // Deepest nesting that a recursive walk over a value (evaluation, comparison,
-// printing, boolean expressions, interpolation lists) follows.
+// printing, boolean expressions) follows. The reader admits lists nested as
+// deep; evaluation can build deeper ones. A thousand levels of the deepest
+// walk stay well inside the default stack, also under the sanitizers.
 constexpr int max_value_depth = 1000;
 
 // Most cells one walk over a value visits; a shared cell counts each time it
-// is reached.
-constexpr int64_t max_walk_cells = 16 * 1000 * 1000;
+// is reached. Walks started inside another (a comparison made while
+// evaluating, an object printed into a warning) draw on the same budget.
+constexpr int64_t max_walk_cells = 2 * 1000 * 1000;
 
 // Longest list that list-building functions (append, list and their kin)
-// make.
-constexpr int64_t max_built_list_length = 4 * 1000 * 1000;
+// make: about a million elements, so that a walk over the longest list stays
+// well within max_walk_cells.
+constexpr int64_t max_built_list_length = (int64_t)1 << 20;
 
 // Most variant applications during one module load, counting nested ones.
 constexpr int max_variant_applications = 100 * 1000;

@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/frontend.h"
 #include "core/hooks.h"
+#include "core/limits.h"
 #include "core/platform.h"
 #include "core/util.h"
 
@@ -32,6 +35,11 @@ constexpr int message_room = 255;
 
 // Shared by escaped_symbol and escaped_string.
 char *escapebuf;
+
+// Every interned name, keyed on the entry's own copy of it, so that a lookup
+// costs one hash however full the chains of symboltable are. The chains stay
+// as they are; this only finds an entry faster.
+std::unordered_map<std::string_view, a_symbol *> symbolindex;
 
 // The empty text that c_string answers for values without text.
 char empty_text[1];
@@ -68,6 +76,90 @@ struct list_builder {
         last = cell;
     }
 };
+
+// The cell budget of the outermost walk under way; walks started inside it
+// share it, so that nesting them does not multiply the work.
+struct walk_budget {
+    int64_t cells = 0;
+    bool exhausted = false;
+};
+walk_budget *active_budget;
+
+// One walk over the structure of a value. Lists nest through recursion on
+// their heads (tails are followed in loops), so the depth counts nested
+// lists. Past max_value_depth, or past max_walk_cells cells, the walk stops
+// for good with one warning naming it, and the caller gives its bounded
+// result.
+class value_walk {
+  public:
+    explicit value_walk(const char *name) : name_(name) {
+        if (active_budget == nullptr) {
+            active_budget = &own_;
+            owner_ = true;
+        }
+        budget_ = active_budget;
+    }
+    ~value_walk() {
+        if (owner_)
+            active_budget = nullptr;
+    }
+    value_walk(const value_walk &) = delete;
+    value_walk &operator=(const value_walk &) = delete;
+
+    // Goes one list deeper; false once the walk has stopped.
+    bool enter() {
+        if (stopped())
+            return false;
+        if (depth_ >= max_value_depth) {
+            too_deep_ = true;
+            run_warning("Value nested more than %d deep in %s, stopping", max_value_depth, name_);
+            return false;
+        }
+        ++depth_;
+        return true;
+    }
+    void leave() { --depth_; }
+
+    // Counts one cell; false once the walk has stopped.
+    bool visit() {
+        if (stopped())
+            return false;
+        if (++budget_->cells > max_walk_cells) {
+            budget_->exhausted = true;
+            run_warning("Value too large in %s, stopping", name_);
+            return false;
+        }
+        return true;
+    }
+
+    bool stopped() const { return too_deep_ || budget_->exhausted; }
+
+  private:
+    const char *name_;
+    int depth_ = 0;
+    bool too_deep_ = false;
+    bool owner_ = false;
+    walk_budget own_;
+    walk_budget *budget_;
+};
+
+// Past the longest list that may be built: one warning naming the builder.
+bool too_long_to_build(int64_t n, const char *builder) {
+    if (n <= max_built_list_length)
+        return false;
+    run_warning("List of more than %lld elements in %s, returning nil", (long long)max_built_list_length,
+                builder);
+    return true;
+}
+
+// The length of a list, counted no further than just past the longest list
+// that may be built.
+int64_t capped_length(a_obj *list, int64_t already) {
+    int64_t n = already;
+    for (; list->type == CONS && n <= max_built_list_length; list = list->v.cons.cdr)
+        ++n;
+    return n;
+}
 
 }  // namespace
 
@@ -155,11 +247,8 @@ int symbol_hash(const char *name) {
 }
 
 a_symbol *lookup_symbol(const char *name) {
-    for (a_symbol *entry = symboltable[symbol_hash(name)]; entry != nullptr; entry = entry->next) {
-        if (strcmp(entry->name, name) == 0)
-            return entry;
-    }
-    return nullptr;
+    auto found = symbolindex.find(std::string_view(name));
+    return found == symbolindex.end() ? nullptr : found->second;
 }
 
 a_obj *intern_symbol(const char *name) {
@@ -176,6 +265,7 @@ a_obj *intern_symbol(const char *name) {
     int h = symbol_hash(name);
     entry->next = symboltable[h];
     symboltable[h] = entry;
+    symbolindex.emplace(std::string_view(entry->name), entry);
     sym->v.sym.symentry = entry;
     ++numsymbols;
     return sym;
@@ -269,7 +359,19 @@ int numberishp(a_obj *obj) {
 
 // Bindings.
 
+// The type-list symbols are bound on first use (lazy_bind); every look at a
+// binding binds them first, so that they look bound from the start.
+static void bind_if_lazy(a_obj *sym) {
+    if (sym->v.sym.value != lispunbound)
+        return;
+    if (engine_hooks.lazy_bind == nullptr)
+        missing_hook(HOOK_LAZY_BIND);
+    else
+        engine_hooks.lazy_bind(sym);
+}
+
 a_obj *symbol_value(a_obj *sym) {
+    bind_if_lazy(sym);
     a_obj *value = sym->v.sym.value;
     if (value == lispunbound) {
         run_warning("unbound symbol `%s', substituting nil", c_string(sym));
@@ -295,40 +397,55 @@ a_obj *setq(a_obj *sym, a_obj *value) {
 void makunbound(a_obj *sym) { sym->v.sym.value = lispunbound; }
 void flag_as_constant(a_obj *sym) { sym->v.sym.symentry->constantp = 1; }
 int constantp(a_obj *sym) { return sym->v.sym.symentry->constantp != 0; }
-int boundp(a_obj *sym) { return sym->v.sym.value != lispunbound; }
+int boundp(a_obj *sym) {
+    bind_if_lazy(sym);
+    return sym->v.sym.value != lispunbound;
+}
 
 // Lists and structure.
 
-int equal(a_obj *a, a_obj *b) {
+static int equal_in(value_walk &walk, a_obj *a, a_obj *b) {
     // Heads recurse; tails are followed in a loop, so long lists cost no stack.
-    for (;;) {
-        if (a->type != b->type)
+    if (a->type == CONS && b->type == CONS && a != b) {
+        if (!walk.enter())
             return 0;
-        if (a == b)
-            return 1;
-        switch (a->type) {
-        case CONS:
-            if (!equal(a->v.cons.car, b->v.cons.car))
-                return 0;
-            a = a->v.cons.cdr;
-            b = b->v.cons.cdr;
-            continue;
-        case NUMBER:
-        case UTYPE:
-        case MTYPE:
-        case TTYPE:
-        case ATYPE:
-            return c_number(a) == c_number(b);
-        case STRING:
-        case SYMBOL:
-            return strcmp(c_string(a), c_string(b)) == 0;
-        case POINTER:
-            return 0;
-        default:
-            case_panic("lisp type", a->type);
-            return 0;
+        int same = 1;
+        for (; a->type == CONS && b->type == CONS && a != b; a = a->v.cons.cdr, b = b->v.cons.cdr) {
+            if (!walk.visit() || !equal_in(walk, a->v.cons.car, b->v.cons.car)) {
+                same = 0;
+                break;
+            }
         }
+        walk.leave();
+        if (!same)
+            return 0;
     }
+    // Two atoms, or the tails where the lists stopped running side by side.
+    if (a->type != b->type)
+        return 0;
+    if (a == b)
+        return 1;
+    switch (a->type) {
+    case NUMBER:
+    case UTYPE:
+    case MTYPE:
+    case TTYPE:
+    case ATYPE:
+        return c_number(a) == c_number(b);
+    case STRING:
+    case SYMBOL:
+        return strcmp(c_string(a), c_string(b)) == 0;
+    case POINTER:
+        return 0;
+    default:
+        case_panic("lisp type", a->type);
+        return 0;
+}
+}
+
+int equal(a_obj *a, a_obj *b) {
+    value_walk walk("equal");
+    return equal_in(walk, a, b);
 }
 
 int length(a_obj *list) {
@@ -353,7 +470,8 @@ a_obj *reverse(a_obj *list) {
     return result;
 }
 
-a_obj *append_two_lists(a_obj *a, a_obj *b) {
+// Appends two lists whose total length the caller has checked.
+static a_obj *append_checked(a_obj *a, a_obj *b) {
     if (!listp(a))
         a = cons(a, lispnil);
     if (!listp(b))
@@ -369,6 +487,14 @@ a_obj *append_two_lists(a_obj *a, a_obj *b) {
     return copy.head;
 }
 
+a_obj *append_two_lists(a_obj *a, a_obj *b) {
+    int64_t n = listp(a) ? capped_length(a, 0) : 1;
+    n = listp(b) ? capped_length(b, n) : n + 1;
+    if (too_long_to_build(n, "append"))
+        return lispnil;
+    return append_checked(a, b);
+}
+
 a_obj *append_lists(a_obj *lists) {
     if (lists == lispnil)
         return lispnil;
@@ -378,18 +504,27 @@ a_obj *append_lists(a_obj *lists) {
     // from the end without recursion.
     std::vector<a_obj *> parts;
     a_obj *rest = lists;
-    for (; rest->type == CONS; rest = rest->v.cons.cdr)
-        parts.push_back(rest->v.cons.car);
+    int64_t total = 0;
+    for (; rest->type == CONS; rest = rest->v.cons.cdr) {
+        a_obj *part = rest->v.cons.car;
+        parts.push_back(part);
+        total = listp(part) ? capped_length(part, total) : total + 1;
+        if (too_long_to_build(total, "append"))
+            return lispnil;
+    }
     a_obj *result = (rest == lispnil) ? lispnil : cons(rest, lispnil);
     for (size_t i = parts.size(); i > 0; --i)
-        result = append_two_lists(parts[i - 1], result);
+        result = append_checked(parts[i - 1], result);
     return result;
 }
 
 a_obj *remove_from_list(a_obj *item, a_obj *list) {
+    // One budget for all the comparisons: an element that cannot be
+    // compared within it is kept.
+    value_walk walk("equal");
     list_builder kept;
     for (; list->type == CONS; list = list->v.cons.cdr) {
-        if (!equal(item, list->v.cons.car))
+        if (!equal_in(walk, item, list->v.cons.car))
             kept.add(list->v.cons.car);
     }
     return kept.head;
@@ -921,88 +1056,152 @@ void put(appender &a, int limit, const char *text, size_t n) {
 void put(appender &a, int limit, const char *text) { put(a, limit, text, strlen(text)); }
 
 const char ellipsis[] = " ... ";
+// How a list that was cut short ends.
+const char cut_list_end[] = " ... )";
+constexpr int cut_list_end_length = sizeof cut_list_end - 1;
 
-void sprint_rest(appender &a, a_obj *list, int room);
+// Goes back to an earlier position, dropping what was written after it.
+void rewind_to(appender &a, int pos) {
+    a.pos = pos;
+    a.buf[pos] = '\0';
+}
 
-void sprint_obj(appender &a, a_obj *obj, int room) {
+// Writes a text whole when it fits the room, else the ellipsis (as much of
+// it as fits). True when the text was written.
+bool put_whole(appender &a, int room, const char *text, size_t n) {
+    if (n <= (size_t)room) {
+        put(a, a.pos + room, text, n);
+        return true;
+    }
+    put(a, a.pos + room, ellipsis);
+    return false;
+}
+
+bool sprint_elements(appender &a, value_walk &walk, a_obj *list, int room, bool blank_first);
+
+// Writes an object within its room. True when it was written whole; when it
+// was shortened the output is the ellipsis (as much of it as fits) or a list
+// that ends " ... )". No text is ever cut: a number, name or string that
+// does not fit is shown as the ellipsis.
+bool sprint_obj(appender &a, value_walk &walk, a_obj *obj, int room) {
     if (room < 0)
         room = 0;
     int limit = a.pos + room;
-    if (room < 10) {
-        put(a, limit, ellipsis);
-        return;
-    }
     char num[64];
     switch (obj->type) {
     case NIL:
-        put(a, limit, "nil");
-        break;
+        return put_whole(a, room, "nil", 3);
     case NUMBER:
         snprintf(num, sizeof num, "%d", obj->v.num);
-        put(a, limit, num);
-        break;
+        return put_whole(a, room, num, strlen(num));
     case STRING: {
         size_t n = strlen(obj->v.str);
-        if ((size_t)room >= n + 2) {
-            put(a, limit, "\"");
-            put(a, limit, obj->v.str, n);
-            put(a, limit, "\"");
-        } else {
+        if (n + 2 > (size_t)room) {
             put(a, limit, ellipsis);
+            return false;
         }
-        break;
+        put(a, limit, "\"");
+        put(a, limit, obj->v.str, n);
+        put(a, limit, "\"");
+        return true;
     }
     case SYMBOL: {
         const char *name = obj->v.sym.symentry->name;
-        size_t n = strlen(name);
-        put(a, limit, (size_t)room >= n ? name : ellipsis);
-        break;
+        return put_whole(a, room, name, strlen(name));
     }
     case UTYPE:
     case MTYPE:
     case TTYPE:
     case ATYPE:
         type_object_text(num, sizeof num, obj);
-        put(a, limit, num);
-        break;
-    case CONS:
+        return put_whole(a, room, num, strlen(num));
+    case CONS: {
+        // The opening parenthesis and the end of a cut list must fit.
+        if (room < 1 + cut_list_end_length || !walk.enter()) {
+            put(a, limit, ellipsis);
+            return false;
+        }
         put(a, limit, "(");
-        // One character stays free for the closing parenthesis.
-        sprint_obj(a, obj->v.cons.car, limit - a.pos - 1);
-        sprint_rest(a, obj->v.cons.cdr, limit - a.pos);
-        break;
-    case POINTER:
-        sprint_obj(a, obj->v.ptr.name, room);
+        bool whole = sprint_elements(a, walk, obj, limit - a.pos, false);
+        walk.leave();
+        return whole;
+    }
+    case POINTER: {
         snprintf(num, sizeof num, " #|0x%" PRIxPTR "|#", (uintptr_t)obj->v.ptr.data);
-        put(a, limit, num);
-        break;
+        int n = (int)strlen(num);
+        int start = a.pos;
+        if (room >= n && sprint_obj(a, walk, obj->v.ptr.name, room - n)) {
+            put(a, limit, num);
+            return true;
+        }
+        rewind_to(a, start);
+        put(a, limit, ellipsis);
+        return false;
+    }
     default:
         case_panic("lisp type", obj->type);
-        break;
+        return true;
     }
 }
 
-void sprint_rest(appender &a, a_obj *list, int room) {
+// Writes the elements of a list from `list` on, each after a blank (but the
+// first when `blank_first` is false), then the closing parenthesis. A list
+// that does not fit ends with " ... )" within the room. True when every
+// element was written whole.
+bool sprint_elements(appender &a, value_walk &walk, a_obj *list, int room, bool blank_first) {
     if (room < 0)
         room = 0;
     int limit = a.pos + room;
-    for (; list->type == CONS; list = list->v.cons.cdr) {
+    bool first = !blank_first;
+    for (; list->type == CONS; list = list->v.cons.cdr, first = false) {
+        int start = a.pos;
         // An element needs 10 characters of room besides its blank and the
-        // closing parenthesis; with less the list ends with the ellipsis.
-        if (limit - a.pos < 12) {
-            put(a, limit - 1, ellipsis);
-            put(a, limit, ")");
-            return;
+        // closing parenthesis.
+        if (limit - a.pos < 12 || !walk.visit()) {
+            put(a, limit, cut_list_end);
+            return false;
         }
-        put(a, limit, " ");
-        sprint_obj(a, list->v.cons.car, limit - a.pos - 1);
+        a_obj *elem = list->v.cons.car;
+        // After the element stays room for the closing parenthesis, or for
+        // the end of a cut list when more follows or the element is a list
+        // that may be cut itself.
+        bool last_atom = list->v.cons.cdr->type != CONS && elem->type != CONS;
+        int keep = last_atom ? 1 : cut_list_end_length;
+        if (!first)
+            put(a, limit, " ");
+        int elem_start = a.pos;
+        if (sprint_obj(a, walk, elem, limit - a.pos - keep))
+            continue;
+        // A list cut short stays as far as it got; an ellipsis gives way to
+        // the end of this list.
+        if (a.pos == elem_start || a.buf[elem_start] != '(')
+            rewind_to(a, start);
+        put(a, limit, cut_list_end);
+        return false;
     }
     put(a, limit, ")");
+    return true;
 }
 
-}  // namespace
+void fprint_obj(FILE *fp, value_walk &walk, a_obj *obj);
 
-void fprintlisp(FILE *fp, a_obj *obj) {
+// Writes the elements of a list from `list` on, each after a blank (but the
+// first when `blank_first` is false), then the closing parenthesis.
+void fprint_elements(FILE *fp, value_walk &walk, a_obj *list, bool blank_first) {
+    bool first = !blank_first;
+    for (; list->type == CONS; list = list->v.cons.cdr, first = false) {
+        if (!walk.visit()) {
+            fputs(ellipsis, fp);
+            break;
+        }
+        if (!first)
+            fputc(' ', fp);
+        fprint_obj(fp, walk, list->v.cons.car);
+    }
+    fputc(')', fp);
+}
+
+void fprint_obj(FILE *fp, value_walk &walk, a_obj *obj) {
     if (obj == nullptr) {
         run_warning("Trying to print NULL as object, skipping");
         return;
@@ -1012,9 +1211,13 @@ void fprintlisp(FILE *fp, a_obj *obj) {
         fputs("nil", fp);
         break;
     case CONS:
+        if (!walk.enter()) {
+            fputs(ellipsis, fp);
+            break;
+        }
         fputc('(', fp);
-        fprintlisp(fp, obj->v.cons.car);
-        fprint_list(fp, obj->v.cons.cdr);
+        fprint_elements(fp, walk, obj, false);
+        walk.leave();
         break;
     case NUMBER:
         fprintf(fp, "%d", obj->v.num);
@@ -1040,7 +1243,7 @@ void fprintlisp(FILE *fp, a_obj *obj) {
         break;
     }
     case POINTER:
-        fprintlisp(fp, obj->v.ptr.name);
+        fprint_obj(fp, walk, obj->v.ptr.name);
         fprintf(fp, " #|0x%" PRIxPTR "|#", (uintptr_t)obj->v.ptr.data);
         break;
     default:
@@ -1049,26 +1252,39 @@ void fprintlisp(FILE *fp, a_obj *obj) {
     }
 }
 
-void fprint_list(FILE *fp, a_obj *list) {
-    for (; list->type == CONS; list = list->v.cons.cdr) {
-        fputc(' ', fp);
-        fprintlisp(fp, list->v.cons.car);
-    }
-    fputc(')', fp);
+}  // namespace
+
+void fprintlisp(FILE *fp, a_obj *obj) {
+    value_walk walk("fprintlisp");
+    fprint_obj(fp, walk, obj);
 }
 
-// Empties the buffer, then runs the printer with the whole room.
-static void sprint_into(char *buf, a_obj *obj, int len, void (*printer)(appender &, a_obj *, int)) {
+void fprint_list(FILE *fp, a_obj *list) {
+    value_walk walk("fprint_list");
+    fprint_elements(fp, walk, list, true);
+}
+
+void sprintlisp(char *buf, a_obj *obj, int len) {
     if (len < 0)
         len = 0;
     buf[0] = '\0';
     appender a{buf, len, 0};
-    printer(a, obj, len);
+    if (len < 10) {
+        put(a, len, ellipsis);
+        return;
+    }
+    value_walk walk("sprintlisp");
+    sprint_obj(a, walk, obj, len);
 }
 
-void sprintlisp(char *buf, a_obj *obj, int len) { sprint_into(buf, obj, len, sprint_obj); }
-
-void sprint_list(char *buf, a_obj *list, int len) { sprint_into(buf, list, len, sprint_rest); }
+void sprint_list(char *buf, a_obj *list, int len) {
+    if (len < 0)
+        len = 0;
+    buf[0] = '\0';
+    appender a{buf, len, 0};
+    value_walk walk("sprint_list");
+    sprint_elements(a, walk, list, len, true);
+}
 
 const char *escaped_symbol(const char *name) {
     size_t n = strlen(name);
@@ -1118,69 +1334,116 @@ void print_form_and_value(FILE *fp, a_obj *form) {
 
 static bool named(a_obj *sym, const char *name) { return strcmp(sym->v.sym.symentry->name, name) == 0; }
 
-a_obj *eval(a_obj *form) {
+static a_obj *eval_list_in(value_walk &walk, a_obj *list);
+
+static a_obj *eval_in(value_walk &walk, a_obj *form) {
     if (symbolp(form))
         return eval_symbol(form);
     if (!consp(form))
         return form;
+    if (!walk.enter())
+        return lispnil;
+    a_obj *result;
     a_obj *head = form->v.cons.car;
-    if (symbolp(head) && !boundp(head)) {
-        if (named(head, "quote"))
-            return cadr(form);
-        if (named(head, "list"))
-            return eval_list(cdr(form));
-        if (named(head, "append"))
-            return append_lists(eval_list(cdr(form)));
-        if (named(head, "remove")) {
-            a_obj *list = eval(caddr(form));
-            a_obj *item = eval(cadr(form));
-            return remove_from_list(item, list);
-        }
+    // The list operators, unless their names are bound.
+    bool op = symbolp(head) && !boundp(head);
+    if (op && named(head, "quote")) {
+        result = cadr(form);
+    } else if (op && named(head, "list")) {
+        result = eval_list_in(walk, cdr(form));
+    } else if (op && named(head, "append")) {
+        result = append_lists(eval_list_in(walk, cdr(form)));
+    } else if (op && named(head, "remove")) {
+        a_obj *list = eval_in(walk, caddr(form));
+        a_obj *item = eval_in(walk, cadr(form));
+        result = walk.stopped() ? lispnil : remove_from_list(item, list);
+    } else {
+        result = eval_list_in(walk, form);
     }
-    return eval_list(form);
+    walk.leave();
+    return result;
+}
+
+// The values of the elements of a list, the last evaluated first.
+static a_obj *eval_list_in(value_walk &walk, a_obj *list) {
+    int64_t n = 0;
+    for (a_obj *rest = list; rest->type == CONS; rest = rest->v.cons.cdr) {
+        if (!walk.visit())
+            return lispnil;
+        ++n;
+    }
+    if (too_long_to_build(n, "list"))
+        return lispnil;
+    // Short lists, the usual ones, need no allocation for their elements.
+    a_obj *few[8];
+    std::vector<a_obj *> many;
+    a_obj **elements = few;
+    if (n > 8) {
+        many.resize((size_t)n);
+        elements = many.data();
+    }
+    int64_t k = 0;
+    for (a_obj *rest = list; rest->type == CONS; rest = rest->v.cons.cdr)
+        elements[k++] = rest->v.cons.car;
+    // Built from its end.
+    a_obj *result = lispnil;
+    for (int64_t i = n; i > 0; --i) {
+        a_obj *value = eval_in(walk, elements[i - 1]);
+        if (walk.stopped())
+            return lispnil;
+        result = cons(value, result);
+    }
+    return result;
+}
+
+a_obj *eval(a_obj *form) {
+    value_walk walk("eval");
+    a_obj *result = eval_in(walk, form);
+    return walk.stopped() ? lispnil : result;
 }
 
 a_obj *eval_symbol(a_obj *sym) {
     if (boundp(sym))
-        return symbol_value(sym);
-    if (engine_hooks.lazy_bind == nullptr)
-        missing_hook(HOOK_LAZY_BIND);
-    else if (engine_hooks.lazy_bind(sym))
         return symbol_value(sym);
     run_warning("`%s' is unbound, returning self", c_string(sym));
     return sym;
 }
 
 a_obj *eval_list(a_obj *list) {
-    std::vector<a_obj *> elements;
-    for (; list->type == CONS; list = list->v.cons.cdr)
-        elements.push_back(list->v.cons.car);
-    // Last element first; the list is built from its end.
-    a_obj *result = lispnil;
-    for (size_t i = elements.size(); i > 0; --i)
-        result = cons(eval(elements[i - 1]), result);
-    return result;
+    value_walk walk("eval");
+    a_obj *result = eval_list_in(walk, list);
+    return walk.stopped() ? lispnil : result;
 }
 
-int eval_boolean_expression(a_obj *expr, int (*fn)(a_obj *), int dflt) {
+static int eval_boolean_in(value_walk &walk, a_obj *expr, int (*fn)(a_obj *), int dflt) {
     if (expr == lispnil)
         return dflt;
     if (consp(expr) && symbolp(expr->v.cons.car)) {
         a_obj *head = expr->v.cons.car;
-        if (named(head, "and")) {
-            if (!eval_boolean_expression(cadr(expr), fn, dflt))
-                return 0;
-            return eval_boolean_expression(caddr(expr), fn, dflt) ? 1 : 0;
+        int op = named(head, "and") ? 'a' : named(head, "or") ? 'o' : named(head, "not") ? 'n' : 0;
+        if (op != 0) {
+            if (!walk.enter() || !walk.visit())
+                return dflt;
+            int result;
+            int first = eval_boolean_in(walk, cadr(expr), fn, dflt);
+            if (op == 'n')
+                result = first ? 0 : 1;
+            else if (op == 'a')
+                result = first && eval_boolean_in(walk, caddr(expr), fn, dflt) ? 1 : 0;
+            else
+                result = first || eval_boolean_in(walk, caddr(expr), fn, dflt) ? 1 : 0;
+            walk.leave();
+            return result;
         }
-        if (named(head, "or")) {
-            if (eval_boolean_expression(cadr(expr), fn, dflt))
-                return 1;
-            return eval_boolean_expression(caddr(expr), fn, dflt) ? 1 : 0;
-        }
-        if (named(head, "not"))
-            return eval_boolean_expression(cadr(expr), fn, dflt) ? 0 : 1;
     }
     return fn(expr);
+}
+
+int eval_boolean_expression(a_obj *expr, int (*fn)(a_obj *), int dflt) {
+    // An expression too deep or too large to finish answers the default.
+    value_walk walk("eval_boolean_expression");
+    int result = eval_boolean_in(walk, expr, fn, dflt);
+    return walk.stopped() ? dflt : result;
 }
 
 int eval_number(a_obj *form, int *valid) {
@@ -1336,4 +1599,6 @@ void reset_lisp() {
     contextbuf = nullptr;
     std::string().swap(tokenbuf);
     empty_text[0] = '\0';
+    symbolindex.clear();
+    active_budget = nullptr;
 }

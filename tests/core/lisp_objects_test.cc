@@ -1,7 +1,9 @@
 // Objects, symbols, bindings and list utilities of the definition language.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gdl/read.h"
 #include "tests/core/lisp_support.h"
@@ -109,6 +111,79 @@ TEST_F(LispObjects, SameHashNamesShareAChainNewestFirst)
     EXPECT_EQ(symboltable[h]->next->symbol, first);
     EXPECT_EQ(lookup_symbol("xq")->symbol, first);
     EXPECT_EQ(lookup_symbol("never-interned-name"), nullptr);
+}
+
+// Every entry of the chains is found by its name, and the chains hold every
+// interned symbol once.
+std::string chains_and_lookup_disagree()
+{
+    long entries = 0;
+    for (int h = 0; h < 256; ++h) {
+        for (a_symbol *e = symboltable[h]; e != nullptr; e = e->next, ++entries) {
+            if (symbol_hash(e->name) != h)
+                return std::string("in the wrong chain: ") + e->name;
+            if (lookup_symbol(e->name) != e || intern_symbol(e->name) != e->symbol)
+                return std::string("not found: ") + e->name;
+            if (e->symbol->v.sym.symentry != e)
+                return std::string("symbol without its entry: ") + e->name;
+        }
+    }
+    if (entries != numsymbols)
+        return "chains hold " + std::to_string(entries) + " of " + std::to_string(numsymbols);
+    return "";
+}
+
+TEST_F(LispObjects, ManyNamesInFewChainsAreEachFoundByName)
+{
+    // Permutations of the same letters share one chain.
+    std::string letters = "abcdefgh";
+    std::vector<a_obj *> made;
+    int before = numsymbols;
+    int n = 0;
+    do {
+        std::string name = "perm-" + letters;
+        made.push_back(intern_symbol(name.c_str()));
+        ++n;
+    } while (std::next_permutation(letters.begin(), letters.end()) && n < 20000);
+    EXPECT_EQ(numsymbols, before + n);
+    EXPECT_EQ(chains_and_lookup_disagree(), "");
+    // Newest first within the one chain they share.
+    EXPECT_EQ(symboltable[symbol_hash("perm-abcdefgh")]->symbol, made.back());
+    // Interning again finds the same symbols and makes none.
+    std::sort(letters.begin(), letters.end());
+    for (int i = 0; i < n; ++i, std::next_permutation(letters.begin(), letters.end()))
+        ASSERT_EQ(intern_symbol(("perm-" + letters).c_str()), made[i]);
+    EXPECT_EQ(numsymbols, before + n);
+    EXPECT_EQ(lookup_symbol("perm-"), nullptr);
+}
+
+TEST_F(LispObjects, ResetLetsInitBuildAnew)
+{
+    // In a child process: the rest of this program keeps its symbols.
+    EXPECT_EXIT(
+        {
+            a_obj *old_nil = lispnil;
+            a_obj *old_sym = intern_symbol("reset-me");
+            a_symbol *old_and = lookup_symbol("and");
+            reset_lisp();
+            init_lisp();
+            std::string fault = chains_and_lookup_disagree();
+            if (lispnil == old_nil || lispnil->v.cons.car != lispnil || lispnil->v.cons.cdr != lispnil)
+                fault += " nil not made anew;";
+            if (lookup_symbol("reset-me") != nullptr)
+                fault += " old name still interned;";
+            a_obj *sym = intern_symbol("reset-me");
+            if (sym == old_sym || sym->v.sym.value != lispunbound)
+                fault += " old symbol came back;";
+            a_symbol *now_and = lookup_symbol("and");
+            if (now_and == nullptr || now_and == old_and || !constantp(now_and->symbol))
+                fault += " predefined symbols not made anew;";
+            if (!equal(read1("(a (b \"c\") 1)"), read1("(a (b \"c\") 1)")))
+                fault += " reading and comparing fail;";
+            fprintf(stderr, "%s", fault.c_str());
+            exit(fault.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LispObjects, AccessorsOfWrongKindsReportAndGiveSafeValues)

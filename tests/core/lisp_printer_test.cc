@@ -269,6 +269,113 @@ TEST_F(LispPrinter, BufferFormShortensWithAnEllipsis)
     EXPECT_STREQ(buf, " a b c)");
 }
 
+// Splits printed text into its atoms: what lies between blanks and
+// parentheses.
+std::vector<std::string> atoms_of(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::string atom;
+    for (char ch : text + " ") {
+        if (ch == ' ' || ch == '(' || ch == ')') {
+            if (!atom.empty())
+                out.push_back(atom);
+            atom.clear();
+        } else {
+            atom += ch;
+        }
+    }
+    return out;
+}
+
+// True when every character of `part` appears in `whole` in the same order.
+bool in_order_within(const std::string &part, const std::string &whole)
+{
+    size_t at = 0;
+    for (char ch : part) {
+        at = whole.find(ch, at);
+        if (at == std::string::npos)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+TEST_F(LispPrinter, ShortenedTextShowsNoFalseValue)
+{
+    a_obj *hundred = lispnil;
+    for (int i = 100; i >= 1; --i)
+        hundred = cons(new_number(i * 1111), hundred);
+    const std::vector<a_obj *> objects = {
+        new_number(INT32_MIN),
+        new_number(INT32_MAX),
+        new_number(-7),
+        new_string("a-string-without-blanks"),
+        intern_symbol("a-rather-long-symbol-name"),
+        L("(1 (22 (333 (4444 \"fifty\") sym) -2147483648) 2147483647 last)"),
+        L("((a b c) (d e f) (g h i) (j k l))"),
+        L("(((((((((((((((((((((x)))))))))))))))))))))"),
+        L("(a (b c d e f g h i j k l m n) z)"),
+        L("(-2147483648 -2147483648 -2147483648 -2147483648)"),
+        hundred,
+    };
+    for (a_obj *obj : objects) {
+        const std::string full = sprinted(obj, 100000);
+        const std::vector<std::string> full_atoms = atoms_of(full);
+        for (int room = 0; room <= 80; ++room) {
+            SCOPED_TRACE(full + " in room " + std::to_string(room));
+            const std::string shown = sprinted(obj, room);
+            ASSERT_LE(shown.size(), (size_t)room);
+            if (room < 10) {
+                EXPECT_EQ(shown, std::string(" ... ").substr(0, room));
+                continue;
+            }
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), '('), std::count(shown.begin(), shown.end(), ')'));
+            if (shown == full)
+                continue;
+            // Shortened: the whole is the ellipsis, or a list that ends with
+            // it, and no list closes right after a shortened element.
+            if (shown != " ... ") {
+                ASSERT_TRUE(consp(obj));
+                ASSERT_GE(shown.size(), 6u);
+                EXPECT_EQ(shown.substr(shown.size() - 6), " ... )");
+            }
+            EXPECT_EQ(shown.find("... ))"), std::string::npos);
+            // Every atom shown is whole: a number, name or string as
+            // written in full, or the ellipsis.
+            for (const std::string &atom : atoms_of(shown)) {
+                if (atom != "...") {
+                    EXPECT_NE(std::find(full_atoms.begin(), full_atoms.end(), atom), full_atoms.end())
+                        << atom;
+                }
+            }
+            // What is shown comes in the order of the full text.
+            std::string rest = shown;
+            for (size_t at; (at = rest.find(" ... ")) != std::string::npos;)
+                rest.erase(at, 5);
+            EXPECT_TRUE(in_order_within(rest, full)) << shown;
+        }
+    }
+    // Numbers come whole or not at all.
+    struct Case {
+        a_obj *obj;
+        int room;
+        const char *shown;
+    } cases[] = {
+        {new_number(INT32_MIN), 10, " ... "},
+        {new_number(INT32_MIN), 11, "-2147483648"},
+        {new_number(INT32_MAX), 10, "2147483647"},
+        {L("(-2147483648 5)"), 16, "( ... )"},
+        {L("(5 -2147483648)"), 14, "(5 ... )"},
+        {L("(5 -2147483648)"), 15, "(5 -2147483648)"},
+        {L("(a (b c d e f g h i j k l m n) z)"), 24, "(a (b c ... ) ... )"},
+        {L("(a (b c d e f g h i j k l m n))"), 28, "(a (b c d e ... ) ... )"},
+        {L("(a \"a-long-string\")"), 16, "(a ... )"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sprinted(c.obj, c.room), c.shown) << describe(c.obj) << " in room " << c.room;
+    EXPECT_TRUE(headless::reports().empty());
+}
+
 TEST_F(LispPrinter, EscapedSymbol)
 {
     const char *barred = "|x y|";

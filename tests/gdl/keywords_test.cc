@@ -155,7 +155,7 @@ TEST_F(PredefinedSymbols, ConstantsAreBoundToTheirValuesAndFlagged)
         a_symbol *entry = lookup_symbol(name);
         ASSERT_NE(entry, nullptr);
         EXPECT_FALSE(constantp(entry->symbol));
-        EXPECT_FALSE(boundp(entry->symbol));
+        EXPECT_EQ(entry->symbol->v.sym.value, lispunbound);
     }
     // A constant cannot be rebound.
     a_obj *sym = intern_symbol("true");

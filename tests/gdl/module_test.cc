@@ -1059,7 +1059,7 @@ TEST(TypeLists, LazyBinding)
     in_child([] {
         init_engine("");
         a_obj *ustar = intern_symbol("u*");
-        EXPECT_FALSE(boundp(ustar));
+        EXPECT_EQ(ustar->v.sym.value, lispunbound);
         EXPECT_EQ(lazy_bind(ustar), 1);
         EXPECT_EQ(ustar->v.sym.value, lispnil);
         a_obj *foo = intern_symbol("foo");
