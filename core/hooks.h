@@ -6,6 +6,8 @@
 #ifndef PELKO_CORE_HOOKS_H
 #define PELKO_CORE_HOOKS_H
 
+#include <cstddef>
+
 struct a_obj;
 
 // One library directory; game setup keeps the list in search order.
@@ -27,6 +29,7 @@ enum engine_hook_number {
     HOOK_SYNTH_METHODS_DEFAULT,
     HOOK_GAME_STATE_WRITER,
     HOOK_KEYWORD_NAME,
+    HOOK_READ_LOCATION,
 };
 
 struct a_engine_hooks {
@@ -44,6 +47,9 @@ struct a_engine_hooks {
     void (*synth_methods_default)();
     // The text of a keyword of the definition language.
     const char *(*keyword_name)(int code);
+    // Writes "file:line: " of the form being read into buf (cap bytes), or
+    // an empty text when no module is being read.
+    void (*read_location)(char *buf, size_t cap);
 };
 
 extern a_engine_hooks engine_hooks;

@@ -165,49 +165,78 @@ void report_malloc()
 }
 
 // Errors and warnings.
+//
+// Every diagnostic, whatever its kind, goes along one road: the row of its
+// kind says how big the message may grow, whether it starts with the
+// location of the form being read, how it is echoed to the debug file and
+// tagged in the warnings log, and which front-end reporter takes it.
 
 namespace {
 
-enum class Reporter { InitError, InitWarning, RunError, RunWarning };
+struct a_diagnostic_row {
+    int capacity;             // bytes of the message, the terminator included
+    bool located;             // starts with the reader's "file:line: "
+    const char *debug_echo;   // format of the debug-file echo, or none
+    const char *log_tag;      // the kind written before it in the log
+    void (*reporter)(const char *text);
+    bool suppressible;        // -w keeps it from the front end
+    bool also_warns;          // also handed to the init-warning reporter
+};
 
-void report(Reporter which, const char *format, va_list args)
+const a_diagnostic_row diagnostic_rows[] = {
+    // An init error reaches the error reporter and then, unless warnings are
+    // suppressed, the warning reporter as well.
+    {BUFSIZE, false, "INIT ERROR %s INIT ERROR\n", "INIT ERROR", low_init_error, false, true},
+    {BUFSIZE, false, "INIT WARNING %s INIT WARNING\n", "INIT", low_init_warning, true, false},
+    {BUFSIZE, false, "RUN ERROR %s RUN ERROR\n", "RUN ERROR", low_run_error, false, false},
+    {BUFSIZE, false, "RUN WARNING %s RUN WARNING\n", "RUN", low_run_warning, true, false},
+    {BUFSIZE + 1, true, nullptr, "READ", low_init_warning, true, false},
+};
+static_assert(sizeof diagnostic_rows / sizeof diagnostic_rows[0] == DIAG_READ_WARNING + 1);
+
+}  // namespace
+
+void vreport_diagnostic(diagnostic_kind kind, const char *format, va_list args)
 {
-    static const char *const echoes[] = {
-        "INIT ERROR %s INIT ERROR\n", "INIT WARNING %s INIT WARNING\n",
-        "RUN ERROR %s RUN ERROR\n", "RUN WARNING %s RUN WARNING\n"};
-    static const char *const kinds[] = {"INIT ERROR", "INIT", "RUN ERROR",
-                                        "RUN"};
-    int index = static_cast<int>(which);
-    char message[BUFSIZE];
-    vsnprintf(message, sizeof message, format, args);
-    if (Debug && dfp)
-        fprintf(dfp, echoes[index], message);
+    assert(kind >= 0 && kind <= DIAG_READ_WARNING);
+    const a_diagnostic_row &row = diagnostic_rows[kind];
+    char message[BUFSIZE + 1];
+    message[0] = '\0';
+    if (row.located) {
+        if (engine_hooks.read_location == nullptr)
+            missing_hook(HOOK_READ_LOCATION);
+        else
+            engine_hooks.read_location(message, row.capacity);
+    }
+    size_t used = strlen(message);
+    vsnprintf(message + used, row.capacity - used, format, args);
+    if (row.debug_echo != nullptr && Debug && dfp)
+        fprintf(dfp, row.debug_echo, message);
     if (warnings_logged == 1)
-        log_warning(kinds[index], message);
-    switch (which) {
-    case Reporter::InitError:
-        low_init_error(message);
-    case Reporter::InitWarning:
+        log_warning(row.log_tag, message);
+    if (!row.suppressible)
+        row.reporter(message);
+    if (row.also_warns) {
         if (!warnings_suppressed)
             low_init_warning(message);
-        break;
-    case Reporter::RunError:
-        low_run_error(message);
-        break;
-    case Reporter::RunWarning:
-        if (!warnings_suppressed)
-            low_run_warning(message);
-        break;
+    } else if (row.suppressible && !warnings_suppressed) {
+        row.reporter(message);
     }
 }
 
-}  // namespace
+void report_diagnostic(diagnostic_kind kind, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vreport_diagnostic(kind, format, args);
+    va_end(args);
+}
 
 void init_error(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    report(Reporter::InitError, format, args);
+    vreport_diagnostic(DIAG_INIT_ERROR, format, args);
     va_end(args);
     exit(1);
 }
@@ -216,7 +245,7 @@ void init_warning(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    report(Reporter::InitWarning, format, args);
+    vreport_diagnostic(DIAG_INIT_WARNING, format, args);
     va_end(args);
 }
 
@@ -224,7 +253,7 @@ void run_error(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    report(Reporter::RunError, format, args);
+    vreport_diagnostic(DIAG_RUN_ERROR, format, args);
     va_end(args);
 }
 
@@ -232,7 +261,7 @@ void run_warning(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    report(Reporter::RunWarning, format, args);
+    vreport_diagnostic(DIAG_RUN_WARNING, format, args);
     va_end(args);
 }
 

@@ -46,7 +46,19 @@ void *xmalloc(size_t size);
 char *copy_string(const char *text);
 void report_malloc();
 
-// Errors and warnings.  Messages are cut at BUFSIZE - 1 characters.
+// Errors and warnings.  Messages are cut at BUFSIZE - 1 characters (a read
+// warning, which starts with the location of the form being read, at
+// BUFSIZE).  Every kind goes through vreport_diagnostic.
+enum diagnostic_kind {
+    DIAG_INIT_ERROR,
+    DIAG_INIT_WARNING,
+    DIAG_RUN_ERROR,
+    DIAG_RUN_WARNING,
+    DIAG_READ_WARNING,
+};
+void vreport_diagnostic(diagnostic_kind kind, const char *format, va_list args)
+    PRINTF_LIKE(2, 0);
+void report_diagnostic(diagnostic_kind kind, const char *format, ...) PRINTF_LIKE(2, 3);
 [[noreturn]] void init_error(const char *format, ...) PRINTF_LIKE(1, 2);
 void init_warning(const char *format, ...) PRINTF_LIKE(1, 2);
 void run_error(const char *format, ...) PRINTF_LIKE(1, 2);

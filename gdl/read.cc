@@ -149,17 +149,10 @@ void read_location_prefix(a_module *module, char *buf, size_t cap)
 
 void read_warning(const char *fmt, ...)
 {
-    char text[REPORT_MAX + 1];
-    read_location_prefix(curmodule, text, sizeof(text));
-    size_t used = strlen(text);
     va_list args;
     va_start(args, fmt);
-    vsnprintf(text + used, sizeof(text) - used, fmt, args);
+    vreport_diagnostic(DIAG_READ_WARNING, fmt, args);
     va_end(args);
-    if (warnings_logged)
-        log_warning("READ", text);
-    if (!warnings_suppressed)
-        low_init_warning(text);
 }
 
 void syntax_error(a_obj *form, const char *what)

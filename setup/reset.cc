@@ -29,6 +29,11 @@ namespace {
 
 a_library_path *first_library_path() { return pelko_libs; }
 
+void location_of_form_being_read(char *buf, size_t cap)
+{
+    read_location_prefix(curmodule, buf, cap);
+}
+
 struct a_reset_row {
     const char *area;
     void (*reset)();
@@ -67,9 +72,10 @@ void install_engine_hooks()
     engine_hooks.prealloc_debug = prealloc_debug;
     engine_hooks.synth_methods_default = default_synthesis_methods;
     engine_hooks.keyword_name = keyword_name;
+    engine_hooks.read_location = location_of_form_being_read;
     game_state_writer = write_entire_game_state;
     // A hook added to the record must be installed here too.
-    static_assert(sizeof(a_engine_hooks) == 7 * sizeof(void (*)()));
+    static_assert(sizeof(a_engine_hooks) == 8 * sizeof(void (*)()));
 }
 
 void reset_engine()

@@ -81,7 +81,9 @@ int save_forever(const char *)
         raise(sig);
     } else if (strcmp(scenario, "fault") == 0) {
         init_signal_handlers();
-        volatile int *wild = reinterpret_cast<volatile int *>(uintptr_t{16});
+        // Read through a volatile so the compiler cannot see the address.
+        static volatile uintptr_t wild_address = 16;
+        volatile int *wild = reinterpret_cast<volatile int *>(wild_address);
         *wild = 1;
     } else if (strcmp(scenario, "path fixed at install") == 0) {
         init_signal_handlers();

@@ -343,6 +343,7 @@ TEST_F(EngineReset, UnsetHooksPanic)
         {"game-state writer", [] { save_game("game"); }, HOOK_GAME_STATE_WRITER},
         {"network role", [] { toggle_debugging(nullptr); }, HOOK_NETWORK_ROLE},
         {"debug buffers", [] { toggle_debugging(nullptr); }, HOOK_PREALLOC_DEBUG},
+        {"read location", [] { read_warning("odd form"); }, HOOK_READ_LOCATION},
     };
     warnings_logged = 0;
     for (const Case &c : cases) {
