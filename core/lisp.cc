@@ -1,5 +1,22 @@
 // Definition-language values: objects, symbols, the reader, the printers
 // and the small evaluator.
+//
+// Design notes.
+// - Symbols sit in 256 hash chains in the order they were interned, which is
+//   what anything walking the table sees; a name index beside the chains
+//   makes looking a name up take constant time.
+// - Conditional reading: while actually_read_lisp is 0 (inside the false
+//   branch of a module's conditional), the reader still scans every token to
+//   keep its place and its line counts, but makes no objects and interns no
+//   names; only "else" and "end-if" come back as symbols, so that the form
+//   interpreter can find where the branch ends.
+// - Nothing that outside text controls may exhaust the stack or the machine:
+//   the reader refuses lists nested deeper than max_list_depth, and every
+//   walk that recurses on a value (evaluation, comparison, printing, boolean
+//   expressions) follows heads by recursion but tails by loops, stops past
+//   max_value_depth, and shares one budget of cells per outermost walk, so
+//   that a small value with much shared structure cannot make the work
+//   exponential.  The limits are in core/limits.h.
 
 #include "core/lisp.h"
 

@@ -1,3 +1,7 @@
+// The Linux side of the few operating-system services the engine needs:
+// character reading that drops a CR before LF as text mode does, monotonic
+// milliseconds, directory creation and file tests, and signal installation
+// that lets a handler be re-entered.
 #include "core/platform.h"
 
 #include <csignal>

@@ -1,6 +1,15 @@
 // Type records, property rows, the kind descriptors, creation and closing of
 // index types.  What is the same for every kind is written once and expanded
 // per row of kind.def; only closing differs by kind and is written out.
+//
+// Closing a kind: once a kind is closed no type of it can be added, because
+// tables and per-type arrays are sized by the count at that moment.  Closing
+// unit and terrain types also makes their scratch arrays, and closing terrain
+// makes the three chains that link the auxiliary terrain (borders,
+// connections, coatings) in type order, then counts the subtypes.  The
+// chains keep the size they were made with; a terrain type past it (only
+// possible when types are made after closing, which the readers refuse) is
+// counted but never linked.
 #include "core/types.h"
 
 #include <cassert>

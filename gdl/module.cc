@@ -1,5 +1,22 @@
 // Game modules: registry, library search, loading, variants and the names
 // of the files the program writes or reads by itself.
+//
+// Design notes.
+// - Library search: a module name is a plain name (no separator, no "..", no
+//   leading dot); it is looked for in each library directory in order, with
+//   and without the ".g" extension, and only a regular file is taken (opened
+//   without blocking, then checked), so that a name can never reach a device,
+//   a pipe or a file outside the libraries.
+// - Loading keeps the reader's state in one place (reader_state_kept): an
+//   included module, a base module, a game description or a variant's
+//   clauses are read as forms of their own module, and the form that asked
+//   for them is current again afterwards.  A module whose load is under way
+//   is not loaded again, so a module naming itself cannot recurse.
+// - Variant application: a variant's clauses may include the module again
+//   with further settings.  Three bounds keep that finite: a variant being
+//   applied is not applied again from its own clauses, nesting stops at 100
+//   levels, and one load makes at most max_variant_applications applications
+//   (breadth, which the nesting cap does not bound).
 #include "gdl/module.h"
 
 #include <cassert>
