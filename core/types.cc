@@ -7,9 +7,8 @@
 // unit and terrain types also makes their scratch arrays, and closing terrain
 // makes the three chains that link the auxiliary terrain (borders,
 // connections, coatings) in type order, then counts the subtypes.  The
-// chains keep the size they were made with; a terrain type past it (only
-// possible when types are made after closing, which the readers refuse) is
-// counted but never linked.
+// chains keep the size they were made with and link only the types within
+// it; a type beyond it is counted but not linked.
 #include "core/types.h"
 
 #include <cassert>
