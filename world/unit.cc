@@ -1,0 +1,2 @@
+// Unit records, the pool, creation and type change.
+#include "world/unit.h"

@@ -1,0 +1,200 @@
+// Units: the unit record with its two companion records, the pool the
+// records come from, the global unit list and counters, creation under the
+// game's unit limits, the change of a unit into another type, and the
+// placement of units in cells and transports with the capacity and
+// survival rules (as they are and as a side believes them).
+//
+// Records come from blocks of 200 and are never given back to the system;
+// a record on the free list has id -1.  Every unit is in unitlist (newest
+// first) and in its side's circular list behind the side's head record.
+// Ids are never reused; an index keeps the record of every id that was
+// given out, so lookups by id cost constant time.
+#ifndef PELKO_WORLD_UNIT_H
+#define PELKO_WORLD_UNIT_H
+
+#include <cstdint>
+
+#include "rules/actions.h"
+
+struct a_obj;
+struct a_side;
+struct a_plan;
+struct a_theater;
+struct a_unit_view;
+
+// Action state of a unit that can act.
+struct a_actorstate {
+    int16_t initacp;      // action points at the start of the turn
+    int16_t acp;          // action points left; may go down to "acp-min"
+    int16_t actualmoves;  // movement made this turn
+    a_action nextaction;  // the prepared action; type 0 = none
+};
+
+// Rarely used properties of a unit; numbers -1 and objects nil = unset.
+struct a_unit_extras {
+    int16_t point_value;
+    int16_t appear;
+    int16_t appear_dx;
+    int16_t appear_dy;
+    int16_t disappear;
+    int16_t priority;
+    a_obj *sym;
+    a_obj *sides;
+};
+
+struct a_unit {
+    int16_t type;           // unit type; 0 in side-list heads
+    int32_t id;             // unique, never reused; -1 in the pool and in heads
+    char *name;             // proper name or null; set only by set_unit_name
+    int32_t number;         // serial number within its side and type, 0 = none
+    int16_t x, y;           // cell; both -1 while in no cell
+    int16_t z;              // non-zero even = twice an altitude
+    a_side *side;
+    a_side *origside;
+    int16_t hp;             // <= 0 means dead
+    int16_t hp2;            // pending hit points
+    int16_t cp;             // completion points
+    int16_t cxp;            // combat experience
+    int16_t morale;
+    a_unit *transport;
+    int32_t tracking;       // side mask of the sides tracking the unit
+    int16_t *supply;        // nummtypes entries
+    int16_t supply_flow;
+    int16_t supply_connectedness;
+    int16_t *tooling;       // numutypes entries, null until made
+    int16_t *opinions;      // by side number, null when the range is empty
+    a_actorstate *act;      // null for units that cannot act
+    a_plan *plan;           // null for units that do not plan
+    a_unit_extras *extras;  // null until one of its properties is set
+    a_theater *theater;
+    a_unit *occupant;       // first occupant
+    a_unit *nexthere;       // next in the cell stack or the occupant list
+    a_unit *prev, *next;    // side list; next also links the free list
+    a_unit *unitlist_next;
+    int16_t prevx, prevy;   // cell left last; -1 at creation
+    a_obj *transport_spec;  // the "in" property as read
+    int16_t flags;          // bit 0: detonated
+    int16_t size;
+    int16_t reach;
+    int16_t usedcells;
+    int16_t maxcells;
+    int16_t curadvance;
+    int32_t population;
+    int16_t *production;    // nummtypes entries
+    int16_t autobuild, autoresearch, autoplan;
+    int16_t cp_stash;
+    int16_t buildingdone;
+    int16_t researchdone;
+    int16_t busy;
+    int32_t creation_id;    // unit being built by this one, 0 = none
+};
+
+// One entry of a unit vector; flag is kept but never read.
+struct a_unitvectorentry {
+    a_unit *unit;
+    int32_t flag;
+};
+
+// A growable list of units; holders keep what add_unit_to_vector returns.
+struct a_unitvector {
+    int32_t size;      // capacity in entries
+    int32_t numunits;  // entries in use
+    a_unitvectorentry *units;
+};
+
+// Records per pool block.
+constexpr int UNIT_BLOCK_SIZE = 200;
+
+// Every unit, newest first, through unitlist_next.
+extern a_unit *unitlist;
+// Free records, through next.
+extern a_unit *freeunits;
+extern int32_t nextid;
+// Units created since the start; never lowered.
+extern int32_t numunits;
+// Living units, in all and per type (made by the first create_unit).
+extern int32_t numliveunits;
+extern int32_t *numlivebytype;
+// Completion points at which a unit of each type is complete.
+extern int16_t *completenesses;
+
+constexpr int16_t default_size = 1;
+constexpr int16_t default_usedcells = 0;
+constexpr int16_t default_maxcells = 1;
+constexpr int16_t default_curadvance = -1;
+constexpr int32_t default_population = 1;
+
+inline bool alive(const a_unit *unit) { return unit->hp > 0; }
+// Complete once cp reaches the type's completeness (computed by the first
+// create_unit; every unit is complete before that).
+bool completed(const a_unit *unit);
+// A valid type, alive and in the area's interior.
+bool in_play(const a_unit *unit);
+
+// Records, pool and creation.
+void init_units();
+void allocate_unit_block();
+a_unit *create_bare_unit(int type);
+a_unit *create_unit(int type, int make_actor);
+void init_unit_tooling(a_unit *unit);
+void init_unit_opinions(a_unit *unit, int n);
+void init_unit_actorstate(a_unit *unit, int reset_acp);
+void init_unit_extras(a_unit *unit);
+void change_unit_type(a_unit *unit, int newtype, int reason, a_side *newside);
+// Side lists: constant-time insertion after a unit (or head) and removal.
+void insert_unit_after(a_unit *unit, a_unit *newunit);
+void unlink_unit(a_unit *unit);
+
+// The id index: the record that carries each id given out.  set_unit_id
+// is the one way to change a unit's id (the unit reader's), and
+// unindex_unit_id forgets a record that goes back to the pool.
+a_unit *unit_with_id(int32_t id);
+void set_unit_id(a_unit *unit, int32_t id);
+void unindex_unit_id(a_unit *unit);
+
+// Survival and capacity predicates: 1 or 0, changing nothing.
+int type_survives_in_terrain(int u, int t);
+int type_survives_in_cell(int u, int x, int y);
+int type_can_occupy_terrain(int u, int t);
+int type_can_occupy_empty_cell(int u, int x, int y);
+int type_can_occupy_cell(int u, int x, int y);
+int type_can_occupy_cell_without(int u, int x, int y, a_unit *unit);
+int can_occupy_cell_without(a_unit *unit, int x, int y, a_unit *other);
+int side_thinks_type_can_occupy_cell(a_side *side, int u, int x, int y);
+int type_can_occupy(int u, a_unit *transport);
+int type_can_occupy_without(int u, a_unit *transport, a_unit *unit);
+int can_occupy(a_unit *unit, a_unit *transport);
+int side_thinks_type_can_occupy(a_side *side, int u, a_unit_view *view);
+int side_thinks_type_can_occupy_without(int u, a_unit_view *view, a_unit *unit);
+int type_can_occupy_empty_type(int u, int ut);
+int type_can_have_occs(int ut);
+int side_owns_occupant(a_side *side, a_unit *unit);
+int side_thinks_it_can_put_type_at(a_side *side, int u, int x, int y);
+int side_thinks_it_can_put_type_at_without(a_side *side, int u, int x, int y,
+                                           a_unit *unit);
+
+// Placement.
+int enter_cell(a_unit *unit, int x, int y);
+void leave_cell(a_unit *unit);
+int change_cell(a_unit *unit, int x, int y);
+void enter_transport(a_unit *unit, a_unit *transport);
+void leave_transport(a_unit *unit);
+void see_adjacent_terrain(a_unit *unit);
+void eject_excess_occupants(a_unit *transport);
+void eject_occupant(a_unit *transport, a_unit *occupant);
+// The steps the operations above are made of.
+void add_unit_to_stack(a_unit *unit, int x, int y);
+void remove_unit_from_stack(a_unit *unit);
+void set_unit_position(a_unit *unit, int x, int y, int z);
+void occupy_cell_recursively(a_unit *unit, int x, int y);
+void leave_cell_recursively(a_unit *unit, a_unit *transport);
+void move_unit_recursively(a_unit *unit, int ox, int oy, int x, int y);
+
+// No units, an empty pool, no index and the counters at their start, as at
+// process start.
+void reset_units();
+
+// ---- Lookups, names, vectors and capability predicates ----
+// (declarations of unitlook.cc and unitcap.cc follow below)
+
+#endif
