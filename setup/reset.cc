@@ -20,6 +20,7 @@
 #include "gdl/write.h"
 #include "net/net.h"
 #include "plans/plans.h"
+#include "text/nlang.h"
 #include "turns/run.h"
 #include "ui/ui.h"
 #include "world/side.h"
@@ -43,6 +44,7 @@ const a_reset_row reset_table[] = {
     {"ai", reset_ai},
     {"ui", reset_ui},
     {"sides", reset_side},
+    {"text", reset_text},
     {"world", reset_world},
     {"net", reset_net},
     {"setup", reset_setup},

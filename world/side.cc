@@ -1,9 +1,15 @@
-// Sides: the independents' record pointer and its reset.
+// Sides: the list of sides and the independents' record.
 #include "world/side.h"
 
+a_side *sidelist = nullptr;
+a_side *lastside = nullptr;
 a_side *indepside = nullptr;
+int numsides = 0;
+int numtotsides = 0;
+int nextsideid = 0;
 
 void reset_side()
 {
-    indepside = nullptr;
+    sidelist = lastside = indepside = nullptr;
+    numsides = numtotsides = nextsideid = 0;
 }
