@@ -8,6 +8,7 @@
 #include "core/util.h"
 #include "plans/plan.h"
 #include "plans/task.h"
+#include "world/unit.h"
 
 namespace {
 
@@ -63,10 +64,13 @@ const char *task_desig(a_task *task)
     return taskbuf;
 }
 
-// Replaced by the plan code's init_unit_plan.
-void init_unit_plan(a_unit *)
+// Replaced by the plan code's init_unit_plan.  The unit keeps one plan
+// record, cleared each time.
+void init_unit_plan(a_unit *unit)
 {
-    a_plan *plan = allocate_plan();
+    a_plan *plan = unit->plan != nullptr ? unit->plan : allocate_plan();
+    *plan = a_plan{};
+    unit->plan = plan;
     plan->type = PLAN_PASSIVE;
     plan->creation_turn = static_cast<int16_t>(g_turn());
     plan->aicontrol = 1;
@@ -74,7 +78,11 @@ void init_unit_plan(a_unit *)
 }
 
 // Replaced by the plan code's free_plan.
-void free_plan(a_unit *) {}
+void free_plan(a_unit *unit)
+{
+    free(unit->plan);
+    unit->plan = nullptr;
+}
 
 // Replaced by the movement choice's choose_move_direction.
 int choose_move_direction(a_unit *, int, int, int)

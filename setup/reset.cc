@@ -23,7 +23,9 @@
 #include "text/nlang.h"
 #include "turns/run.h"
 #include "ui/ui.h"
+#include "world/history.h"
 #include "world/side.h"
+#include "world/unit.h"
 #include "world/world.h"
 
 namespace {
@@ -43,6 +45,8 @@ const a_reset_row reset_table[] = {
     {"plans", reset_plans},
     {"ai", reset_ai},
     {"ui", reset_ui},
+    {"units", reset_units},
+    {"history", reset_history},
     {"sides", reset_side},
     {"text", reset_text},
     {"world", reset_world},

@@ -31,6 +31,8 @@ enum a_loss_reason {
     combat_loss, capture_loss, starvation_loss, accident_loss,
     attrition_loss, disband_loss, other_loss
 };
+constexpr int num_gain_reasons = other_gain + 1;
+constexpr int num_loss_reasons = other_loss + 1;
 
 // A unit that is gone or whose identity changed; its id is negative.
 struct a_pastunit {
@@ -49,6 +51,8 @@ void kill_unit(a_unit *unit, int reason);
 // Moves the unit to another side; reason as for kill_unit.
 void change_unit_side(a_unit *unit, a_side *newside, int reason,
                       a_unit *capturer);
+// 1 when the first unit's side is the second's or trusts it.
+int unit_trusts_unit(a_unit *unit1, a_unit *unit2);
 // 1 when units of the type may belong to the side.
 int type_allowed_on_side(int u, a_side *side);
 // A past unit standing for the unit's present identity.

@@ -191,10 +191,92 @@ void leave_cell_recursively(a_unit *unit, a_unit *transport);
 void move_unit_recursively(a_unit *unit, int ox, int oy, int x, int y);
 
 // No units, an empty pool, no index and the counters at their start, as at
-// process start.
+// process start; calls reset_unit_placement for the placement's scratch.
 void reset_units();
+void reset_unit_placement();
 
 // ---- Lookups, names, vectors and capability predicates ----
-// (declarations of unitlook.cc and unitcap.cc follow below)
+// Lookups by id go through the id index (constant time); the others walk
+// unitlist, newest first.  Texts answered as const char * lie in buffers
+// that later calls overwrite: use or copy them at once.
+
+// The living unit with the id; the unit dead or alive.
+a_unit *find_unit(int32_t id);
+a_unit *find_unit_dead_or_alive(int32_t id);
+// The first unit, dead or alive, with the name (null for a null name), the
+// serial number, or the extras symbol (null for nil).
+a_unit *find_unit_by_name(const char *name);
+a_unit *find_unit_by_number(int32_t n);
+a_unit *find_unit_by_symbol(a_obj *sym);
+
+// Orders every side's list by id (byid set) or by compare_units; the order
+// of equal units is kept.
+void sort_units(int byid);
+// Type; named before unnamed; names; then serial number and id.
+int compare_units(const a_unit *a, const a_unit *b);
+
+// "s2 i 7 (10,5,in3)" and the like, in one of three buffers used in turn;
+// "no unit" for none (using no buffer).
+const char *unit_desig(const a_unit *unit);
+// The type's name (or short name) cut to n characters.
+const char *utype_name_n(int u, int n);
+// The shortest prefixes that tell the types apart (a type's own character
+// where it has one); null when there are no unit types.
+const char *shortest_unique_name(int u);
+const char *shortest_generic_name(int u);
+// Length of the longest shortest_unique_name, a character counting 1.
+extern int32_t longest_shortest;
+
+// Warns of a living unit inside a dead transport.
+void check_unit(const a_unit *unit);
+void check_all_units();
+
+// Unit vectors.  A vector grows when full; keep what add_unit_to_vector
+// answers.
+a_unitvector *make_unit_vector(int n);
+void clear_unit_vector(a_unitvector *vec);
+a_unitvector *add_unit_to_vector(a_unitvector *vec, a_unit *unit, int flag);
+// index < 0 searches for the unit; entries after it move down in order.
+void remove_unit_from_vector(a_unitvector *vec, a_unit *unit, int index);
+void free_unit_vector(a_unitvector *vec);
+
+// The id index, the designation buffers and the name caches as at process
+// start.
+void reset_unit_lookups();
+
+// What a unit type or a unit can do.  Types are valid unit type indices; a
+// side without a build (develop) vector may build (develop) every type.
+int type_can_develop(int u);
+int type_can_toolup(int u);
+int type_can_create(int u);
+int type_can_complete(int u);
+int type_can_disband(int u);
+int can_produce(const a_unit *unit);
+int type_can_build_type(int u, a_side *side, int t);
+int type_can_build(int u, a_side *side);
+// Some type t with the machine players' worth of its kind above 0 that u
+// can create and the side may build.
+int can_build_attackers(a_side *side, int u);
+int can_build_defenders(a_side *side, int u);
+int can_build_explorers(a_side *side, int u);
+int can_build_colonizers(a_side *side, int u);
+int can_build_facilities(a_side *side, int u);
+int can_disband(const a_unit *unit);
+int side_can_disband(a_side *side, a_unit *unit);
+int unit_can_build_type(const a_unit *unit, int t);
+int can_build(const a_unit *unit);
+// 1 and the material in *m (when m is not null) when the unit may extract
+// (load) some material at the cell.
+int can_extract_at(const a_unit *unit, int x, int y, int *m);
+int can_load_at(const a_unit *unit, int x, int y, int *m);
+int base_production(const a_unit *unit, int m);
+// The unfinished unit of the side nearby that the builder should work on.
+a_unit *incomplete_build_target(a_unit *unit);
+// Whether the unit may build a t at the cell, telling its side why not.
+int unit_can_build_type_at(a_unit *unit, int t, int x, int y);
+// Cells a type (a unit, on its current stocks) can go on its supplies.
+int operating_range_worst(int u);
+int operating_range_best(int u);
+int real_operating_range_best(const a_unit *unit);
 
 #endif

@@ -40,4 +40,7 @@ void cover_area(a_side *side, a_unit *unit, a_unit *transport, int x0, int y0,
 void all_see_occupy(a_unit *unit, int x, int y, int flag);
 void all_see_leave(a_unit *unit, int x, int y, int flag);
 
+// The side looks at the cell exactly, as a designer does.
+void see_exact(a_side *side, int x, int y);
+
 #endif
