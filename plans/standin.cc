@@ -1,13 +1,18 @@
 // Stand-ins for the plans and tasks, behind plans/plans.h.
 #include "plans/plans.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/generic.h"
 #include "core/util.h"
+#include "gdl/read.h"
 #include "plans/plan.h"
 #include "plans/task.h"
+#include "text/nlang.h"
+#include "world/side.h"
 #include "world/unit.h"
 
 namespace {
@@ -93,12 +98,45 @@ int choose_move_direction(a_unit *, int, int, int)
 // Replaced by the task constructors' set_disband_task.
 void set_disband_task(a_unit *) {}
 
-// Replaced by the task texts' parse_task.
-const char *parse_task(a_side *, const char *, a_task **task)
+// Replaced by the task texts' parse_task.  Reads "nil" or "nothing" (no
+// task: a cancel request) or a task keyword followed by up to as many
+// decimal arguments as the type takes.
+const char *parse_task(a_side *side, const char *text, a_task **task)
 {
     if (task != nullptr)
         *task = nullptr;
-    return nullptr;
+    if (text == nullptr)
+        return nullptr;
+    std::string word;
+    const char *rest = get_next_arg(text, word);
+    if (word == "nil" || word == "nothing")
+        return rest;
+    int type = lookup_task_type(word.c_str());
+    if (type < 0 || type >= NUMTASKTYPES) {
+        notify(side, "Task type \"%s\" not recognized", word.c_str());
+        return nullptr;
+    }
+    a_task *made = create_task(type);
+    const char *letters = taskdefns[type].argtypes;
+    for (int i = 0; i < 6 && letters[i] != '\0'; ++i) {
+        const char *after = get_next_arg(rest, word);
+        if (word.empty())
+            break;
+        size_t start = (word[0] == '-' || word[0] == '+') ? 1 : 0;
+        bool numeric = word.size() > start;
+        for (size_t j = start; j < word.size(); ++j)
+            if (!isdigit(static_cast<unsigned char>(word[j])))
+                numeric = false;
+        if (!numeric) {
+            notify(side, "Task argument \"%s\" not recognized", word.c_str());
+            return nullptr;
+        }
+        made->args[i] = parse_decimal(word.c_str());
+        rest = after;
+    }
+    if (task != nullptr)
+        *task = made;
+    return rest;
 }
 
 // Replaced by the plan code's wake_unit.

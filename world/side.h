@@ -346,5 +346,12 @@ char *standing_order_desc(a_standing_order *order, char *buf, size_t size);
 // quotes runs to the next quote.  Answers the text just after the word.
 const char *get_next_arg(const char *text, std::string &word);
 
-// No side, player or doctrine, as at process start.
+// A decimal number read as the typed commands read it (leading blanks, a
+// sign, digits up to the first other character), saturated at the limits of
+// int32_t instead of overflowing; 0 for null.
+int32_t parse_decimal(const char *text);
+
+// No side, player or doctrine, as at process start.  reset_side gives back
+// the players' and doctrines' part through reset_players.
 void reset_side();
+void reset_players();
