@@ -78,8 +78,12 @@ class UnitTest : public pelko_test::EngineTest {
 
     // Closes the types, makes a w x h hexagon of terrain t (with its unit
     // stacks), the independents and n more sides, and the unit pool.
+    // Without a terrain type of its own the test gets "open", with room for
+    // 16 units.
     std::vector<a_side *> start(int n = 1, int w = 12, int h = 10, int t = 0)
     {
+        if (numttypes == 0)
+            ttypes[ttype("open")].capacity = 16;
         count_terrain_subtypes();
         if (canaddutype)
             disallow_more_unit_types();
@@ -96,6 +100,7 @@ class UnitTest : public pelko_test::EngineTest {
         for (int i = 0; i <= n; ++i)
             sides.push_back(create_side());
         init_units();
+        EXPECT_TRUE(headless::reports().empty());
         headless::clear();
         return sides;
     }
