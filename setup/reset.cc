@@ -48,6 +48,7 @@ const a_reset_row reset_table[] = {
     {"units", reset_units},
     {"history", reset_history},
     {"sides", reset_side},
+    {"unit lookups", reset_unit_lookups},
     {"text", reset_text},
     {"world", reset_world},
     {"net", reset_net},
