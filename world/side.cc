@@ -196,8 +196,13 @@ a_side *create_side()
     }
     if (numutypes < 1)
         run_error("Unit types must be defined before defining sides!");
-    if (indepside == nullptr)
-        init_sides();
+    if (indepside == nullptr) {
+        // Sides made before the side world was started: the independents'
+        // record is made here, leaving the players and doctrines alone.
+        indepside = new_array<a_side>(1);
+        sidelist = lastside = indepside;
+        numtotsides = numsides = nextsideid = 0;
+    }
     a_side *side;
     bool independents = (nextsideid == 0);
     if (independents) {
