@@ -29,6 +29,8 @@ class UnitTest : public pelko_test::EngineTest {
     void SetUp() override
     {
         EngineTest::SetUp();
+        // Reports stay with the front end, never in a file.
+        warnings_logged = 0;
         Debug = 0;
         init_lisp();
         init_types();

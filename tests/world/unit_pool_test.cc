@@ -631,6 +631,56 @@ TEST_F(TypeChangeTest, TheStepsInOrder)
     EXPECT_EQ(own->loss_counts[b * num_loss_reasons + combat_loss], 1);
 }
 
+TEST_F(TypeChangeTest, ADoomedUnitIsReportedInTheDebugOutput)
+{
+    int t = ttype("sea");
+    int a = utype("ship");
+    int b = utype("truck");
+    set_table("vanishes-on", b, t, 1);
+    start(1, 12, 10, t);
+    a_unit *unit = create_unit(a, 0);
+    ASSERT_EQ(enter_cell(unit, CX, CY), 1);
+    unit_desig(unit);  // the short type names are made before the capture
+    std::string out = debug_output([&] { change_unit_type(unit, b, H_UNIT_TYPE_CHANGED, nullptr); });
+    EXPECT_FALSE(alive(unit));
+    EXPECT_EQ(unit->type, a);
+    EXPECT_EQ(out, std::string(unit_desig(unit)) +
+                       " killed by type change since new type truck could not sit in (5, 5)");
+    EXPECT_EQ(numlivebytype[a], 0);
+    EXPECT_EQ(numlivebytype[b], 0);
+    EXPECT_EQ(stack_ids(CX, CY), std::vector<int>{});
+}
+
+TEST_F(PoolTest, InitUnitsStartsAFreshBlockAndTheIndependentsHead)
+{
+    utype("infantry");
+    count_terrain_subtypes();
+    disallow_more_unit_types();
+    init_sides();
+    create_side();
+    a_unit *head = indepside->unithead;
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->id, -1);
+    EXPECT_EQ(head->next, head);
+    std::string out = debug_output([] { init_units(); });
+    EXPECT_EQ(out, "Allocated space for 200 units.\n");
+    EXPECT_EQ(indepside->unithead, head);
+    EXPECT_EQ(unitlist, nullptr);
+    int free_count = 0;
+    for (a_unit *u = freeunits; u != nullptr; u = u->next)
+        ++free_count;
+    EXPECT_EQ(free_count, UNIT_BLOCK_SIZE);
+    // A bare record keeps what it had but its type and id.
+    a_unit *bare = create_bare_unit(0);
+    EXPECT_EQ(bare->id, -1);
+    EXPECT_EQ(free_count - 1, [] {
+        int n = 0;
+        for (a_unit *u = freeunits; u != nullptr; u = u->next)
+            ++n;
+        return n;
+    }());
+}
+
 TEST_F(TypeChangeTest, AdvancedUnitsStartTheirAdvancedFields)
 {
     int a = utype("village");
