@@ -14,6 +14,7 @@
 #include "text/nlang.h"
 #include "world/side.h"
 #include "world/unit.h"
+#include "world/world.h"
 
 namespace {
 
@@ -89,10 +90,18 @@ void free_plan(a_unit *unit)
     unit->plan = nullptr;
 }
 
-// Replaced by the movement choice's choose_move_direction.
-int choose_move_direction(a_unit *, int, int, int)
+// Replaced by the movement choice's choose_move_direction: for now only the
+// one direction that best points at the cell, when the unit's type fits the
+// next cell that way as its side believes.
+int choose_move_direction(a_unit *unit, int x, int y, int)
 {
-    return -1;
+    if (unit == nullptr || unit->side == nullptr || !inside_area(unit->x, unit->y))
+        return -1;
+    int dir = approx_dir(x - unit->x, y - unit->y);
+    int nx = 0, ny = 0;
+    if (dir < 0 || !interior_point_in_dir(unit->x, unit->y, dir, &nx, &ny))
+        return -1;
+    return side_thinks_type_can_occupy_cell(unit->side, unit->type, nx, ny) ? dir : -1;
 }
 
 // Replaced by the task constructors' set_disband_task.

@@ -480,6 +480,31 @@ TEST_F(TargetTest, OccupantsAreReachedInTheCellWalk)
     EXPECT_EQ(incomplete_build_target(f), inside);
 }
 
+TEST_F(TargetTest, TheCellWalkClimbsAtMostThreeCarriers)
+{
+    utypes[spare].capacity = 4;
+    a_unit *f = place(builder, side1, 8, 5);
+    // A carrier holding a chain of depth levels, then an unfinished tank
+    // in the same stack, and another one a column further east.
+    for (int depth : {1, 2, 3, 4}) {
+        a_unit *top = place(spare, side1, 7, 5);
+        a_unit *carrier = top;
+        for (int level = 1; level <= depth; ++level) {
+            a_unit *occ = make_unit(spare, side1);
+            enter_transport(occ, carrier);
+            ASSERT_EQ(occ->transport, carrier);
+            carrier = occ;
+        }
+        a_unit *after = unfinished(product, side1, 7, 5);
+        a_unit *later = unfinished(product, side1, 9, 5);
+        ASSERT_EQ(top->nexthere, after);
+        // Below four levels the walk ends before it climbs back.
+        EXPECT_EQ(incomplete_build_target(f), depth <= 3 ? after : later) << "depth " << depth;
+        after->cp = 10;
+        later->cp = 10;
+    }
+}
+
 TEST_F(TargetTest, TargetsNamedByAnotherBuildersTaskAreLeft)
 {
     a_unit *f = place(builder, side1, 8, 5);
@@ -543,15 +568,16 @@ a_unit *reference_target(a_unit *unit, int range)
 
 TEST_F(TargetTest, WrappingAreaWithARangeWiderThanTheWorld)
 {
-    // A fresh wrapping world of width 20 and a range of 25.
+    // A fresh wrapping world of width 20 and ranges up to twice as wide.
     reset_world();
     init_world();
     wrap_area(20, 12);
     allocate_area_terrain();
-    set_table("build-range", builder, product, 25);
     std::mt19937 rng(5);
     int found = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 3000; ++round) {
+        int range = 8 + static_cast<int>(rng() % 30);
+        set_table("build-range", builder, product, range);
         std::vector<a_unit *> placed;
         a_unit *f = place(builder, side1, static_cast<int>(rng() % 20), 1 + static_cast<int>(rng() % 10));
         placed.push_back(f);
@@ -559,7 +585,8 @@ TEST_F(TargetTest, WrappingAreaWithARangeWiderThanTheWorld)
         new_side_layer(side1, 0);
         for (int i = 0; i < 60; ++i)
             side1->coverage[rng() % (20 * 12)] = 1;
-        for (int i = 0; i < 3; ++i) {
+        int candidates = 1 + static_cast<int>(rng() % 3);
+        for (int i = 0; i < candidates; ++i) {
             int x = static_cast<int>(rng() % 20), y = 1 + static_cast<int>(rng() % 10);
             a_unit *t = make_unit(product, side1);
             if (enter_cell(t, x, y) == 1) {
@@ -567,7 +594,7 @@ TEST_F(TargetTest, WrappingAreaWithARangeWiderThanTheWorld)
                 placed.push_back(t);
             }
         }
-        a_unit *want = reference_target(f, 25);
+        a_unit *want = reference_target(f, range);
         found += want != nullptr;
         EXPECT_EQ(incomplete_build_target(f), want) << "round " << round;
         for (a_unit *u : placed)
@@ -575,7 +602,7 @@ TEST_F(TargetTest, WrappingAreaWithARangeWiderThanTheWorld)
         for (a_unit *u : placed)
             u->hp = 0;
     }
-    EXPECT_GT(found, 10);
+    EXPECT_GT(found, 1000);
 }
 
 // Build sites and their notices.
@@ -634,8 +661,15 @@ TEST_F(SiteTest, RefusalsComeWithTheirNotices)
         {"here", [] {}, 8, 5, 1, [] { return std::vector<std::string>{}; }},
         {"too far, immobile", [&] { utypes[builder].speed = 0; }, 10, 5, 0,
          [&] { return std::vector<std::string>{at(10, 5, "Too far away."), pick}; }},
-        {"too far, mobile without a way", [&] { utypes[builder].speed = 100; }, 10, 5, 0,
-         [&] { return std::vector<std::string>{at(10, 5, "No way there."), pick}; }},
+        {"too far, mobile with a way", [&] { utypes[builder].speed = 100; }, 10, 5, 1,
+         [] { return std::vector<std::string>{}; }},
+        {"too far, mobile without a way",
+         [&] {
+             utypes[builder].speed = 100;
+             // The builder's side believes it cannot step into (9,5).
+             set_table("unit-size-in-terrain", builder, plains, 99);
+         },
+         10, 5, 0, [&] { return std::vector<std::string>{at(10, 5, "No way there."), pick}; }},
         {"range is the smaller one", [&] { set_table("create-range", builder, product, 2); },
          10, 5, 1,
          [] { return std::vector<std::string>{}; }},
@@ -644,6 +678,7 @@ TEST_F(SiteTest, RefusalsComeWithTheirNotices)
         set_table("acp-to-build", builder, product, 1);
         set_table("create-range", builder, product, 1);
         set_table("unit-size-in-terrain", product, plains, 1);
+        set_table("unit-size-in-terrain", builder, plains, 1);
         utypes[builder].speed = 0;
         c.setup();
         headless::clear();

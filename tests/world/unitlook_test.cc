@@ -221,8 +221,11 @@ TEST_F(LookupTest, SortUnitsAgreesWithBubbleSortOnEqualNamesAndNumbers)
         const char *name = names[rng() % 5];
         u->name = name ? copy_string(name) : nullptr;
         u->number = static_cast<int32_t>(rng() % 3);
+        // Some ids read from a saved game, a few of them twice.
         if (rng() % 4 == 0)
             set_unit_id(u, static_cast<int32_t>(1000 - i));
+        else if (rng() % 6 == 0)
+            set_unit_id(u, 500);
     }
     for (int byid : {0, 1}) {
         // Shuffle each list, then sort it.
