@@ -814,6 +814,16 @@ TEST_F(PlaceTest, EjectionFromATransportNotInPlayEnds)
     eject_excess_occupants(carrier);
     EXPECT_EQ(ids_from(carrier->occupant),
               (std::vector<int>{loaded[0]->id, loaded[1]->id, loaded[2]->id}));
+    // A dead transport still in its cell keeps its occupants too.
+    ASSERT_EQ(enter_cell(carrier, CX, CY), 1);
+    ASSERT_TRUE(in_play(loaded[0]));
+    carrier->hp = 0;
+    eject_excess_occupants(carrier);
+    EXPECT_EQ(ids_from(carrier->occupant),
+              (std::vector<int>{loaded[0]->id, loaded[1]->id, loaded[2]->id}));
+    for (a_unit *unit : loaded)
+        EXPECT_TRUE(alive(unit));
+    EXPECT_EQ(stack_ids(CX, CY), (std::vector<int>{carrier->id}));
 }
 
 TEST_F(PlaceTest, LeavingTwiceWarns)
