@@ -26,6 +26,7 @@
 #include "world/history.h"
 #include "world/side.h"
 #include "world/unit.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -47,6 +48,9 @@ const a_reset_row reset_table[] = {
     {"ui", reset_ui},
     {"units", reset_units},
     {"history", reset_history},
+    {"unit views", reset_unit_views},
+    {"coverage", reset_vision_coverage},
+    {"looks", reset_vision_looks},
     {"sides", reset_side},
     {"unit lookups", reset_unit_lookups},
     {"text", reset_text},

@@ -25,72 +25,7 @@ namespace {
 a_pastunit *past_units = nullptr;
 int32_t next_past_unit_id = -2;
 
-// Adds delta to the side's coverage of every interior cell within range r
-// of (x, y); a cell going from none to some or back is redrawn.
-void add_coverage(a_side *side, int x, int y, int r, int delta)
-{
-    if (!inside_area(x, y))
-        return;
-    for (int yy = y - r; yy <= y + r; ++yy) {
-        int lo = x - r + std::max(0, y - yy);
-        int hi = x + r - std::max(0, yy - y);
-        for (int xx = lo; xx <= hi; ++xx) {
-            if (!inside_area(xx, yy))
-                continue;
-            int16_t &cov = side->coverage[cell_index(xx, yy)];
-            int before = cov;
-            cov = static_cast<int16_t>(cov + delta);
-            if ((before > 0) != (cov > 0))
-                update_cell_display(side, wrapx(xx), yy, UPDATE_CELL_COVERAGE);
-        }
-    }
-}
-
-// Every side that sees all redraws the cell.
-void see_all_sides_look(int x, int y)
-{
-    if (!in_area(x, y))
-        return;
-    for (a_side *s = sidelist; s != nullptr; s = s->next)
-        if (s->see_all)
-            update_cell_display(s, x, y, UPDATE_CELL_CONTENTS);
-}
-
 }  // namespace
-
-// Replaced by the vision code: no views are kept yet.
-a_unit_view *unit_view_at(a_side *, int, int) { return nullptr; }
-a_unit_view *unit_view_next(a_side *, int, int, a_unit_view *) { return nullptr; }
-
-// Replaced by the vision code: coverage over the plain vision range, with
-// no night, line of sight or looks at the newly covered cells.
-void cover_area(a_side *side, a_unit *unit, a_unit *transport, int x0, int y0, int x1,
-                int y1)
-{
-    if (side == nullptr || side->see_all || !completed(unit))
-        return;
-    if (transport != nullptr && uu_occ_vision(unit->type, transport->type) <= 0)
-        return;
-    for (a_side *s = sidelist; s != nullptr; s = s->next) {
-        if (s != side && !(side->ingame && trusted_side(side, s)))
-            continue;
-        if (s->coverage == nullptr)
-            continue;
-        int r = u_vision_range(unit->type);
-        if (r < 0)
-            continue;
-        add_coverage(s, x0, y0, r, -1);
-        add_coverage(s, x1, y1, r, 1);
-    }
-}
-
-// Replaced by the vision code: sides that see everything redraw the cell;
-// the others keep no views yet.
-void all_see_occupy(a_unit *, int x, int y, int) { see_all_sides_look(x, y); }
-void all_see_leave(a_unit *, int x, int y, int) { see_all_sides_look(x, y); }
-
-// Replaced by the vision code.
-void see_exact(a_side *, int, int) {}
 
 // Replaced by the death of units: the unit leaves its cell, has no hit
 // points left and no longer counts as living.
