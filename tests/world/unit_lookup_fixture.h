@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/generic.h"
 #include "core/tables.h"
@@ -68,6 +70,29 @@ class UnitsTest : public WorldTest {
             unit->side = side;
         }
         return unit;
+    }
+
+    // What fn writes to a debug stream (dfp with Debug, dmfp with DebugM)
+    // while that switch is on.
+    template <typename Fn>
+    static std::string debug_output(FILE *&stream, int &flag, Fn fn)
+    {
+        FILE *saved = stream;
+        int saved_flag = flag;
+        stream = tmpfile();
+        flag = 1;
+        fn();
+        flag = saved_flag;
+        fflush(stream);
+        rewind(stream);
+        std::string out;
+        char buf[512];
+        size_t got;
+        while ((got = fread(buf, 1, sizeof buf, stream)) > 0)
+            out.append(buf, got);
+        fclose(stream);
+        stream = saved;
+        return out;
     }
 
     // The units of the side's list in order.

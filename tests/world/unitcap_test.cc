@@ -200,6 +200,34 @@ TEST_F(CapTest, BuildingATypeNeedsCreateBuildAndTheSidesLeave)
     }
 }
 
+TEST_F(CapTest, MachinePlayerDebugSaysWhyAUnitCannotBuild)
+{
+    make_types();
+    start_world();
+    a_unit *f = make_unit(builder, side1);
+    std::string desig = unit_desig(f);
+    struct Case {
+        int create, build, canbuild;
+        std::string out;
+    };
+    const Case cases[] = {
+        {0, 1, 1, desig + " was told to build t which it cannot create.\n"},
+        {0, 0, 1, desig + " was told to build t which it cannot create.\n"},
+        {1, 0, 1, desig + " was told to build t which it cannot build.\n"},
+        {0, 0, 0, ""},  // neither buildable nor developable: silent
+        {1, 1, 1, ""},
+    };
+    for (const Case &c : cases) {
+        set_table("acp-to-create", builder, product, c.create);
+        set_table("acp-to-build", builder, product, c.build);
+        side1->canbuild[product] = static_cast<int16_t>(c.canbuild);
+        int result = -1;
+        EXPECT_EQ(debug_output(dmfp, DebugM, [&] { result = unit_can_build_type(f, product); }),
+                  c.out);
+        EXPECT_EQ(result, c.create && c.build && c.canbuild ? 1 : 0);
+    }
+}
+
 TEST_F(CapTest, IndependentsBuildOnlyAsTheGlobalSays)
 {
     make_types();

@@ -448,6 +448,27 @@ TEST_F(LookupTest, ShortestGenericNamesFromGenericNames)
     EXPECT_STREQ(shortest_unique_name(a), "f");
 }
 
+TEST_F(LookupTest, ShortNamesAndSortingInTheDebugOutput)
+{
+    int a = add_utype("infantry");
+    utypes[a].generic_name = copy_string("soldier");
+    add_utype("insect", "x");
+    start_units();
+    make_unit(a);
+    make_unit(a);
+    EXPECT_EQ(debug_output(dfp, Debug, [] { shortest_unique_name(0); }),
+              "Shortest type name: i for infantry\nShortest type name: x for insect\n");
+    // Built once: later calls write nothing.
+    EXPECT_EQ(debug_output(dfp, Debug, [] { shortest_unique_name(1); }), "");
+    EXPECT_EQ(debug_output(dfp, Debug, [] { shortest_generic_name(0); }),
+              "Shortest generic type name: s for infantry\n"
+              "Shortest generic type name: x for insect\n");
+    std::string sorting = debug_output(dfp, Debug, [] { sort_units(1); });
+    EXPECT_EQ(sorting.rfind("Sorting passes = ", 0), 0u) << sorting;
+    EXPECT_EQ(std::count(sorting.begin(), sorting.end(), '\n'), 1) << sorting;
+    EXPECT_EQ(debug_output(dfp, Debug, [] {}), "");
+}
+
 TEST_F(LookupTest, NoUnitTypesNoShortestName)
 {
     EXPECT_EQ(shortest_unique_name(0), nullptr);
