@@ -418,9 +418,11 @@ TEST_F(SideTest, RevealingShowsTerrainAndIsNeverDisplayed)
     sides[1]->terrain_view[cell_index(3, 3)] = 9;
     sides[1]->terrain_view[cell_index(4, 2)] = 7;
     sides[2]->terrain_view[cell_index(4, 2)] = 5;
-    put_unit(0, sides[1], 3, 3);
+    put_unit(0, sides[1], 2, 3);
     send_message(sides[1], side_bit(2), "%reveal");
     EXPECT_EQ(sides[2]->terrain_view[cell_index(3, 3)], 9);
+    // The cell of the sender's unit is seen as it is.
+    EXPECT_EQ(sides[2]->terrain_view[cell_index(2, 3)], sea + 1);
     EXPECT_EQ(sides[2]->terrain_view[cell_index(4, 2)], 5);
     EXPECT_EQ(sides[2]->terrain_view[cell_index(2, 2)], 0);
     EXPECT_EQ(count_calls("update_message_display"), 0);
@@ -570,6 +572,39 @@ TEST_F(SideTest, RemovingASideTellsEveryDisplay)
     remove_side_from_game(sides[2]);
     EXPECT_EQ(sides[2]->ingame, 0);
     EXPECT_EQ(count_calls("update_side_display"), 3);
+}
+
+TEST_F(SideTest, TheResetForgetsSidesPlayersAndDoctrines)
+{
+    add_utypes({"infantry"});
+    std::vector<a_side *> sides = make_sides(2);
+    become_designer(sides[1]);
+    add_player();
+    new_doctrine(4);
+    assignments[3].locked = 1;
+    tmpside = sides[1];
+    endofgame = 1;
+    set_area_shape(10, 10, 1);
+    utypes[0].direct_control = 0;
+    side_controls_unit(sides[2], put_unit(0, sides[2], 4, 4));
+    ASSERT_NE(max_control_ranges, nullptr);
+    reset_engine();
+    EXPECT_EQ(sidelist, nullptr);
+    EXPECT_EQ(lastside, nullptr);
+    EXPECT_EQ(indepside, nullptr);
+    EXPECT_EQ(numsides + numtotsides + nextsideid, 0);
+    EXPECT_EQ(numdesigners + compromised + endofgame, 0);
+    EXPECT_EQ(max_control_ranges, nullptr);
+    EXPECT_EQ(tmpside, nullptr);
+    EXPECT_EQ(assignments[3].locked, 0);
+    for (int16_t used : default_color_used)
+        EXPECT_EQ(used, 0);
+    EXPECT_EQ(playerlist, nullptr);
+    EXPECT_EQ(last_player, nullptr);
+    EXPECT_EQ(numplayers + nextplayerid, 0);
+    EXPECT_EQ(doctrine_list, nullptr);
+    EXPECT_EQ(last_doctrine, nullptr);
+    EXPECT_EQ(next_doctrine_id, 1);
 }
 
 // ---- Control of units through other units ----
