@@ -322,9 +322,11 @@ TEST_F(SideTest, SettersCopyTheirTexts)
     EXPECT_STREQ(sides[1]->short_name, "WL");
     // Only the side with a display is told, once per setter.
     EXPECT_EQ(count_calls("update_side_display"), 8);
-    for (const auto &c : headless::calls())
-        if (c.name == "update_side_display")
+    for (const auto &c : headless::calls()) {
+        if (c.name == "update_side_display") {
             EXPECT_EQ(c.side, sides[2]);
+        }
+    }
     set_autofinish(sides[1], 0);
     set_autoresearch(sides[1], 1);
     set_side_research(sides[1], 4);
@@ -427,9 +429,11 @@ TEST_F(SideTest, RevealingShowsTerrainAndIsNeverDisplayed)
     EXPECT_EQ(sides[2]->terrain_view[cell_index(2, 2)], 0);
     EXPECT_EQ(count_calls("update_message_display"), 0);
     ASSERT_EQ(count_calls("update_area_display"), 1);
-    for (const auto &c : headless::calls())
-        if (c.name == "update_area_display")
+    for (const auto &c : headless::calls()) {
+        if (c.name == "update_area_display") {
             EXPECT_EQ(c.side, sides[2]);
+        }
+    }
 
     // A sender without a terrain view knows the real terrain, inside the
     // area only; the edge cells stay unknown.
