@@ -1,9 +1,7 @@
-// Stand-ins for the vision code (behind world/view.h) and for the history,
-// death and side change of units (behind world/history.h), until those are
-// written.  Each does the plainest part of its description that its callers
-// rely on and that leaves the world consistent; none keeps a record of its
-// calls.
-#include <algorithm>
+// Stand-ins for the history, death and side change of units (behind
+// world/history.h), until those are written.  Each does the plainest part
+// of its description that its callers rely on and that leaves the world
+// consistent; none keeps a record of its calls.
 #include <cstdlib>
 #include <cstring>
 

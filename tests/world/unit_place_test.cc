@@ -78,9 +78,10 @@ TEST_F(PlaceTest, StacksAndOccupantsKeepStackOrderThenId)
                 expect.push_back(made[i]->id);
             SCOPED_TRACE(where);
             EXPECT_EQ(where == 0 ? stack_ids(CX, CY) : ids_from(carrier->occupant), expect);
-            if (where == 1)
+            if (where == 1) {
                 for (a_unit *m : made)
                     EXPECT_EQ(m->transport, carrier);
+            }
         }
     }
 }
@@ -459,8 +460,10 @@ TEST_F(PlaceTest, NoDoublePlacement)
 }
 
 // What every side is told as a unit enters, moves within and leaves the
-// map: the side that sees all redraws each cell, the owner's coverage
-// follows the unit over its vision range.
+// map: the owner's coverage follows the unit over its vision range, each
+// cell going from uncovered to covered or back is redrawn for the owner,
+// and after that the side that sees all looks at the cells left and
+// entered.
 TEST_F(PlaceTest, CoverageAndLooksFollowTheUnit)
 {
     int a = utype("scout");
@@ -472,34 +475,56 @@ TEST_F(PlaceTest, CoverageAndLooksFollowTheUnit)
     own->coverage = new_layer16();
     a_unit *unit = create_unit(a, 0);
     give_side(unit, own);
+    using Cells = std::vector<std::pair<int, int>>;
     auto covered = [&]() {
-        std::vector<std::pair<int, int>> out;
+        Cells out;
         for (int y = 0; y < area.height; ++y)
             for (int x = 0; x < area.width; ++x)
                 if (own->coverage[cell_index(x, y)] > 0)
                     out.push_back({x, y});
         return out;
     };
+    // The owner's coverage redraws (sorted) and the watcher's looks, each
+    // look coming after every coverage redraw.
+    auto markers = [&](Cells &redrawn, std::vector<std::string> &looks) {
+        redrawn.clear();
+        looks.clear();
+        for (const headless::Call &c : headless::calls()) {
+            if (c.name != "update_cell_display")
+                continue;
+            if (c.side == own && c.args[2] == UPDATE_CELL_COVERAGE) {
+                EXPECT_TRUE(looks.empty()) << "coverage after a look";
+                redrawn.push_back({c.args[0], c.args[1]});
+            } else if (c.side == watcher) {
+                looks.push_back(std::to_string(c.args[0]) + "," + std::to_string(c.args[1]) +
+                                " " + std::to_string(c.args[2]));
+            }
+        }
+        std::sort(redrawn.begin(), redrawn.end(), [](auto p, auto q) {
+            return std::make_pair(p.second, p.first) < std::make_pair(q.second, q.first);
+        });
+    };
+    Cells redrawn;
+    std::vector<std::string> looks;
+
     ASSERT_EQ(enter_cell(unit, CX, CY), 1);
-    std::vector<std::pair<int, int>> around5 = {{5, 4}, {6, 4}, {4, 5}, {5, 5},
-                                                {6, 5}, {4, 6}, {5, 6}};
+    Cells around5 = {{5, 4}, {6, 4}, {4, 5}, {5, 5}, {6, 5}, {4, 6}, {5, 6}};
     EXPECT_EQ(covered(), around5);
-    std::vector<std::string> calls = call_texts();
-    ASSERT_EQ(calls.size(), 8u);
-    EXPECT_EQ(calls.back(), "update_cell_display s2 5 5 1");
-    EXPECT_EQ(calls.front(), "update_cell_display s1 5 4 4");
+    markers(redrawn, looks);
+    EXPECT_EQ(redrawn, around5);
+    EXPECT_EQ(looks, (std::vector<std::string>{"5,5 1"}));
 
     headless::clear();
     ASSERT_EQ(change_cell(unit, CX + 2, CY), 1);
-    std::vector<std::pair<int, int>> around7 = {{7, 4}, {8, 4}, {6, 5}, {7, 5},
-                                                {8, 5}, {6, 6}, {7, 6}};
+    Cells around7 = {{7, 4}, {8, 4}, {6, 5}, {7, 5}, {8, 5}, {6, 6}, {7, 6}};
     EXPECT_EQ(covered(), around7);
     EXPECT_EQ(unit->prevx, CX);
     EXPECT_EQ(unit->prevy, CY);
-    calls = call_texts();
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[calls.size() - 2], "update_cell_display s2 5 5 1");
-    EXPECT_EQ(calls.back(), "update_cell_display s2 7 5 1");
+    markers(redrawn, looks);
+    // The one cell covered before and after, (6, 5), is not redrawn.
+    EXPECT_EQ(redrawn, (Cells{{5, 4}, {6, 4}, {7, 4}, {8, 4}, {4, 5}, {5, 5}, {7, 5},
+                             {8, 5}, {4, 6}, {5, 6}, {6, 6}, {7, 6}}));
+    EXPECT_EQ(looks, (std::vector<std::string>{"5,5 1", "7,5 1"}));
     EXPECT_EQ(stack_ids(CX, CY), std::vector<int>{});
     EXPECT_EQ(stack_ids(CX + 2, CY), (std::vector<int>{unit->id}));
 
@@ -508,7 +533,9 @@ TEST_F(PlaceTest, CoverageAndLooksFollowTheUnit)
     EXPECT_TRUE(covered().empty());
     EXPECT_EQ(unit->x, -1);
     EXPECT_EQ(unit->prevx, CX + 2);
-    EXPECT_EQ(call_texts().back(), "update_cell_display s2 7 5 1");
+    markers(redrawn, looks);
+    EXPECT_EQ(redrawn, around7);
+    EXPECT_EQ(looks, (std::vector<std::string>{"7,5 1"}));
     EXPECT_EQ(stack_ids(CX + 2, CY), std::vector<int>{});
     // Leaving again does nothing.
     headless::clear();
@@ -788,9 +815,11 @@ TEST_F(PlaceTest, EjectionEndsAndTakesTheFirstOccupants)
         std::replace(expect.begin(), expect.end(), 's', 'i');
         SCOPED_TRACE(&c - cases);
         EXPECT_EQ(got, expect);
-        for (a_unit *unit : loaded)
-            if (alive(unit) && unit->transport == nullptr)
+        for (a_unit *unit : loaded) {
+            if (alive(unit) && unit->transport == nullptr) {
                 EXPECT_EQ(unit->x, CX);
+            }
+        }
     }
 }
 
