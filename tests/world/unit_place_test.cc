@@ -375,6 +375,47 @@ TEST_F(PlaceTest, BeliefsAboutTransportsFromViews)
     EXPECT_EQ(side_thinks_type_can_occupy(sides[1], a, &carrier), 0);
 }
 
+// A full cell with a seen transport: the side believes a unit could go
+// into the transport only when the transport's side trusts it; the belief
+// without a unit skips the view of that unit among the occupants.
+TEST_F(PlaceTest, BeliefsThroughTheViewsOfATrustedTransport)
+{
+    for (int trusting = 0; trusting < 2; ++trusting) {
+        SetUp();
+        int t = ttype("plain");
+        int ship = utype("ship");
+        int a = utype("a");
+        ttypes[t].capacity = 1;
+        utypes[ship].capacity = 1;
+        set_table("unit-size-as-occupant", ship, ship, 9);
+        start(2);
+        a_side *viewer = sides[1];
+        a_side *owner = sides[2];
+        owner->trusts[viewer->id] = static_cast<int16_t>(trusting);
+        a_unit *carrier = create_unit(ship, 0);
+        ASSERT_EQ(enter_cell(carrier, CX, CY), 1);
+        change_unit_side(carrier, owner, -1, nullptr);
+        ASSERT_EQ(carrier->side, owner);
+        add_unit_view(viewer, carrier);
+        ASSERT_NE(unit_view_at(viewer, CX, CY), nullptr);
+        SCOPED_TRACE(trusting);
+        EXPECT_EQ(side_thinks_type_can_occupy_cell(viewer, a, CX, CY), 0);
+        EXPECT_EQ(side_thinks_it_can_put_type_at(viewer, a, CX, CY), trusting);
+
+        a_unit *rider = create_unit(a, 0);
+        enter_transport(rider, carrier);
+        ASSERT_EQ(rider->transport, carrier);
+        change_unit_side(rider, owner, -1, nullptr);
+        add_unit_view(viewer, carrier);
+        if (trusting) {
+            ASSERT_NE(unit_view_at(viewer, CX, CY)->occupant, nullptr);
+        }
+        EXPECT_EQ(side_thinks_it_can_put_type_at(viewer, a, CX, CY), 0);
+        EXPECT_EQ(side_thinks_it_can_put_type_at_without(viewer, a, CX, CY, rider), trusting);
+        EXPECT_EQ(side_thinks_it_can_put_type_at_without(viewer, a, CX, CY, nullptr), 0);
+    }
+}
+
 TEST_F(PlaceTest, SideOwnsOccupantAtAnyDepth)
 {
     int ship = utype("ship");
