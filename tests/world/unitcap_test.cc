@@ -16,6 +16,7 @@
 #include "plans/task.h"
 #include "tests/world/unit_lookup_fixture.h"
 #include "text/nlang.h"
+#include "world/view.h"
 
 namespace world_test {
 namespace {
@@ -738,6 +739,43 @@ TEST_F(SiteTest, AnUnfinishedUnitInTheCellIsAlwaysASite)
     EXPECT_EQ(unit_can_build_type_at(f, product, 9, 5), 0);
     std::vector<std::string> want = {at(8, 5, "No room."), pick, at(9, 5, "No room."), pick};
     EXPECT_EQ(notice_texts(), want);
+}
+
+TEST_F(SiteTest, TheBuildersOwnCellWithoutRoomButForTheBuilder)
+{
+    // The cell holds one unit; the side has seen it with the builder in it.
+    ttypes[plains].capacity = 1;
+    side1->terrain_view = static_cast<uint8_t *>(xmalloc(area.width * area.height));
+    side1->terrain_view[cell_index(8, 5)] = static_cast<uint8_t>(plains + 1);
+    ASSERT_NE(add_unit_view(side1, f), nullptr);
+    ASSERT_EQ(side_thinks_it_can_put_type_at(side1, product, 8, 5), 0);
+    ASSERT_EQ(side_thinks_it_can_put_type_at_without(side1, product, 8, 5, f), 1);
+    struct Case {
+        const char *what;
+        int garrison;         // hp the builder gives up
+        int product_capacity; // room in the new unit for the builder
+        int want;
+    };
+    const Case cases[] = {
+        {"builder stays and cannot board", 0, 0, 0},
+        {"building uses the builder up", 1, 0, 1},
+        {"builder could board the new unit", 0, 1, 1},
+    };
+    for (const Case &c : cases) {
+        set_table("hp-to-garrison", builder, product, c.garrison);
+        utypes[product].capacity = static_cast<int16_t>(c.product_capacity);
+        headless::clear();
+        EXPECT_EQ(unit_can_build_type_at(f, product, 8, 5), c.want) << c.what;
+        std::vector<std::string> want;
+        if (c.want == 0)
+            want = {at(8, 5, "No room."), pick};
+        EXPECT_EQ(notice_texts(), want) << c.what;
+    }
+    // With the cell never seen, the side believes there is room.
+    side1->terrain_view[cell_index(8, 5)] = 0;
+    set_table("hp-to-garrison", builder, product, 0);
+    utypes[product].capacity = 0;
+    EXPECT_EQ(unit_can_build_type_at(f, product, 8, 5), 1);
 }
 
 TEST_F(SiteTest, WrappedColumnsAreTakenModuloTheWidth)
