@@ -197,10 +197,13 @@ void init_unit_opinions(a_unit *unit, int n)
         unit->opinions = nullptr;
         return;
     }
+    // Arrays hold at least every possible side number, so that the copy
+    // below never reads past an array made while there were fewer sides.
+    int entries = std::max(n, MAXSIDES + 1);
     if (unit->opinions != nullptr) {
         if (n > numsides) {
-            auto *fresh = static_cast<int16_t *>(xmalloc(n * sizeof(int16_t)));
-            for (int i = 0; i < numsides; ++i)
+            auto *fresh = static_cast<int16_t *>(xmalloc(entries * sizeof(int16_t)));
+            for (int i = 0; i < numsides && i <= MAXSIDES; ++i)
                 fresh[i] = unit->opinions[i];
             free(unit->opinions);
             unit->opinions = fresh;
@@ -208,7 +211,7 @@ void init_unit_opinions(a_unit *unit, int n)
         return;
     }
     if (n > 0)
-        unit->opinions = static_cast<int16_t *>(xmalloc(n * sizeof(int16_t)));
+        unit->opinions = static_cast<int16_t *>(xmalloc(entries * sizeof(int16_t)));
 }
 
 void init_unit_actorstate(a_unit *unit, int reset_acp)
@@ -241,9 +244,9 @@ void init_unit_extras(a_unit *unit)
 
 namespace {
 
-// Where a unit of the new type can be, or null when it fits nowhere.
-// Answers false when the unit is doomed; may take the unit out of its
-// transport into the transport's cell.
+// Whether a unit of the new type can stay where the unit is; false when
+// the unit is doomed.  May take the unit out of its transport into the
+// transport's cell.
 bool new_type_can_stay(a_unit *unit, int newtype)
 {
     if (unit->transport != nullptr) {
@@ -253,8 +256,9 @@ bool new_type_can_stay(a_unit *unit, int newtype)
         if (in_area(x, y) && type_can_occupy_cell(newtype, x, y)
             && type_survives_in_cell(newtype, x, y)) {
             leave_cell(unit);
-            enter_cell(unit, x, y);
-            return true;
+            // The cell is entered under the old type, which may not fit
+            // where the new one does; a unit left in no cell is lost.
+            return enter_cell(unit, x, y) == 1;
         }
         return false;
     }

@@ -261,6 +261,27 @@ TEST_F(PoolTest, OpinionArrays)
               (std::vector<int>{4, 5, 6, 0, 0, 0}));
 }
 
+// An array made while there were few sides keeps its values when more
+// sides come and the unit asks for a larger one.
+TEST_F(PoolTest, OpinionsSurviveNewSides)
+{
+    int moody = utype("peasant");
+    utypes[moody].opinion_min = -3;
+    utypes[moody].opinion_max = 3;
+    start(1);
+    a_unit *unit = create_unit(moody, 0);
+    init_unit_opinions(unit, numsides);
+    ASSERT_NE(unit->opinions, nullptr);
+    unit->opinions[0] = -2;
+    unit->opinions[1] = 3;
+    create_side();
+    create_side();
+    ASSERT_EQ(numsides, 3);
+    init_unit_opinions(unit, numsides + 1);
+    EXPECT_EQ((std::vector<int>(unit->opinions, unit->opinions + 4)),
+              (std::vector<int>{-2, 3, 0, 0}));
+}
+
 TEST_F(PoolTest, ActorStateFollowsAcpAndCompletionPoints)
 {
     struct Case {
@@ -509,6 +530,41 @@ TEST_F(TypeChangeTest, StayMoveOutOrVanish)
         }
         if (carrier != nullptr)
             EXPECT_EQ(carrier->occupant == unit, where == "transport");
+    }
+}
+
+// Out of a full transport into its cell: the unit enters the cell still
+// as its old type, so an old type that finds no room there loses the unit
+// rather than leaving it alive in no cell.
+TEST_F(TypeChangeTest, MovingOutNeedsRoomForTheOldType)
+{
+    for (int old_size : {1, 9}) {
+        SetUp();
+        int plain = ttype("plain");
+        int ship = utype("ship");
+        int a = utype("old");
+        int b = utype("new");
+        ttypes[plain].capacity = 4;
+        set_table("unit-capacity-x", ship, a, 1);
+        set_table("unit-size-in-terrain", a, plain, old_size);
+        start();
+        a_unit *carrier = create_unit(ship, 0);
+        ASSERT_EQ(enter_cell(carrier, CX, CY), 1);
+        a_unit *unit = create_unit(a, 0);
+        enter_transport(unit, carrier);
+        ASSERT_EQ(unit->transport, carrier);
+        change_unit_type(unit, b, H_UNIT_TYPE_CHANGED, nullptr);
+        SCOPED_TRACE(old_size);
+        EXPECT_EQ(carrier->occupant, nullptr);
+        if (old_size == 1) {
+            EXPECT_TRUE(alive(unit));
+            EXPECT_EQ(unit->type, b);
+            EXPECT_EQ(stack_ids(CX, CY), (std::vector<int>{carrier->id, unit->id}));
+        } else {
+            EXPECT_FALSE(alive(unit));
+            EXPECT_EQ(unit->x, -1);
+            EXPECT_EQ(stack_ids(CX, CY), (std::vector<int>{carrier->id}));
+        }
     }
 }
 
