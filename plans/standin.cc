@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/frontend.h"
 #include "core/generic.h"
+#include "core/tables.h"
 #include "core/util.h"
 #include "gdl/read.h"
 #include "plans/plan.h"
@@ -148,11 +150,36 @@ const char *parse_task(a_side *side, const char *text, a_task **task)
     return rest;
 }
 
-// Replaced by the plan code's wake_unit.
-void wake_unit(a_side *, a_unit *, int) {}
+// Replaced by the plan code's wake_unit: the plan's sleep and reserve end,
+// and the occupants' too when asked.
+void wake_unit(a_side *side, a_unit *unit, int wakeocc)
+{
+    if (unit == nullptr || !in_play(unit)) {
+        run_warning("Attempted to wake an invalid unit.");
+        return;
+    }
+    if (unit->plan != nullptr) {
+        unit->plan->asleep = 0;
+        unit->plan->reserve = 0;
+        update_unit_display(side, unit, 1);
+    }
+    if (wakeocc)
+        for (a_unit *occ = unit->occupant; occ != nullptr; occ = occ->nexthere)
+            wake_unit(side, occ, wakeocc);
+}
 
-// Replaced by the plan code's selectively_wake_unit.
-void selectively_wake_unit(a_side *, a_unit *, int, int) {}
+// Replaced by the plan code's selectively_wake_unit: an occupant wakes only
+// when its transport lets it.
+void selectively_wake_unit(a_side *, a_unit *unit, int, int wakeocc)
+{
+    if (unit == nullptr || !in_play(unit)) {
+        run_warning("Attempted to wake an invalid unit.");
+        return;
+    }
+    if (unit->transport == nullptr
+        || uu_can_recursively_wake(unit->transport->type, unit->type) != 0)
+        wake_unit(unit->side, unit, wakeocc);
+}
 
 void reset_plans()
 {
