@@ -60,7 +60,7 @@ void free_unit_arrays(a_unit *unit)
     free(unit->opinions);
     free(unit->act);
     free(unit->extras);
-    free(unit->plan);
+    // Plans belong to the plan code, which gives them back its own way.
 }
 
 }  // namespace
