@@ -172,6 +172,21 @@ class VisionTest : public unit_test::UnitTest {
         return n;
     }
 
+    // The number of draws that took the generator from one state to
+    // another, or -1 when more than limit.
+    static int draws_between(int32_t from, int32_t to, int limit = 100000)
+    {
+        int32_t saved = randstate;
+        randstate = from;
+        int n = 0;
+        while (randstate != to && n <= limit) {
+            xrandom(2);
+            ++n;
+        }
+        randstate = saved;
+        return n > limit ? -1 : n;
+    }
+
     // Trust both ways between two sides.
     static void mutual_trust(a_side *a, a_side *b)
     {
