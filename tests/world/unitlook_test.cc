@@ -634,9 +634,14 @@ TEST_F(LookupTest, ResetForgetsTheIndexAndTheNames)
     ASSERT_STREQ(shortest_unique_name(i), "i");
     ASSERT_EQ(find_unit_dead_or_alive(u->id), u);
     ASSERT_EQ(longest_shortest, 1);
+    const char *first = unit_desig(u);
+    const char *second = unit_desig(u);
+    ASSERT_NE(first, second);
     reset_unit_lookups();
     EXPECT_EQ(longest_shortest, 0);
     EXPECT_EQ(find_unit_dead_or_alive(u->id), nullptr);
+    // The designations start again from their first buffer.
+    EXPECT_EQ(unit_desig(u), first);
 }
 
 }  // namespace
