@@ -149,6 +149,8 @@ void compute_line_of_sight(std::vector<int32_t> &layer, int vx, int vy, int rang
         layer.assign(static_cast<size_t>(area.width) * area.height, 0);
     range = std::min<int>(range, area.maxdim);
     los_cells.clear();
+    if (range < 0)
+        return;
     int ylo = std::max(0, vy - range), yhi = std::min(area.height - 1, vy + range);
     for (int y = ylo; y <= yhi; ++y) {
         int64_t xlo = static_cast<int64_t>(vx) - range + std::max(0, vy - y);

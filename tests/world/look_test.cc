@@ -122,23 +122,27 @@ TEST_F(LookTest, SeeChancesAreTriedInTheStackThenAroundThenInTheCell)
     struct Case {
         const char *what;
         int at, adj, see;  // see-chance-at, -adjacent and see-chance
+        int visibility;
         int range;         // of the search around
         bool seen;
         int draws;         // the search draws its turn and one per ring
     } cases[] = {
-        {"the same stack sees", 100, 0, 0, 2, true, 0},
-        {"the neighbour sees", 0, 100, 0, 2, true, 2},
-        {"only the cell itself", 0, 0, 100, 1, true, 2},
-        {"nobody", 0, 0, 0, 2, false, 3},
+        {"the same stack sees", 100, 0, 0, 100, 2, true, 0},
+        {"the neighbour sees", 0, 100, 0, 100, 2, true, 2},
+        {"only the cell itself", 0, 0, 100, 100, 1, true, 2},
+        {"nobody", 0, 0, 0, 100, 2, false, 3},
+        {"hidden by terrain, the same stack sees", 100, 0, 0, 0, 2, true, 0},
+        {"hidden by terrain from the neighbour", 0, 100, 0, 0, 2, false, 3},
     };
     for (const Case &c : cases) {
         reset_engine();
         VisionTest::SetUp();
         int tank = utype("tank");
         int scout = utype("scout");
-        roomy_ttype("plain");
+        int plain = roomy_ttype("plain");
         utypes[scout].vision_range = 2;
         utypes[tank].vision_range = 0;
+        set_table("visibility", tank, plain, c.visibility);
         fill_table("see-chance-at", c.at);
         fill_table("see-chance-adjacent", c.adj);
         fill_table("see-chance", c.see);
