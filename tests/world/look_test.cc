@@ -566,6 +566,13 @@ TEST_F(LookTest, SeeAlwaysUnitsAreCountedWhereTheyEnterKnownCells)
     ASSERT_EQ(change_cell(unit, CX + 1, CY), 1);
     EXPECT_EQ(sides[2]->coverage[cell_index(CX + 1, CY)], 0);
     EXPECT_EQ(sides[2]->coverage[cell_index(CX, CY)], 2);
+    // A rebuild counts the unit once where its cell is known.
+    calc_coverage(sides[2]);
+    EXPECT_EQ(sides[2]->coverage[cell_index(CX, CY)], 0);
+    EXPECT_EQ(sides[2]->coverage[cell_index(CX + 1, CY)], 0);
+    sides[2]->terrain_view[cell_index(CX + 1, CY)] = 1;
+    calc_coverage(sides[2]);
+    EXPECT_EQ(sides[2]->coverage[cell_index(CX + 1, CY)], 1);
 }
 
 }  // namespace
