@@ -637,3 +637,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace vision_test
+
+namespace vision_test {
+namespace {
+
+TEST_F(CoverageTest, TheResetForgetsTheComputedGlobals)
+{
+    int scout = utype("scout");
+    int plain = roomy_ttype("plain");
+    mtype("ore");
+    utypes[scout].vision_bend = 50;
+    set_table("terrain-storage-x", plain, 0, 10);
+    set_table("see-material-always", plain, 0, 0);
+    set_table("track-chance", scout, scout, 5);
+    start(2);
+    views_for_all();
+    a_unit *unit = place(scout, sides[1], CX, CY);
+    maybe_track(unit);
+    compute_see_chances();
+    resetting_coverage = 1;
+    suppress_see_wakeup = 1;
+    ASSERT_EQ(any_los, 1);
+    ASSERT_EQ(any_material_views, 1);
+    ASSERT_EQ(any_tracking, 1);
+    ASSERT_NE(freeviews, nullptr);
+    reset_engine();
+    EXPECT_EQ(any_los, -1);
+    EXPECT_EQ(any_material_views, -1);
+    EXPECT_EQ(any_material_views_by_m, nullptr);
+    EXPECT_EQ(any_tracking, -1);
+    EXPECT_EQ(any_see_chances, -1);
+    EXPECT_EQ(people_always_see, -1);
+    EXPECT_EQ(max_see_chance_range, -1);
+    EXPECT_EQ(resetting_coverage + suppress_see_wakeup, 0);
+    EXPECT_EQ(freeviews, nullptr);
+    EXPECT_EQ(gameinited + daynight + sunx + suny, 0);
+}
+
+}  // namespace
+}  // namespace vision_test
