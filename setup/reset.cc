@@ -24,6 +24,7 @@
 #include "turns/run.h"
 #include "ui/ui.h"
 #include "world/history.h"
+#include "world/score.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/view.h"
@@ -47,6 +48,7 @@ const a_reset_row reset_table[] = {
     {"ai", reset_ai},
     {"ui", reset_ui},
     {"units", reset_units},
+    {"scores", reset_scores},
     {"history", reset_history},
     {"unit views", reset_unit_views},
     {"coverage", reset_vision_coverage},

@@ -6,12 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "core/util.h"
 
 struct a_side;
 struct a_unit;
 struct a_task;
+struct a_obj;
+struct a_histevent;
 
 // Formats a message (cut at BUFSIZE - 1 characters), capitalises its first
 // letter and shows it to the side when the side has an active display.
@@ -46,6 +49,23 @@ const char *plural_form(const char *noun);
 void task_desc(char *buf, size_t size, a_side *side, a_unit *unit, a_task *task);
 // The ordinal suffix of n: "st", "nd", "rd" or "th".
 const char *ordinal_suffix(int n);
+
+// The event type whose name is the symbol's name, or -1.
+int find_event_type(a_obj *symbol);
+// 1 when a list pattern (an event type symbol, optionally followed by a
+// unit type name compared with the type of the event's first unit) matches
+// the event.
+int pattern_matches_event(a_obj *pattern, a_histevent *event);
+// A notice built from a list of strings and numbers into buf of size bytes;
+// a number n stands for the event's parameter n (the unit, side or value
+// it names).
+void event_desc_from_list(a_side *side, a_obj *list, a_histevent *event,
+                          char *buf, size_t size);
+// The sections of the statistics file: one side's, or the game's heading
+// for a null side.
+void write_side_results(FILE *fp, a_side *side);
+void write_unit_record(FILE *fp, a_side *side);
+void write_combat_results(FILE *fp, a_side *side);
 
 // The phrase buffers as at process start.
 void reset_text();

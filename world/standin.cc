@@ -17,14 +17,6 @@
 #include "world/view.h"
 #include "world/world.h"
 
-namespace {
-
-// Past units made so far, for the reset, and the next past-unit id.
-a_pastunit *past_units = nullptr;
-int32_t next_past_unit_id = -2;
-
-}  // namespace
-
 // Replaced by the death of units: the unit leaves its cell, has no hit
 // points left and no longer counts as living.
 void kill_unit(a_unit *unit, int)
@@ -79,50 +71,4 @@ int type_allowed_on_side(int u, a_side *side)
     const char *want = c_string(sides);
     const char *cls = (side == nullptr || side == indepside) ? "independent" : side->sideclass;
     return cls != nullptr && cls[0] != '\0' && strcmp(cls, want) == 0;
-}
-
-// Replaced by the history code: a past unit with a fresh negative id; the
-// log keeps no references to move yet.
-a_pastunit *change_unit_to_past_unit(a_unit *unit)
-{
-    auto *past = static_cast<a_pastunit *>(calloc(1, sizeof(a_pastunit)));
-    if (past == nullptr)
-        return nullptr;
-    past->type = unit->type;
-    past->id = next_past_unit_id--;
-    past->name = unit->name;
-    past->number = unit->number;
-    past->x = unit->x;
-    past->y = unit->y;
-    past->z = unit->z;
-    past->side = unit->side;
-    past->next = past_units;
-    past_units = past;
-    return past;
-}
-
-// Replaced by the history code: no log is kept yet.
-a_histevent *record_event(int, int, ...) { return nullptr; }
-
-// Replaced by the history code: the side's count for the type and reason.
-void count_gain(a_side *side, int u, int reason)
-{
-    if (side != nullptr && side->gain_counts != nullptr && u >= 0 && u < numutypes)
-        ++side->gain_counts[u * num_gain_reasons + reason];
-}
-
-void count_loss(a_side *side, int u, int reason)
-{
-    if (side != nullptr && side->loss_counts != nullptr && u >= 0 && u < numutypes)
-        ++side->loss_counts[u * num_loss_reasons + reason];
-}
-
-void reset_history()
-{
-    while (past_units != nullptr) {
-        a_pastunit *next = past_units->next;
-        free(past_units);
-        past_units = next;
-    }
-    next_past_unit_id = -2;
 }

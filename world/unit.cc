@@ -326,7 +326,7 @@ void change_unit_type(a_unit *unit, int newtype, int reason, a_side *newside)
     int x = unit->x, y = unit->y;
     a_pastunit *past = change_unit_to_past_unit(unit);
     if (reason >= 0)
-        record_event(reason, ALLSIDES, past != nullptr ? past->id : 0, unit->id, newtype);
+        record_event(reason, ALLSIDES, {past != nullptr ? past->id : 0, unit->id, newtype});
     cover_area(unit->side, unit, transport, x, y, -1, -1);
     all_see_leave(unit, x, y, transport == nullptr);
     unit->type = static_cast<int16_t>(newtype);
