@@ -195,6 +195,65 @@ void move_unit_recursively(a_unit *unit, int ox, int oy, int x, int y);
 void reset_units();
 void reset_unit_placement();
 
+// ---- Side change, death and removal; designer operations ----
+// Reasons are history event types; a negative reason records nothing.
+
+// Which types a side may own: "possible-sides" of each type, evaluated
+// for all types on the first question about the side and kept.
+int type_allowed_on_side(int u, a_side *side);
+// Allowed, and below the type-per-side and units-per-side limits.
+int new_unit_allowed_on_side(int u, a_side *side);
+int unit_allowed_on_side(a_unit *unit, a_side *side);
+// Same side, or the first unit's side trusts the second's.
+int unit_trusts_unit(a_unit *unit1, a_unit *unit2);
+
+// Moves the unit into the side's list and counts; no history, vision or
+// display work.
+void set_unit_side(a_unit *unit, a_side *side);
+void set_unit_origside(a_unit *unit, a_side *side);
+// Stores a copy of the name ("" counts as none); the old text is kept for
+// whoever still points at it.
+void set_unit_name(a_side *side, a_unit *unit, const char *name);
+void add_to_unit_hp(a_unit *unit, int n);
+void change_morale(a_unit *unit, int sign, int amount);
+
+// Capture, surrender, revolt, gifts, side losses: occupants first (not
+// for wrecks), then the unit itself when it is alive in the area.
+void change_unit_side(a_unit *unit, a_side *newside, int reason, a_unit *capturer);
+// Kinds of wreck, selecting the table that may name the wrecked type.
+enum {
+    WRECK_ACCIDENT = 0,
+    WRECK_KILLED = 1,      // arg: the killer's unit type
+    WRECK_STARVED = 2,     // arg: the material
+    WRECK_ATTRITED = 4,    // arg: the terrain type
+    WRECK_TERRAIN = 5,     // entering terrain that wrecks the type
+    WRECK_SIDE_LOST = 6,   // a unit of a losing side
+};
+void wreck_unit(a_unit *unit, int reason, int kind, int arg, a_unit *killer);
+// 1 when the side's request to disband the unit was taken.
+int disband_unit(a_side *side, a_unit *unit);
+int disband_incomplete_unit(a_side *side, a_unit *unit);
+// Kills a living unit and its occupants; the records stay, marked dead,
+// until flush_dead_units.
+void kill_unit(a_unit *unit, int reason);
+// Gives back the cells an advanced unit works.
+void free_used_cells(a_unit *unit);
+// Takes the dead units out of every list and returns their records (and
+// ids) to the pool.
+void flush_dead_units();
+void recycle_unit(a_unit *unit);
+
+// The designer's operations, outside the game's rules.  Each checks its
+// values (warning and refusing) and answers what it made or 1 / 0.
+a_unit *designer_create_unit(a_side *side, int u, int sn, int x, int y);
+int designer_teleport(a_unit *unit, int x, int y, a_unit *other);
+int designer_change_side(a_unit *unit, a_side *side);
+int designer_disband(a_unit *unit);
+
+// The scratch the operations above keep during one call, as at process
+// start.
+void reset_unit_death();
+
 // ---- Lookups, names, vectors and capability predicates ----
 // Lookups by id go through the id index (constant time); the others walk
 // unitlist, newest first.  Texts answered as const char * lie in buffers
