@@ -1,8 +1,6 @@
-// History of events and past units, and the death and side change of
-// units that record into it.  The event types are the rows of
-// world/history.def.  The log, the past units and the gain and loss counts
-// are in world/history.cc; the death and side change of units elsewhere in
-// world/.
+// History of events and past units, the recorders that the death, side
+// change and renaming of units call, and the gain and loss counts of the
+// sides.  The event types are the rows of world/history.def.
 #ifndef PELKO_WORLD_HISTORY_H
 #define PELKO_WORLD_HISTORY_H
 
@@ -140,17 +138,6 @@ void dump_statistics();
 void notify_event(a_side *side, a_histevent *event);
 // Plays the "event-movies" entry of the event's type for the side.
 void play_event_movies(a_side *side, a_histevent *event);
-
-// Kills a living unit; reason is an event type, negative for none.  The
-// unit leaves its cell and the live counts go down.
-void kill_unit(a_unit *unit, int reason);
-// Moves the unit to another side; reason as for kill_unit.
-void change_unit_side(a_unit *unit, a_side *newside, int reason,
-                      a_unit *capturer);
-// 1 when the first unit's side is the second's or trusts it.
-int unit_trusts_unit(a_unit *unit1, a_unit *unit2);
-// 1 when units of the type may belong to the side.
-int type_allowed_on_side(int u, a_side *side);
 
 // No log, no events and no past units, as at process start.
 void reset_history();
