@@ -245,9 +245,12 @@ void change_terrain_type(int x, int y, int t)
                 kill_unit(unit, H_UNIT_WRECKED);
                 wrecked = true;
             } else {
+                int wreck = u_wrecked_type(u);
                 wreck_unit(unit, H_UNIT_WRECKED, WRECK_TERRAIN, t, nullptr);
                 wrecked = true;
-                if (ut_vanishes_on(unit->type, t)) {
+                // A wreck that cannot stay either is gone (the type change
+                // may have removed it already).
+                if (wreck >= 0 && wreck < numutypes && ut_vanishes_on(wreck, t)) {
                     kill_unit(unit, H_UNIT_VANISHED);
                     vanished = true;
                     wrecked = false;
