@@ -54,9 +54,10 @@ struct a_slot {
     int index;
 };
 
-// Every event and past unit made, for the reset to give back.
-std::vector<a_histevent *> all_events;
-std::vector<a_pastunit *> all_past_units;
+// Every event and past unit made, for the reset to give back.  Never
+// destroyed, so that what they hold stays reachable until the process ends.
+std::vector<a_histevent *> &all_events = *new std::vector<a_histevent *>;
+std::vector<a_pastunit *> &all_past_units = *new std::vector<a_pastunit *>;
 // Past units by id.
 std::unordered_map<int32_t, a_pastunit *> past_by_id;
 // For each unit or past-unit id, the unit parameters of the log holding it.

@@ -43,8 +43,9 @@ int game_decided = 0;
 
 namespace {
 
-// Every keeper made, for the reset to give back.
-std::vector<a_scorekeeper *> all_keepers;
+// Every keeper made, for the reset to give back.  Never destroyed, so that
+// what it holds stays reachable until the process ends.
+std::vector<a_scorekeeper *> &all_keepers = *new std::vector<a_scorekeeper *>;
 
 const char *const default_scorefile = "PelkoScores.txt";
 
