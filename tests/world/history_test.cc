@@ -345,7 +345,12 @@ TEST_F(HistoryTest, EventNoticeEntries)
         EXPECT_EQ(notice_texts(s),
                   std::vector<std::string>{"Lost " + std::string(unit_handle(s, unit))
                                            + " of type foot"});
-    // A notice that is neither a string is cut to 50 characters.
+    // A death names the past unit, whose type the pattern compares.
+    headless::clear();
+    record_unit_death(other, H_UNIT_KILLED);
+    EXPECT_EQ(notice_texts(sides[1]), std::vector<std::string>{"Tank lost"});
+    EXPECT_TRUE(notice_texts(sides[2]).empty());
+    // A notice that is not a string is cut to 50 characters.
     set_g_event_notices(form(
         "((side-won (aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd eeeeeeeeee ffff)))"));
     headless::clear();
