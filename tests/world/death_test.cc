@@ -110,6 +110,8 @@ TEST_F(DeathTest, PossibleSidesAreComparedWithTheSideClasses)
         EXPECT_EQ(type_allowed_on_side(u, sides[1]), c.red);
         EXPECT_EQ(type_allowed_on_side(u, sides[2]), c.classless);
         EXPECT_EQ(count_reports("testing side against garbled class expression"), c.warnings);
+        // With no side the leaves are compared with the independents.
+        EXPECT_EQ(type_allowed_on_side(u, nullptr), c.indep);
         // The answers are kept: a later class does not change them.
         sides[2]->sideclass = "red";
         EXPECT_EQ(type_allowed_on_side(u, sides[2]), c.classless);
@@ -143,6 +145,31 @@ TEST_F(DeathTest, NewUnitsAreLimitedPerTypeAndPerSide)
         EXPECT_EQ(new_unit_allowed_on_side(tank, sides[1]), c.tank_ok);
         EXPECT_EQ(new_unit_allowed_on_side(jeep, sides[1]), c.jeep_ok);
         EXPECT_EQ(unit_allowed_on_side(nullptr, sides[1]), 0);
+    }
+}
+
+TEST_F(DeathTest, UnitsTrustTheirOwnSideAndTheSidesItTrusts)
+{
+    struct Case {
+        int a_side, b_side;
+        bool a_trusts_b, b_trusts_a;
+        int want;
+    } cases[] = {
+        {1, 1, false, false, 1},
+        {1, 2, false, false, 0},
+        {1, 2, true, false, 1},
+        {1, 2, false, true, 0},
+        {0, 2, false, false, 0},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        int u = utype("tank");
+        start(2);
+        a_unit *a = place(u, sides[c.a_side], CX, CY);
+        a_unit *b = place(u, sides[c.b_side], CX, CY);
+        sides[c.a_side]->trusts[c.b_side] = c.a_trusts_b ? 1 : 0;
+        sides[c.b_side]->trusts[c.a_side] = c.b_trusts_a ? 1 : 0;
+        EXPECT_EQ(unit_trusts_unit(a, b), c.want) << c.a_side << " " << c.b_side;
     }
 }
 
