@@ -135,6 +135,12 @@ void builtin_notice(a_side *side, a_histevent *event)
     }
 }
 
+// A global list, empty while the globals are not set up.
+a_obj *global_list(a_obj *value)
+{
+    return value != nullptr ? value : lispnil;
+}
+
 // 1 when the object is a symbol naming the event's type.
 bool names_type(a_obj *obj, a_histevent *event)
 {
@@ -219,7 +225,7 @@ a_histevent *record_event(int type, int32_t observers, std::initializer_list<int
     if (Debug)
         debug_printf("Recorded event %s (observed by %d)\n", name_of(type), observers);
     if (observers != 0) {
-        bool movies = g_event_movies() != nullptr && g_event_movies() != lispnil;
+        bool movies = global_list(g_event_movies()) != lispnil;
         for (a_side *side = sidelist; side != nullptr; side = side->next) {
             if ((observers & side_bit(side_number(side))) == 0 || !active_display(side))
                 continue;
@@ -237,7 +243,7 @@ a_histevent *record_event(int type, int32_t observers, std::initializer_list<int
 void notify_event(a_side *side, a_histevent *event)
 {
     char buf[BUFSIZE + 1];
-    for (a_obj *rest = g_event_notices(); consp(rest); rest = cdr(rest)) {
+    for (a_obj *rest = global_list(g_event_notices()); consp(rest); rest = cdr(rest)) {
         a_obj *entry = car(rest);
         if (!consp(entry))
             continue;
@@ -269,7 +275,7 @@ void notify_event(a_side *side, a_histevent *event)
 
 void play_event_movies(a_side *side, a_histevent *event)
 {
-    for (a_obj *rest = g_event_movies(); consp(rest); rest = cdr(rest)) {
+    for (a_obj *rest = global_list(g_event_movies()); consp(rest); rest = cdr(rest)) {
         a_obj *entry = car(rest);
         if (!consp(entry))
             continue;

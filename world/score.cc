@@ -51,14 +51,14 @@ const char *const default_scorefile = "PelkoScores.txt";
 
 bool symbol_named(a_obj *obj, const char *name)
 {
-    return symbolp(obj) && strcmp(c_string(obj), name) == 0;
+    return obj != nullptr && symbolp(obj) && strcmp(c_string(obj), name) == 0;
 }
 
 // The keeper's phase: its "when", or the first element of a list.
 a_obj *when_symbol(a_scorekeeper *keeper)
 {
     a_obj *when = keeper->when;
-    return consp(when) ? car(when) : when;
+    return when != nullptr && consp(when) ? car(when) : when;
 }
 
 bool runs_for(a_scorekeeper *keeper, a_side *side)
@@ -340,7 +340,7 @@ void init_scores()
         }
     }
     for (a_scorekeeper *keeper = scorekeepers; keeper != nullptr; keeper = keeper->next) {
-        if (consp(keeper->when) && consp(cdr(keeper->when)))
+        if (keeper->when != nullptr && consp(keeper->when) && consp(cdr(keeper->when)))
             any_turn_specific_scores = 1;
         a_obj *when = when_symbol(keeper);
         if (symbol_named(when, "before-turn"))
