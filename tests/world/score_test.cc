@@ -325,6 +325,8 @@ TEST_F(ScoreTest, BodyForms)
         {"(set (sum point-value))", 9, 9, {}},
         {"(if (> (sum) 1) (set 5))", 0, 5, {}},
         {"(if (> (sum) 2) (set 5))", 0, 0, {}},
+        {"(if (> (sum point-value) 8) (set 1))", 0, 1, {}},
+        {"(if (> (sum point-value) 9) (set 1))", 0, 0, {}},
         {"(cond ((= 1 0) (set 1)) ((= 1 1) (set 2) (add 3)) ((= 1 1) (set 9)))", 0, 5, {}},
         {"(frobnicate 1)", 0, 0, {"unknown form type `frobnicate' in scorekeeper 1"}},
     };
@@ -882,6 +884,22 @@ TEST_F(ScoreFileTest, OnlyAPlainScoreFileName)
     record_into_scorefile();
     EXPECT_EQ(report_texts(), std::vector<std::string>{
                                   "PelkoScores.txt cannot be opened for writing, will not record score"});
+}
+
+TEST_F(ScoreFileTest, ScoresAfterSomeTurns)
+{
+    begin(2);
+    mainmodule = get_game_module("g");
+    for (a_side *s : sides)
+        s->everingame = 1;
+    player_for(sides[1], "A");
+    player_for(sides[2], "B");
+    keeper(nullptr, "(add 2)", 0);
+    init_scores();
+    for (int turn = 0; turn < 3; ++turn)
+        check_post_turn_scores();
+    record_into_scorefile();
+    EXPECT_EQ(scores_text(), "(g g (t 0)\n (s (A drew (sc 6)) (B drew (sc 6))))\n");
 }
 
 TEST_F(ScoreFileTest, AdvantagesAreListedOnlyWhenTheyDiffer)
