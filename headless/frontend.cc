@@ -29,7 +29,7 @@ long read_progress = 0;
 void record(const char *name, a_side *side, a_side *other, a_unit *unit,
             std::vector<int> args = {})
 {
-    call_log.push_back(Call{name, side, other, unit, std::move(args)});
+    call_log.push_back(Call{name, side, other, unit, std::move(args), std::string()});
 }
 
 // With console reporting on, reports go to standard error as well.
@@ -178,9 +178,20 @@ void flush_display_buffers(a_side *side)
     record("flush_display_buffers", side, nullptr, nullptr);
 }
 
-int schedule_movie(a_side *side, const char *, ...)
+int schedule_movie(a_side *side, const char *kind, ...)
 {
+    // A sound comes with its name.
+    std::string text = kind != nullptr ? kind : "";
+    if (text == "sound") {
+        va_list args;
+        va_start(args, kind);
+        const char *name = va_arg(args, const char *);
+        va_end(args);
+        text += " ";
+        text += name != nullptr ? name : "";
+    }
     record("schedule_movie", side, nullptr, nullptr);
+    headless::call_log.back().text = text;
     return 1;
 }
 

@@ -30,6 +30,8 @@ struct Call {
     a_side *other = nullptr;
     a_unit *unit = nullptr;
     std::vector<int> args;
+    // A text argument: the kind and name of a scheduled movie.
+    std::string text;
 };
 
 const std::vector<Report> &reports();

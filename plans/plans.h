@@ -20,8 +20,9 @@ void free_plan(a_unit *unit);
 int choose_move_direction(a_unit *unit, int x, int y, int range);
 // Gives the unit a disband task.
 void set_disband_task(a_unit *unit);
-// Reads a task from a text; for now recognises nothing, stores no task and
-// answers null.
+// Reads a task from a typed text into a new record: "nil" or "nothing" give
+// no task; otherwise a task keyword and its arguments.  Answers the rest of
+// the text, or null (after telling the side) for what it cannot read.
 const char *parse_task(a_side *side, const char *text, a_task **task);
 // Wakes a unit and maybe its occupants.
 void wake_unit(a_side *side, a_unit *unit, int wakeocc);

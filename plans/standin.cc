@@ -1,13 +1,22 @@
 // Stand-ins for the plans and tasks, behind plans/plans.h.
 #include "plans/plans.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "core/frontend.h"
 #include "core/generic.h"
+#include "core/tables.h"
 #include "core/util.h"
+#include "gdl/read.h"
 #include "plans/plan.h"
 #include "plans/task.h"
+#include "text/nlang.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/world.h"
 
 namespace {
 
@@ -63,10 +72,13 @@ const char *task_desig(a_task *task)
     return taskbuf;
 }
 
-// Replaced by the plan code's init_unit_plan.
-void init_unit_plan(a_unit *)
+// Replaced by the plan code's init_unit_plan.  The unit keeps one plan
+// record, cleared each time.
+void init_unit_plan(a_unit *unit)
 {
-    a_plan *plan = allocate_plan();
+    a_plan *plan = unit->plan != nullptr ? unit->plan : allocate_plan();
+    *plan = a_plan{};
+    unit->plan = plan;
     plan->type = PLAN_PASSIVE;
     plan->creation_turn = static_cast<int16_t>(g_turn());
     plan->aicontrol = 1;
@@ -74,30 +86,100 @@ void init_unit_plan(a_unit *)
 }
 
 // Replaced by the plan code's free_plan.
-void free_plan(a_unit *) {}
-
-// Replaced by the movement choice's choose_move_direction.
-int choose_move_direction(a_unit *, int, int, int)
+void free_plan(a_unit *unit)
 {
-    return -1;
+    free(unit->plan);
+    unit->plan = nullptr;
+}
+
+// Replaced by the movement choice's choose_move_direction: for now only the
+// one direction that best points at the cell, when the unit's type fits the
+// next cell that way as its side believes.
+int choose_move_direction(a_unit *unit, int x, int y, int)
+{
+    if (unit == nullptr || unit->side == nullptr || !inside_area(unit->x, unit->y))
+        return -1;
+    int dir = approx_dir(x - unit->x, y - unit->y);
+    int nx = 0, ny = 0;
+    if (dir < 0 || !interior_point_in_dir(unit->x, unit->y, dir, &nx, &ny))
+        return -1;
+    return side_thinks_type_can_occupy_cell(unit->side, unit->type, nx, ny) ? dir : -1;
 }
 
 // Replaced by the task constructors' set_disband_task.
 void set_disband_task(a_unit *) {}
 
-// Replaced by the task texts' parse_task.
-const char *parse_task(a_side *, const char *, a_task **task)
+// Replaced by the task texts' parse_task.  Reads "nil" or "nothing" (no
+// task: a cancel request) or a task keyword followed by up to as many
+// decimal arguments as the type takes.
+const char *parse_task(a_side *side, const char *text, a_task **task)
 {
     if (task != nullptr)
         *task = nullptr;
-    return nullptr;
+    if (text == nullptr)
+        return nullptr;
+    std::string word;
+    const char *rest = get_next_arg(text, word);
+    if (word == "nil" || word == "nothing")
+        return rest;
+    int type = lookup_task_type(word.c_str());
+    if (type < 0 || type >= NUMTASKTYPES) {
+        notify(side, "Task type \"%s\" not recognized", word.c_str());
+        return nullptr;
+    }
+    a_task *made = create_task(type);
+    const char *letters = taskdefns[type].argtypes;
+    for (int i = 0; i < 6 && letters[i] != '\0'; ++i) {
+        const char *after = get_next_arg(rest, word);
+        if (word.empty())
+            break;
+        size_t start = (word[0] == '-' || word[0] == '+') ? 1 : 0;
+        bool numeric = word.size() > start;
+        for (size_t j = start; j < word.size(); ++j)
+            if (!isdigit(static_cast<unsigned char>(word[j])))
+                numeric = false;
+        if (!numeric) {
+            notify(side, "Task argument \"%s\" not recognized", word.c_str());
+            return nullptr;
+        }
+        made->args[i] = parse_decimal(word.c_str());
+        rest = after;
+    }
+    if (task != nullptr)
+        *task = made;
+    return rest;
 }
 
-// Replaced by the plan code's wake_unit.
-void wake_unit(a_side *, a_unit *, int) {}
+// Replaced by the plan code's wake_unit: the plan's sleep and reserve end,
+// and the occupants' too when asked.
+void wake_unit(a_side *side, a_unit *unit, int wakeocc)
+{
+    if (unit == nullptr || !in_play(unit)) {
+        run_warning("Attempted to wake an invalid unit.");
+        return;
+    }
+    if (unit->plan != nullptr) {
+        unit->plan->asleep = 0;
+        unit->plan->reserve = 0;
+        update_unit_display(side, unit, 1);
+    }
+    if (wakeocc)
+        for (a_unit *occ = unit->occupant; occ != nullptr; occ = occ->nexthere)
+            wake_unit(side, occ, wakeocc);
+}
 
-// Replaced by the plan code's selectively_wake_unit.
-void selectively_wake_unit(a_side *, a_unit *, int, int) {}
+// Replaced by the plan code's selectively_wake_unit: an occupant wakes only
+// when its transport lets it.
+void selectively_wake_unit(a_side *, a_unit *unit, int, int wakeocc)
+{
+    if (unit == nullptr || !in_play(unit)) {
+        run_warning("Attempted to wake an invalid unit.");
+        return;
+    }
+    if (unit->transport == nullptr
+        || uu_can_recursively_wake(unit->transport->type, unit->type) != 0)
+        wake_unit(unit->side, unit, wakeocc);
+}
 
 void reset_plans()
 {

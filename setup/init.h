@@ -39,6 +39,17 @@ void init_library_path(const char *dir);
 // Adds a command-line directory; null empties the list.
 void add_library_path(const char *dir);
 
+struct a_unit;
+
+// Each of the unit's stocks becomes the smaller of its type's initial
+// amount and its storage for the material.
+void init_supply(a_unit *unit);
+// The next serial number of the unit's type on its side (numbered types on
+// a side with numbers only; others keep 0).
+void assign_unit_number(a_unit *unit);
+// A proposed name from the side's namer, for a unit without one.
+void make_up_unit_name(a_unit *unit);
+
 // Setup's state as at process start.
 void reset_setup();
 

@@ -20,9 +20,14 @@
 #include "gdl/write.h"
 #include "net/net.h"
 #include "plans/plans.h"
+#include "text/nlang.h"
 #include "turns/run.h"
 #include "ui/ui.h"
+#include "world/history.h"
+#include "world/score.h"
 #include "world/side.h"
+#include "world/unit.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -47,7 +52,17 @@ const a_reset_row reset_table[] = {
     {"plans", reset_plans},
     {"ai", reset_ai},
     {"ui", reset_ui},
+    {"units", reset_units},
+    {"unit death", reset_unit_death},
+    {"scores", reset_scores},
+    {"history", reset_history},
+    {"unit views", reset_unit_views},
+    {"coverage", reset_vision_coverage},
+    {"looks", reset_vision_looks},
     {"sides", reset_side},
+    {"unit lookups", reset_unit_lookups},
+    {"text", reset_text},
+    {"paint", reset_paint},
     {"world", reset_world},
     {"net", reset_net},
     {"setup", reset_setup},

@@ -1,11 +1,15 @@
 // Stand-ins for game setup, behind setup/init.h.
 #include "setup/init.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/generic.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "core/tables.h"
+#include "world/side.h"
+#include "world/unit.h"
 
 // Replaced by game setup's own, which makes the designator buffers exist.
 void prealloc_debug() {}
@@ -80,6 +84,31 @@ void add_library_path(const char *dir)
     }
     last_user_pelko_lib = lib;
 }
+
+// Replaced by game setup's own.
+void init_supply(a_unit *unit)
+{
+    if (unit->supply == nullptr)
+        return;
+    for (int m = 0; m < nummtypes; ++m)
+        unit->supply[m] = static_cast<int16_t>(
+            std::min(um_initial(unit->type, m), um_storage_x(unit->type, m)));
+}
+
+// Replaced by game setup's own.
+void assign_unit_number(a_unit *unit)
+{
+    a_side *side = unit->side;
+    if (side == nullptr || side == indepside || !u_assign_number(unit->type)
+        || side->next_numbers == nullptr) {
+        unit->number = 0;
+        return;
+    }
+    unit->number = side->next_numbers[unit->type]++;
+}
+
+// Replaced by game setup's own; without namers no name is made up.
+void make_up_unit_name(a_unit *) {}
 
 namespace {
 

@@ -4,10 +4,16 @@
 int midturnrestore = 0;
 int debugging_state_sync = 0;
 int need_post_event_scores = 0;
+int gameinited = 0;
+int daynight = 0;
+int sunx = 0, suny = 0;
 
 void reset_run()
 {
     midturnrestore = 0;
     debugging_state_sync = 0;
     need_post_event_scores = 0;
+    gameinited = 0;
+    daynight = 0;
+    sunx = suny = 0;
 }

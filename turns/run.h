@@ -8,6 +8,11 @@ extern int midturnrestore;
 extern int debugging_state_sync;
 // Set when an event is recorded while after-event scorekeepers exist.
 extern int need_post_event_scores;
+// 1 once the first run pass of the game has been made.
+extern int gameinited;
+// 1 when lighting varies over the world; the cell under the sun.
+extern int daynight;
+extern int sunx, suny;
 
 struct a_side;
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 struct a_obj;
+struct a_side;
 struct a_unit;
 struct a_region;
 
@@ -411,5 +412,37 @@ int region_value(int x, int y, int mode);
 // height null pointers.  terrain is the area's terrain layer.
 void divide_into_regions(int16_t *terrain, a_region **layer, int mode);
 void add_neighbor(a_region *r, a_region *other);
+
+// Terrain change and the designer's painting.
+
+// Makes t the cell terrain of (x, y): the cell's materials start again as
+// for that terrain, sides that see the cell see the change, and units that
+// cannot stay there vanish or are wrecked.  t is not checked; callers pass
+// a cell-terrain type.
+void change_terrain_type(int x, int y, int t);
+
+// The designer's paint operations: each changes the cells of the hexagon
+// of radius r around (x, y) (borders and connections the edge toward dir)
+// whose value differs, and redraws them for the painting side.  A value
+// outside its range is refused with a warning before anything changes.
+// A negative border or connection mode toggles the edge.
+void paint_cell(a_side *side, int x, int y, int r, int t);
+void paint_border(a_side *side, int x, int y, int dir, int t, int mode);
+void paint_connection(a_side *side, int x, int y, int dir, int t, int mode);
+void paint_coating(a_side *side, int x, int y, int r, int t, int depth);
+void paint_people(a_side *side, int x, int y, int r, int s);
+void paint_control(a_side *side, int x, int y, int r, int s);
+void paint_feature(a_side *side, int x, int y, int r, int fid);
+// code 0 sets the value, 1 adds it; variation spreads each cell randomly.
+void paint_elevation(a_side *side, int x, int y, int r, int code, int value, int variation);
+void paint_temperature(a_side *side, int x, int y, int r, int temp);
+void paint_material(a_side *side, int x, int y, int r, int m, int amount);
+void paint_winds(a_side *side, int x, int y, int r, int dir, int force);
+
+// An advanced unit starts or stops using the cell.
+void toggle_user_at(a_unit *unit, int x, int y);
+
+// The painting's per-call arguments as at process start.
+void reset_paint();
 
 #endif

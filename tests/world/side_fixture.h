@@ -1,0 +1,144 @@
+// A small game for the side tests: a few unit types, a hexagonal area, the
+// independents and player sides, units placed by hand in cell stacks, and
+// readers of the notices and display calls the front end recorded.
+#ifndef PELKO_TESTS_WORLD_SIDE_FIXTURE_H
+#define PELKO_TESTS_WORLD_SIDE_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/generic.h"
+#include "core/lisp.h"
+#include "core/tables.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "headless/frontend.h"
+#include "tests/support/engine.h"
+#include "text/nlang.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/world.h"
+
+namespace side_test {
+
+class SideTest : public pelko_test::EngineTest {
+  protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        warnings_logged = 0;
+        init_lisp();
+        init_types();
+        init_globals();
+        init_world();
+        init_xrandom(4321);
+        headless::clear();
+    }
+
+    // Unit types by name, each with its own defaults.
+    static void add_utypes(std::initializer_list<const char *> names)
+    {
+        for (const char *name : names) {
+            int u = create_unit_type();
+            default_unit_type(u);
+            utypes[u].name = copy_string(name);
+        }
+    }
+
+    // The independents and n player sides, each made active on the front
+    // end when asked.
+    static std::vector<a_side *> make_sides(int n, bool active = true)
+    {
+        init_sides();
+        std::vector<a_side *> sides;
+        for (int i = 0; i <= n; ++i) {
+            a_side *side = create_side();
+            sides.push_back(side);
+            if (active && side != nullptr)
+                headless::set_active(side, true);
+        }
+        return sides;
+    }
+
+    // Sets one cell of a type table, making its block first.
+    static void set_table(const char *name, int i, int j, int value)
+    {
+        for (int n = 0; tabledefns[n].name != nullptr; ++n) {
+            if (strcmp(tabledefns[n].name, name) != 0)
+                continue;
+            allocate_table(n, 0);
+            int cols = *typekind(tabledefns[n].index2).count;
+            (*tabledefns[n].table)[i * cols + j] = static_cast<int16_t>(value);
+            return;
+        }
+        FAIL() << "no table " << name;
+    }
+
+    // A zero-filled unit of the side, alive and complete, pushed on top of
+    // the cell's stack and linked into its side's list.
+    static a_unit *put_unit(int type, a_side *side, int x, int y)
+    {
+        a_unit *unit = static_cast<a_unit *>(xmalloc(sizeof(a_unit)));
+        unit->type = static_cast<int16_t>(type);
+        set_unit_id(unit, next_unit_id++);
+        unit->unitlist_next = unitlist;
+        unitlist = unit;
+        unit->side = side;
+        unit->hp = 1;
+        unit->cp = 0;
+        unit->x = static_cast<int16_t>(x);
+        unit->y = static_cast<int16_t>(y);
+        if (area.units == nullptr)
+            area.units = static_cast<a_unit **>(xmalloc(sizeof(a_unit *) * area.width * area.height));
+        unit->nexthere = unit_at(x, y);
+        set_unit_at(x, y, unit);
+        if (side != nullptr && side->unithead != nullptr) {
+            a_unit *head = side->unithead;
+            unit->prev = head->prev;
+            unit->next = head;
+            head->prev->next = unit;
+            head->prev = unit;
+        }
+        return unit;
+    }
+
+    static std::vector<std::string> notices_of(a_side *side)
+    {
+        std::vector<std::string> out;
+        for (const auto &n : headless::notices())
+            if (n.side == side)
+                out.push_back(n.text);
+        return out;
+    }
+    static std::vector<std::string> all_notices()
+    {
+        std::vector<std::string> out;
+        for (const auto &n : headless::notices())
+            out.push_back(n.text);
+        return out;
+    }
+    static std::vector<std::string> report_texts()
+    {
+        std::vector<std::string> out;
+        for (const auto &r : headless::reports())
+            out.push_back(r.text);
+        return out;
+    }
+    static int count_calls(const char *name)
+    {
+        int n = 0;
+        for (const auto &c : headless::calls())
+            if (c.name == name)
+                ++n;
+        return n;
+    }
+
+    static inline int32_t next_unit_id = 1000;
+};
+
+}  // namespace side_test
+
+#endif

@@ -1,0 +1,189 @@
+// A small game for the unit tests: unit and terrain types made by hand, a
+// hexagonal area of one terrain, the independents and player sides, and
+// readers of the reports, notices and display calls the front end recorded.
+#ifndef PELKO_TESTS_WORLD_UNIT_FIXTURE_H
+#define PELKO_TESTS_WORLD_UNIT_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/generic.h"
+#include "core/lisp.h"
+#include "core/tables.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "headless/frontend.h"
+#include "tests/support/engine.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/world.h"
+
+namespace unit_test {
+
+class UnitTest : public pelko_test::EngineTest {
+  protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        // Reports stay with the front end, never in a file.
+        warnings_logged = 0;
+        Debug = 0;
+        init_lisp();
+        init_types();
+        init_globals();
+        init_world();
+        init_xrandom(777);
+        headless::clear();
+    }
+    void TearDown() override { Debug = 0; }
+
+    static int utype(const char *name)
+    {
+        int u = create_unit_type();
+        default_unit_type(u);
+        utypes[u].name = copy_string(name);
+        return u;
+    }
+    static int ttype(const char *name, int subtype = 0)
+    {
+        int t = create_terrain_type();
+        default_terrain_type(t);
+        ttypes[t].name = copy_string(name);
+        ttypes[t].subtype = static_cast<int16_t>(subtype);
+        return t;
+    }
+    static int mtype(const char *name)
+    {
+        int m = create_material_type();
+        default_material_type(m);
+        mtypes[m].name = copy_string(name);
+        return m;
+    }
+
+    // Sets one cell of a type table, making its block first.
+    static void set_table(const char *name, int i, int j, int value)
+    {
+        for (int n = 0; tabledefns[n].name != nullptr; ++n) {
+            if (strcmp(tabledefns[n].name, name) != 0)
+                continue;
+            allocate_table(n, 0);
+            int cols = *typekind(tabledefns[n].index2).count;
+            (*tabledefns[n].table)[i * cols + j] = static_cast<int16_t>(value);
+            return;
+        }
+        FAIL() << "no table " << name;
+    }
+
+    // Closes the types, makes a w x h hexagon of terrain t (with its unit
+    // stacks), the independents and n more sides, and the unit pool.
+    // Without a terrain type of its own the test gets "open", with room for
+    // 16 units.
+    std::vector<a_side *> start(int n = 1, int w = 12, int h = 10, int t = 0)
+    {
+        if (numttypes == 0)
+            ttypes[ttype("open")].capacity = 16;
+        count_terrain_subtypes();
+        if (canaddutype)
+            disallow_more_unit_types();
+        if (canaddttype)
+            disallow_more_terrain_types();
+        canaddmtype = 0;
+        EXPECT_EQ(set_area_shape(w, h, 1), 1);
+        allocate_area_terrain();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                set_terrain_at(x, y, t);
+        init_sides();
+        sides.clear();
+        for (int i = 0; i <= n; ++i)
+            sides.push_back(create_side());
+        init_units();
+        EXPECT_TRUE(headless::reports().empty());
+        headless::clear();
+        return sides;
+    }
+
+    // An interior cell of the area made by start.
+    static constexpr int CX = 5, CY = 5;
+
+    static std::vector<std::string> report_texts()
+    {
+        std::vector<std::string> out;
+        for (const auto &r : headless::reports())
+            out.push_back(r.text);
+        return out;
+    }
+    static std::vector<std::string> notice_texts(a_side *side)
+    {
+        std::vector<std::string> out;
+        for (const auto &n : headless::notices())
+            if (n.side == side)
+                out.push_back(n.text);
+        return out;
+    }
+    // The display calls as "name side-id arg arg ...".
+    static std::vector<std::string> call_texts()
+    {
+        std::vector<std::string> out;
+        for (const auto &c : headless::calls()) {
+            std::string s = c.name;
+            s += " s" + std::to_string(c.side != nullptr ? c.side->id : -1);
+            if (c.unit != nullptr)
+                s += " u" + std::to_string(c.unit->id);
+            for (int a : c.args)
+                s += " " + std::to_string(a);
+            out.push_back(s);
+        }
+        return out;
+    }
+
+    // The ids of the units of a cell's stack or of a transport's occupants.
+    static std::vector<int> ids_from(a_unit *first)
+    {
+        std::vector<int> out;
+        for (a_unit *u = first; u != nullptr; u = u->nexthere)
+            out.push_back(u->id);
+        return out;
+    }
+    static std::vector<int> stack_ids(int x, int y) { return ids_from(unit_at(x, y)); }
+    // The ids of a side's list, head first excluded.
+    static std::vector<int> side_ids(a_side *side)
+    {
+        std::vector<int> out;
+        for (a_unit *u = side->unithead->next; u != side->unithead; u = u->next)
+            out.push_back(u->id);
+        return out;
+    }
+
+    // Captures the debug stream while fn runs.
+    template <typename Fn>
+    static std::string debug_output(Fn fn)
+    {
+        FILE *saved = dfp;
+        dfp = tmpfile();
+        int saved_debug = Debug;
+        Debug = 1;
+        fn();
+        Debug = saved_debug;
+        fflush(dfp);
+        rewind(dfp);
+        std::string out;
+        char buf[512];
+        size_t got;
+        while ((got = fread(buf, 1, sizeof buf, dfp)) > 0)
+            out.append(buf, got);
+        fclose(dfp);
+        dfp = saved;
+        return out;
+    }
+
+    std::vector<a_side *> sides;
+};
+
+}  // namespace unit_test
+
+#endif

@@ -1,0 +1,110 @@
+// A world with unit types, the independents and the unit pool, for the
+// tests of unit lookups, designations, vectors and capabilities.
+#ifndef PELKO_TESTS_WORLD_UNIT_LOOKUP_FIXTURE_H
+#define PELKO_TESTS_WORLD_UNIT_LOOKUP_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/generic.h"
+#include "core/tables.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "tests/world/world_fixture.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/world.h"
+
+namespace world_test {
+
+class UnitsTest : public WorldTest {
+  protected:
+    // A unit type with its name and display character ("" for none).
+    static int add_utype(const char *name, const char *ch = "")
+    {
+        int u = create_unit_type();
+        default_unit_type(u);
+        utypes[u].name = copy_string(name);
+        utypes[u].char_ = copy_string(ch);
+        return u;
+    }
+
+    // Closes the types and starts the sides (the independents) and units.
+    static void start_units()
+    {
+        disallow_more_unit_types();
+        disallow_more_material_types();
+        disallow_more_terrain_types();
+        init_sides();
+        ASSERT_EQ(create_side(), indepside);
+        init_units();
+    }
+
+    // Sets one entry of a type table, making the table first.
+    static void set_table(const char *name, int i, int j, int value)
+    {
+        for (int n = 0; tabledefns[n].name != nullptr; ++n) {
+            const tabledefn &row = tabledefns[n];
+            if (strcmp(row.name, name) != 0)
+                continue;
+            allocate_table(n, 0);
+            int columns = numtypes_from_index_type(row.index2);
+            (*row.table)[i * columns + j] = static_cast<int16_t>(value);
+            return;
+        }
+        FAIL() << "no table " << name;
+    }
+
+    // A new unit of the type, moved to the side's list.
+    static a_unit *make_unit(int type, a_side *side = nullptr)
+    {
+        a_unit *unit = create_unit(type, 0);
+        EXPECT_NE(unit, nullptr);
+        if (unit != nullptr && side != nullptr && side != unit->side) {
+            unlink_unit(unit);
+            insert_unit_after(side->unithead, unit);
+            unit->side = side;
+        }
+        return unit;
+    }
+
+    // What fn writes to a debug stream (dfp with Debug, dmfp with DebugM)
+    // while that switch is on.
+    template <typename Fn>
+    static std::string debug_output(FILE *&stream, int &flag, Fn fn)
+    {
+        FILE *saved = stream;
+        int saved_flag = flag;
+        stream = tmpfile();
+        flag = 1;
+        fn();
+        flag = saved_flag;
+        fflush(stream);
+        rewind(stream);
+        std::string out;
+        char buf[512];
+        size_t got;
+        while ((got = fread(buf, 1, sizeof buf, stream)) > 0)
+            out.append(buf, got);
+        fclose(stream);
+        stream = saved;
+        return out;
+    }
+
+    // The units of the side's list in order.
+    static std::vector<a_unit *> side_units(const a_side *side)
+    {
+        std::vector<a_unit *> out;
+        for (a_unit *u = side->unithead->next; u != side->unithead; u = u->next)
+            out.push_back(u);
+        return out;
+    }
+};
+
+}  // namespace world_test
+
+#endif

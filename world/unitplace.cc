@@ -1,0 +1,609 @@
+// Placement of units in cells and transports: the capacity and survival
+// rules (over the real units and over a side's views), and the operations
+// that put units into cells and transports and take them out, keeping
+// coverage and every side's look at the cell up to date.
+//
+// Cell stacks and occupant lists share the nexthere link and are kept in
+// one order: stack order descending, then id ascending.  The capacity tests
+// count units per type in one scratch array, made on first use.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/frontend.h"
+#include "core/generic.h"
+#include "core/tables.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "text/nlang.h"
+#include "turns/run.h"
+#include "world/history.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/view.h"
+#include "world/world.h"
+
+namespace {
+
+// Units per type, cleared at the start of each capacity test.
+std::vector<int32_t> type_counts;
+
+void clear_type_counts()
+{
+    type_counts.assign(std::max<int>(numutypes, 0), 0);
+}
+
+// The terrain the capacity tests use for a cell.
+int cell_terrain(int x, int y)
+{
+    if (area.terrain == nullptr || !in_area(x, y))
+        return 0;
+    return terrain_at(x, y);
+}
+
+a_unit *first_unit_at(int x, int y)
+{
+    return area.units != nullptr ? unit_at(x, y) : nullptr;
+}
+
+// The cell rule over any walk of unit types in the cell.
+template <typename Walk>
+int cell_rule(int u, int t, Walk walk)
+{
+    if (t_capacity(t) <= 0 && ut_capacity_x(u, t) <= 0)
+        return 0;
+    clear_type_counts();
+    int same = 0;
+    int64_t used = 0;
+    walk([&](int w) {
+        if (w < 0 || w >= numutypes)
+            return;
+        ++type_counts[w];
+        if (w == u)
+            ++same;
+        if (type_counts[w] > ut_capacity_x(w, t))
+            used += ut_size(w, t);
+    });
+    if (same + 1 <= ut_capacity_x(u, t))
+        return 1;
+    return ut_size(u, t) + used <= t_capacity(t);
+}
+
+// The transport rule over any walk of occupant types.
+template <typename Walk>
+int transport_rule(int u, int ut, bool complete, Walk walk)
+{
+    if (!complete && uu_acp_to_build(u, ut) < 1 && u_cp_per_self_build(ut) < 1)
+        return 0;
+    int cap = u_capacity(ut);
+    int xcap = uu_capacity_x(ut, u);
+    if (cap <= 0 && xcap <= 0)
+        return 0;
+    clear_type_counts();
+    int n = 0, same = 0, fac = 0, mob = 0;
+    int64_t used = 0;
+    walk([&](int w) {
+        if (w < 0 || w >= numutypes)
+            return;
+        ++n;
+        ++type_counts[w];
+        if (w == u)
+            ++same;
+        if (u_facility(w))
+            ++fac;
+        if (u_speed(w) > 0)
+            ++mob;
+        if (type_counts[w] > uu_capacity_x(ut, w))
+            used += uu_size(w, ut);
+    });
+    if (same + 1 <= xcap)
+        return 1;
+    if (uu_occ_max(ut, u) >= 0 && same + 1 - xcap > uu_occ_max(ut, u))
+        return 0;
+    if (u_facility_total_max(ut) >= 0 && u_facility(u) && fac + 1 > u_facility_total_max(ut))
+        return 0;
+    if (u_mobile_total_max(ut) >= 0 && u_speed(u) > 0 && mob + 1 > u_mobile_total_max(ut))
+        return 0;
+    if (u_occ_total_max(ut) >= 0 && n + 1 > u_occ_total_max(ut))
+        return 0;
+    return uu_size(u, ut) + used <= cap;
+}
+
+int stack_order(const a_unit *unit) { return u_stack_order(unit->type); }
+
+// Links the unit into the list starting at *head, in stack order.
+void insert_in_order(a_unit **head, a_unit *unit)
+{
+    int order = stack_order(unit);
+    a_unit **link = head;
+    while (*link != nullptr) {
+        a_unit *other = *link;
+        int o = stack_order(other);
+        if (o < order || (o == order && other->id > unit->id))
+            break;
+        link = &other->nexthere;
+    }
+    unit->nexthere = *link;
+    *link = unit;
+}
+
+// Unlinks the unit from the list at *head; 1 when it was there.
+bool remove_from_list(a_unit **head, a_unit *unit)
+{
+    for (a_unit **link = head; *link != nullptr; link = &(*link)->nexthere) {
+        if (*link == unit) {
+            *link = unit->nexthere;
+            unit->nexthere = nullptr;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The view after v in its own list: the next occupant view of its carrier,
+// or the next top-level view of the cell.
+a_unit_view *next_view_in_list(a_side *side, int x, int y, a_unit_view *v)
+{
+    if (v->transport != nullptr)
+        return v->nexthere;
+    for (a_unit_view *n = unit_view_next(side, x, y, v); n != nullptr;
+         n = unit_view_next(side, x, y, n))
+        if (n->transport == nullptr)
+            return n;
+    return nullptr;
+}
+
+// The walk over the views of a cell with their occupants, climbing at most
+// three carriers.
+a_unit_view *next_view_with_occupants(a_side *side, int x, int y, a_unit_view *v)
+{
+    if (v->occupant != nullptr)
+        return v->occupant;
+    a_unit_view *level = v;
+    for (int climb = 0; climb <= 3 && level != nullptr; ++climb) {
+        a_unit_view *n = next_view_in_list(side, x, y, level);
+        if (n != nullptr)
+            return n;
+        level = level->transport;
+    }
+    return nullptr;
+}
+
+bool carries(const a_unit *unit, const a_unit *other)
+{
+    for (const a_unit *t = other->transport; t != nullptr; t = t->transport)
+        if (t == unit)
+            return true;
+    return false;
+}
+
+int occupant_count(const a_unit *transport)
+{
+    int n = 0;
+    for (const a_unit *o = transport->occupant; o != nullptr; o = o->nexthere)
+        ++n;
+    return n;
+}
+
+void count_occupants(const a_unit *transport)
+{
+    clear_type_counts();
+    for (const a_unit *o = transport->occupant; o != nullptr; o = o->nexthere)
+        if (o->type >= 0 && o->type < numutypes)
+            ++type_counts[o->type];
+}
+
+// Ejects the occupant; false when that left it in the transport.
+bool ejected(a_unit *transport, a_unit *occ)
+{
+    eject_occupant(transport, occ);
+    return occ->transport != transport;
+}
+
+}  // namespace
+
+int type_survives_in_terrain(int u, int t)
+{
+    return !ut_vanishes_on(u, t) && !ut_wrecks_on(u, t);
+}
+
+int type_survives_in_cell(int u, int x, int y)
+{
+    if (numconntypes > 0 && next_conn_type != nullptr) {
+        for (int c = first_conn_type; c >= 0; c = next_conn_type[c])
+            if (aux_terrain_defined(c) && aux_terrain_at(x, y, c) != 0
+                && type_survives_in_terrain(u, c))
+                return 1;
+    }
+    return type_survives_in_terrain(u, cell_terrain(x, y));
+}
+
+int type_can_occupy_terrain(int u, int t)
+{
+    return ut_capacity_x(u, t) > 0 || ut_size(u, t) <= t_capacity(t);
+}
+
+int type_can_occupy_empty_cell(int u, int x, int y)
+{
+    return type_can_occupy_terrain(u, cell_terrain(x, y));
+}
+
+int type_can_occupy_cell(int u, int x, int y)
+{
+    return type_can_occupy_cell_without(u, x, y, nullptr);
+}
+
+int type_can_occupy_cell_without(int u, int x, int y, a_unit *unit)
+{
+    return cell_rule(u, cell_terrain(x, y), [&](auto count) {
+        for (a_unit *w = first_unit_at(x, y); w != nullptr; w = w->nexthere)
+            if (w != unit)
+                count(w->type);
+    });
+}
+
+int can_occupy_cell_without(a_unit *unit, int x, int y, a_unit *other)
+{
+    return type_can_occupy_cell_without(unit->type, x, y, other);
+}
+
+int side_thinks_type_can_occupy_cell(a_side *side, int u, int x, int y)
+{
+    return cell_rule(u, cell_terrain(x, y), [&](auto count) {
+        for (a_unit_view *v = unit_view_at(side, x, y); v != nullptr;
+             v = unit_view_next(side, x, y, v))
+            count(v->type);
+    });
+}
+
+int type_can_occupy(int u, a_unit *transport)
+{
+    return type_can_occupy_without(u, transport, nullptr);
+}
+
+int type_can_occupy_without(int u, a_unit *transport, a_unit *unit)
+{
+    return transport_rule(u, transport->type, completed(transport), [&](auto count) {
+        for (a_unit *o = transport->occupant; o != nullptr; o = o->nexthere)
+            if (o != unit)
+                count(o->type);
+    });
+}
+
+int can_occupy(a_unit *unit, a_unit *transport)
+{
+    if (unit == transport)
+        return 0;
+    return type_can_occupy(unit->type, transport);
+}
+
+int side_thinks_type_can_occupy(a_side *, int u, a_unit_view *view)
+{
+    return side_thinks_type_can_occupy_without(u, view, nullptr);
+}
+
+int side_thinks_type_can_occupy_without(int u, a_unit_view *view, a_unit *unit)
+{
+    return transport_rule(u, view->type, view->complete != 0, [&](auto count) {
+        for (a_unit_view *o = view->occupant; o != nullptr; o = o->nexthere) {
+            if (unit != nullptr && o->unit != nullptr && o->unit->id == o->id
+                && o->unit == unit)
+                continue;
+            count(o->type);
+        }
+    });
+}
+
+int type_can_occupy_empty_type(int u, int ut)
+{
+    return transport_rule(u, ut, true, [](auto) {});
+}
+
+int type_can_have_occs(int ut)
+{
+    for (int u = 0; u < numutypes; ++u)
+        if (uu_capacity_x(ut, u) > 0 || uu_size(u, ut) <= u_capacity(ut))
+            return 1;
+    return 0;
+}
+
+int side_owns_occupant(a_side *side, a_unit *unit)
+{
+    bool deeper = false;
+    for (a_unit *o = unit->occupant; o != nullptr; o = o->nexthere) {
+        if (o->side == side)
+            return 1;
+        if (o->occupant != nullptr)
+            deeper = true;
+    }
+    if (deeper)
+        for (a_unit *o = unit->occupant; o != nullptr; o = o->nexthere)
+            if (o->occupant != nullptr && side_owns_occupant(side, o))
+                return 1;
+    return 0;
+}
+
+int side_thinks_it_can_put_type_at(a_side *side, int u, int x, int y)
+{
+    if (!side->see_all && side->terrain_view != nullptr
+        && (!in_area(x, y) || side->terrain_view[cell_index(x, y)] == 0))
+        return 1;
+    if (side_thinks_type_can_occupy_cell(side, u, x, y) && type_survives_in_cell(u, x, y))
+        return 1;
+    for (a_unit_view *v = unit_view_at(side, x, y); v != nullptr;
+         v = unit_view_next(side, x, y, v))
+        if (!enemy_side(side_n(v->siden), side) && side_thinks_type_can_occupy(side, u, v))
+            return 1;
+    return 0;
+}
+
+int side_thinks_it_can_put_type_at_without(a_side *side, int u, int x, int y, a_unit *unit)
+{
+    if (type_can_occupy_cell_without(u, x, y, unit) && type_survives_in_cell(u, x, y))
+        return 1;
+    for (a_unit_view *v = unit_view_at(side, x, y); v != nullptr;
+         v = next_view_with_occupants(side, x, y, v))
+        if (!enemy_side(side_n(v->siden), side)
+            && side_thinks_type_can_occupy_without(u, v, unit))
+            return 1;
+    return 0;
+}
+
+int enter_cell(a_unit *unit, int x, int y)
+{
+    if (area.xwrap)
+        x = wrapx(x);
+    if (unit->x >= 0 || unit->y >= 0) {
+        run_warning("unit %d occupying cell (%d, %d), was at (%d %d)", unit->id, x, y,
+                    unit->x, unit->y);
+        return 0;
+    }
+    if (!inside_area(x, y)) {
+        run_warning("No cell at %d,%d, %s can't enter it", x, y, unit_desig(unit));
+        return 0;
+    }
+    if (!type_can_occupy_cell(unit->type, x, y)) {
+        run_warning("Cell at %d,%d is too full for %s", x, y, unit_desig(unit));
+        return 0;
+    }
+    add_unit_to_stack(unit, x, y);
+    occupy_cell_recursively(unit, x, y);
+    all_see_occupy(unit, x, y, 1);
+    kick_out_enemy_users(unit->side, x, y);
+    return 1;
+}
+
+void occupy_cell_recursively(a_unit *unit, int x, int y)
+{
+    if (unit->x >= 0 || unit->y >= 0)
+        run_warning("unit %d occupying cell (%d, %d), was at (%d %d)", unit->id, x, y,
+                    unit->x, unit->y);
+    if (!in_area(x, y))
+        run_error("trying to enter cell outside world");
+    set_unit_position(unit, x, y, unit->z);
+    cover_area(unit->side, unit, unit->transport, -1, -1, x, y);
+    if (u_vision_range(unit->type) == 0)
+        see_adjacent_terrain(unit);
+    for (a_unit *occ = unit->occupant; occ != nullptr; occ = occ->nexthere)
+        occupy_cell_recursively(occ, x, y);
+}
+
+void set_unit_position(a_unit *unit, int x, int y, int z)
+{
+    unit->x = static_cast<int16_t>(x);
+    unit->y = static_cast<int16_t>(y);
+    if (z != 0 && z % 2 == 0) {
+        int t = cell_terrain(x, y);
+        int alt = z / 2;
+        alt = std::min(alt, ut_alt_max(unit->type, t));
+        alt = std::max(alt, ut_alt_min(unit->type, t));
+        z = alt * 2;
+    }
+    unit->z = static_cast<int16_t>(std::clamp(z, INT16_MIN + 0, INT16_MAX + 0));
+}
+
+void leave_cell(a_unit *unit)
+{
+    int x = unit->x, y = unit->y;
+    if (x < 0 || y < 0)
+        return;
+    a_unit *transport = unit->transport;
+    if (transport != nullptr) {
+        leave_transport(unit);
+        leave_cell_recursively(unit, transport);
+        all_see_leave(unit, x, y, 0);
+        update_unit_display(transport->side, transport, 1);
+    } else {
+        remove_unit_from_stack(unit);
+        leave_cell_recursively(unit, nullptr);
+        all_see_leave(unit, x, y, 1);
+    }
+}
+
+void leave_cell_recursively(a_unit *unit, a_unit *transport)
+{
+    if (unit->x < 0 && unit->y < 0)
+        run_warning("unit %s has already left the cell", unit_desig(unit));
+    unit->prevx = unit->x;
+    unit->prevy = unit->y;
+    unit->x = unit->y = -1;
+    for (a_unit *occ = unit->occupant; occ != nullptr; occ = occ->nexthere)
+        leave_cell_recursively(occ, unit);
+    cover_area(unit->side, unit, transport, unit->prevx, unit->prevy, -1, -1);
+}
+
+int change_cell(a_unit *unit, int x, int y)
+{
+    if (!inside_area(x, y)) {
+        run_warning("No cell at %d,%d, %s can't enter it", x, y, unit_desig(unit));
+        return 0;
+    }
+    if (!type_can_occupy_cell(unit->type, x, y)) {
+        run_warning("Cell at %d,%d is too full for %s", x, y, unit_desig(unit));
+        return 0;
+    }
+    int ox = unit->x, oy = unit->y;
+    a_unit *transport = unit->transport;
+    if (transport != nullptr) {
+        leave_transport(unit);
+        update_unit_display(transport->side, transport, 1);
+    } else {
+        remove_unit_from_stack(unit);
+    }
+    add_unit_to_stack(unit, x, y);
+    move_unit_recursively(unit, ox, oy, x, y);
+    all_see_leave(unit, ox, oy, transport == nullptr ? 1 : 0);
+    all_see_occupy(unit, x, y, 1);
+    return 1;
+}
+
+void move_unit_recursively(a_unit *unit, int ox, int oy, int x, int y)
+{
+    unit->prevx = static_cast<int16_t>(ox);
+    unit->prevy = static_cast<int16_t>(oy);
+    set_unit_position(unit, x, y, unit->z);
+    cover_area(unit->side, unit, unit->transport, ox, oy, x, y);
+    if (u_vision_range(unit->type) == 0)
+        see_adjacent_terrain(unit);
+    for (a_unit *occ = unit->occupant; occ != nullptr; occ = occ->nexthere)
+        move_unit_recursively(occ, ox, oy, x, y);
+}
+
+void enter_transport(a_unit *unit, a_unit *transport)
+{
+    if (transport == unit || carries(unit, transport)) {
+        run_error("Unit is trying to enter itself");
+        return;
+    }
+    if (transport->hp < 1) {
+        run_error("Unit is trying to enter dead transport");
+        return;
+    }
+    if (!can_occupy(unit, transport)) {
+        if (!completed(unit)) {
+            if (transport->name != nullptr && transport->name[0] != '\0')
+                notify(unit->side, "%s is full. New unit disbanded on creation.",
+                       transport->name);
+            else
+                notify(unit->side, "%s is full. New unit disbanded on creation.",
+                       short_unit_handle(transport));
+        }
+        kill_unit(unit, H_UNIT_DISBANDED);
+        return;
+    }
+    insert_in_order(&transport->occupant, unit);
+    unit->transport = transport;
+    if (inside_area(transport->x, transport->y)) {
+        occupy_cell_recursively(unit, transport->x, transport->y);
+        all_see_occupy(unit, transport->x, transport->y, 0);
+    }
+}
+
+void leave_transport(a_unit *unit)
+{
+    a_unit *transport = unit->transport;
+    if (transport == unit) {
+        run_error("Unit is trying to leave itself");
+        return;
+    }
+    if (transport == nullptr)
+        return;
+    remove_from_list(&transport->occupant, unit);
+    unit->transport = nullptr;
+}
+
+void add_unit_to_stack(a_unit *unit, int x, int y)
+{
+    if (area.units == nullptr || !in_area(x, y))
+        return;
+    a_unit **head = &area.units[cell_index(x, y)];
+    insert_in_order(head, unit);
+}
+
+void remove_unit_from_stack(a_unit *unit)
+{
+    if (area.units == nullptr || !in_area(unit->x, unit->y))
+        return;
+    remove_from_list(&area.units[cell_index(unit->x, unit->y)], unit);
+    unit->nexthere = nullptr;
+}
+
+void see_adjacent_terrain(a_unit *unit)
+{
+    a_side *side = unit->side;
+    if (u_vision_range(unit->type) != 0 || unit->transport != nullptr || g_see_all()
+        || g_terrain_seen() || side == nullptr)
+        return;
+    for (int dir = 0; dir < NUMDIRS; ++dir) {
+        int nx, ny;
+        if (!point_in_dir(unit->x, unit->y, dir, &nx, &ny))
+            continue;
+        if (side->terrain_view == nullptr || area.terrain == nullptr)
+            continue;
+        uint8_t &seen = side->terrain_view[cell_index(nx, ny)];
+        if (seen == 0) {
+            seen = static_cast<uint8_t>(terrain_at(nx, ny) + 1);
+            update_cell_display(side, nx, ny, UPDATE_CELL_CONTENTS | UPDATE_CELL_NEIGHBOURS);
+        }
+    }
+}
+
+void eject_excess_occupants(a_unit *transport)
+{
+    int ut = transport->type;
+    count_occupants(transport);
+    std::vector<int32_t> counts = type_counts;
+    for (int w = 0; w < numutypes; ++w) {
+        int capx = uu_capacity_x(ut, w);
+        if (counts[w] <= capx)
+            continue;
+        int excess = counts[w] - capx;
+        int most = uu_occ_max(ut, w);
+        if (most < 0 || excess <= most)
+            continue;
+        for (int i = 0; i < excess - most; ++i) {
+            a_unit *occ = transport->occupant;
+            while (occ != nullptr && occ->type != w)
+                occ = occ->nexthere;
+            if (occ == nullptr || !ejected(transport, occ))
+                break;
+        }
+    }
+    if (u_occ_total_max(ut) >= 0) {
+        while (transport->occupant != nullptr
+               && occupant_count(transport) > u_occ_total_max(ut))
+            if (!ejected(transport, transport->occupant))
+                break;
+    }
+    auto used_room = [&]() {
+        count_occupants(transport);
+        int64_t used = 0;
+        for (int w = 0; w < numutypes; ++w)
+            used += static_cast<int64_t>(std::max(type_counts[w] - uu_capacity_x(ut, w), 0))
+                    * uu_size(w, ut);
+        return used;
+    };
+    while (transport->occupant != nullptr && used_room() > u_capacity(ut))
+        if (!ejected(transport, transport->occupant))
+            break;
+}
+
+void eject_occupant(a_unit *transport, a_unit *occupant)
+{
+    if (!in_play(transport) || !in_play(occupant))
+        return;
+    int x = transport->x, y = transport->y;
+    int u = occupant->type;
+    if (u_speed(u) > 0 && type_survives_in_cell(u, x, y) && type_can_occupy_cell(u, x, y)) {
+        leave_cell(occupant);
+        enter_cell(occupant, x, y);
+    } else {
+        kill_unit(occupant, H_UNIT_KILLED);
+    }
+}
+
+void reset_unit_placement()
+{
+    std::vector<int32_t>().swap(type_counts);
+}
