@@ -36,7 +36,9 @@ bool present(const char *text)
 void show_notice(a_side *side, const char *text)
 {
     char buf[BUFSIZE + 1];
-    snprintf(buf, sizeof buf - 1, "%s", text);
+    size_t n = strnlen(text, sizeof buf - 2);
+    memcpy(buf, text, n);
+    buf[n] = '\0';
     if (islower(static_cast<unsigned char>(buf[0])))
         buf[0] = static_cast<char>(toupper(static_cast<unsigned char>(buf[0])));
     low_notify(side, buf);
