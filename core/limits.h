@@ -23,5 +23,10 @@ constexpr int64_t max_walk_cells = 2 * 1000 * 1000;
 // well within max_walk_cells.
 constexpr int64_t max_built_list_length = (int64_t)1 << 20;
 
+// Most list cells that list-building functions make during one module load,
+// all lists together: a few dozen doubling forms, each list under the cap
+// above, would otherwise still fill the memory.
+constexpr int64_t max_built_cells_per_load = 8 * 1000 * 1000;
+
 // Most variant applications during one module load, counting nested ones.
 constexpr int max_variant_applications = 100 * 1000;

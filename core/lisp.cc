@@ -160,13 +160,30 @@ class value_walk {
     walk_budget *budget_;
 };
 
-// Past the longest list that may be built: one warning naming the builder.
+// Cells the list builders may still make in the load under way, or -1
+// when no load is under way; the budget warns once per load.
+int64_t load_list_cells_left = -1;
+bool load_list_budget_warned = false;
+
+// Past the longest list that may be built, or past what is left of the
+// load's budget: a warning naming the builder, and nothing is built.
 bool too_long_to_build(int64_t n, const char *builder) {
-    if (n <= max_built_list_length)
+    if (n > max_built_list_length) {
+        run_warning("List of more than %lld elements in %s, returning nil",
+                    (long long)max_built_list_length, builder);
+        return true;
+    }
+    if (load_list_cells_left < 0)
         return false;
-    run_warning("List of more than %lld elements in %s, returning nil", (long long)max_built_list_length,
-                builder);
-    return true;
+    if (n > load_list_cells_left) {
+        if (!load_list_budget_warned)
+            run_warning("More than %lld list cells built in one load, %s returns nil",
+                        (long long)max_built_cells_per_load, builder);
+        load_list_budget_warned = true;
+        return true;
+    }
+    load_list_cells_left -= n;
+    return false;
 }
 
 // The length of a list, counted no further than just past the longest list
@@ -179,6 +196,16 @@ int64_t capped_length(a_obj *list, int64_t already) {
 }
 
 }  // namespace
+
+void start_load_list_budget() {
+    load_list_cells_left = max_built_cells_per_load;
+    load_list_budget_warned = false;
+}
+
+void end_load_list_budget() {
+    load_list_cells_left = -1;
+    load_list_budget_warned = false;
+}
 
 // Objects and symbols.
 
@@ -1618,4 +1645,6 @@ void reset_lisp() {
     empty_text[0] = '\0';
     symbolindex.clear();
     active_budget = nullptr;
+    load_list_cells_left = -1;
+    load_list_budget_warned = false;
 }

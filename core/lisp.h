@@ -65,6 +65,11 @@ extern a_obj *lispunbound;
 extern a_symbol **symboltable;
 
 void init_lisp();
+// While a module load is under way, list builders draw from one budget of
+// cells for the whole load (max_built_cells_per_load); outside a load only
+// the length of each list is capped.
+void start_load_list_budget();
+void end_load_list_budget();
 // The definition language as at process start: no objects, no symbols and
 // the reader at rest.  Objects made so far are abandoned, never freed.
 void reset_lisp();

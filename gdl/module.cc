@@ -162,8 +162,9 @@ void apply_variant(a_module *module, a_variant *variant, a_obj *values);
 
 // Clauses that include their module several times with further settings
 // multiply the work without going deeper, so variant applications are also
-// counted against one budget. It is set afresh when the outermost load,
-// module read or variant setting starts; the ones inside share it.
+// counted against one budget, and so are the list cells that the forms of
+// the load build. Both are set afresh when the outermost load, module read
+// or variant setting starts; the ones inside share them.
 int variant_applications = 0;
 bool variant_budget_warned = false;
 int variant_budget_users = 0;
@@ -174,9 +175,14 @@ struct variant_budget_scope {
         if (variant_budget_users++ == 0) {
             variant_applications = 0;
             variant_budget_warned = false;
+            start_load_list_budget();
         }
     }
-    ~variant_budget_scope() { --variant_budget_users; }
+    ~variant_budget_scope()
+    {
+        if (--variant_budget_users == 0)
+            end_load_list_budget();
+    }
     variant_budget_scope(const variant_budget_scope &) = delete;
     variant_budget_scope &operator=(const variant_budget_scope &) = delete;
 };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -920,17 +919,13 @@ TEST(ModuleVariants, FanOutStopsAtTheBudget)
 {
     pelko_test::TempDir dir;
     in_child([&dir] {
-        alarm(60);
         init_engine();
         const std::string warning = "More than " + std::to_string(max_variant_applications)
                                     + " variant applications in one load, ignoring the rest";
-        // The load applies up to the budget, warns once and reads on, in
-        // well under a second (the bound leaves room for the sanitizers).
-        auto start = std::chrono::steady_clock::now();
+        // The load applies up to the budget, warns once and reads on; the
+        // counts below show the work is bounded (2^24 applications without
+        // the budget).
         load_game_module(get_game_module("fanout-main"), 1);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                             .count();
-        EXPECT_LT(seconds, 5.0);
         // The warning names the module whose clause was being applied.
         ASSERT_EQ(report_texts().size(), 1u) << joined_reports();
         EXPECT_EQ(report_texts()[0].rfind("fanout:", 0), 0u) << report_texts()[0];

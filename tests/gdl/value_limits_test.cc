@@ -47,6 +47,34 @@ std::string too_deep(const char *walk)
     return "Value nested more than " + std::to_string(max_value_depth) + " deep in " + walk + ", stopping";
 }
 
+// Lists each under the length cap, doubled and copied by many forms, would
+// together still fill the memory; one load builds at most its budget of
+// cells, and a list evaluated outside a load is capped by length only.
+TEST_F(ValueLimits, OneLoadBuildsAtMostItsBudgetOfListCells)
+{
+    // 2^19 elements; then each copy of b is 2^20 cells, so the budget runs
+    // out after a few copies and the later ones give nil.
+    const int64_t half = int64_t{1} << 19;
+    ASSERT_LE(2 * half, max_built_list_length);
+    ASSERT_GT(40 * 2 * half, max_built_cells_per_load);
+    std::string text = "(define a (list 1 2))\n" + repeated("(set a (append a a))\n", 18) +
+                       "(define b 0)\n" + repeated("(set b (append a a))\n", 40);
+    read_to_end(text);
+    const std::string warning = "More than " + std::to_string(max_built_cells_per_load) +
+                                " list cells built in one load, append returns nil";
+    EXPECT_EQ(count_reports(warning), 1) << texts().size();
+    EXPECT_EQ(length(symbol_value(intern_symbol("a"))), half);
+    EXPECT_EQ(symbol_value(intern_symbol("b")), lispnil);
+    // The next load starts with a whole budget.
+    headless::clear();
+    read_to_end("(define c (append a a))\n");
+    EXPECT_EQ(length(symbol_value(intern_symbol("c"))), 2 * half);
+    EXPECT_EQ(count_reports(warning), 0);
+    // Outside a load only the length cap holds: nine copies pass the budget.
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(length(eval(read_form_from_string("(append a a)", nullptr, nullptr, nullptr))), 2 * half);
+}
+
 TEST_F(ValueLimits, DeepValuesBuiltByTheModule)
 {
     // Each set adds a level; five thousand levels pass the limit fivefold.

@@ -587,22 +587,25 @@ TEST_P(IncrementalCoverage, EqualsARebuildFromScratch)
         } else {
             a_unit *unit = units[rng() % units.size()];
             if (what == 2 && unit->x >= 0 && unit->transport == nullptr) {
-                if (random_interior(&x, &y))
+                if (random_interior(&x, &y)) {
                     ASSERT_EQ(change_cell(unit, x, y), 1);
+                }
             } else if (what == 3 && unit->x >= 0 && unit->transport == nullptr) {
                 int dir = static_cast<int>(rng() % NUMDIRS), nx, ny;
                 if (interior_point_in_dir(unit->x, unit->y, dir, &nx, &ny)
-                    && unit_at(nx, ny) == nullptr)
+                    && unit_at(nx, ny) == nullptr) {
                     ASSERT_EQ(change_cell(unit, nx, ny), 1);
+                }
             } else if (what == 4 && unit->x >= 0) {
                 leave_cell(unit);
             } else if (what == 5 && unit->x < 0) {
                 a_unit *carrier = units[rng() % units.size()];
                 if (carrier != unit && carrier->x >= 0 && carrier->transport == nullptr
-                    && carrier->occupant == nullptr && unit->occupant == nullptr)
+                    && carrier->occupant == nullptr && unit->occupant == nullptr) {
                     enter_transport(unit, carrier);
-                else if (random_interior(&x, &y))
+                } else if (random_interior(&x, &y)) {
                     ASSERT_EQ(enter_cell(unit, x, y), 1);
+                }
             }
         }
         if (step % 20 == 19) {

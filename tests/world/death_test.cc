@@ -664,8 +664,9 @@ TEST_F(DeathTest, DisbandingTakesTheFirstBranchThatApplies)
         EXPECT_EQ(disband_unit(asker, unit), c.result);
         EXPECT_EQ(alive(unit), !c.dies);
         EXPECT_EQ(events_after(mark).size(), c.recorded ? 1u : 0u);
-        if (c.recorded)
+        if (c.recorded) {
             EXPECT_EQ(events_after(mark)[0], "unit-disbanded -2");
+        }
     }
 }
 
@@ -797,8 +798,9 @@ TEST_F(DeathTest, FlushingTheDeadKeepsListsAndIdIndexInStep)
         EXPECT_GT(fresh->id, ids.back());
         EXPECT_EQ(find_unit(fresh->id), fresh);
         for (size_t i = 0; i < made.size(); ++i)
-            if (c.dead[i])
+            if (c.dead[i]) {
                 EXPECT_EQ(find_unit_dead_or_alive(ids[i]), nullptr);
+            }
     }
 }
 

@@ -398,8 +398,9 @@ TEST_F(LookTest, SeeingAnEnemyWakesTheSeerUnlessAlliedOrDuringSetup)
         suppress_see_wakeup = c.suppress;
         ASSERT_EQ(change_cell(seer, CX, CY), 1);
         EXPECT_EQ(view_ids_at(sides[2], CX + 2, CY).size(), 1u) << c.what;
-        if (plan != nullptr)
+        if (plan != nullptr) {
             EXPECT_EQ(plan->asleep == 0, c.woken) << c.what;
+        }
     }
 }
 

@@ -141,8 +141,9 @@ TEST_F(PaintTest, SidesThatSeeTheCellSeeTheNewTerrain)
         headless::clear();
         change_terrain_type(CX, CY, swamp);
         EXPECT_EQ(side->terrain_view[i], c.want_view);
-        if (side->terrain_view_dates != nullptr)
+        if (side->terrain_view_dates != nullptr) {
             EXPECT_EQ(side->terrain_view_dates[i], c.want_date);
+        }
         std::vector<std::string> want;
         if (c.redraw)
             want.push_back("s1 5 5 3");

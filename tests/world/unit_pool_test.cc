@@ -82,8 +82,9 @@ TEST_F(PoolTest, TheTwoHundredFirstUnitTakesASecondBlock)
     int free_count = 0;
     for (a_unit *u = freeunits; u != nullptr; u = u->next) {
         EXPECT_EQ(u->id, -1);
-        if (u->next != nullptr)
+        if (u->next != nullptr) {
             EXPECT_EQ(u->next, u + 1);
+        }
         ++free_count;
     }
     EXPECT_EQ(free_count, UNIT_BLOCK_SIZE - 1);
@@ -528,8 +529,9 @@ TEST_F(TypeChangeTest, StayMoveOutOrVanish)
             std::vector<int> stack = stack_ids(CX, CY);
             EXPECT_NE(std::find(stack.begin(), stack.end(), unit->id), stack.end());
         }
-        if (carrier != nullptr)
+        if (carrier != nullptr) {
             EXPECT_EQ(carrier->occupant == unit, where == "transport");
+        }
     }
 }
 

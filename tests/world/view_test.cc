@@ -309,8 +309,9 @@ TEST_F(ViewTest, TheIdIndexAgreesWithAWalkOfTheTable)
             add_unit_view(side, unit);
         } else if (what == 2) {
             std::vector<a_unit_view *> views = all_views(side);
-            if (!views.empty())
+            if (!views.empty()) {
                 EXPECT_EQ(remove_unit_view(side, views[rng() % views.size()]), 1);
+            }
         } else if (what == 3) {
             // A second record of one id, as a saved game may hold.
             raw_view(side, unit->id, static_cast<int>(rng() % 60) - 10,
