@@ -1,0 +1,43 @@
+// What every fuzz target shares: a scratch directory that holds every file
+// the engine writes while a target runs, a fresh game state for each input,
+// the bound on input size, and the way a broken expectation is reported.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+
+// Inputs longer than this are not read.
+constexpr size_t max_input_size = (size_t)1 << 20;
+
+// Makes the scratch directory, points the game's home and the current
+// directory at it, and installs the engine's hooks.  Called once per process
+// from LLVMFuzzerInitialize with libFuzzer's arguments, whose directories
+// are the corpus.
+void start(int argc, char **argv);
+
+// Called before each input.  Definition-language objects live as long as
+// the process, so a process that has read many inputs holds their objects.
+// When PELKO_FUZZ_RESTART_MB is set and the process has passed that many
+// megabytes after running at least its whole corpus, it ends here with
+// status 0, between inputs, for fuzz/run.sh to start a fresh one on the same
+// corpus.
+void before_input();
+
+// A fault described by a check ends the process with an abort, so that
+// libFuzzer keeps the input.
+void report(const std::string &fault, const uint8_t *data, size_t size);
+
+// The engine as in a fresh process, then started as the game starts it: the
+// definition language, the world, the types and the globals, no module, no
+// library directory, a fixed random seed, warnings kept out of the log file.
+void fresh_game();
+
+// The bytes as text ending in a NUL; an embedded NUL ends the text early,
+// just as it does for a module read from memory.
+std::string as_text(const uint8_t *data, size_t size);
+
+
+}  // namespace fuzz
