@@ -72,18 +72,16 @@ class FuzzInputs : public pelko_test::EngineTest {
     pelko_test::TempDir scratch_;
 };
 
-TEST_F(FuzzInputs, RegressionInputsPass)
-{
-    const fs::path here = PELKO_TEST_DATA_DIR;
-    for (const target_row &target : targets)
-        run_all(target, here / "regressions" / target.name);
-}
-
-TEST_F(FuzzInputs, EverySeedPasses)
+// The seeds of every target, then the inputs of earlier faults (a target
+// without a fault so far has no regressions directory).
+TEST_F(FuzzInputs, EverySeedAndRegressionInputPasses)
 {
     const fs::path corpus = fs::path(PELKO_SOURCE_DIR) / "fuzz" / "corpus";
-    for (const target_row &target : targets)
+    const fs::path regressions = fs::path(PELKO_TEST_DATA_DIR) / "regressions";
+    for (const target_row &target : targets) {
         EXPECT_GT(run_all(target, corpus / target.name), 0) << target.name;
+        run_all(target, regressions / target.name);
+    }
 }
 
 }  // namespace
