@@ -40,6 +40,8 @@ constexpr int fixed_seed = 12345;
 long corpus_files = 0;
 long inputs_run = 0;
 long restart_mb = 0;
+// The resident size when the current input started.
+long input_start_mb = 0;
 
 long resident_mb()
 {
@@ -117,23 +119,23 @@ std::string as_text(const uint8_t *data, size_t size)
 void before_input()
 {
     ++inputs_run;
-    if (restart_mb <= 0 || inputs_run <= corpus_files + 1)
-        return;
     long mb = resident_mb();
-    if (mb < restart_mb)
+    input_start_mb = mb;
+    if (restart_mb <= 0 || inputs_run <= corpus_files + 1 || mb < restart_mb)
         return;
     fprintf(stderr, "pelko-fuzz: restarting after %ld inputs at %ld MB\n", inputs_run - 1, mb);
     fflush(stderr);
     _exit(0);
 }
 
-void report(const std::string &fault, const uint8_t *, size_t)
+int report(const std::string &fault)
 {
-    if (fault.empty())
-        return;
-    fprintf(stderr, "pelko-fuzz: fault: %s\n", fault.c_str());
-    fflush(stderr);
-    abort();
+    if (!fault.empty()) {
+        fprintf(stderr, "pelko-fuzz: fault: %s\n", fault.c_str());
+        fflush(stderr);
+        abort();
+    }
+    return resident_mb() - input_start_mb > heavy_input_mb ? -1 : 0;
 }
 
 }  // namespace fuzz

@@ -27,8 +27,15 @@ void start(int argc, char **argv);
 void before_input();
 
 // A fault described by a check ends the process with an abort, so that
-// libFuzzer keeps the input.
-void report(const std::string &fault, const uint8_t *data, size_t size);
+// libFuzzer keeps the input.  Otherwise answers what LLVMFuzzerTestOneInput
+// answers: -1 (do not keep the input in the corpus) when the input left more
+// than heavy_input_mb megabytes behind, 0 otherwise.  Such an input has run
+// and been checked; kept, it would be run again by every process of the
+// chain, and a corpus of them would fill each process before it fuzzed.
+int report(const std::string &fault);
+
+// Megabytes an input may leave behind and still join the corpus.
+constexpr long heavy_input_mb = 48;
 
 // The engine as in a fresh process, then started as the game starts it: the
 // definition language, the world, the types and the globals, no module, no

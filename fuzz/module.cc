@@ -18,6 +18,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > fuzz::max_input_size)
         return -1;
     fuzz::before_input();
-    fuzz::report(fuzz::check_module(data, size), data, size);
-    return 0;
+    return fuzz::report(fuzz::check_module(data, size));
 }
