@@ -135,6 +135,10 @@ int report(const std::string &fault)
         fflush(stderr);
         abort();
     }
+    // The corpus given at start is kept whole: its heavy seeds are there to
+    // be mutated.
+    if (inputs_run <= corpus_files + 1)
+        return 0;
     return resident_mb() - input_start_mb > heavy_input_mb ? -1 : 0;
 }
 

@@ -28,10 +28,11 @@ void before_input();
 
 // A fault described by a check ends the process with an abort, so that
 // libFuzzer keeps the input.  Otherwise answers what LLVMFuzzerTestOneInput
-// answers: -1 (do not keep the input in the corpus) when the input left more
-// than heavy_input_mb megabytes behind, 0 otherwise.  Such an input has run
-// and been checked; kept, it would be run again by every process of the
-// chain, and a corpus of them would fill each process before it fuzzed.
+// answers: -1 (do not keep the input in the corpus) when a new input left
+// more than heavy_input_mb megabytes behind, 0 otherwise.  Such an input has
+// run and been checked; kept, it would be run again by every process of the
+// chain, and a corpus of them would fill each process before it fuzzed.  The
+// corpus the process started with is always kept.
 int report(const std::string &fault);
 
 // Megabytes an input may leave behind and still join the corpus.

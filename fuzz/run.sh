@@ -28,9 +28,10 @@ cmake --build "$dir" -j "$jobs"
 export ASAN_OPTIONS="quarantine_size_mb=16:${ASAN_OPTIONS:-}"
 
 # Every input leaves its definition-language objects behind, which
-# libFuzzer's leak test after each input would take for a leak; the leak
-# check of the whole process at its end (definition-language objects left
-# out) is made instead.
+# libFuzzer's leak test after each input would take for a leak.  The leak
+# check at the end of a process (definition-language objects left out) is
+# made instead; it fails the run like a crash.  A process that ends early
+# for a restart skips it, the last one of each chain makes it.
 
 fuzz_one() {
   t=$1
