@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds and runs the game ("./pelko.sh game") or all tests ("./pelko.sh test"),
-# first installing whatever Debian packages are missing.
+# Builds and runs the game ("./pelko.sh game"), all tests ("./pelko.sh test")
+# or every fuzz target for a while ("./pelko.sh fuzz [SECONDS]", 60 by
+# default), first installing whatever Debian packages are missing.
 # PELKO_SANITIZE=1 builds the tests with AddressSanitizer and UBSan.
 set -e
 cd "$(dirname "$0")"
@@ -10,6 +11,9 @@ packages="g++ make cmake libgtest-dev"
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
+
+# The fuzz targets need clang and its sanitizer and libFuzzer runtimes.
+fuzz_packages="clang libclang-rt-dev"
 
 install_missing() {
   missing=""
@@ -35,6 +39,12 @@ case "$1" in
     shift
     exec ./build/pelko "$@"
     ;;
+  fuzz)
+    packages="$packages $fuzz_packages"
+    install_missing
+    shift
+    exec ./fuzz/run.sh "$@"
+    ;;
   test)
     install_missing
     if [ -n "$PELKO_SANITIZE" ] && [ "$PELKO_SANITIZE" != 0 ]; then
@@ -49,7 +59,7 @@ case "$1" in
     exec ctest --output-on-failure -j "$jobs"
     ;;
   *)
-    echo "usage: $0 game [options] | test" >&2
+    echo "usage: $0 game [options] | test | fuzz [seconds]" >&2
     exit 2
     ;;
 esac

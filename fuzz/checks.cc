@@ -1,0 +1,249 @@
+// The checks behind the fuzz targets (see checks.h).  Every check starts a
+// fresh game, so that one input cannot change what the next one meets, and
+// describes a fault in words instead of stopping, so that the ordinary tests
+// can run the same checks.
+#include "fuzz/checks.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/lisp.h"
+#include "core/util.h"
+#include "fuzz/harness.h"
+#include "gdl/module.h"
+#include "gdl/read.h"
+#include "gdl/write.h"
+#include "headless/frontend.h"
+#include "setup/init.h"
+#include "world/world.h"
+
+namespace fuzz {
+
+// Forms: print and read back
+// --------------------------
+
+namespace {
+
+// The printed text of a form, and whether the printer printed it whole (a
+// printer that has to stop says so in a warning).
+bool print_form(a_obj *form, std::string *out)
+{
+    size_t before = headless::reports().size();
+    char *buf = nullptr;
+    size_t size = 0;
+    FILE *fp = open_memstream(&buf, &size);
+    if (fp == nullptr)
+        abort();
+    fprintlisp(fp, form);
+    fclose(fp);
+    out->assign(buf, size);
+    free(buf);
+    return headless::reports().size() == before;
+}
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string round_trip(a_obj *form)
+{
+    std::string text;
+    if (!print_form(form, &text))
+        return "";
+    const char *end = nullptr;
+    size_t before = headless::reports().size();
+    a_obj *again = read_form_from_string(text.c_str(), nullptr, nullptr, &end);
+    if (again == lispeof || again == lispclosingparen)
+        return "printed form does not read back\n" + text;
+    if (headless::reports().size() != before)
+        return "printed form reads back with a warning\n" + text;
+    for (; *end != '\0'; ++end)
+        if (!blank(*end))
+            return "printed form reads back as more than one form\n" + text;
+    if (!equal(form, again)) {
+        std::string second;
+        print_form(again, &second);
+        return "printed form reads back different\n" + text + "\n--- read back as ---\n" + second;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string check_read_form(const uint8_t *data, size_t size)
+{
+    fresh_game();
+    if (size == 0)
+        return "";
+    FILE *fp = fmemopen(const_cast<uint8_t *>(data), size, "r");
+    if (fp == nullptr)
+        abort();
+    std::string fault;
+    int start = 1, end = 1;
+    for (;;) {
+        a_obj *form = read_form(fp, &start, &end);
+        if (form == lispeof)
+            break;
+        if (form == lispclosingparen)
+            continue;
+        fault = round_trip(form);
+        if (!fault.empty())
+            break;
+    }
+    fclose(fp);
+    return fault;
+}
+
+// Cell layers: read, write, read again
+// ------------------------------------
+
+namespace {
+
+// The cells of the layer being read, by cell_index, and the first cell the
+// reader handed over outside the area.
+std::vector<int64_t> cells;
+std::string stored_outside;
+
+void store(int x, int y, int value)
+{
+    if (!in_area(x, y)) {
+        if (stored_outside.empty())
+            stored_outside = "layer reader stores outside the area at " + std::to_string(x)
+                             + "," + std::to_string(y);
+        return;
+    }
+    cells[cell_index(x, y)] = value;
+}
+
+int fetch(int x, int y)
+{
+    return in_area(x, y) ? (int)cells[cell_index(x, y)] : 0;
+}
+
+struct clamp_range {
+    int lo, hi;
+};
+// The writer's clamping ranges a spec can choose; lo > hi clamps nothing.
+constexpr clamp_range ranges[] = {
+    {1, 0}, {0, 63}, {0, 15}, {-1000, 1000}, {INT32_MIN, INT32_MAX}, {5, 5},
+};
+
+// The forms of text, in order, as one list.
+a_obj *forms_of(const std::string &text)
+{
+    a_obj *head = lispnil, *tail = lispnil;
+    const char *rest = text.c_str();
+    for (;;) {
+        a_obj *form = read_form_from_string(rest, nullptr, nullptr, &rest);
+        if (form == lispeof)
+            break;
+        a_obj *cell = cons(form, lispnil);
+        if (tail == lispnil)
+            head = cell;
+        else
+            set_cdr(tail, cell);
+        tail = cell;
+    }
+    return head;
+}
+
+std::string written_layer(int lo, int hi, int compress)
+{
+    char *buf = nullptr;
+    size_t size = 0;
+    FILE *fp = open_memstream(&buf, &size);
+    if (fp == nullptr)
+        abort();
+    write_output = fp;
+    write_layer(fetch, lo, hi, compress);
+    write_output = nullptr;
+    fclose(fp);
+    std::string text(buf, size);
+    free(buf);
+    return text;
+}
+
+std::string layer_round_trip(int width, int height, bool wraps, const clamp_range &range,
+                             int compress, const std::string &text)
+{
+    fresh_game();
+    const char *kind = wraps ? " (wrapping)" : " (hexagonal)";
+    if (wraps)
+        set_world_circumference(width);
+    if (!set_area_shape(width, height, 0))
+        return "area shape refused: " + std::to_string(width) + "x" + std::to_string(height);
+    cells.assign((size_t)width * height, 0);
+    stored_outside.clear();
+    read_layer(forms_of(text), store);
+    std::vector<int64_t> first = cells;
+    std::string out = written_layer(range.lo, range.hi, compress);
+    cells.assign((size_t)width * height, 0);
+    read_layer(forms_of(out), store);
+    if (!stored_outside.empty())
+        return stored_outside + kind;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!in_area(x, y))
+                continue;
+            int64_t want = first[cell_index(x, y)];
+            if (range.lo <= range.hi)
+                want = want < range.lo ? range.lo : want > range.hi ? range.hi : want;
+            int64_t got = cells[cell_index(x, y)];
+            if (got != want)
+                return "written layer reads back different" + std::string(kind) + ": cell "
+                       + std::to_string(x) + "," + std::to_string(y) + " held "
+                       + std::to_string(want) + " and reads back " + std::to_string(got)
+                       + "\n" + out;
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string check_layer_rows(const uint8_t *data, size_t size)
+{
+    if (size < 3) {
+        fresh_game();
+        return "";
+    }
+    int width = 3 + data[0] % 40;
+    int height = 3 + data[1] % 40;
+    const clamp_range &range = ranges[(data[2] & 0x7f) % (sizeof ranges / sizeof ranges[0])];
+    int compress = (data[2] & 0x80) ? 0 : 1;
+    std::string text = as_text(data + 3, size - 3);
+    std::string fault = layer_round_trip(width, height, true, range, compress, text);
+    if (!fault.empty())
+        return fault;
+    // A hexagon needs at least half its height in width.
+    int hexwidth = 2 * width >= height ? width : (height + 1) / 2;
+    return layer_round_trip(hexwidth, height, false, range, compress, text);
+}
+
+// Modules
+// -------
+
+std::string check_module(const uint8_t *data, size_t size)
+{
+    fresh_game();
+    a_module *module = get_game_module("fuzzed");
+    module->contents = copy_string(as_text(data, size).c_str());
+    // A module held in memory is read form by form, its description first,
+    // as a module received over the network is.
+    mainmodule = module;
+    load_game_description(module);
+    if (open_module(module, 1)) {
+        read_forms(module);
+        close_module(module);
+    }
+    check_game_validity();
+
+    // Writing the whole game back and reading that text again belongs here
+    // once the game-state writer exists: write_entire_game_state into the
+    // current (scratch) directory, then read the written file as a module on
+    // a fresh game and check it the same way.
+    return "";
+}
+
+}  // namespace fuzz

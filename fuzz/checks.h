@@ -1,0 +1,26 @@
+// The checks the fuzz targets make of one input, kept apart from libFuzzer
+// so that the ordinary tests can run the inputs of earlier faults through
+// them.  Each starts a fresh game itself and answers the empty text when
+// the input was handled soundly, or a description of what went wrong.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+
+// The input read as forms until its end; every form printed and read back
+// must give an equal form.
+std::string check_read_form(const uint8_t *data, size_t size);
+
+// The first three bytes choose the area and the writing, the rest is a
+// layer's forms; see layer_rows.cc.  Read, written and read again, the layer
+// must keep its cells (after clamping) on a hexagonal and a wrapping area.
+std::string check_layer_rows(const uint8_t *data, size_t size);
+
+// The input read as a module through the form interpreter, then the game's
+// validity check.
+std::string check_module(const uint8_t *data, size_t size);
+
+}  // namespace fuzz

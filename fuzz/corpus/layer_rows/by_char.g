@@ -1,0 +1,2 @@
+
+(by-char "xyz") "xyzzy" "3x2z"

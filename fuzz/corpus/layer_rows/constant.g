@@ -1,0 +1,2 @@
+
+(by-bits) (constant 3) "ab"

@@ -1,0 +1,4 @@
+(list
+  "two
+lines"
+  sym)

@@ -1,0 +1,1 @@
+(quote (quote 'x)) ``y ''''z

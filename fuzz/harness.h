@@ -1,0 +1,51 @@
+// What every fuzz target shares: a scratch directory that holds every file
+// the engine writes while a target runs, a fresh game state for each input,
+// the bound on input size, and the way a broken expectation is reported.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+
+// Inputs longer than this are not read.
+constexpr size_t max_input_size = (size_t)1 << 20;
+
+// Makes the scratch directory, points the game's home and the current
+// directory at it, and installs the engine's hooks.  Called once per process
+// from LLVMFuzzerInitialize with libFuzzer's arguments, whose directories
+// are the corpus.
+void start(int argc, char **argv);
+
+// Called before each input.  Definition-language objects live as long as
+// the process, so a process that has read many inputs holds their objects.
+// When PELKO_FUZZ_RESTART_MB is set and the process has passed that many
+// megabytes after running at least its whole corpus, it ends here with
+// status 0, between inputs, for fuzz/run.sh to start a fresh one on the same
+// corpus.
+void before_input();
+
+// A fault described by a check ends the process with an abort, so that
+// libFuzzer keeps the input.  Otherwise answers what LLVMFuzzerTestOneInput
+// answers: -1 (do not keep the input in the corpus) when a new input left
+// more than heavy_input_mb megabytes behind, 0 otherwise.  Such an input has
+// run and been checked; kept, it would be run again by every process of the
+// chain, and a corpus of them would fill each process before it fuzzed.  The
+// corpus the process started with is always kept.
+int report(const std::string &fault);
+
+// Megabytes an input may leave behind and still join the corpus.
+constexpr long heavy_input_mb = 48;
+
+// The engine as in a fresh process, then started as the game starts it: the
+// definition language, the world, the types and the globals, no module, no
+// library directory, a fixed random seed, warnings kept out of the log file.
+void fresh_game();
+
+// The bytes as text ending in a NUL; an embedded NUL ends the text early,
+// just as it does for a module read from memory.
+std::string as_text(const uint8_t *data, size_t size);
+
+
+}  // namespace fuzz

@@ -1,0 +1,72 @@
+#!/bin/sh
+# Runs every fuzz target for the given number of seconds (60 by default),
+# the targets side by side, each on its committed seeds plus what earlier
+# runs found (kept in build-fuzz/corpus/).  Fails on any crash, leak,
+# timeout (10 s) or out-of-memory (2 GiB); a failing input is left in
+# build-fuzz/artifacts/<target>/.
+#
+# Definition-language objects live until the process ends, and every input
+# starts a fresh game, so a fuzzing process grows with each input.  Each
+# target therefore runs as a chain of processes sharing one corpus: a process
+# past PELKO_FUZZ_RESTART_MB (after its whole corpus) ends between inputs with
+# status 0 and the next one starts, until the target's time is up.
+set -e
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+export PELKO_FUZZ_RESTART_MB=${PELKO_FUZZ_RESTART_MB:-1536}
+dir="$(pwd)/build-fuzz"
+targets="read_form layer_rows module"
+
+cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DPELKO_FUZZ=ON \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -le 4 ] || jobs=4
+cmake --build "$dir" -j "$jobs"
+
+# Freed blocks are held back only briefly, so that memory in use is what
+# the limit measures.
+export ASAN_OPTIONS="quarantine_size_mb=16:${ASAN_OPTIONS:-}"
+
+# Every input leaves its definition-language objects behind, which
+# libFuzzer's leak test after each input would take for a leak.  The leak
+# check at the end of a process (definition-language objects left out) is
+# made instead; it fails the run like a crash.  A process that ends early
+# for a restart skips it, the last one of each chain makes it.
+
+fuzz_one() {
+  t=$1
+  mkdir -p "$dir/corpus/$t" "$dir/artifacts/$t"
+  : >"$dir/artifacts/$t/summary"
+  end=$(( $(date +%s) + seconds ))
+  while :; do
+    left=$(( end - $(date +%s) ))
+    [ "$left" -gt 0 ] || break
+    "$dir/fuzz_$t" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \
+        -max_total_time="$left" -print_final_stats=1 \
+        -artifact_prefix="$dir/artifacts/$t/" \
+        "$dir/corpus/$t" "$(pwd)/fuzz/corpus/$t" >"$dir/artifacts/$t/log" 2>&1 || {
+      echo "fuzz target $t failed:" >&2
+      tail -n 60 "$dir/artifacts/$t/log" >&2
+      return 1
+    }
+    grep -E "^#[0-9]+[[:space:]].*cov:" "$dir/artifacts/$t/log" | tail -n 1 \
+        >>"$dir/artifacts/$t/summary"
+  done
+  # Executions are counted from each process's last progress line, so the
+  # sum is a lower bound.
+  awk -v t="$t" -v s="$seconds" '{ n = $1; sub("#", "", n); runs += n;
+      for (i = 1; i < NF; ++i) if ($i == "cov:") cov = $(i + 1) }
+      END { printf "fuzz target %s: no fault in %d s, %d executions in %d processes, cov: %s\n",
+            t, s, runs, NR, cov }' "$dir/artifacts/$t/summary"
+}
+
+status=0
+pids=""
+for t in $targets; do
+  fuzz_one "$t" &
+  pids="$pids $!"
+done
+for p in $pids; do
+  wait "$p" || status=1
+done
+exit $status
