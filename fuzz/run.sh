@@ -60,13 +60,15 @@ fuzz_one() {
             t, s, runs, NR, cov }' "$dir/artifacts/$t/summary"
 }
 
-status=0
 pids=""
 for t in $targets; do
   fuzz_one "$t" &
   pids="$pids $!"
 done
+passed=0
+failed=0
 for p in $pids; do
-  wait "$p" || status=1
+  if wait "$p"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done
-exit $status
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
