@@ -30,10 +30,15 @@ struct row_figures {
     int64_t sum_dflt = 0, sum_lo = 0, sum_hi = 0;
 };
 
-row_figures property_figures(const propertydefn *rows)
+// Counts the kinds of a property or global row array and sums its number
+// rows; global rows also count their default functions.
+template <typename Row>
+row_figures figures_of(const Row *rows)
 {
     row_figures f;
-    for (const propertydefn *row = rows; row->name != nullptr; ++row) {
+    for (const Row *row = rows; row->name != nullptr; ++row) {
+        if constexpr (requires { row->dfltfn; })
+            f.with_fn += row->dfltfn != nullptr;
         if (row->intgetter != nullptr) {
             ++f.numbers;
             f.sum_dflt += row->dflt;
@@ -48,24 +53,9 @@ row_figures property_figures(const propertydefn *rows)
     return f;
 }
 
-row_figures global_figures()
-{
-    row_figures f;
-    for (const vardefn *row = vardefns; row->name != nullptr; ++row) {
-        f.with_fn += row->dfltfn != nullptr;
-        if (row->intgetter != nullptr) {
-            ++f.numbers;
-            f.sum_dflt += row->dflt;
-            f.sum_lo += row->lo;
-            f.sum_hi += row->hi;
-        } else if (row->strgetter != nullptr) {
-            ++f.strings;
-        } else {
-            ++f.objects;
-        }
-    }
-    return f;
-}
+row_figures property_figures(const propertydefn *rows) { return figures_of(rows); }
+
+row_figures global_figures() { return figures_of(vardefns); }
 
 row_figures table_figures()
 {
