@@ -519,6 +519,49 @@ TEST_F(SideRead, ViewLayers)
     EXPECT_EQ(seer->aux_terrain_view, nullptr);
 }
 
+// ---- Standing orders ----
+
+TEST_F(SideRead, StandingOrders)
+{
+    a_side *side = new_side();
+    headless::clear();
+    fill_in_side(side, form("((standing-order u* (always) (disband))"
+                            " (standing-order (ship) (@ 10 12) (disband))"
+                            " (standing-order sub (near 1 2 3 4) (disband))"
+                            " (standing-order tank (never) (disband)))"),
+                 0);
+    a_standing_order *o = side->orders;
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->condtype, 0);
+    for (int u = 0; u < numutypes; ++u)
+        EXPECT_EQ(o->types[u], 1);
+    ASSERT_NE(o->task, nullptr);
+    o = o->next;
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->condtype, ORDER_COND_AT);
+    EXPECT_EQ(o->types[tank], 0);
+    EXPECT_EQ(o->types[ship], 1);
+    EXPECT_EQ(o->a1, 10);
+    EXPECT_EQ(o->a2, 12);
+    EXPECT_EQ(o->a3, 0);
+    o = o->next;
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->condtype, ORDER_COND_WITHIN);
+    EXPECT_EQ(o->types[sub], 1);
+    EXPECT_EQ(o->a3, 3);
+    // The unknown condition dropped its order.
+    EXPECT_EQ(o->next, nullptr);
+    auto t = texts();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_NE(t[0].find("standing order condition"), std::string::npos) << t[0];
+    EXPECT_NE(t[0].find("has no property named never"), std::string::npos) << t[0];
+    // An order without a task cancels the first one with its condition.
+    fill_in_side(side, form("((standing-order (ship) (@ 10 12)))"), 0);
+    ASSERT_NE(side->orders, nullptr);
+    ASSERT_NE(side->orders->next, nullptr);
+    EXPECT_EQ(side->orders->next->condtype, ORDER_COND_WITHIN);
+}
+
 // ---- Unit namers ----
 
 TEST_F(SideRead, UnitNamers)
