@@ -11,6 +11,8 @@
 #include "plans/task.h"
 #include "rules/actions.h"
 #include "tests/gdl/read_fixture.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/text.h"
 #include "world/history.h"
 #include "world/score.h"
 #include "world/unit.h"
@@ -90,6 +92,75 @@ TEST_F(UnitReadTest, LateUnitTypeRefusedAfterTheFirstUnit)
     EXPECT_EQ(numutypes, 3);
     EXPECT_EQ(texts().size(), 1u);
     EXPECT_EQ(utype_from_name("late"), -1);
+}
+
+// The unit defaults in force give side, original side, points, tooling
+// and position offsets; the form's own values come after them.
+TEST_F(UnitReadTest, UnitDefaultsApplied)
+{
+    interp_form(nullptr, form("(unit-defaults (s 2) (os 1) (cp 3) (hp 4) (cxp 5) (@ 10 20) (tp 0 7 0))"));
+    a_unit *unit = unit_from("(infantry 1 1)");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->side, side2);
+    EXPECT_EQ(unit->origside, side1);
+    EXPECT_EQ(unit->cp, 3);
+    EXPECT_EQ(unit->hp, 4);
+    EXPECT_EQ(unit->hp2, 4);
+    EXPECT_EQ(unit->cxp, 5);
+    EXPECT_EQ(unit->prevx, 11);
+    EXPECT_EQ(unit->prevy, 21);
+    ASSERT_NE(unit->tooling, nullptr);
+    EXPECT_EQ(unit->tooling[1], 7);
+    unit = unit_from("(armor 1 1 1 (hp 9) (os 2))");
+    EXPECT_EQ(unit->side, side1);
+    EXPECT_EQ(unit->origside, side2);
+    EXPECT_EQ(unit->hp, 9);
+    interp_form(nullptr, form("(unit-defaults reset)"));
+    unit = unit_from("(armor 1 1)");
+    EXPECT_EQ(unit->side, indep);
+    EXPECT_EQ(unit->prevx, 1);
+    EXPECT_EQ(unit->tooling, nullptr);
+    EXPECT_TRUE(texts().empty());
+}
+
+// A spec is made into a unit under the defaults it was read with.
+TEST_F(UnitReadTest, SpecMadeUnderItsOwnDefaults)
+{
+    set_g_create_units(0);
+    interp_form(nullptr, form("(unit-defaults (s 2))"));
+    interp_unit(form("(infantry (nb 5))"));
+    interp_form(nullptr, form("(unit-defaults reset)"));
+    set_g_create_units(1);
+    a_unit *unit = unit_from("(5)");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->side, side2);
+}
+
+// With Debug on, each form read is traced.
+TEST_F(UnitReadTest, DebugTrace)
+{
+    pelko_test::TempDir dir;
+    std::string path = dir.file("debug.txt");
+    FILE *fp = fopen(path.c_str(), "w");
+    ASSERT_NE(fp, nullptr);
+    // The short type names are worked out (and traced) before the trace.
+    shortest_unique_name(infantry);
+    FILE *saved = dfp;
+    dfp = fp;
+    Debug = 1;
+    a_unit *unit = unit_from("(infantry 2 3)");
+    interp_past_unit(form("(exu -2 infantry)"));
+    interp_history_event(form("(evt 1 game-saved all)"));
+    set_g_create_units(0);
+    interp_unit(form("(armor)"));
+    Debug = 0;
+    dfp = saved;
+    fclose(fp);
+    std::string want = std::string("Reading a unit from (infantry 2 3)\n  Got ") + unit_desig(unit)
+                       + "\nReading a past unit from (exu -2 infantry)\n"
+                         "Reading a hist event from (evt 1 game-saved all)\n"
+                         "Saving the unit spec (armor)\n";
+    EXPECT_EQ(pelko_test::read_file(path), want);
 }
 
 // Dispatch: "unit" hands over the rest, a type name the whole form.
