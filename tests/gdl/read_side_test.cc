@@ -724,3 +724,78 @@ TEST_F(SideRead, NamerForms)
 }
 
 }  // namespace
+
+namespace {
+
+// A module shaped like the side, player and doctrine sections of a game
+// module and of a saved game.
+class SideModule : public read_test::ReadTest {
+  protected:
+    void SetUp() override
+    {
+        ReadTest::SetUp();
+        use_library(std::string(PELKO_TEST_DATA_DIR) + "/lib");
+        load_game_module(get_game_module("sides-game"), 1);
+    }
+};
+
+TEST_F(SideModule, ReadsSidesPlayersDoctrinesOrdersAndViews)
+{
+    EXPECT_EQ(texts(), (std::vector<std::string>{
+                           "Side name `red' is already in use",
+                           "sides-game:17: Side number 40 is not usable, numbering the side 3",
+                           "sides-game:18: bad uview",
+                           "sides-game:23: Should not be defining more unit types",
+                       }));
+    EXPECT_EQ(numutypes, 2);
+    a_side *reds = side_n(1);
+    a_side *blues = side_n(2);
+    a_side *forty = side_n(3);
+    ASSERT_NE(reds, nullptr);
+    ASSERT_NE(blues, nullptr);
+    ASSERT_NE(forty, nullptr);
+    EXPECT_EQ(numsides, 3);
+    EXPECT_STREQ(reds->name, "Reds");
+    EXPECT_EQ(c_number(symbol_value(intern_symbol("reds"))), 1);
+    EXPECT_EQ(c_number(symbol_value(intern_symbol("blues"))), 2);
+    EXPECT_STREQ(blues->name, "red");
+    EXPECT_STREQ(blues->plural_noun, "Blues");
+    EXPECT_STREQ(forty->name, "Forty");
+    for (a_side *s : {reds, blues, forty})
+        EXPECT_EQ(s->names_locked, 1);
+    EXPECT_STREQ(indepside->color, "grey");
+    EXPECT_EQ(reds->player_id, 1);
+    a_player *ann = find_player(1);
+    ASSERT_NE(ann, nullptr);
+    EXPECT_STREQ(ann->name, "ann");
+    EXPECT_EQ(ann->ai_type_name, nullptr);
+    ASSERT_NE(reds->default_doctrine, nullptr);
+    EXPECT_STREQ(reds->default_doctrine->name, "careful");
+    EXPECT_EQ(reds->default_doctrine->repair_percent, 80);
+    EXPECT_EQ(reds->doctrines[1]->id, 4);
+    EXPECT_EQ(reds->doctrines[1]->rearm_percent, 10);
+    EXPECT_EQ(reds->doctrines[0], reds->default_doctrine);
+    ASSERT_NE(reds->orders, nullptr);
+    EXPECT_EQ(reds->orders->condtype, ORDER_COND_AT);
+    EXPECT_EQ(reds->orders->a2, 2);
+    ASSERT_NE(reds->orders->task, nullptr);
+    EXPECT_STREQ(reds->unit_namers[0], "tanker");
+    EXPECT_STREQ(reds->unit_namers[1], "sailor");
+    a_unit_view *view = unit_view_with_id(reds, 7);
+    ASSERT_NE(view, nullptr);
+    EXPECT_STREQ(view->name, "Blue (tank)");
+    EXPECT_EQ(view->siden, 2);
+    EXPECT_EQ(unit_view_with_id(reds, 8), nullptr);
+    EXPECT_EQ(reds->unit_views_read, 1);
+    ASSERT_NE(reds->terrain_view, nullptr);
+    EXPECT_EQ(reds->terrain_view[cell_index(2, 2)], 1);
+    EXPECT_EQ(reds->terrain_view[cell_index(2, 0)], 3);
+    ASSERT_NE(reds->aux_terrain_view, nullptr);
+    ASSERT_NE(reds->aux_terrain_view[1], nullptr);
+    EXPECT_EQ(reds->aux_terrain_view[1][cell_index(1, 2)], 1);
+    a_obj *cities = intern_symbol("cities");
+    ASSERT_TRUE(boundp(cities));
+    EXPECT_EQ(car(namerlist), symbol_value(cities));
+}
+
+}  // namespace
