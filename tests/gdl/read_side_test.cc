@@ -519,6 +519,70 @@ TEST_F(SideRead, ViewLayers)
     EXPECT_EQ(seer->aux_terrain_view, nullptr);
 }
 
+TEST_F(SideRead, EachViewLayerKeywordFillsItsOwnLayer)
+{
+    int plain = add_ttype("plain", 0);
+    int road = add_ttype("road", 2);
+    int fuel = add_mtype("fuel");
+    make_area(6, 3, true);
+    read("(table terrain-storage-x (plain fuel 10))");
+    read("(table see-material-always (plain fuel 0))");
+    EXPECT_EQ(tm_storage_x(plain, fuel), 10);
+    any_material_views = -1;
+    set_g_see_terrain_always(0);
+    set_g_see_weather_always(0);
+    any_temp_variation = any_clouds = any_wind_variation = 1;
+    (void)plain;
+    using layer_fn = std::function<int(a_side *)>;
+    auto at = [](const auto *layer) { return layer != nullptr ? static_cast<int>(layer[cell_index(1, 2)]) : -1; };
+    struct case_t {
+        const char *binding;
+        layer_fn layer;
+    } cases[] = {
+        {"(terrain-view \"6b\")", [&](a_side *s) { return at(s->terrain_view); }},
+        {"(terrain-view-dates \"6b\")", [&](a_side *s) { return at(s->terrain_view_dates); }},
+        {"(aux-terrain-view road \"6b\")",
+         [&](a_side *s) { return s->aux_terrain_view ? at(s->aux_terrain_view[road]) : -1; }},
+        {"(material-view fuel \"6b\")",
+         [&](a_side *s) { return s->material_view ? at(s->material_view[fuel]) : -1; }},
+        {"(material-view-dates fuel \"6b\")",
+         [&](a_side *s) { return s->material_view_dates ? at(s->material_view_dates[fuel]) : -1; }},
+        {"(temperature-view \"6b\")", [&](a_side *s) { return at(s->temperature_view); }},
+        {"(temperature-view-dates \"6b\")", [&](a_side *s) { return at(s->temperature_view_dates); }},
+        {"(cloud-view \"6b\")", [&](a_side *s) { return at(s->cloud_view); }},
+        {"(cloud-bottom-view \"6b\")", [&](a_side *s) { return at(s->cloud_bottom_view); }},
+        {"(cloud-height-view \"6b\")", [&](a_side *s) { return at(s->cloud_height_view); }},
+        {"(cloud-view-dates \"6b\")", [&](a_side *s) { return at(s->cloud_view_dates); }},
+        {"(wind-view \"6b\")", [&](a_side *s) { return at(s->wind_view); }},
+        {"(wind-view-dates \"6b\")", [&](a_side *s) { return at(s->wind_view_dates); }},
+    };
+    std::vector<a_side *> sides;
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.binding);
+        init_sides();
+        a_side *side = new_side();
+        fill_in_side(side, cons(form(c.binding), lispnil), 0);
+        // The binding's own layer holds the value, every other stays 0.
+        for (const case_t &other : cases)
+            EXPECT_EQ(other.layer(side), &other == &c ? 1 : 0) << other.binding;
+    }
+    // The aux-terrain-view-dates binding stores nothing anywhere.
+    init_sides();
+    a_side *side = new_side();
+    fill_in_side(side, form("((aux-terrain-view-dates road \"6b\"))"), 0);
+    for (const case_t &other : cases)
+        EXPECT_EQ(other.layer(side), 0) << other.binding;
+    // Under see-all not one layer is made or filled.
+    set_g_see_all(1);
+    init_sides();
+    side = new_side();
+    for (const case_t &c : cases)
+        fill_in_side(side, cons(form(c.binding), lispnil), 0);
+    for (const case_t &c : cases)
+        EXPECT_EQ(c.layer(side), -1) << c.binding;
+    EXPECT_TRUE(texts().empty());
+}
+
 // ---- Standing orders ----
 
 TEST_F(SideRead, StandingOrders)
