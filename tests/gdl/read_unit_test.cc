@@ -415,6 +415,17 @@ TEST_F(UnitReadTest, SideNumbersThatNameNoSide)
     EXPECT_EQ(unit->origside, side2);
     EXPECT_EQ(texts(), (std::vector<std::string>{"No side numbered 9, ignoring",
                                                  "No side numbered 9, ignoring"}));
+    // Side elements are evaluated: a symbol bound to a number names a side.
+    headless::clear();
+    setq(intern_symbol("two"), new_number(2));
+    unit = unit_from("(infantry 1 1 two)");
+    EXPECT_EQ(unit->side, side2);
+    unit = unit_from("(infantry (s two) (os 1))");
+    EXPECT_EQ(unit->side, side2);
+    EXPECT_EQ(unit->origside, side1);
+    unit = unit_from("(infantry 1 1 9)");
+    EXPECT_EQ(unit->side, indep);
+    EXPECT_EQ(texts(), std::vector<std::string>{"No side numbered 9, ignoring"});
 }
 
 // The action state starts at the type's acp-per-turn; types that cannot
