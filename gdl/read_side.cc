@@ -71,17 +71,14 @@ int number_value(a_obj *value)
     return eval_number(value, &valid);
 }
 
-// Side number given by a number or a symbol, evaluated; -1 when neither.
+// Side number given by a number or a symbol, evaluated (a value that is
+// not a number warns and gives 0); -1 when neither.
 int side_number_of(a_obj *spec)
 {
     if (numberp(spec))
         return c_number(spec);
-    if (symbolp(spec)) {
-        a_obj *value = eval(spec);
-        if (numberp(value))
-            return c_number(value);
-        return c_number(value);
-    }
+    if (symbolp(spec))
+        return c_number(eval(spec));
     return -1;
 }
 
