@@ -133,6 +133,19 @@ TEST_F(SideRead, IndependentUnitsFormFillsTheIndependents)
     EXPECT_STREQ(indepside->color, "grey");
     EXPECT_STREQ(indepside->adjective, "wild");
     EXPECT_EQ(numsides, 0);
+    // A symbol names the independents without making a side; number 0
+    // and the independents' own names address them too.
+    read("(independent-units loose (noun \"Loner\"))");
+    EXPECT_EQ(numsides, 0);
+    EXPECT_EQ(c_number(symbol_value(intern_symbol("loose"))), 0);
+    EXPECT_STREQ(indepside->noun, "Loner");
+    EXPECT_STREQ(indepside->plural_noun, "Independents");
+    read("(side 0 (short-name \"I\"))");
+    read("(side \"wild\" (long-name \"The Wild\"))");
+    EXPECT_EQ(numsides, 0);
+    EXPECT_STREQ(indepside->short_name, "I");
+    EXPECT_STREQ(indepside->long_name, "The Wild");
+    EXPECT_TRUE(texts().empty());
 }
 
 TEST_F(SideRead, SideDefaultsComeBeforeTheSidesOwnProperties)
