@@ -458,7 +458,8 @@ const a_side_property *side_property_row(const char *keyword)
 
 void fill_in_side(a_side *side, a_obj *props, int restricted)
 {
-    if (side == nullptr)
+    // The side defaults are null until the predefined symbols are made.
+    if (side == nullptr || props == nullptr)
         return;
     for (a_obj *rest = props; consp(rest); rest = cdr(rest)) {
         a_obj *bdg = car(rest);

@@ -156,6 +156,11 @@ TEST_F(SideRead, SideDefaultsComeBeforeTheSidesOwnProperties)
     EXPECT_STREQ(lastside->color, "blue");
     read("(side)");
     EXPECT_STREQ(lastside->color, "red");
+    // Before any side defaults exist at all a side form still reads.
+    side_defaults = nullptr;
+    read("(side (color \"white\"))");
+    EXPECT_STREQ(lastside->color, "white");
+    EXPECT_EQ(lastside->names_locked, 0);
 }
 
 TEST_F(SideRead, ALateUnitTypeIsRefusedOnceASideExists)
