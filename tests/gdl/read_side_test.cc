@@ -3,6 +3,7 @@
 // view layers, unit namers, doctrines, players, unit defaults and namers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -787,6 +788,35 @@ TEST_F(SideRead, UnitDefaults)
     read("(unit-defaults (hp 1) 5 (cp 9))");
     EXPECT_EQ(default_unit_cp, -1);
     EXPECT_EQ(texts().size(), 1u);
+}
+
+// ---- Debugging lines ----
+
+TEST_F(SideRead, DebugLinesNameWhatWasRead)
+{
+    FILE *saved = dfp;
+    FILE *out = tmpfile();
+    ASSERT_NE(out, nullptr);
+    dfp = out;
+    Debug = 1;
+    read("(side (name \"Reds\"))");
+    read("(doctrine (locked 1))");
+    read("(player 2)");
+    Debug = 0;
+    dfp = saved;
+    std::string text;
+    rewind(out);
+    for (int ch = fgetc(out); ch != EOF; ch = fgetc(out))
+        text += static_cast<char>(ch);
+    fclose(out);
+    size_t side_line = text.find("  Got side ");
+    size_t doctrine_line = text.find("  Got doctrine\n");
+    size_t player_line = text.find("  Got player ");
+    ASSERT_NE(side_line, std::string::npos) << text;
+    ASSERT_NE(doctrine_line, std::string::npos) << text;
+    ASSERT_NE(player_line, std::string::npos) << text;
+    EXPECT_LT(side_line, doctrine_line);
+    EXPECT_LT(doctrine_line, player_line);
 }
 
 // ---- Namers ----
