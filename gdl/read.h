@@ -210,5 +210,49 @@ void interp_past_unit(a_obj *form);
 void interp_history_event(a_obj *form);
 void interp_namer(a_obj *form);
 
+// Unit defaults and side lists (read_side.cc).
+// The defaults that "unit-defaults" sets for later unit forms (-1: none).
+extern int16_t default_unit_side, default_unit_origside, default_unit_cp,
+    default_unit_hp, default_unit_cxp, default_unit_z, default_unit_transport;
+extern int16_t *default_tooling;
+extern int32_t uxoffset, uyoffset;
+// Values per side number into an array of count entries; nothing is stored
+// past the array or past sides-max.
+void interp_side_value_list(int16_t *values, a_obj *list, int count);
+void interp_side_mask_list(int32_t *mask, a_obj *list);
+// The property engine of side forms and of game setup; restricted refuses
+// the properties only a saved game may set.
+void fill_in_side(a_side *side, a_obj *props, int restricted);
+void check_name_in_use(a_side *side, const char *name, const char *label);
+void interp_attack_stats(a_side *side, a_obj *list);
+void interp_hit_stats(a_side *side, a_obj *list);
+// Side sub-forms, each given the binding's elements after its keyword.
+void interp_unit_views(a_side *side, a_obj *rest);
+void interp_side_view_layer(a_side *side, a_obj *rest, layer_setter setter);
+void interp_aux_terrain_view_layer(a_side *side, a_obj *rest, layer_setter setter);
+void interp_material_view_layer(a_side *side, a_obj *rest, layer_setter setter);
+void interp_standing_order(a_side *side, a_obj *rest);
+void interp_unit_namers(a_side *side, a_obj *rest);
+void interp_default_doctrine(a_side *side, a_obj *rest);
+void interp_doctrines(a_side *side, a_obj *rest);
+struct a_doctrine;
+struct a_player;
+void fill_in_doctrine(a_doctrine *doctrine, a_obj *bindings);
+void fill_in_player(a_player *player, a_obj *bindings);
+// The side reading state (side defaults excepted) as in a fresh process.
+void reset_side_reading();
+
+// Unit forms and the forms nested in them (read_unit.cc).  The spec
+// lookups answer the (FORM DEFAULTS) entry of unit_specs, or the empty list.
+struct a_action;
+struct a_task;
+struct a_goal;
+a_obj *find_unit_spec_by_name(const char *name);
+a_obj *find_unit_spec_by_number(int number);
+void interp_action(a_action *action, a_obj *form);
+void interp_unit_plan(a_unit *unit, a_obj *form);
+a_task *interp_task(a_obj *form);
+a_goal *interp_goal(a_obj *form);
+
 // The reading state shared by the form readers as at process start.
 void reset_read();

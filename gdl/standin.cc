@@ -17,12 +17,3 @@ int write_entire_game_state(const char *path)
 }
 
 // The forms are taken and nothing is read from them yet.
-void interp_side(a_obj *, a_side *) {}
-void interp_doctrine(a_obj *) {}
-void interp_player(a_obj *) {}
-void interp_unit_defaults(a_obj *) {}
-a_unit *interp_unit(a_obj *) { return nullptr; }
-void interp_scorekeeper(a_obj *) {}
-void interp_past_unit(a_obj *) {}
-void interp_history_event(a_obj *) {}
-void interp_namer(a_obj *) {}

@@ -50,6 +50,20 @@ void assign_unit_number(a_unit *unit);
 // A proposed name from the side's namer, for a unit without one.
 void make_up_unit_name(a_unit *unit);
 
+struct a_side;
+struct a_obj;
+
+// 1 when a side other than side (the independents included) has the text
+// as its name, noun, plural noun, adjective or colour; 0 for a null or
+// empty text.
+int name_in_use(a_side *side, const char *name);
+
+// Every namer made, in the order made; null when none was.
+extern a_obj *namerlist;
+// Makes a namer holding the symbol and the method as written, appends it
+// to namerlist and answers it.
+a_obj *make_namer(a_obj *symbol, a_obj *method);
+
 // Setup's state as at process start.
 void reset_setup();
 

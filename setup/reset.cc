@@ -47,6 +47,7 @@ struct a_reset_row {
 const a_reset_row reset_table[] = {
     {"modules", reset_module},
     {"reader", reset_read},
+    {"side reading", reset_side_reading},
     {"layer coding", reset_layer_coding},
     {"turns", reset_run},
     {"plans", reset_plans},

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/generic.h"
+#include "core/lisp.h"
 #include "core/types.h"
 #include "core/util.h"
 #include "core/tables.h"
@@ -110,6 +112,39 @@ void assign_unit_number(a_unit *unit)
 // Replaced by game setup's own; without namers no name is made up.
 void make_up_unit_name(a_unit *) {}
 
+int name_in_use(a_side *side, const char *name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    for (a_side *side2 = sidelist; side2 != nullptr; side2 = side2->next) {
+        if (side2 == side)
+            continue;
+        for (const char *text : {side2->name, side2->noun, side2->plural_noun,
+                                 side2->adjective, side2->color})
+            if (text != nullptr && strcmp(text, name) == 0)
+                return 1;
+    }
+    return 0;
+}
+
+a_obj *namerlist = nullptr;
+
+a_obj *make_namer(a_obj *symbol, a_obj *method)
+{
+    // The pointer object keeps the method form in its data word.
+    a_obj *namer = new_pointer(symbol, reinterpret_cast<char *>(method));
+    a_obj *cell = cons(namer, lispnil);
+    if (namerlist == nullptr || namerlist == lispnil) {
+        namerlist = cell;
+    } else {
+        a_obj *last = namerlist;
+        while (consp(cdr(last)))
+            last = cdr(last);
+        set_cdr(last, cell);
+    }
+    return namer;
+}
+
 namespace {
 
 void free_library_paths(a_library_path *lib)
@@ -130,4 +165,5 @@ void reset_setup()
     pelko_libs = nullptr;
     last_user_pelko_lib = nullptr;
     standard_game_name = "standard";
+    namerlist = nullptr;
 }

@@ -217,7 +217,23 @@ a_side *create_side()
         side = new_array<a_side>(1);
         ++numsides;
     }
-    side->id = nextsideid++;
+    if (independents) {
+        side->id = nextsideid++;
+    } else {
+        // Numbers a side already carries are skipped; past the limit the
+        // lowest free number is taken, so that no side number ever indexes
+        // past a per-side array or mask.
+        int n = nextsideid;
+        while (n <= g_sides_max() && side_n(n) != nullptr)
+            ++n;
+        if (n > g_sides_max()) {
+            for (n = 1; n < g_sides_max() && side_n(n) != nullptr; ++n) {
+            }
+        } else {
+            nextsideid = n + 1;
+        }
+        side->id = n;
+    }
     side->ingame = 1;
     // Arrays per side hold every possible side number, whatever the
     // current limit, so no side number read later can index past them.

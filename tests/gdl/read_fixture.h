@@ -47,10 +47,9 @@ class ReadTest : public pelko_test::EngineTest {
         pelko_libs = nullptr;
         side_defaults = lispnil;
         headless::clear();
-        // A side record of its own for the independents, so that a form
-        // handed the independents can be told from one handed no side.
+        // The independents' record exists, no side has been made yet.
         saved_indepside_ = indepside;
-        indepside = reinterpret_cast<a_side *>(&independents_marker_);
+        init_sides();
     }
     // Later tests in the same program find the switches as they were.
     void TearDown() override
@@ -162,8 +161,6 @@ class ReadTest : public pelko_test::EngineTest {
     int saved_suppressed_ = 0;
     a_library_path *saved_libs_ = nullptr;
     a_side *saved_indepside_ = nullptr;
-    // Only its address is used; nothing reads the side behind it.
-    alignas(8) char independents_marker_ = 0;
 };
 
 }  // namespace read_test

@@ -28,7 +28,7 @@
 (Walker 3 3)
 (wk 4 4)
 (scorekeeper 1)
-(exu 9 walker)
+(exu -9 walker)
 (evt 1 unit-created 1)
 (namer towns (random "a"))
 (imf "walker-image")
