@@ -381,6 +381,9 @@ TEST_F(SideRead, SideValueListsStayInsideTheirArrays)
         {"(\"x\")", 15, {9, 9, 9, 9, 9, 9}, 1},
         {"(1 2 3 4 5 6)", 3, {1, 2, 3, 4, 9, 9}, 0},
         {"((4 1))", 3, {9, 9, 9, 9, 9, 9}, 1},
+        // Entries are 16 bits: larger values keep their low 16 bits.
+        {"(70000 -40000 32767)", 15, {4464, 25536, 32767, 9, 9, 9}, 0},
+        {"((1 65537))", 15, {9, 1, 9, 9, 9, 9}, 0},
     };
     for (const case_t &c : cases) {
         SCOPED_TRACE(c.list);
@@ -460,6 +463,15 @@ TEST_F(SideRead, StatisticsRowsAndCountsAtTheirWidths)
     fill_in_side(side, form(many.c_str()), 0);
     EXPECT_EQ(side->gain_counts[11], 12);
     EXPECT_EQ(texts().size(), 1u);
+    // Gain and loss counts are 16 bits: larger values keep their low 16 bits.
+    headless::clear();
+    fill_in_side(side, form("((gain-counts 70000 -1 32768) (loss-counts 65536 99))"), 0);
+    EXPECT_EQ(side->gain_counts[0], 4464);
+    EXPECT_EQ(side->gain_counts[1], -1);
+    EXPECT_EQ(side->gain_counts[2], -32768);
+    EXPECT_EQ(side->loss_counts[0], 0);
+    EXPECT_EQ(side->loss_counts[1], 99);
+    EXPECT_TRUE(texts().empty());
 }
 
 // ---- Unit views and view layers ----
