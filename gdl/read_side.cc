@@ -616,20 +616,32 @@ void interp_side_view_layer(a_side *side, a_obj *rest, layer_setter setter)
     read_layer(rest, setter);
 }
 
+namespace {
+
+// The type a per-type view layer names: a bound symbol whose value passes
+// is_kind and indexes 0..count-1; -1 otherwise.
+int layer_type_named(a_obj *head, int (*is_kind)(a_obj *), int count)
+{
+    if (!symbolp(head) || !boundp(head))
+        return -1;
+    a_obj *value = symbol_value(head);
+    if (!is_kind(value) || value->v.typeindex < 0 || value->v.typeindex >= count)
+        return -1;
+    return value->v.typeindex;
+}
+
+}  // namespace
+
 void interp_aux_terrain_view_layer(a_side *side, a_obj *rest, layer_setter setter)
 {
     if (g_see_all())
         return;
     init_view(side);
-    a_obj *head = car(rest);
-    if (!symbolp(head) || !boundp(head))
-        return;
-    a_obj *value = symbol_value(head);
-    if (!ttypep(value) || value->v.typeindex < 0 || value->v.typeindex >= numttypes
-        || t_subtype(value->v.typeindex) == 0)
+    int t = layer_type_named(car(rest), ttypep, numttypes);
+    if (t < 0 || t_subtype(t) == 0)
         return;
     tmpside = side;
-    tmpttype = static_cast<int16_t>(value->v.typeindex);
+    tmpttype = static_cast<int16_t>(t);
     read_layer(cdr(rest), setter);
 }
 
@@ -638,14 +650,11 @@ void interp_material_view_layer(a_side *side, a_obj *rest, layer_setter setter)
     if (g_see_all())
         return;
     init_view(side);
-    a_obj *head = car(rest);
-    if (!symbolp(head) || !boundp(head))
-        return;
-    a_obj *value = symbol_value(head);
-    if (!mtypep(value) || value->v.typeindex < 0 || value->v.typeindex >= nummtypes)
+    int m = layer_type_named(car(rest), mtypep, nummtypes);
+    if (m < 0)
         return;
     tmpside = side;
-    tmpmtype = static_cast<int16_t>(value->v.typeindex);
+    tmpmtype = static_cast<int16_t>(m);
     read_layer(cdr(rest), setter);
 }
 

@@ -14,6 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/rows.h"
+#include "core/tables.h"
+#include "core/types.h"
 #include "setup/init.h"
 
 namespace pelko_test {
@@ -50,6 +53,16 @@ class ProcessSettingsKept {
     std::string cwd_;
     std::vector<std::string> environment_;
 };
+
+// Sets one entry of the named type table, making the table first.
+inline void set_table(const char *name, int i, int j, int value)
+{
+    int n = find_row<tabledefns>(name);
+    ASSERT_GE(n, 0) << "no table " << name;
+    allocate_table(n, 0);
+    int columns = numtypes_from_index_type(tabledefns[n].index2);
+    (*tabledefns[n].table)[i * columns + j] = static_cast<int16_t>(value);
+}
 
 }  // namespace pelko_test
 

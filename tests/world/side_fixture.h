@@ -63,18 +63,9 @@ class SideTest : public pelko_test::EngineTest {
         return sides;
     }
 
-    // Sets one cell of a type table, making its block first.
     static void set_table(const char *name, int i, int j, int value)
     {
-        for (int n = 0; tabledefns[n].name != nullptr; ++n) {
-            if (strcmp(tabledefns[n].name, name) != 0)
-                continue;
-            allocate_table(n, 0);
-            int cols = *typekind(tabledefns[n].index2).count;
-            (*tabledefns[n].table)[i * cols + j] = static_cast<int16_t>(value);
-            return;
-        }
-        FAIL() << "no table " << name;
+        pelko_test::set_table(name, i, j, value);
     }
 
     // A zero-filled unit of the side, alive and complete, pushed on top of

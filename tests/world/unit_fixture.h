@@ -64,18 +64,9 @@ class UnitTest : public pelko_test::EngineTest {
         return m;
     }
 
-    // Sets one cell of a type table, making its block first.
     static void set_table(const char *name, int i, int j, int value)
     {
-        for (int n = 0; tabledefns[n].name != nullptr; ++n) {
-            if (strcmp(tabledefns[n].name, name) != 0)
-                continue;
-            allocate_table(n, 0);
-            int cols = *typekind(tabledefns[n].index2).count;
-            (*tabledefns[n].table)[i * cols + j] = static_cast<int16_t>(value);
-            return;
-        }
-        FAIL() << "no table " << name;
+        pelko_test::set_table(name, i, j, value);
     }
 
     // Closes the types, makes a w x h hexagon of terrain t (with its unit

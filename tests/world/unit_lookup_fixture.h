@@ -14,6 +14,7 @@
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "tests/support/engine.h"
 #include "tests/world/world_fixture.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -44,19 +45,9 @@ class UnitsTest : public WorldTest {
         init_units();
     }
 
-    // Sets one entry of a type table, making the table first.
     static void set_table(const char *name, int i, int j, int value)
     {
-        for (int n = 0; tabledefns[n].name != nullptr; ++n) {
-            const tabledefn &row = tabledefns[n];
-            if (strcmp(row.name, name) != 0)
-                continue;
-            allocate_table(n, 0);
-            int columns = numtypes_from_index_type(row.index2);
-            (*row.table)[i * columns + j] = static_cast<int16_t>(value);
-            return;
-        }
-        FAIL() << "no table " << name;
+        pelko_test::set_table(name, i, j, value);
     }
 
     // A new unit of the type, moved to the side's list.
