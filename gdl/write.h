@@ -1,12 +1,23 @@
 // Writing game state back out in the definition language: where the text
-// goes, the run-length coding of cell layers and the mapping between area
-// cells and the cells of a reshaped output.
+// goes, the small primitives every section is written with, the run-length
+// coding of cell layers, the mapping between area cells and the cells of a
+// reshaped output, and the sections of a saved game.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct a_module;
+struct a_obj;
+struct a_side;
+struct a_unit;
+struct a_player;
+struct a_task;
+struct a_goal;
+struct a_pastunit;
+struct a_histevent;
+struct a_variant;
 
 // Where written text goes.  Null means nowhere: nothing is written.
 extern FILE *write_output;
@@ -34,10 +45,109 @@ void reshape_xy(int x, int y, int *xout, int *yout);
 // interior of the area.
 int unreshape_xy(int x, int y, int *xout, int *yout);
 
-// Writes the whole game to the file path (until the writer is built, a
-// stand-in in gdl/standin.cc makes an empty file); 1 on success, 0 when nothing
-// could be written.
+// ---- Primitives.  Each writes to write_output; with no file the same text
+// goes to the outgoing game-text packet instead.
+
+// "(" and the name.
+void start_form(const char *name);
+// ")".
+void end_form();
+// A blank and the text.
+void add_to_form(const char *text);
+// The text alone.
+void add_text_to_form(const char *text);
+// One character.
+void add_char_to_form(int c);
+// A blank and n in decimal.
+void add_num_to_form(int64_t n);
+// n in decimal.
+void add_count_to_form(int64_t n);
+// A blank and v: a dice value (" NdS+A", " NdS") when dice is 1 and v is a
+// dice cell, else v in decimal.
+void add_value_to_form(int v, int dice);
+// The value printed as definition-language text (no leading blank).
+void add_obj_to_form(a_obj *value);
+// A newline; a blank.
+void newline_form();
+void space_form();
+
+// ---- Property writers: with force off a value equal to the default writes
+// nothing; otherwise a blank, (name VALUE) and, with newline set, a newline
+// and a blank.
+void write_bool_prop(const char *name, int value, int dflt, int force, int newline);
+void write_num_prop(const char *name, int64_t value, int64_t dflt, int force, int newline);
+void write_str_prop(const char *name, const char *value, const char *dflt, int force,
+                    int newline);
+// 1 when value and dflt differ as strings; a null or empty default equals a
+// null or empty value.
+int string_differs(const char *value, const char *dflt);
+// Structural equality against dflt; with list set a list value is written as
+// its elements.  A null value is reported and left out.
+void write_lisp_prop(const char *name, a_obj *value, a_obj *dflt, int force, int list,
+                     int newline);
+// (name V1 V2 ...) unless the array is absent or every entry equals dflt.
+// Unit, material and advance types index the first three; side numbers 0 to
+// numsides the side list.
+void write_utype_value_list(const char *name, const int16_t *values, int dflt, int newline);
+void write_mtype_value_list(const char *name, const int16_t *values, int dflt, int newline);
+void write_mtype_long_list(const char *name, const int32_t *values, int32_t dflt, int newline);
+void write_atype_value_list(const char *name, const int16_t *values, int dflt, int newline);
+void write_side_value_list(const char *name, const int16_t *values, int count, int dflt,
+                           int newline);
+// One quoted string per unit type; entries equal dflt as pointers count as
+// default.
+void write_utype_string_list(const char *name, char *const *values, const char *dflt,
+                             int newline);
+// The unit type's internal name escaped as a symbol.
+std::string escaped_utype_name(int u);
+
+// ---- The whole game.
+
+// Makes the spare module the whole-game save writes through.
+void init_write();
+// The file-name part of a path: split at '/', ':' and '\', the last piece
+// without its leading dots.
+const char *find_name(const char *path);
+
+// Writes the whole game to the file path; 1 on success, 0 when nothing
+// could be written (the old file, if any, is then untouched).
 int write_entire_game_state(const char *path);
+// The writing steps of a whole-game save without recording the save event:
+// what write_entire_game_state does after recording it.
+int write_game_state_sections(const char *path);
+// Writes the sections the module's write selection asks for; 1, or 0 when
+// there is no output.
+int write_game_module(a_module *module, const char *path);
+
+// Sections of a saved game, in the order they are written.
+void write_variants(a_variant *variants);
+void write_type_definitions();
+void write_tables(int compress);
+void write_globals();
+void write_scorekeepers();
+void write_world();
+void write_areas(a_module *module);
+void write_doctrines();
+void write_sides(a_module *module);
+void write_side_properties(a_side *side);
+void write_standing_orders(a_side *side);
+void write_side_views(a_side *side, int compress);
+void write_players();
+void write_player(a_player *player);
+void write_units(a_module *module);
+void write_unit_properties(a_unit *unit);
+void write_unit_act(a_unit *unit);
+void write_unit_plan(a_unit *unit);
+void write_task(a_task *task);
+void write_goal(a_goal *goal, const char *keyword);
+void write_history();
+void write_past_unit(a_pastunit *pastunit);
+void write_history_event(a_histevent *event);
+void write_namers();
+void write_image_families();
+
+// The writer's own state (spare module, output) as in a fresh process.
+void reset_write();
 
 // The layer coding's reading and writing state as in a fresh process.
 void reset_layer_coding();

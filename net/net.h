@@ -13,6 +13,14 @@ extern int numremotes;
 // This copy's network_role (core/hooks.h), by the remote ids.
 int network_role_of_this_copy();
 
+// The remote id that receives a game text sent in packets (0: none, and
+// nothing sets it yet).
+extern int tmprid;
+// Appends text to the game-text packet for tmprid, sending full packets.
+void add_to_packet(const char *text);
+// Sends what is left of the game-text packet.
+void flush_write();
+
 // Not networked, as at process start.
 void reset_net();
 

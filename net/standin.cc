@@ -7,6 +7,11 @@
 int my_rid = 0;
 int master_rid = 0;
 int numremotes = 0;
+int tmprid = 0;
+
+// Nothing is sent until the network layer is built.
+void add_to_packet(const char *) {}
+void flush_write() {}
 
 int network_role_of_this_copy()
 {
@@ -20,4 +25,5 @@ void reset_net()
     my_rid = 0;
     master_rid = 0;
     numremotes = 0;
+    tmprid = 0;
 }
