@@ -224,13 +224,15 @@ std::string check_layer_rows(const uint8_t *data, size_t size)
 // Modules
 // -------
 
-std::string check_module(const uint8_t *data, size_t size)
+namespace {
+
+// Reads text as the main module through the form interpreter, then the
+// game's validity check, as a module received over the network is read:
+// form by form, its description first.
+void read_as_module(const std::string &text, const char *name)
 {
-    fresh_game();
-    a_module *module = get_game_module("fuzzed");
-    module->contents = copy_string(as_text(data, size).c_str());
-    // A module held in memory is read form by form, its description first,
-    // as a module received over the network is.
+    a_module *module = get_game_module(name);
+    module->contents = copy_string(text.c_str());
     mainmodule = module;
     load_game_description(module);
     if (open_module(module, 1)) {
@@ -238,12 +240,90 @@ std::string check_module(const uint8_t *data, size_t size)
         close_module(module);
     }
     check_game_validity();
+}
 
-    // Writing the whole game back and reading that text again belongs here
-    // once the game-state writer exists: write_entire_game_state into the
-    // current (scratch) directory, then read the written file as a module on
-    // a fresh game and check it the same way.
+// Whatever a game read from text holds, it can be saved, and the save reads
+// back on a fresh game.
+std::string save_and_reload()
+{
+    const char *path = "fuzzed-save.g";
+    if (write_entire_game_state(path) != 1)
+        return "the game read could not be saved";
+    std::string saved;
+    if (FILE *fp = fopen(path, "rb")) {
+        char buf[65536];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, fp)) > 0)
+            saved.append(buf, n);
+        fclose(fp);
+    }
+    remove(path);
+    if (saved.empty())
+        return "the save of the game read is empty";
+    fresh_game();
+    read_as_module(saved, "fuzzed-save");
     return "";
+}
+
+// The saved game every input of the saved-game target is spliced into.
+const std::string &base_saved_game()
+{
+    static const std::string text = [] {
+        std::string out;
+        std::string path = std::string(PELKO_SOURCE_DIR) + "/fuzz/saved_game.g";
+        if (FILE *fp = fopen(path.c_str(), "rb")) {
+            char buf[65536];
+            size_t n;
+            while ((n = fread(buf, 1, sizeof buf, fp)) > 0)
+                out.append(buf, n);
+            fclose(fp);
+        }
+        if (out.empty()) {
+            fprintf(stderr, "cannot read %s\n", path.c_str());
+            abort();
+        }
+        return out;
+    }();
+    return text;
+}
+
+uint32_t read_u32(const uint8_t *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+}  // namespace
+
+std::string check_module(const uint8_t *data, size_t size)
+{
+    fresh_game();
+    read_as_module(as_text(data, size), "fuzzed");
+    return save_and_reload();
+}
+
+std::string splice_saved_game(const uint8_t *data, size_t size)
+{
+    const std::string &base = base_saved_game();
+    if (size < 8)
+        return base;
+    size_t at = read_u32(data) % (base.size() + 1);
+    size_t cut = read_u32(data + 4) % (base.size() - at + 1);
+    // Short cuts are the likely ones; a long one replaces the rest.
+    if ((data[7] & 0x80) == 0)
+        cut %= 256;
+    std::string text = base.substr(0, at);
+    text.append(reinterpret_cast<const char *>(data + 8), size - 8);
+    text.append(base, at + cut, std::string::npos);
+    return text;
+}
+
+std::string check_saved_game(const uint8_t *data, size_t size)
+{
+    std::string text = splice_saved_game(data, size);
+    fresh_game();
+    read_as_module(as_text(reinterpret_cast<const uint8_t *>(text.data()), text.size()),
+                   "fuzzed-save");
+    return save_and_reload();
 }
 
 }  // namespace fuzz
