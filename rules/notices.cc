@@ -143,8 +143,8 @@ void play_action_movie(a_unit *unit, const a_action *action)
             notify(side, "%s", c_string(movie));
         } else if (consp(movie) && symbol_named(car(movie), "sound") && stringp(cadr(movie))) {
             schedule_movie(side, "sound", c_string(cadr(movie)));
-            int sidenum = side != nullptr ? side_number(side) : 0;
-            play_movies(sidenum > 0 && sidenum <= MAXSIDES ? 1 << sidenum : 1);
+            // Only the side's own bit; bit 0 without a side.
+            play_movies(side_bit(side != nullptr ? side_number(side) : 0));
         }
         return;
     }
