@@ -36,6 +36,15 @@ struct Probe {
 
 Probe probe;
 
+// The types of the history's events, in order.
+std::vector<int> event_types()
+{
+    std::vector<int> out;
+    for (a_histevent *e = history->next; e != history; e = e->next)
+        out.push_back(e->type);
+    return out;
+}
+
 int probe_check(a_unit *unit, a_unit *actee, const a_action_arg *args)
 {
     ++probe.checks;
@@ -198,6 +207,10 @@ TEST_F(Executor, PassedActionRunsTheStepsInOrder)
     probe = Probe{};
     probe.pay = 3;
     action = make_action(ACTION_DISBAND);
+    unit->act->nextaction = action;
+    init_history();
+    start_history();
+    std::vector<int> events_before = event_types();
     headless::clear();
     unit->act->acp = 4;
     EXPECT_EQ(run(unit, action), 45);
@@ -216,7 +229,10 @@ TEST_F(Executor, PassedActionRunsTheStepsInOrder)
     EXPECT_TRUE(same_action(unit->plan->last_action, action));
     EXPECT_EQ(unit->plan->last_action_result, 45);
     EXPECT_EQ(unit->act->acp, 1);
-    // The executor neither clears the prepared action nor draws a number.
+    // The executor neither clears the prepared action nor records history,
+    // and draws no number.
+    EXPECT_TRUE(same_action(unit->act->nextaction, action));
+    EXPECT_EQ(event_types(), events_before);
     EXPECT_EQ(randstate, randstate_before);
     // One after-action pass for each of the two actions.
     EXPECT_EQ(sides[1]->scores[0], 2);
@@ -464,6 +480,60 @@ TEST_F(Executor, NoneActionIsRecordedAndDoesNothing)
     EXPECT_EQ(unit->act->acp, 4);
     EXPECT_EQ(notice_texts(), std::vector<std::string>{});
     EXPECT_EQ(call_texts(), std::vector<std::string>{});
+}
+
+// Every check of the action table draws no number and changes no action
+// points, stocks or positions, whether it passes or not.  Each argument
+// is a plausible one for its letter: the other unit, the other side, a
+// neighbouring cell at altitude 0, the fuel, the soldier type, one.
+TEST_F(Executor, ChecksDrawAndChangeNothing)
+{
+    a_unit *unit = place(SOLDIER, sides[1], 5, 5, 4);
+    a_unit *other = place(SCOUT, sides[2], 6, 5, 6);
+    a_unit *far = place(ENGINEER, sides[1], 3, 6, 4);
+    for (a_unit *u : {unit, other, far})
+        u->supply[FUEL] = 3;
+    struct Snapshot {
+        int32_t randstate;
+        std::vector<int> values;
+        bool operator==(const Snapshot &) const = default;
+    };
+    auto snapshot = [&] {
+        Snapshot s{randstate, {}};
+        for (a_unit *u : {unit, other, far})
+            s.values.insert(s.values.end(), {u->act->acp, u->supply[FUEL], u->x, u->y, u->z,
+                                             u->hp, u->hp2, u->type, u->side->id});
+        return s;
+    };
+    for (a_unit *performer : {unit, far}) {
+        for (int code = 0; code < NUMACTIONTYPES; ++code) {
+            SCOPED_TRACE(actiondefns[code].name);
+            const char *letters = actiondefns[code].argtypes;
+            a_action action = make_action(code);
+            for (int i = 0; letters[i] != '\0'; ++i) {
+                switch (letters[i]) {
+                case 'U': action.args[i] = other->id; break;
+                case 'S': action.args[i] = 2; break;
+                case 'x': action.args[i] = 6; break;
+                case 'y': action.args[i] = 5; break;
+                case 'm': action.args[i] = FUEL; break;
+                case 'u': action.args[i] = SOLDIER; break;
+                case 'n': action.args[i] = 1; break;
+                default: action.args[i] = 0; break;
+                }
+            }
+            a_action_arg args[4];
+            decode_action_args(letters, &action, args);
+            Snapshot before = snapshot();
+            headless::clear();
+            int result = action_ops[code].check(unit, performer, args);
+            EXPECT_GE(result, 36);
+            EXPECT_LE(result, 62);
+            EXPECT_TRUE(snapshot() == before);
+            EXPECT_EQ(call_texts(), std::vector<std::string>{});
+            EXPECT_EQ(notice_texts(), std::vector<std::string>{});
+        }
+    }
 }
 
 // A prepare operation stores the type, its arguments (units as ids) and
