@@ -1,8 +1,9 @@
 // Action points: whether a unit (or a unit type) can pay for an action, and
 // the paying.  A unit may go into debt down to its type's "acp-min" and no
-// further; a type flagged "acp-independent" is never limited by points but
-// pays like any other while it has an action state.  Sums are taken in 64
-// bits, so that a cost from outside never wraps.
+// further (nor does paying lift a unit already below it); a type flagged
+// "acp-independent" is never limited by points but pays like any other
+// while it has an action state.  Sums are taken in 64 bits, so that a cost
+// from outside never wraps.
 #include <algorithm>
 #include <cstdint>
 
@@ -53,6 +54,10 @@ void use_up_acp(a_unit *unit, int acp)
         return;
     int16_t old = unit->act->acp;
     int64_t left = std::max<int64_t>(static_cast<int64_t>(old) - acp, u_acp_min(unit->type));
+    // A unit already below "acp-min" (a new unit, or one whose type
+    // changed) stays where it is: paying never adds points.
+    if (left > old)
+        return;
     unit->act->acp = saturated_acp(left);
     if (unit->act->acp != old)
         update_unit_acp_display(unit->side, unit, 1);

@@ -39,6 +39,7 @@ TEST_F(Acp, EdgeCases)
         {"paying 0 changes nothing", SOLDIER, 2, 1, 0, PAY, 0, 0, 2, 0},
         {"paying -4 changes nothing", SOLDIER, 2, 1, 0, PAY, -4, 0, 2, 0},
         {"paying at acp-min changes nothing", SOLDIER, 0, 1, 0, PAY, 3, 0, 0, 0},
+        {"below acp-min, paying adds nothing", SCOUT, -5, 1, 0, PAY, 1, 0, -5, 0},
         {"a dead unit pays nothing", SOLDIER, 4, 0, 0, PAY, 2, 0, 4, 0},
         {"without an action state nothing is paid", DEPOT, NO_STATE, 1, 0, PAY, 2, 0, NO_STATE, 0},
         {"an independent unit pays", SPRITE, 3, 1, 0, PAY, 2, 0, 1, 1},

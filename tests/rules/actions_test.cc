@@ -204,6 +204,15 @@ TEST_F(Executor, PassedActionRunsTheStepsInOrder)
     EXPECT_EQ(probe.check_args[2].unit, other);
     // No notice or movie matches a transfer; a disband has both.
     EXPECT_EQ(probe.notices_at_do, 0u);
+    // No test of control: a unit of another side may be the performer, and
+    // the check decides.
+    probe = Probe{};
+    unit->act->acp = 4;
+    action = make_action(ACTION_TRANSFER, FUEL, 5, unit->id, 0, other->id);
+    EXPECT_EQ(run(unit, action), 45);
+    EXPECT_EQ(probe.checks, 1);
+    EXPECT_EQ(probe.check_actee, other);
+    EXPECT_EQ(randstate, randstate_before);
     probe = Probe{};
     probe.pay = 3;
     action = make_action(ACTION_DISBAND);
@@ -234,9 +243,9 @@ TEST_F(Executor, PassedActionRunsTheStepsInOrder)
     EXPECT_TRUE(same_action(unit->act->nextaction, action));
     EXPECT_EQ(event_types(), events_before);
     EXPECT_EQ(randstate, randstate_before);
-    // One after-action pass for each of the two actions.
-    EXPECT_EQ(sides[1]->scores[0], 2);
-    EXPECT_EQ(sides[2]->scores[0], 2);
+    // One after-action pass for each of the three actions.
+    EXPECT_EQ(sides[1]->scores[0], 3);
+    EXPECT_EQ(sides[2]->scores[0], 3);
 }
 
 // A failed check sends no notice and plays no movie, and the after-action
