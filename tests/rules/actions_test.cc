@@ -415,7 +415,10 @@ TEST_F(Executor, DebugLinesByteForByte)
         probe.check_result = c.check_result;
         probe.pay = 2;
         latest_action = c.latest;
+        int32_t before = randstate;
         EXPECT_EQ(debug_output([&] { run(c.unit, c.action); }), c.out);
+        // Writing the lines draws nothing.
+        EXPECT_EQ(randstate, before);
     }
     // Without a debug file nothing is written, and the result is the same.
     Debug = 1;
