@@ -20,6 +20,7 @@
 #include "gdl/write.h"
 #include "net/net.h"
 #include "plans/plans.h"
+#include "rules/actions.h"
 #include "text/nlang.h"
 #include "turns/run.h"
 #include "ui/ui.h"
@@ -51,6 +52,7 @@ const a_reset_row reset_table[] = {
     {"layer coding", reset_layer_coding},
     {"turns", reset_run},
     {"plans", reset_plans},
+    {"actions", reset_actions},
     {"ai", reset_ai},
     {"ui", reset_ui},
     {"units", reset_units},
