@@ -382,3 +382,51 @@ TEST_F(WriteGame, AHostileModuleNameStaysInTheHomeDirectory)
 }
 
 }  // namespace
+
+namespace {
+
+using write_test::WriteTest;
+
+class WriteAgain : public WriteTest {};
+
+// The game-wide sections of a save read back and saved again under the
+// same file name give the same text.
+TEST_F(WriteAgain, ASaveReadBackIsSavedTheSame)
+{
+    std::string game = small_game;
+    game.insert(game.find("(table"),
+                "(material-type fuel) (terrain-type sea) (terrain-type snow (subtype 3))\n");
+    mainmodule = read_back(game, "my game");
+    ASSERT_EQ(nummtypes, 1);
+    ASSERT_EQ(numttypes, 3);
+    allocate_area_terrain();
+    allocate_area_elevations();
+    allocate_area_material(0);
+    allocate_area_aux_terrain(2);
+    allocate_area_winds();
+    create_feature("lake", "The \"Lake\"");
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            set_terrain_at(x, y, (x + y) % 2);
+            set_elev_at(x, y, x * 100 - y * 7);
+            set_material_at(x, y, 0, x * y * 50);
+            set_aux_terrain_at(x, y, 2, (x * 3 + y) % 40);
+            set_raw_wind_at(x, y, force_dir_to_wind(x % 9, y % 6));
+            set_raw_feature_at(x, y, x > y ? 1 : 0);
+        }
+    pelko_test::set_table("damage", 0, 0, make_dice(3, 6, 2));
+    a_doctrine *numbered = new_doctrine(4);
+    numbered->repair_percent = 80;
+    // Both games pass the same set-up step.
+    calculate_world_globals();
+    pelko_test::TempDir first, second;
+    ASSERT_EQ(write_game_state_sections(first.file("game.plk").c_str()), 1);
+    std::string t1 = first.read("game.plk");
+    fresh_engine();
+    mainmodule = read_back(t1, "my game");
+    calculate_world_globals();
+    ASSERT_EQ(write_game_state_sections(second.file("game.plk").c_str()), 1);
+    EXPECT_EQ(second.read("game.plk"), t1);
+}
+
+}  // namespace
