@@ -282,6 +282,36 @@ TEST_F(WriteArea, EveryLayerFormWithItsHead)
     EXPECT_TRUE(warnings().empty());
 }
 
+TEST_F(WriteArea, EachLayerFlagChoosesItsLayers)
+{
+    read_back(layer_types);
+    make_area(8, 6, false);
+    fill_every_layer();
+    struct case_t {
+        int16_t a_module::*flag;
+        std::vector<std::string> layers;
+    } cases[] = {
+        {&a_module::def_area_terrain, {"terrain", "aux-terrain", "user"}},
+        {&a_module::def_area_misc, {"features", "elevations", "people-sides", "control-sides"}},
+        {&a_module::def_area_material, {"material"}},
+        {&a_module::def_area_weather,
+         {"temperatures", "clouds", "cloud-bottoms", "cloud-heights", "winds"}},
+    };
+    for (const case_t &c : cases) {
+        a_module module{};
+        module.def_areas = 1;
+        module.*(c.flag) = 1;
+        std::string text = captured([&] { write_areas(&module); });
+        std::vector<std::string> layers;
+        for (const std::string &line : pelko_test::lines_of(text))
+            if (line.rfind("(area (", 0) == 0) {
+                std::string rest = line.substr(7);
+                layers.push_back(rest.substr(0, rest.find(' ')));
+            }
+        EXPECT_EQ(layers, c.layers);
+    }
+}
+
 TEST_F(WriteArea, EveryLayerReadsBackCellForCell)
 {
     for (bool wraps : {false, true}) {

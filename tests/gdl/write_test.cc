@@ -249,6 +249,61 @@ TEST_F(WriteGame, TheWriteSelectionChoosesTheSections)
     EXPECT_EQ(write_game_module(&nameless, nullptr), 0);
 }
 
+TEST_F(WriteGame, VariantsAsWritten)
+{
+    a_variant variants[4] = {};
+    variants[0].id = intern_symbol("see-all");
+    variants[0].name = const_cast<char *>("see-all");
+    variants[0].help = const_cast<char *>("help is never written");
+    variants[0].dflt = lispnil;
+    variants[0].cases = lispnil;
+    variants[1].id = intern_symbol("odd id");
+    variants[1].name = const_cast<char *>("Odd \"one\"");
+    variants[1].dflt = new_number(3);
+    variants[1].cases = read_form_from_string("((true (set |x y| \"a\\\\b\")) (false))", nullptr,
+                                              nullptr, nullptr);
+    variants[2].id = intern_symbol("plain");
+    variants[2].dflt = lispnil;
+    variants[2].cases = lispnil;
+    variants[3].id = lispnil;
+    std::string text = captured([&] { write_variants(variants); });
+    EXPECT_EQ(text, " (see-all) (\"Odd \\\"one\\\"\" |odd id| 3 (true (set |x y| \"a\\\\b\")) (false))"
+                    " (plain)");
+}
+
+TEST_F(WriteGame, AReshapedOutputUsesTheFinalShape)
+{
+    load_small_game();
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            set_terrain_at(x, y, 0);
+    a_module module{};
+    module.name = const_cast<char *>("big");
+    module.filename = const_cast<char *>("big.plk");
+    module.instructions = module.notes = module.design_notes = lispnil;
+    module.def_world = module.def_areas = module.def_area_terrain = 1;
+    module.maybe_reshape = 1;
+    module.subarea_width = 10;
+    module.subarea_height = 8;
+    module.scaled_width = module.final_width = 20;
+    module.scaled_height = module.final_height = 16;
+    module.final_circumference = 20;
+    pelko_test::TempDir dir;
+    ASSERT_EQ(write_game_module(&module, dir.file("big.plk").c_str()), 1);
+    std::string text = dir.read("big.plk");
+    EXPECT_TRUE(contains(text, "(world 20 ")) << text;
+    EXPECT_TRUE(contains(text, "(area 20 16")) << text;
+    int rows = 0;
+    for (const std::string &line : pelko_test::lines_of(text))
+        if (line.rfind("  \"", 0) == 0) {
+            ++rows;
+            EXPECT_EQ(line.size(), 20u + 4) << line;
+        }
+    EXPECT_EQ(rows, 16);
+    EXPECT_EQ(reshaping_output, 0);
+    EXPECT_EQ(reshaping_module, nullptr);
+}
+
 TEST_F(WriteGame, UnitsKeptAsSpecsAreReadBackAsUnits)
 {
     load_small_game();
