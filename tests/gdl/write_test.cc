@@ -132,6 +132,8 @@ TEST_F(WriteGame, SectionsInTheirFixedOrder)
         EXPECT_GE(at, last) << marker;
         last = at;
     }
+    // The writer itself allocates nothing while saving.
+    EXPECT_TRUE(warnings().empty()) << warnings()[0];
     // No temporary file stays beside the save.
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"save1.plk"});
 }
@@ -406,8 +408,13 @@ TEST_F(WriteGame, AFullDiskLeavesTheOldSaveAsItWas)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(dir.read("old.plk"), "the old save\n");
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"old.plk"});
-    // Without the limit the same save replaces the old one.
+    // Without the limit the same save replaces the old one, keeping its
+    // permissions.
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     ASSERT_EQ(write_entire_game_state(path.c_str()), 1);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(dir.read("old.plk").rfind("(game-module \"my game\"", 0), 0u);
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"old.plk"});
 }
