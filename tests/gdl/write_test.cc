@@ -249,6 +249,11 @@ TEST_F(WriteGame, TheWriteSelectionChoosesTheSections)
     EXPECT_EQ(write_game_module(&nameless, path.c_str()), 0);
     nameless.filename = const_cast<char *>("x.plk");
     EXPECT_EQ(write_game_module(&nameless, nullptr), 0);
+    // With a receiver the text goes out in packets instead.
+    nameless.filename = nullptr;
+    tmprid = 3;
+    EXPECT_EQ(write_game_module(&nameless, nullptr), 1);
+    tmprid = 0;
 }
 
 TEST_F(WriteGame, VariantsAsWritten)
