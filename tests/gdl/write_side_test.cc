@@ -16,6 +16,7 @@
 #include "plans/plans.h"
 #include "plans/task.h"
 #include "tests/gdl/area_fixture.h"
+#include "turns/run.h"
 #include "world/score.h"
 #include "world/unit.h"
 #include "world/view.h"
@@ -556,6 +557,57 @@ TEST_F(SideWrite, ANewSideWritesItsCountsAndNextNumbersOnly)
     EXPECT_GT(count, 4);
 }
 
+TEST_F(SideWrite, TimesUsedAreLeftOutOfAStateDump)
+{
+    make_sides({1});
+    a_side *s = side_n(1);
+    s->turn_time_used = 12;
+    s->total_time_used = 345;
+    s->timeouts = 2;
+    struct case_t {
+        int state_sync;
+        bool times;
+    } cases[] = {{0, true}, {1, false}};
+    for (const case_t &c : cases) {
+        debugging_state_sync = c.state_sync;
+        std::string props = properties_of(s);
+        debugging_state_sync = 0;
+        EXPECT_EQ(has(props, " (turn-time-used 12)\n"), c.times) << props;
+        EXPECT_EQ(has(props, " (total-time-used 345)\n"), c.times) << props;
+        EXPECT_TRUE(has(props, " (timeouts 2)\n")) << props;
+    }
+}
+
+TEST_F(SideWrite, LongTextsAreWrittenWhole)
+{
+    make_sides({1});
+    a_side *s = side_n(1);
+    std::string name;
+    while (name.size() < 5000)
+        name += "Side \"(x)\" \\ ";
+    std::string view_name(3000, 'v');
+    view_name += " (end) \"q\"";
+    std::string namer(700, 'n');
+    s->name = name.c_str();
+    s->unit_namers = array_of<const char *>(numutypes, nullptr);
+    s->unit_namers[SHIP] = namer.c_str();
+    s->instructions = form(("(\"" + std::string(4000, 'i') + "\")").c_str());
+    add_view(s, TANK, 1, view_name.c_str(), 4, 4, 9);
+    std::string instructions = printed(s->instructions);
+    std::string save = saved_sides();
+    reload(save);
+    EXPECT_TRUE(texts().empty()) << texts().front();
+    a_side *back = side_n(1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(text(back->name), name);
+    EXPECT_EQ(text(back->unit_namers[SHIP]), namer);
+    EXPECT_EQ(printed(back->instructions), instructions);
+    a_unit_view *view = unit_view_with_id(back, 9);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(text(view->name), view_name);
+    EXPECT_EQ(saved_sides(), save);
+}
+
 TEST_F(SideWrite, StatisticsRowsStandOnLinesOfTheirOwn)
 {
     make_sides({1});
@@ -749,9 +801,14 @@ TEST_F(SideWrite, AnOrderWithAnUnknownConditionIsReportedAndLeftOut)
     add_order(s, {TANK}, ORDER_COND_AT, 1, 1, 0, task_of(TASK_SENTRY, {2}));
     add_order(s, {SHIP}, 7, 1, 2, 3, task_of(TASK_SENTRY, {4}));
     add_order(s, {SUB}, ORDER_COND_IN, 9, 0, 0, task_of(TASK_DISBAND, {}));
+    // An order whose task cannot be written would read back as a cancel.
+    add_order(s, {FIGHTER}, ORDER_COND_IN, 10, 0, 0, task_of(TASK_DISBAND, {}))->task->type =
+        NUMTASKTYPES;
     headless::clear();
     std::string props = properties_of(s);
-    EXPECT_EQ(texts(), std::vector<std::string>{"Panic! Unknown standing order condition type 7"});
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Panic! Unknown standing order condition type 7",
+                                                 "Standing order without a usable task, leaving it out"}));
+    EXPECT_FALSE(has(props, "fighter")) << props;
     EXPECT_TRUE(has(props, "(standing-order tank (@ 1 1) (sentry 0 0 2))")) << props;
     EXPECT_TRUE(has(props, "(standing-order sub (in 9) (disband 0 0))")) << props;
     EXPECT_FALSE(has(props, "ship")) << props;
