@@ -22,8 +22,8 @@
 #include "plans/task.h"
 #include "turns/run.h"
 #include "world/score.h"
-#include "world/unit.h"
 #include "world/side.h"
+#include "world/unit.h"
 #include "world/view.h"
 #include "world/world.h"
 
