@@ -20,6 +20,7 @@
 #include "gdl/write.h"
 #include "net/net.h"
 #include "plans/plans.h"
+#include "rules/supply.h"
 #include "text/nlang.h"
 #include "turns/run.h"
 #include "ui/ui.h"
@@ -50,6 +51,7 @@ const a_reset_row reset_table[] = {
     {"side reading", reset_side_reading},
     {"layer coding", reset_layer_coding},
     {"turns", reset_run},
+    {"supply", reset_supply},
     {"plans", reset_plans},
     {"ai", reset_ai},
     {"ui", reset_ui},
