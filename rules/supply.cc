@@ -96,6 +96,8 @@ std::vector<a_zone_entry> zone_units;
 std::vector<a_survey_frame> survey_stack;
 std::vector<a_zone_frame> zone_stack;
 
+a_supply_counts counts = {0, 0, 0};
+
 // The side whose supply is being run, and its number.
 a_side *supply_side = nullptr;
 
@@ -430,6 +432,7 @@ void collect_supply_zone(int x, int y, int record)
         int16_t &here = potential_at(cx, cy);
         int64_t p = here;
         here = 0;
+        ++counts.cells;
         for (a_unit *unit = unit_at(cx, cy); unit != nullptr; unit = unit->nexthere) {
             if (unit->side == supply_side)
                 survey_zone_unit(unit, record, p);
@@ -608,6 +611,7 @@ void balance_material(a_supply_record &rec)
     for (a_zone_entry &entry : zone_units)
         entry.key = entry.potential;
     shuffle_zone_units();
+    counts.entries += static_cast<int64_t>(zone_units.size());
     if (rec.supply == 0 || rec.demand == 0)
         return;
     if (Debug)
@@ -662,6 +666,7 @@ void run_supply_class(int record)
                 supply_records[r].weighted_demand = 0;
             }
             zone_units.clear();
+            ++counts.zones;
             collect_supply_zone(x, y, record);
             for (int r = record; r >= 0; r = supply_records[r].prev_in_class)
                 balance_material(supply_records[r]);
@@ -703,6 +708,11 @@ void run_supply()
         run_supply_for_side(side);
 }
 
+const a_supply_counts &supply_counts()
+{
+    return counts;
+}
+
 int supply_system_in_use()
 {
     init_supply_system();
@@ -722,4 +732,5 @@ void reset_supply()
     std::vector<a_survey_frame>().swap(survey_stack);
     std::vector<a_zone_frame>().swap(zone_stack);
     supply_side = nullptr;
+    counts = {0, 0, 0};
 }

@@ -8,6 +8,8 @@
 #ifndef PELKO_RULES_SUPPLY_H
 #define PELKO_RULES_SUPPLY_H
 
+#include <cstdint>
+
 // One supply pass for every side, in the order of the side list.  Draws
 // from the game's generator (one shuffle per material of every zone).
 void run_supply();
@@ -15,6 +17,16 @@ void run_supply();
 // 1 when at least one material class exists; builds the class tables on
 // first use.
 int supply_system_in_use();
+
+// What the passes since the last reset did: cells taken into zones, zones
+// and the zone list entries balanced (one per unit and material), for
+// measuring the work of a pass.
+struct a_supply_counts {
+    int64_t cells;
+    int64_t zones;
+    int64_t entries;
+};
+const a_supply_counts &supply_counts();
 
 // Forgets the class tables and the buffers, as at process start, so that
 // the next pass builds them again from the types then loaded.
