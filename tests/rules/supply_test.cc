@@ -633,6 +633,24 @@ TEST_F(SupplyTest, SeedsWithTerrainAndOccupantEffects)
     }
 }
 
+// Only units of the side that stand in the area seed: a depot of the side
+// that is in no cell, and depots of other sides, give it no zone.
+TEST_F(SupplyTest, OnlyPlacedUnitsOfTheSideSeed)
+{
+    fuel_only();
+    start(2);
+    a_unit *loose = create_unit(depot, 0);
+    set_unit_side(loose, sides[1]);
+    loose->supply[fuel] = 50;
+    place(depot, sides[2], 5, 5, {50});
+    a_unit *s = place(soldier, sides[1], 5, 5, {0});
+    std::vector<a_class_pass> passes = class_passes(debug_output([] { run_supply(); }));
+    EXPECT_TRUE(pass_of(passes, 1).zones.empty());
+    EXPECT_EQ(pass_of(passes, 2).zones.size(), 1u);
+    EXPECT_EQ(s->supply[fuel], 0);
+    EXPECT_EQ(loose->supply[fuel], 50);
+}
+
 // One step from a depot: the potential next to it is what the depot emits
 // less the cell's interdiction and the loss of the step.  All other
 // cells are swamp, so no detour is cheaper.
@@ -980,6 +998,14 @@ TEST_F(SupplyTest, ZonesFoundInColumnScan)
     ref_zones(sides[1], ref, &expected, &units);
     ASSERT_EQ(expected.size(), 4u);
     EXPECT_EQ(passes[1].zones, expected);
+    // The counts of the pass: every cell with potential, every zone, and
+    // one entry per depot (the only units taking part) and material.
+    EXPECT_EQ(supply_counts().zones, 4);
+    EXPECT_EQ(supply_counts().cells, std::count_if(ref.begin(), ref.end(),
+                                                   [](int64_t p) { return p > 0; }));
+    EXPECT_EQ(supply_counts().entries, 4);
+    reset_supply();
+    EXPECT_EQ(supply_counts().cells, 0);
     // Each zone starts at its westernmost column, southernmost row there.
     for (auto [x, y] : passes[1].zones) {
         int nx, ny;
