@@ -8,6 +8,7 @@
 // (every unit surveyed in a zone is reported with the potential of its
 // cell), and compared with a plain computation by repeated relaxation.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <climits>
@@ -1154,10 +1155,28 @@ TEST_F(SupplyTest, HugeZoneCollectedIteratively)
     std::vector<a_unit *> far;
     for (int i = 0; i < 20; ++i)
         far.push_back(place(soldier, sides[1], 150 + i, 100 + (i % 5) * 10, {0}));
-    std::string out = debug_output([] { run_supply(); });
+    // The pass runs on a thread with a small stack: a walk that recursed
+    // once per cell would overflow it.
+    std::string out = debug_output([] {
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setstacksize(&attr, 512 * 1024);
+        pthread_t thread;
+        ASSERT_EQ(pthread_create(
+                      &thread, &attr,
+                      [](void *) -> void * {
+                          run_supply();
+                          return nullptr;
+                      },
+                      nullptr),
+                  0);
+        pthread_join(thread, nullptr);
+        pthread_attr_destroy(&attr);
+    });
     std::vector<a_class_pass> passes = class_passes(out);
     ASSERT_EQ(passes.size(), 2u);
     EXPECT_EQ(passes[1].zones.size(), 1u);
+    EXPECT_EQ(supply_counts().cells, area.numcells);
     for (a_unit *s : far)
         EXPECT_EQ(s->supply[fuel], 20);
     EXPECT_EQ(d->supply[fuel], 10000 - 20 * 20);
