@@ -120,8 +120,28 @@ int in_threshold(int u, int m)
     return in_thresholds[static_cast<size_t>(u) * nummtypes + m];
 }
 
-int16_t &potential_at(int x, int y) { return area.tmp1[cell_index(x, y)]; }
-int16_t &interdiction_at(int x, int y) { return area.tmp2[cell_index(x, y)]; }
+// The walks below visit only area cells with x already reduced, so they
+// index the layers directly.
+inline int raw_index(int x, int y) { return x + y * area.width; }
+inline int16_t &potential_at(int x, int y) { return area.tmp1[raw_index(x, y)]; }
+inline int16_t &interdiction_at(int x, int y) { return area.tmp2[raw_index(x, y)]; }
+inline a_unit *stack_at(int x, int y) { return area.units[raw_index(x, y)]; }
+inline int terrain_of(int x, int y) { return area.terrain[raw_index(x, y)]; }
+
+// The neighbour toward dir of an area cell, as point_in_dir gives it.
+inline bool neighbour(int x, int y, int dir, int *nx, int *ny)
+{
+    int ax = x + dirx[dir];
+    if (area.xwrap) {
+        if (ax < 0)
+            ax += area.width;
+        else if (ax >= area.width)
+            ax -= area.width;
+    }
+    *nx = ax;
+    *ny = y + diry[dir];
+    return in_area(ax, *ny);
+}
 
 void init_supply_system()
 {
@@ -274,7 +294,8 @@ void seed_supply_potential(a_unit *unit, int m)
     int64_t p = um_supply_potential(u, m);
     if (p == 0)
         return;
-    int t = terrain_at(unit->x, unit->y);
+    int ux = wrapx(unit->x), uy = unit->y;
+    int t = terrain_of(ux, uy);
     int64_t modified;
     if (unit->transport != nullptr)
         modified = p * ut_supply_potential_terrain_effect(u, t)
@@ -285,11 +306,11 @@ void seed_supply_potential(a_unit *unit, int m)
         debug_printf("Potential %d, modified to %d, found in a unit of type %d at (%d, %d).\n",
                      clamp_int(p), clamp_int(modified), u, unit->x, unit->y);
     int16_t stored = to_layer_value(modified);
-    int16_t &here = potential_at(unit->x, unit->y);
+    int16_t &here = potential_at(ux, uy);
     if (here >= stored)
         return;
     here = stored;
-    supply_heap.push_back({stored, wrapx(unit->x), unit->y});
+    supply_heap.push_back({stored, ux, uy});
     std::push_heap(supply_heap.begin(), supply_heap.end(),
                    [](const a_heap_entry &a, const a_heap_entry &b) {
                        return a.potential < b.potential;
@@ -300,7 +321,7 @@ void seed_supply_potential(a_unit *unit, int m)
 int64_t cell_interdiction(int x, int y, int m)
 {
     a_side *side = supply_side;
-    int t = terrain_at(x, y);
+    int t = terrain_of(x, y);
     int64_t total = 0;
     if (area.control_sides != nullptr) {
         int controller = control_side_at(x, y);
@@ -311,16 +332,16 @@ int64_t cell_interdiction(int x, int y, int m)
                 total += tm_supply_enemy_interdiction(t, m);
         }
     }
-    for (a_unit *unit = unit_at(x, y); unit != nullptr; unit = unit->nexthere) {
+    for (a_unit *unit = stack_at(x, y); unit != nullptr; unit = unit->nexthere) {
         if (!trusted_side(side, unit->side))
             total += int64_t{um_supply_interdiction_at_for_material(unit->type, m)}
                      * ut_supply_interdiction_at(unit->type, t) / 100;
     }
     for (int dir = 0; dir < NUMDIRS; ++dir) {
         int ax, ay;
-        if (!point_in_dir(x, y, dir, &ax, &ay))
+        if (!neighbour(x, y, dir, &ax, &ay))
             continue;
-        for (a_unit *unit = unit_at(ax, ay); unit != nullptr; unit = unit->nexthere) {
+        for (a_unit *unit = stack_at(ax, ay); unit != nullptr; unit = unit->nexthere) {
             if (!trusted_side(side, unit->side))
                 total += int64_t{um_supply_interdiction_adjacent_for_material(unit->type, m)}
                          * ut_supply_interdiction_adjacent(unit->type, t) / 100;
@@ -335,13 +356,13 @@ int64_t spread_loss(int x, int y, int dir, int nt, int m)
     int64_t loss = tm_supply_deterioration(nt, m);
     if (first_bord_type >= 0) {
         for (int b = first_bord_type; b >= 0; b = next_bord_type[b]) {
-            if (aux_terrain_defined(b) && (aux_terrain_at(x, y, b) & (1 << dir)))
+            if (aux_terrain_defined(b) && (area.aux_terrain[b][raw_index(x, y)] & (1 << dir)))
                 loss += tm_supply_deterioration(b, m);
         }
     }
     if (first_conn_type >= 0) {
         for (int c = first_conn_type; c >= 0; c = next_conn_type[c]) {
-            if (aux_terrain_defined(c) && (aux_terrain_at(x, y, c) & (1 << dir)))
+            if (aux_terrain_defined(c) && (area.aux_terrain[c][raw_index(x, y)] & (1 << dir)))
                 loss = std::min<int64_t>(loss, tm_supply_deterioration(c, m));
         }
     }
@@ -364,7 +385,7 @@ void expand_supply_zones(int m)
             continue;
         for (int dir = 0; dir < NUMDIRS; ++dir) {
             int nx, ny;
-            if (!point_in_dir(top.x, top.y, dir, &nx, &ny))
+            if (!neighbour(top.x, top.y, dir, &nx, &ny))
                 continue;
             int16_t &known = interdiction_at(nx, ny);
             if (known < 0)
@@ -373,7 +394,7 @@ void expand_supply_zones(int m)
             int64_t d = p - known;
             if (q >= d)
                 continue;
-            int64_t loss = spread_loss(top.x, top.y, dir, terrain_at(nx, ny), m);
+            int64_t loss = spread_loss(top.x, top.y, dir, terrain_of(nx, ny), m);
             if (q < d - loss) {
                 int16_t v = static_cast<int16_t>(d - loss);
                 potential_at(nx, ny) = v;
@@ -433,7 +454,7 @@ void collect_supply_zone(int x, int y, int record)
         int64_t p = here;
         here = 0;
         ++counts.cells;
-        for (a_unit *unit = unit_at(cx, cy); unit != nullptr; unit = unit->nexthere) {
+        for (a_unit *unit = stack_at(cx, cy); unit != nullptr; unit = unit->nexthere) {
             if (unit->side == supply_side)
                 survey_zone_unit(unit, record, p);
         }
@@ -449,7 +470,7 @@ void collect_supply_zone(int x, int y, int record)
         }
         int dir = frame.next_dir++;
         int nx, ny;
-        if (point_in_dir(frame.x, frame.y, dir, &nx, &ny) && potential_at(nx, ny) != 0)
+        if (neighbour(frame.x, frame.y, dir, &nx, &ny) && potential_at(nx, ny) != 0)
             visit(nx, ny);
     }
 }
