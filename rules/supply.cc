@@ -96,9 +96,10 @@ std::vector<a_zone_entry> zone_units;
 std::vector<a_survey_frame> survey_stack;
 std::vector<a_zone_frame> zone_stack;
 
+// What the passes since the last reset did.
 a_supply_counts counts = {0, 0, 0};
 
-// The side whose supply is being run, and its number.
+// The side whose supply is being run.
 a_side *supply_side = nullptr;
 
 int clamp_int(int64_t v)
