@@ -476,6 +476,94 @@ TEST_F(SupplyTest, NoMaterialTypesNoClasses)
     EXPECT_EQ(out.find("Analyzing material"), std::string::npos);
 }
 
+// The debug output of a small pass, line by line: one depot of potential 3
+// (one ring of 1 around it) and one soldier next to it.  Pops of equal
+// potential may come in any order, and so may the lines of the shuffled
+// entries; the rest is fixed.
+TEST_F(SupplyTest, DebugOutputOfASmallPass)
+{
+    fuel_only();
+    set_table("supply-potential", depot, fuel, 3);
+    start(1);
+    place(depot, sides[1], 5, 5, {50});
+    place(soldier, sides[1], 6, 5, {0});
+    std::vector<std::string> lines = lines_of(debug_output([] { run_supply(); }));
+    auto header = [](int side) {
+        return std::vector<std::string>{
+            "Running supply for side " + std::to_string(side) + ".",
+            "Processing material class related to material 0.",
+            "Initializing scratch layers.",
+            "Looking for applicable units.",
+        };
+    };
+    std::vector<std::string> expected = {
+        "Initializing the supply system.",
+        "Analyzing material 0.",
+        "New equivalence class established.",
+        "Analyzing material 1.",
+        "Supply system not needed with this material.",
+        "Analyzing material 2.",
+        "Supply system not needed with this material.",
+        "Analyzing material 3.",
+        "Supply system not needed with this material.",
+        "MEMORY",
+    };
+    for (const std::string &l : header(0))
+        expected.push_back(l);
+    for (const char *l : {"Now expanding supply zones.", "", "Complete. Establishing supply zones:",
+                          "Finished processing this supply class."})
+        expected.push_back(l);
+    for (const std::string &l : header(1))
+        expected.push_back(l);
+    for (const char *l : {
+             "Potential 3, modified to 3, found in a unit of type 0 at (5, 5).",
+             "Now expanding supply zones.",
+             "",
+             "Potential 3 at (5, 5).",
+             "POP", "POP", "POP", "POP", "POP", "POP",
+             "Complete. Establishing supply zones:",
+             "Supply zone found at (4, 5). Processing:",
+             "Processing supply for a unit of type 1 at (6, 5) with potential 1;",
+             "Material 0 status: supply=0, demand=20, weighted demand=20.",
+             "Processing supply for a unit of type 0 at (5, 5) with potential 3;",
+             "Material 0 status: supply=40, demand=0, weighted demand=0.",
+             "Net balance for material 0: supply=40, demand=20, weighted demand=20.",
+             "There's a total of 2 units in this supply zone.",
+             "ENTRY", "ENTRY",
+             "Finished processing this supply class.",
+         })
+        expected.push_back(l);
+    ASSERT_EQ(lines.size(), expected.size());
+    std::vector<std::string> pops, entries;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (expected[i] == "MEMORY") {
+            int bytes = -1;
+            char tail[16] = "";
+            EXPECT_EQ(sscanf(lines[i].c_str(),
+                             "Initialization complete. Memory allocated = %d bytes%15s", &bytes,
+                             tail),
+                      1)
+                << lines[i];
+            EXPECT_GT(bytes, 0);
+        } else if (expected[i] == "POP") {
+            pops.push_back(lines[i]);
+        } else if (expected[i] == "ENTRY") {
+            entries.push_back(lines[i]);
+        } else {
+            EXPECT_EQ(lines[i], expected[i]) << "line " << i;
+        }
+    }
+    std::sort(pops.begin(), pops.end());
+    EXPECT_EQ(pops, (std::vector<std::string>{
+                        "Potential 1 at (4, 5).", "Potential 1 at (4, 6).",
+                        "Potential 1 at (5, 4).", "Potential 1 at (5, 6).",
+                        "Potential 1 at (6, 4).", "Potential 1 at (6, 5).",
+                    }));
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"Gave 20 of material 0 to (6, 5).",
+                                                 "Took 20 of material 0 from (5, 5)."}));
+}
+
 // ------------------------------------------------------------------- classes
 
 // Classes form from the six tables: equal tables join one class, one
@@ -533,8 +621,7 @@ TEST_F(SupplyTest, ClassesFromTheSixTables)
     };
     for (const a_case &c : cases) {
         SCOPED_TRACE(c.name);
-        reset_supply();
-        SetUp();
+        SetUp();  // a fresh engine, without the last case's supply tables
         c.change(*this);
         start();
         place(depot, sides[1], 5, 5, {50, 50, 50, 50});
@@ -608,8 +695,7 @@ TEST_F(SupplyTest, SeedsWithTerrainAndOccupantEffects)
     };
     for (const a_case &c : cases) {
         SCOPED_TRACE(c.name);
-        reset_supply();
-        SetUp();
+        SetUp();  // a fresh engine, without the last case's supply tables
         fuel_only();
         set_table("supply-potential", depot, fuel, c.potential);
         set_table("supply-potential-terrain-effect", depot, c.on_swamp ? swamp : plain,
@@ -764,8 +850,7 @@ TEST_F(SupplyTest, InterdictionAndLossOfOneStep)
     };
     for (const a_case &c : cases) {
         SCOPED_TRACE(c.name);
-        reset_supply();
-        SetUp();
+        SetUp();  // a fresh engine, without the last case's supply tables
         fuel_only();
         start(3);
         for (int y = 0; y < area.height; ++y)
@@ -875,8 +960,7 @@ TEST_F(SupplyTest, MatchesPlainComputationOnRandomGames)
     };
     for (const a_case &c : cases) {
         SCOPED_TRACE(c.seed);
-        reset_supply();
-        SetUp();
+        SetUp();  // a fresh engine, without the last case's supply tables
         std::mt19937 rng(c.seed);
         auto roll = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         set_table("supply-potential", depot, fuel, 20 + roll(60));
@@ -1116,8 +1200,7 @@ TEST_F(SupplyTest, ShuffleDrawCount)
     };
     for (const a_case &c : cases) {
         SCOPED_TRACE(c.name);
-        reset_supply();
-        SetUp();
+        SetUp();  // a fresh engine, without the last case's supply tables
         start(2);
         c.setup(*this);
         init_xrandom(97531);
@@ -1203,8 +1286,7 @@ TEST_F(SupplyTest, ShortageRemainderToFirstOfShuffledList)
 {
     for (int seed : {1, 2, 3, 5, 8, 13, 21, 34}) {
         SCOPED_TRACE(seed);
-        reset_supply();
-        SetUp();
+        SetUp();  // a fresh engine, without the last case's supply tables
         fuel_only();
         start(1);
         a_unit *d = place(depot, sides[1], 5, 5, {17});
@@ -1243,15 +1325,14 @@ TEST_F(SupplyTest, SurplusTakenInProportion)
     };
     const std::vector<a_case> cases = {
         // 7 and 3 give 6: 4 rem 2 and 1 rem 8; the second gives the last.
-        {"spec example", {17, 13}, {4, 2}, {13, 11}},
+        {"seven and three give six", {17, 13}, {4, 2}, {13, 11}},
         {"exact", {15, 15}, {6, 4}, {10, 10}},
         {"three givers", {13, 13, 14}, {1, 2}, {12, 12, 13}},
         {"supply equals demand", {12, 19}, {5, 6}, {10, 10}},
     };
     for (const a_case &c : cases) {
         SCOPED_TRACE(c.name);
-        reset_supply();
-        SetUp();
+        SetUp();  // a fresh engine, without the last case's supply tables
         fuel_only();
         start(1);
         std::vector<a_unit *> depots, wanting;
@@ -1304,8 +1385,7 @@ TEST_F(SupplyTest, SharesReachingTheirDemand)
     };
     for (const a_case &c : cases) {
         SCOPED_TRACE(c.name);
-        reset_supply();
-        SetUp();
+        SetUp();  // a fresh engine, without the last case's supply tables
         fuel_only();
         start(1, 20, 10);
         a_unit *d = place(depot, sides[1], 3, 5, {10 + c.supply});
@@ -1373,8 +1453,7 @@ TEST_F(SupplyTest, SharesWith64BitProducts)
     };
     for (const a_case &c : cases) {
         SCOPED_TRACE(c.name);
-        reset_supply();
-        SetUp();
+        SetUp();  // a fresh engine, without the last case's supply tables
         fuel_only();
         for (int m = 0; m < 1; ++m) {
             set_table("supply-in-weight", hungry, m, c.weight);
@@ -1495,8 +1574,7 @@ TEST_F(SupplyTest, FlowAndConnectedness)
     };
     for (const a_case &c : cases) {
         SCOPED_TRACE(c.name);
-        reset_supply();
-        SetUp();
+        SetUp();  // a fresh engine, without the last case's supply tables
         set_table("supply-potential", depot, food, 0);
         if (c.capacity_threshold > 0) {
             for (int m : {fuel, ammo}) {
