@@ -21,6 +21,7 @@
 #include "net/net.h"
 #include "plans/plans.h"
 #include "rules/actions.h"
+#include "rules/supply.h"
 #include "text/nlang.h"
 #include "turns/run.h"
 #include "ui/ui.h"
@@ -52,6 +53,7 @@ const a_reset_row reset_table[] = {
     {"writer", reset_write},
     {"layer coding", reset_layer_coding},
     {"turns", reset_run},
+    {"supply", reset_supply},
     {"plans", reset_plans},
     {"actions", reset_actions},
     {"ai", reset_ai},
