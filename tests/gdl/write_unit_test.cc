@@ -374,3 +374,248 @@ TEST_F(WriteUnitTest, RichGameReadsBackTheSame)
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of text that start with the piece.
+std::vector<std::string> lines_starting(const std::string &text, const std::string &piece)
+{
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, piece.size(), piece) == 0)
+            found.push_back(line);
+    return found;
+}
+
+bool contains(const std::string &text, const std::string &piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+void read_units(const char *text)
+{
+    start_base();
+    modtest::read_text("army", text);
+    check_game_validity();
+}
+
+// Only the units of the unit section, with a chosen write selection.
+std::string units_text(a_module *module)
+{
+    return section_text(module, [](a_module *m) { write_units(m); });
+}
+
+// Living units of every side are counted and written, the dead are not.
+TEST_F(WriteUnitTest, DeadUnitsLeftOutAndLivingCounted)
+{
+    read_units(R"(
+(infantry 2 2 1 (# 1)) (infantry 3 2 1 (# 2)) (infantry 4 2 1 (# 3)) (infantry 2 3 1 (# 4))
+(ship 7 3 2 (# 5)))");
+    kill_unit(find_unit(3), H_UNIT_KILLED);
+    int living = 0;
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+        living += alive(unit) ? 1 : 0;
+    std::string text = units_text(save_module(true));
+    EXPECT_EQ(lines_starting(text, " ; ").at(0), " ; " + std::to_string(living) + " units");
+    std::vector<std::string> infantry = lines_starting(text, "(infantry");
+    ASSERT_EQ(infantry.size(), 3u) << text;
+    for (const std::string &line : infantry)
+        EXPECT_FALSE(contains(line, "(# 3)")) << line;
+    EXPECT_EQ(lines_starting(text, "(ship").size(), 1u);
+    EXPECT_EQ(find_unit_dead_or_alive(3), nullptr);
+}
+
+// How an occupant names its transport under each write selection, and that
+// each naming puts it back aboard.
+TEST_F(WriteUnitTest, OccupantsNameTheirTransports)
+{
+    struct Case {
+        const char *transport;  // the transport's bindings
+        bool ids;
+        const char *on_transport;  // expected in the transport's line, or ""
+        const char *on_occupant;
+        const char *not_on_transport;
+    };
+    const Case cases[] = {
+        {"(n \"Ark\")", true, "(# 10)", "(in 10)", ""},
+        {"(n \"Ark\")", false, "", "(in \"Ark\")", "(# 10)"},
+        {"(sym ark)", false, "(sym ark)", "(in ark)", "(# 10)"},
+        {"(n \"Ark\") (sym ark)", false, "", "(in ark)", "(# 10)"},
+        {"", false, "(# 10)", "(in 10)", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.transport) + (c.ids ? " with ids" : ""));
+        std::string army = std::string("(ship 7 3 1 (# 10) ") + c.transport
+                           + ")\n(infantry 7 3 1 (# 11) (in 10))\n";
+        read_units(army.c_str());
+        ASSERT_EQ(find_unit(11)->transport, find_unit(10));
+        a_module *module = save_module(false);
+        module->def_units = 1;
+        module->def_unit_ids = c.ids ? 1 : 0;
+        std::string text = units_text(module);
+        std::vector<std::string> ship = lines_starting(text, "(ship");
+        std::vector<std::string> occupant = lines_starting(text, "(infantry");
+        ASSERT_EQ(ship.size(), 1u);
+        ASSERT_EQ(occupant.size(), 1u);
+        if (c.on_transport[0] != '\0')
+            EXPECT_TRUE(contains(ship[0], c.on_transport)) << ship[0];
+        if (c.not_on_transport[0] != '\0')
+            EXPECT_FALSE(contains(ship[0], c.not_on_transport)) << ship[0];
+        EXPECT_TRUE(contains(occupant[0], c.on_occupant)) << occupant[0];
+        EXPECT_EQ(contains(occupant[0], "(# 11)"), c.ids) << occupant[0];
+        reload(text);
+        a_unit *ship_back = nullptr;
+        a_unit *occ_back = nullptr;
+        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+            (unit->type == utype_from_name("ship") ? ship_back : occ_back) = unit;
+        ASSERT_NE(ship_back, nullptr);
+        ASSERT_NE(occ_back, nullptr);
+        EXPECT_EQ(occ_back->transport, ship_back);
+        EXPECT_EQ(ship_back->x, 7);
+        EXPECT_EQ(occ_back->x, 7);
+        EXPECT_TRUE(modtest::report_texts().empty()) << modtest::joined_reports();
+    }
+}
+
+// The action-state part: left out when it holds nothing a reader would not
+// make itself; otherwise only what differs, and an actee only when it is
+// another unit.
+TEST_F(WriteUnitTest, ActionStateWrittenWhenItDiffers)
+{
+    struct Case {
+        int acp, acp0, am;
+        int action;  // 0 none, else a move to 5 4 with the actee below
+        int actee;   // 0, -1 for the unit itself, else that id
+        const char *want;  // the part after the unit's stocks, "" for none
+    };
+    const Case cases[] = {
+        {4, 4, 0, 0, 0, ""},
+        {3, 4, 0, 0, 0, " (acp 3)"},
+        {4, 2, 0, 0, 0, " (acp0 2)"},
+        {4, 4, 1, 0, 0, " (am 1)"},
+        {4, 4, 0, 1, 0, " (a (move 5 4 0))"},
+        {4, 4, 0, 1, -1, " (a (move 5 4 0))"},
+        {4, 4, 0, 1, 12, " (a (move 5 4 0 12))"},
+        {0, 1, 2, 1, 12, " (acp 0) (acp0 1) (am 2) (a (move 5 4 0 12))"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.want);
+        read_units("(infantry 4 2 1 (# 16))\n(infantry 2 2 1 (# 12))\n");
+        a_unit *unit = find_unit(16);
+        ASSERT_NE(unit->act, nullptr);
+        unit->act->acp = static_cast<int16_t>(c.acp);
+        unit->act->initacp = static_cast<int16_t>(c.acp0);
+        unit->act->actualmoves = static_cast<int16_t>(c.am);
+        if (c.action) {
+            unit->act->nextaction.type = ACTION_MOVE;
+            unit->act->nextaction.args[0] = 5;
+            unit->act->nextaction.args[1] = 4;
+            unit->act->nextaction.actee = c.actee < 0 ? unit->id : c.actee;
+        }
+        std::string text = section_text(nullptr, [](a_module *) { write_unit_act(find_unit(16)); });
+        EXPECT_EQ(text, c.want[0] == '\0' ? std::string() : std::string("\n ") + c.want);
+        std::string all = units_text(save_module(true));
+        reload(all);
+        a_unit *back = find_unit(16);
+        ASSERT_NE(back->act, nullptr);
+        EXPECT_EQ(back->act->acp, c.acp);
+        EXPECT_EQ(back->act->initacp, c.acp0);
+        EXPECT_EQ(back->act->actualmoves, c.am);
+        EXPECT_EQ(back->act->nextaction.type, c.action ? ACTION_MOVE : 0);
+        EXPECT_EQ(back->act->nextaction.actee, c.actee > 0 ? c.actee : 0);
+    }
+}
+
+// Plan flags are written when they differ from a fresh plan's.
+TEST_F(WriteUnitTest, PlanFlagsAgainstTheirDefaults)
+{
+    struct Case {
+        int aicontrol, supply_alarm, asleep;
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {1, 1, 0, {"(plan Passive 0)"}, {"ai-control", "supply-alarm", "asleep"}},
+        {0, 1, 0, {"(ai-control false)"}, {"supply-alarm", "asleep"}},
+        {1, 0, 1, {"(supply-alarm false)", "(asleep true)"}, {"ai-control"}},
+    };
+    for (const Case &c : cases) {
+        read_units("(infantry 4 2 1 (# 16))\n");
+        a_plan *plan = find_unit(16)->plan;
+        ASSERT_NE(plan, nullptr);
+        plan->aicontrol = static_cast<int16_t>(c.aicontrol);
+        plan->supply_alarm = static_cast<int16_t>(c.supply_alarm);
+        plan->asleep = static_cast<int16_t>(c.asleep);
+        std::string text =
+            section_text(nullptr, [](a_module *) { write_unit_plan(find_unit(16)); });
+        EXPECT_EQ(text.compare(0, 3, "\n  "), 0) << text;
+        for (const std::string &piece : c.present)
+            EXPECT_TRUE(contains(text, piece)) << text;
+        for (const std::string &piece : c.absent)
+            EXPECT_FALSE(contains(text, piece)) << text;
+        reload(units_text(save_module(true)));
+        a_plan *back = find_unit(16)->plan;
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->aicontrol, c.aicontrol);
+        EXPECT_EQ(back->supply_alarm, c.supply_alarm);
+        EXPECT_EQ(back->asleep, c.asleep);
+    }
+}
+
+// Nothing is written for a unit without an action state or a plan, nor for
+// a dead one.
+TEST_F(WriteUnitTest, NoActionStateOrPlanWithoutOne)
+{
+    read_units("(infantry 4 2 1 (# 16) (acp 1))\n(infantry 2 2 1 (# 12))\n");
+    a_unit *unit = find_unit(16);
+    unit->hp = 0;
+    std::string dead = section_text(nullptr, [](a_module *) {
+        write_unit_act(find_unit_dead_or_alive(16));
+        write_unit_plan(find_unit_dead_or_alive(16));
+    });
+    EXPECT_EQ(dead, "");
+    a_unit *other = find_unit(12);
+    free(other->act);
+    other->act = nullptr;
+    free_plan(other);
+    std::string none = section_text(nullptr, [](a_module *) {
+        write_unit_act(find_unit(12));
+        write_unit_plan(find_unit(12));
+    });
+    EXPECT_EQ(none, "");
+}
+
+// The log head is never written; an empty log leaves only the section's
+// two empty lines.
+TEST_F(WriteUnitTest, HistoryWithoutEvents)
+{
+    start_base();
+    std::string nothing = section_text(nullptr, [](a_module *) { write_history(); });
+    EXPECT_EQ(nothing, "\n\n");
+    init_history();
+    std::string head_only = section_text(nullptr, [](a_module *) { write_history(); });
+    EXPECT_EQ(head_only, "\n\n");
+    std::string head = section_text(nullptr, [](a_module *) { write_history_event(history); });
+    EXPECT_EQ(head, "");
+    start_history();
+    std::string started = section_text(nullptr, [](a_module *) { write_history(); });
+    EXPECT_EQ(started, "\n(evt 0 log-started all)\n\n");
+}
+
+// Only players that play a side are written, each binding only when set.
+TEST_F(WriteUnitTest, PlayersOfSides)
+{
+    start_base();
+    a_player *idle = add_player();
+    idle->name = copy_string("Idle");
+    a_player *player = add_player();
+    player->name = copy_string("Bo \"B\"");
+    player->display_name = copy_string("host:1");
+    player->side = side_n(2);
+    side_n(2)->player = player;
+    std::string text = section_text(nullptr, [](a_module *) { write_players(); });
+    EXPECT_EQ(text, "(player " + std::to_string(player->id)
+                        + "\n (name \"Bo \\\"B\\\"\")\n (display-name \"host:1\"))\n");
+}
+
+}  // namespace
