@@ -619,3 +619,125 @@ TEST_F(WriteUnitTest, PlayersOfSides)
 }
 
 }  // namespace
+
+namespace {
+
+// A unit whose type is named like a top-level form is introduced by
+// "unit"; without it the same text is read as that other form.
+TEST_F(WriteUnitTest, TypesNamedLikeFormsAreIntroducedByUnit)
+{
+    for (const char *name : {"world", "side", "area", "table", "unit", "if"}) {
+        SCOPED_TRACE(name);
+        std::string types = std::string("(terrain-type plains (capacity 4))\n(unit-type ") + name
+                            + " (acp-per-turn 1))\n(unit-type plain-type)\n(area 10 6)\n(side 1)\n";
+        auto start = [&] {
+            reset_engine();
+            modtest::init_engine("");
+            modtest::read_text("types", types);
+        };
+        start();
+        modtest::read_text("army", std::string("(unit ") + name + " 4 2 1 (# 5) (n \"Odd\"))");
+        check_game_validity();
+        ASSERT_NE(find_unit(5), nullptr);
+        std::string text = units_text(save_module(true));
+        std::vector<std::string> forms = lines_starting(text, std::string("(unit ") + name + " 4 2 1");
+        ASSERT_EQ(forms.size(), 1u) << text;
+
+        start();
+        modtest::read_text("saved", text);
+        check_game_validity();
+        a_unit *back = find_unit(5);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->type, utype_from_name(name));
+        EXPECT_EQ(back->x, 4);
+        EXPECT_STREQ(back->name, "Odd");
+
+        // The same form without its introduction makes no unit.
+        start();
+        modtest::read_text("bare", forms[0].substr(std::string("(unit ").size() - 1).insert(0, "("));
+        EXPECT_EQ(find_unit(5), nullptr);
+    }
+}
+
+// A type named like no form keeps its bare head.
+TEST_F(WriteUnitTest, OrdinaryTypesKeepTheirHead)
+{
+    read_units("(infantry 4 2 1 (# 5))");
+    std::string text = units_text(save_module(true));
+    EXPECT_EQ(lines_starting(text, "(infantry 4 2 north (# 5)").size(), 1u) << text;
+    EXPECT_TRUE(lines_starting(text, "(unit ").empty()) << text;
+}
+
+// Opinions carry one value for every side number up to the highest in use,
+// the gaps included.
+TEST_F(WriteUnitTest, OpinionsForEverySideNumberInUse)
+{
+    struct Case {
+        const char *more_sides;
+        int highest;
+    };
+    const Case cases[] = {{"", 2}, {"(side 3)", 3}, {"(side 5)", 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.more_sides);
+        start_base();
+        modtest::read_text("sides", c.more_sides);
+        modtest::read_text("army", "(infantry 4 2 1 (# 5) (opinions 0))");
+        check_game_validity();
+        a_unit *unit = find_unit(5);
+        ASSERT_NE(unit->opinions, nullptr);
+        int highest = 0;
+        for (a_side *side = sidelist; side != nullptr; side = side->next)
+            highest = std::max(highest, side_number(side));
+        ASSERT_EQ(highest, c.highest);
+        for (int s = 0; s <= highest; ++s)
+            unit->opinions[s] = static_cast<int16_t>(s - 2);
+        std::string text = units_text(save_module(true));
+        std::string want = " (opinions";
+        for (int s = 0; s <= highest; ++s)
+            want += " " + std::to_string(s - 2);
+        want += ")";
+        EXPECT_TRUE(contains(text, want)) << text;
+        start_base();
+        modtest::read_text("sides", c.more_sides);
+        modtest::read_text("saved", text);
+        check_game_validity();
+        ASSERT_NE(find_unit(5)->opinions, nullptr);
+        for (int s = 0; s <= highest; ++s)
+            EXPECT_EQ(find_unit(5)->opinions[s], s - 2) << s;
+    }
+}
+
+// Names of any length and bytes come back as they were, in units, past
+// units and transports named by them.
+TEST_F(WriteUnitTest, NamesOfAnyTextReadBack)
+{
+    const std::string names[] = {
+        "two words", "say \"hi\"", "back\\slash\\", "Ünï €", "(paren) ;semi",
+        std::string(5000, 'n') + "\"\\",
+    };
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name.substr(0, 20));
+        read_units("(ship 7 3 1 (# 10))\n(infantry 7 3 1 (# 11) (in 10))\n");
+        set_unit_name(side_n(1), find_unit(10), name.c_str());
+        init_history();
+        a_pastunit *past = create_past_unit(0, -2);
+        past->name = copy_string(name.c_str());
+        a_module *module = save_module(false);
+        module->def_units = 1;
+        std::string text = section_text(module, [](a_module *m) {
+            write_units(m);
+            write_history();
+        });
+        EXPECT_TRUE(contains(text, "(in " + std::string(escaped_string(name.c_str())) + ")"));
+        reload(text);
+        a_unit *ship = find_unit_by_name(name.c_str());
+        ASSERT_NE(ship, nullptr);
+        EXPECT_EQ(ship->type, utype_from_name("ship"));
+        ASSERT_NE(ship->occupant, nullptr);
+        EXPECT_EQ(ship->occupant->transport, ship);
+        ASSERT_NE(find_past_unit(-2), nullptr);
+        EXPECT_EQ(std::string(find_past_unit(-2)->name), name);
+    }
+}
+
+}  // namespace
