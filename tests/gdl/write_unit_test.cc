@@ -370,6 +370,7 @@ TEST_F(WriteUnitTest, RichGameReadsBackTheSame)
     ASSERT_NE(find_unit(16)->plan, nullptr);
     EXPECT_EQ(find_unit(16)->plan->type, PLAN_OFFENSIVE);
     EXPECT_STREQ(find_unit(11)->name, "Fort \"Old\" \\ Ünïcode");
+    ASSERT_NE(find_unit(14), nullptr);
     EXPECT_EQ(find_unit(14)->type, utype_from_name("world"));
 }
 
