@@ -84,6 +84,17 @@ a_unit *named_transport(a_unit *unit, a_obj *spec)
     return transport;
 }
 
+// A living transport that is neither the unit nor carried by it.
+bool can_go_into(const a_unit *unit, const a_unit *transport)
+{
+    if (!alive(transport))
+        return false;
+    for (const a_unit *outer = transport; outer != nullptr; outer = outer->transport)
+        if (outer == unit)
+            return false;
+    return true;
+}
+
 bool type_fits_cell(a_unit *unit, int x, int y)
 {
     return type_can_occupy_cell(unit->type, x, y) && type_survives_in_cell(unit->type, x, y);
@@ -145,6 +156,10 @@ void place_read_unit(a_unit *unit)
     }
     if (unit->transport_spec != nullptr && unit->transport_spec != lispnil) {
         a_unit *transport = named_transport(unit, unit->transport_spec);
+        if (transport != nullptr && !can_go_into(unit, transport)) {
+            init_warning("could not put %s into %s", unit_desig(unit), unit_desig(transport));
+            return;
+        }
         if (transport != nullptr && transport != unit->transport) {
             if (unit->transport != nullptr)
                 leave_transport(unit);

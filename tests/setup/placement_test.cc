@@ -321,3 +321,36 @@ TEST_F(PlacementTest, TypeCountsFrozen)
 }
 
 }  // namespace
+
+namespace {
+
+// A unit is never put into itself, into a unit it carries or into a dead
+// unit; each is reported and the unit stays out.
+TEST_F(PlacementTest, TransportsThatCannotTakeTheUnit)
+{
+    struct Case {
+        const char *units;
+        int refused, transport;
+    };
+    const Case cases[] = {
+        {"(truck 2 2 1 (# 5) (in 5))", 5, 5},
+        {"(truck 2 2 1 (# 5) (in 6))\n(truck 2 2 1 (# 6) (in 5))", 5, 6},
+        {"(truck 2 2 1 (# 6) (n \"Dead\") (hp 0))\n(infantry 2 2 1 (# 5) (in \"Dead\"))", 5, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.units);
+        reset_engine();
+        modtest::init_engine("");
+        modtest::read_text("types", types_text);
+        std::vector<std::string> reports = place(c.units);
+        a_unit *unit = find_unit(c.refused);
+        a_unit *transport = find_unit_dead_or_alive(c.transport);
+        ASSERT_TRUE(unit && transport);
+        EXPECT_NE(unit->transport, transport);
+        std::vector<std::string> want = {"could not put " + std::string(unit_desig(unit)) + " into "
+                                         + unit_desig(transport)};
+        EXPECT_EQ(reports, want);
+    }
+}
+
+}  // namespace
