@@ -27,19 +27,6 @@ void default_synthesis_methods() { set_g_synth_methods(lispnil); }
 
 namespace {
 
-// Freezes the four type counts: terrain types first, so that their
-// per-type arrays and subtypes exist, then unit types; material and
-// advance types are simply closed.
-void freeze_type_counts()
-{
-    if (canaddttype)
-        disallow_more_terrain_types();
-    if (canaddutype)
-        disallow_more_unit_types();
-    canaddmtype = 0;
-    canaddatype = 0;
-}
-
 // Resolves the ids a side form gave for its player, its controlling side
 // and its self unit.
 void resolve_side_ids()
@@ -233,7 +220,12 @@ void place_module_units()
 // Replaced by game setup's validity check.
 void check_game_validity()
 {
-    freeze_type_counts();
+    if (canaddutype)
+        disallow_more_unit_types();
+    if (canaddttype)
+        disallow_more_terrain_types();
+    canaddmtype = 0;
+    canaddatype = 0;
     place_module_units();
 }
 

@@ -460,10 +460,12 @@ TEST_F(WriteUnitTest, OccupantsNameTheirTransports)
         std::vector<std::string> occupant = lines_starting(text, "(infantry");
         ASSERT_EQ(ship.size(), 1u);
         ASSERT_EQ(occupant.size(), 1u);
-        if (c.on_transport[0] != '\0')
+        if (c.on_transport[0] != '\0') {
             EXPECT_TRUE(contains(ship[0], c.on_transport)) << ship[0];
-        if (c.not_on_transport[0] != '\0')
+        }
+        if (c.not_on_transport[0] != '\0') {
             EXPECT_FALSE(contains(ship[0], c.not_on_transport)) << ship[0];
+        }
         EXPECT_TRUE(contains(occupant[0], c.on_occupant)) << occupant[0];
         EXPECT_EQ(contains(occupant[0], "(# 11)"), c.ids) << occupant[0];
         reload(text);
