@@ -66,6 +66,8 @@ void start_base()
 {
     reset_engine();
     modtest::init_engine("");
+    // Warnings are looked at through the front end, not logged to a file.
+    warnings_logged = 0;
     modtest::read_text("base", base_text);
 }
 
@@ -637,6 +639,7 @@ TEST_F(WriteUnitTest, TypesNamedLikeFormsAreIntroducedByUnit)
         auto start = [&] {
             reset_engine();
             modtest::init_engine("");
+            warnings_logged = 0;
             modtest::read_text("types", types);
         };
         start();

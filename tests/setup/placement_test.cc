@@ -44,6 +44,7 @@ class PlacementTest : public pelko_test::EngineTest {
     {
         EngineTest::SetUp();
         modtest::init_engine("");
+        warnings_logged = 0;
         modtest::read_text("types", types_text);
     }
     void TearDown() override { reset_engine(); }
@@ -145,6 +146,7 @@ TEST_F(PlacementTest, AboardAFriendlyUnitOfTheCell)
         SCOPED_TRACE(c.ship_side);
         reset_engine();
         modtest::init_engine("");
+        warnings_logged = 0;
         modtest::read_text("types", types_text);
         std::string units = "(infantry 7 3 1 (# 2))\n(ship 7 3 " + std::to_string(c.ship_side)
                             + " (# 1))\n";
@@ -188,6 +190,7 @@ TEST_F(PlacementTest, TakingTheCellsUnitsAboard)
         SCOPED_TRACE(c.others);
         reset_engine();
         modtest::init_engine("");
+        warnings_logged = 0;
         modtest::read_text("types", types_text);
         std::vector<std::string> reports = place(std::string("(truck 3 2 1 (# 1))\n") + c.others);
         a_unit *truck = find_unit(1);
@@ -236,6 +239,7 @@ TEST_F(PlacementTest, UnitsThatCannotBePlaced)
         SCOPED_TRACE(c.form);
         reset_engine();
         modtest::init_engine("");
+        warnings_logged = 0;
         modtest::read_text("types", types_text);
         std::vector<std::string> reports = place(c.form);
         a_unit *unit = find_unit(5);
@@ -341,6 +345,7 @@ TEST_F(PlacementTest, TransportsThatCannotTakeTheUnit)
         SCOPED_TRACE(c.units);
         reset_engine();
         modtest::init_engine("");
+        warnings_logged = 0;
         modtest::read_text("types", types_text);
         std::vector<std::string> reports = place(c.units);
         a_unit *unit = find_unit(c.refused);
