@@ -35,3 +35,17 @@ constexpr int NUMACTIONTYPES = 0
     ;
 
 extern const a_actiondefn actiondefns[NUMACTIONTYPES + 1];
+
+struct a_unit;
+
+// ---- action points until the executor lands ----
+// Whether a unit of the type could ever pay acp points.
+int type_can_have_enough_acp(int u, int acp);
+// The same for the unit's type.
+int can_have_enough_acp(a_unit *unit, int acp);
+// Whether the unit can pay acp points now.
+int has_enough_acp(a_unit *unit, int acp);
+// Whether the unit holds the stocks its type needs to act at all.
+int has_supply_to_act(a_unit *unit);
+// Spends the unit's points, never below its type's "acp-min".
+void use_up_acp(a_unit *unit, int acp);

@@ -20,6 +20,8 @@
 #include "gdl/write.h"
 #include "net/net.h"
 #include "plans/plans.h"
+#include "rules/move.h"
+#include "rules/rules.h"
 #include "text/nlang.h"
 #include "turns/run.h"
 #include "ui/ui.h"
@@ -50,6 +52,8 @@ const a_reset_row reset_table[] = {
     {"side reading", reset_side_reading},
     {"layer coding", reset_layer_coding},
     {"turns", reset_run},
+    {"movement", reset_move},
+    {"detonation", reset_detonation},
     {"plans", reset_plans},
     {"ai", reset_ai},
     {"ui", reset_ui},

@@ -16,4 +16,5 @@ void reset_run()
     gameinited = 0;
     daynight = 0;
     sunx = suny = 0;
+    any_people_side_changes = 0;
 }
