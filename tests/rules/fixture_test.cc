@@ -1,0 +1,82 @@
+// The fixture modules themselves: what the movement tests rely on being
+// in them.
+#include "tests/rules/rules_fixture.h"
+
+namespace movetest {
+namespace {
+
+class FixtureTest : public RulesTest {};
+
+TEST_F(FixtureTest, BaseModuleHoldsTheGame)
+{
+    load();
+    EXPECT_EQ(warning_texts(), std::vector<std::string>{});
+    EXPECT_EQ(numutypes, 5);
+    EXPECT_EQ(nummtypes, 2);
+    EXPECT_EQ(numttypes, 7);
+    EXPECT_EQ(numbordtypes, 1);
+    EXPECT_EQ(numconntypes, 1);
+    EXPECT_EQ(numcoattypes, 1);
+    EXPECT_FALSE(area.xwrap);
+    EXPECT_EQ(numsides, 3);
+    EXPECT_TRUE(trusted_side(side_n(1), side_n(2)));
+    EXPECT_TRUE(trusted_side(side_n(2), side_n(1)));
+    EXPECT_FALSE(trusted_side(side_n(1), side_n(3)));
+    EXPECT_FALSE(trusted_side(side_n(3), side_n(1)));
+    EXPECT_EQ(terrain_at(4, 3), ttype("hills"));
+    EXPECT_EQ(terrain_at(5, 3), ttype("swamp"));
+    EXPECT_EQ(terrain_at(6, 3), ttype("sea"));
+    EXPECT_EQ(aux_terrain_at(9, 3, ttype("river")), 32);
+    EXPECT_EQ(aux_terrain_at(8, 4, ttype("river")), 4);
+    EXPECT_EQ(aux_terrain_at(4, 3, ttype("road")), 2);
+    EXPECT_EQ(aux_terrain_at(5, 3, ttype("road")), 16);
+    EXPECT_EQ(aux_terrain_at(3, 4, ttype("snow")), 1);
+    struct Where {
+        const char *sym;
+        int x, y, side;
+        const char *transport;
+    } wheres[] = {
+        {"red-infantry", 2, 3, 1, nullptr}, {"red-tank", 3, 3, 1, nullptr},
+        {"red-ship", 6, 3, 1, nullptr},     {"red-sailor", 6, 3, 1, "red-ship"},
+        {"red-base", 9, 5, 1, nullptr},     {"blue-infantry", 8, 5, 2, nullptr},
+        {"green-infantry", 10, 3, 3, nullptr}, {"green-tank", 4, 5, 3, nullptr},
+        {"lone-infantry", 2, 5, 0, nullptr},
+    };
+    for (const Where &w : wheres) {
+        a_unit *u = unit(w.sym);
+        ASSERT_NE(u, nullptr);
+        EXPECT_EQ(u->x, w.x) << w.sym;
+        EXPECT_EQ(u->y, w.y) << w.sym;
+        EXPECT_EQ(side_number(u->side), w.side) << w.sym;
+        EXPECT_TRUE(in_play(u)) << w.sym;
+        EXPECT_EQ(u->transport, w.transport ? unit(w.transport) : nullptr) << w.sym;
+        EXPECT_EQ(acp(u), u_acp(u->type)) << w.sym;
+    }
+    EXPECT_EQ(unit("red-tank")->supply[mtype("fuel")], 10);
+    // No zone tables: zones reach no farther than the unit's own cell; no
+    // type detonates on approach.
+    EXPECT_EQ(max_zoc_range, 0);
+    EXPECT_EQ(max_detonate_on_approach_range, -1);
+}
+
+TEST_F(FixtureTest, WrappingVariantAndZoneModule)
+{
+    load("base", "((wrap true))");
+    EXPECT_TRUE(area.xwrap);
+    EXPECT_EQ(unit("red-tank")->x, 3);
+    EXPECT_TRUE(inside_area(0, 3));
+    EXPECT_EQ(distance(0, 3, 11, 3), 1);
+}
+
+TEST_F(FixtureTest, ZoneModuleDerivesItsRange)
+{
+    load("zones");
+    EXPECT_EQ(warning_texts(), std::vector<std::string>{});
+    EXPECT_EQ(max_zoc_range, 2);
+    EXPECT_EQ(uu_zoc_range(utype("infantry"), utype("ship")), 1);
+    EXPECT_EQ(uu_zoc_range(utype("tank"), utype("infantry")), 2);
+    EXPECT_EQ(uu_zoc_range(utype("tank"), utype("tank")), 0);
+}
+
+}  // namespace
+}  // namespace movetest
