@@ -26,6 +26,8 @@ TEST_F(FixtureTest, BaseModuleHoldsTheGame)
     EXPECT_EQ(terrain_at(4, 3), ttype("hills"));
     EXPECT_EQ(terrain_at(5, 3), ttype("swamp"));
     EXPECT_EQ(terrain_at(6, 3), ttype("sea"));
+    EXPECT_EQ(terrain_at(7, 3), ttype("sea"));
+    EXPECT_EQ(terrain_at(8, 3), ttype("plains"));
     EXPECT_EQ(aux_terrain_at(9, 3, ttype("river")), 32);
     EXPECT_EQ(aux_terrain_at(8, 4, ttype("river")), 4);
     EXPECT_EQ(aux_terrain_at(4, 3, ttype("road")), 2);
@@ -53,6 +55,8 @@ TEST_F(FixtureTest, BaseModuleHoldsTheGame)
         EXPECT_EQ(acp(u), u_acp(u->type)) << w.sym;
     }
     EXPECT_EQ(unit("red-tank")->supply[mtype("fuel")], 10);
+    EXPECT_EQ(u_wrecked_type(utype("tank")), utype("wreck"));
+    EXPECT_EQ(u_wrecked_type(utype("infantry")), -1);
     // No zone tables: zones reach no farther than the unit's own cell; no
     // type detonates on approach.
     EXPECT_EQ(max_zoc_range, 0);

@@ -25,6 +25,7 @@
 #include "rules/rules.h"
 #include "setup/init.h"
 #include "tests/support/engine.h"
+#include "text/nlang.h"
 #include "turns/run.h"
 #include "world/history.h"
 #include "world/side.h"
@@ -39,7 +40,7 @@ struct Cell {
 };
 
 class RulesTest : public pelko_test::EngineTest {
-  protected:
+  public:
     // Loads the module (with the variant settings, a list text such as
     // "((wrap true))"), checks the design, derives the launch globals and
     // places the module's units; the front end's record starts empty.

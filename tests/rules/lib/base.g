@@ -10,18 +10,18 @@
     ("Wrapping" wrap "The area wraps around the world east-west." false
       (true (world 12)))))
 
-; Unit types.  Infantry may run into debt and caps its points; the tank
+; Unit types (the wreck first, so that the tank can name it).  Infantry may run into debt and caps its points; the tank
 ; needs fuel to move and wrecks into a wreck; the ship carries land units
 ; and feels the wind; the base is advanced and never moves.
 (unit-type infantry (char "i") (hp-max 4) (acp-per-turn 4) (acp-min -2) (acp-max 6)
   (speed-damage-effect ((1 50) (4 100))))
+(unit-type wreck (char "w") (hp-max 2))
 (unit-type tank (char "t") (hp-max 6) (acp-per-turn 6) (speed 150) (free-mp 1)
   (wrecked-type wreck))
 (unit-type ship (char "s") (hp-max 8) (acp-per-turn 6) (capacity 4)
   (speed-wind-effect ((0 ((0 100) (4 200))) ((1 2) 80) (3 50))))
 (unit-type base (char "b") (hp-max 10) (acp-per-turn 1) (speed 0) (advanced true)
   (capacity 8))
-(unit-type wreck (char "w") (hp-max 2))
 
 (material-type fuel)
 (material-type ammo)
@@ -91,7 +91,7 @@
     "12a"
     "12a"
     "12a"
-    "4abcd4a"
+    "4abcdd4a"
     "12a"
     "12a"
     "12a")
@@ -109,7 +109,7 @@
     "12a"
     "12a"
     "12a"
-    "4ac7a"
+    "4ac6a"
     "12a"
     "12a"
     "12a")
