@@ -84,3 +84,85 @@ TEST_F(FixtureTest, ZoneModuleDerivesItsRange)
 
 }  // namespace
 }  // namespace movetest
+
+namespace movetest {
+namespace {
+
+class MovementStateTest : public RulesTest {};
+
+TEST_F(MovementStateTest, ResetRestoresTheMovementState)
+{
+    load("zones");
+    calculate_globals();
+    retreating = 1;
+    retreating_from = 2;
+    max_u_detonate_effect_range = 3;
+    max_t_detonate_effect_range = 4;
+    any_people_side_changes = 1;
+    max_detonate_on_approach_range = 5;
+    ASSERT_EQ(max_zoc_range, 2);
+    reset_engine();
+    EXPECT_EQ(retreating, 0);
+    EXPECT_EQ(retreating_from, -1);
+    EXPECT_EQ(max_u_detonate_effect_range, -1);
+    EXPECT_EQ(max_t_detonate_effect_range, -1);
+    EXPECT_EQ(any_people_side_changes, 0);
+    EXPECT_EQ(max_zoc_range, -1);
+    EXPECT_EQ(max_detonate_on_approach_range, -1);
+}
+
+TEST_F(MovementStateTest, LargestRangesFromTheTypeTables)
+{
+    // No unit types at all: -1.
+    init_lisp();
+    init_types();
+    init_globals();
+    check_game_validity();
+    calculate_globals();
+    EXPECT_EQ(max_zoc_range, -1);
+    EXPECT_EQ(max_detonate_on_approach_range, -1);
+    reset_engine();
+    load("zones");
+    int inf = utype("infantry"), tank = utype("tank");
+    // The check runs again after variants: the range follows the table.
+    pelko_test::set_table("zoc-range", tank, inf, 5);
+    pelko_test::set_table("detonate-on-approach-range", inf, tank, 0);
+    EXPECT_EQ(max_zoc_range, 2);
+    check_game_validity();
+    EXPECT_EQ(max_zoc_range, 5);
+    EXPECT_EQ(max_detonate_on_approach_range, -1);
+    calculate_globals();
+    EXPECT_EQ(max_detonate_on_approach_range, 0);
+}
+
+TEST_F(MovementStateTest, TypeValuedEntries)
+{
+    load();
+    struct Case {
+        int kind, value, owner;
+        int want;
+        const char *warning;
+    };
+    const Case cases[] = {
+        {UNIT_KIND, 0, -1, 0, nullptr},
+        {UNIT_KIND, 4, -1, 4, nullptr},
+        {UNIT_KIND, -1, 2, -1, nullptr},
+        {UNIT_KIND, 5, 2, -1, "wrecked-type of tank is 5, not a unit type; taken as none"},
+        {UNIT_KIND, -7, 2, -1, "wrecked-type of tank is -7, not a unit type; taken as none"},
+        {MATERIAL_KIND, 1, -1, 1, nullptr},
+        {MATERIAL_KIND, 2, -1, -1, "wrecked-type is 2, not a material type; taken as none"},
+        {TERRAIN_KIND, 6, 0, 6, nullptr},
+        {TERRAIN_KIND, 7, 0, -1, "wrecked-type of infantry is 7, not a terrain type; taken as none"},
+    };
+    for (const Case &c : cases) {
+        headless::clear();
+        EXPECT_EQ(type_valued(c.kind, c.value, "wrecked-type", c.owner), c.want) << c.value;
+        std::vector<std::string> want;
+        if (c.warning != nullptr)
+            want.push_back(c.warning);
+        EXPECT_EQ(warning_texts(), want) << c.value;
+    }
+}
+
+}  // namespace
+}  // namespace movetest

@@ -800,3 +800,33 @@ TEST_F(MoveTest, MoverDestroyedOnApproachEndsTheStep)
 
 }  // namespace
 }  // namespace movetest
+
+namespace movetest {
+namespace {
+
+class WrapMoveTest : public RulesTest {};
+
+TEST_F(WrapMoveTest, StepsAndWalksAcrossTheSeam)
+{
+    load("base", "((wrap true))");
+    ASSERT_TRUE(area.xwrap);
+    int inf = utype("infantry");
+    a_unit *u = place(inf, sides[1], 0, 4);
+    // West of column 0 is column 11, named either way.
+    EXPECT_EQ(total_move_cost(inf, -1, 0, 4, 0, 11, 4, 0), 1);
+    EXPECT_EQ(total_move_cost(inf, -1, 0, 4, 0, -1, 4, 0), 1);
+    EXPECT_EQ(check_move_action(u, u, -1, 4, 0), 36);
+    EXPECT_EQ(do_move_action(u, u, -1, 4, 0), 45);
+    EXPECT_EQ(u->x, 11);
+    EXPECT_EQ(u->y, 4);
+    // Three cells east through the seam, one step at a time.
+    a_unit *w = place(inf, sides[1], 10, 4);
+    set_acp(w, 6);
+    EXPECT_EQ(do_move_action(w, w, 1, 4, 0), 45);
+    EXPECT_EQ(w->x, 1);
+    EXPECT_EQ(w->act->actualmoves, 3);
+    EXPECT_EQ(acp(w), std::max(6 - (100 + 200 + 300) / 100, u_acp_min(inf)));
+}
+
+}  // namespace
+}  // namespace movetest
