@@ -257,10 +257,9 @@ int main(int argc, char **argv)
     secs = seconds_since(start);
     printf("move checks: %d in %.3f s: %.0f checks/s (%d passed)\n", pairs, secs, pairs / secs, ok);
 
-    // Moves: each unit checks a step in a drawn direction and, when the
-    // check passes, does it.  The executor is not involved here: its check
-    // and do are the same two calls, so these figures are the moves'
-    // own cost.
+    // Moves: each unit prepares a step in a drawn direction, checks it and,
+    // when the check passes, does it: the same prepare, check and do that
+    // performing a prepared action runs, called here one by one.
     long moves = 0, refused = 0;
     start = std::chrono::steady_clock::now();
     for (int round = 0; round < rounds; ++round) {
@@ -276,6 +275,7 @@ int main(int argc, char **argv)
                 ++refused;
                 continue;
             }
+            prep_move_action(unit, unit, nx, ny, 0);
             if (check_move_action(unit, unit, nx, ny, 0) == 36) {
                 do_move_action(unit, unit, nx, ny, 0);
                 ++moves;

@@ -541,7 +541,7 @@ int do_move_action(a_unit *unit, a_unit *unit2, int x, int y, int z)
     int result = H_ACTION_DONE;
     if (d == 0) {
         if (unit2->transport == nullptr || z != unit2->z) {
-            unit2->z = static_cast<int16_t>(z);
+            unit2->z = saturate16(z);
         } else if (!destroyed_by_terrain(unit2, x, y, t, &speed, &mp)) {
             speed = unit_speed(unit2, x, y);
             mp = move_unit(unit2, x, y);

@@ -378,3 +378,52 @@ TEST_F(EnterTest, TypePassability)
 
 }  // namespace
 }  // namespace movetest
+
+namespace movetest {
+namespace {
+
+class PrepareTest : public RulesTest {};
+
+TEST_F(PrepareTest, PrepareStoresOrRefuses)
+{
+    load();
+    a_unit *ship = unit("red-ship"), *tank = unit("red-tank"), *base = unit("red-base");
+    a_unit *wreckage = place(utype("wreck"), sides[1], 3, 2);
+    ASSERT_EQ(wreckage->act, nullptr);
+    ship->act->nextaction.args[3] = 99;
+    EXPECT_EQ(prep_move_action(ship, tank, 4, 5, -2), 1);
+    const a_action &a = ship->act->nextaction;
+    EXPECT_EQ(a.type, ACTION_MOVE);
+    EXPECT_EQ(a.args[0], 4);
+    EXPECT_EQ(a.args[1], 5);
+    EXPECT_EQ(a.args[2], -2);
+    EXPECT_EQ(a.args[3], 99);
+    EXPECT_EQ(a.actee, tank->id);
+    EXPECT_EQ(prep_enter_action(ship, tank, base), 1);
+    EXPECT_EQ(a.type, ACTION_ENTER);
+    EXPECT_EQ(a.args[0], base->id);
+    EXPECT_EQ(a.actee, tank->id);
+    // Nothing stored without an acting unit with an action state, a
+    // performer or a transport; nothing is validated beyond that.
+    struct Case {
+        const char *what;
+        a_unit *unit, *unit2, *unit3;
+    };
+    const Case cases[] = {
+        {"no acting unit", nullptr, tank, base},
+        {"no action state", wreckage, tank, base},
+        {"no performer", ship, nullptr, base},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(prep_move_action(c.unit, c.unit2, 1, 1, 0), 0) << c.what;
+        EXPECT_EQ(prep_enter_action(c.unit, c.unit2, c.unit3), 0) << c.what;
+    }
+    EXPECT_EQ(prep_enter_action(ship, tank, nullptr), 0);
+    EXPECT_EQ(a.type, ACTION_ENTER);
+    EXPECT_EQ(a.args[0], base->id);
+    EXPECT_EQ(prep_move_action(ship, tank, -500, 9000, 7), 1);
+    EXPECT_EQ(a.args[0], -500);
+}
+
+}  // namespace
+}  // namespace movetest

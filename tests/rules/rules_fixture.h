@@ -83,9 +83,11 @@ class RulesTest : public pelko_test::EngineTest {
     // get their action state (full points) and a plan.
     static void place_units()
     {
-        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
-            if (alive(unit) && unit->x < 0 && !has_transport_spec(unit) && unit->prevx >= 0)
+        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
+            if (alive(unit) && unit->x < 0 && !has_transport_spec(unit) && unit->prevx >= 0) {
                 EXPECT_EQ(enter_cell(unit, unit->prevx, unit->prevy), 1) << unit_desig(unit);
+            }
+        }
         for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
             if (!alive(unit) || unit->transport != nullptr || !has_transport_spec(unit))
                 continue;
