@@ -102,12 +102,12 @@ int in_blocking_zoc(a_unit *unit, int x, int y, int)
         const int t0 = cell_terrain(x0, y0);
         movewalk::cells_on_ring(x, y, 2, max_zoc_range, [&](int cx, int cy) {
             movewalk::stack_units(cx, cy, [&](a_unit *u) {
-                if (zoc_range(u, mover) >= distance(cx, cy, x0, y0) && exerts_zone(u)
-                    && unit_blockable_by(unit, u) && ut_zoc_into(u->type, t0)
+                if (!blocked && unit_blockable_by(unit, u) && exerts_zone(u)
+                    && ut_zoc_into(u->type, t0) && zoc_range(u, mover) >= distance(cx, cy, x0, y0)
                     && ut_zoc_from_terrain(u->type, cell_terrain(cx, cy)) > 0)
                     blocked = 1;
             });
-            return true;
+            return !blocked;
         });
     }
     return blocked;
