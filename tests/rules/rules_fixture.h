@@ -46,7 +46,7 @@ class RulesTest : public pelko_test::EngineTest {
     // places the module's units; the front end's record starts empty.
     void load(const char *module = "base", const char *settings = nullptr)
     {
-        warnings_logged = 1;
+        warnings_logged = 0;
         warnings_suppressed = 0;
         Debug = 0;
         numremotes = 0;
