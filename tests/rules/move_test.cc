@@ -491,6 +491,9 @@ TEST_F(MoveTest, WindKeysAndValues)
         if (c.warning != nullptr)
             want.push_back(c.warning);
         EXPECT_EQ(warning_texts(), want) << c.what;
+        // Every call warns again.
+        EXPECT_EQ(unit_speed(ship, 8, 3), c.want) << c.what;
+        EXPECT_EQ(warning_texts().size(), 2 * want.size()) << c.what;
     }
 }
 
