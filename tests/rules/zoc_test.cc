@@ -228,6 +228,24 @@ TEST_F(ZocTest, ZoneChargeIsPartOfTheStep)
     EXPECT_EQ(mover->x, 6);
 }
 
+TEST_F(ZocTest, WalkChargesZonesFromTheCellJustLeft)
+{
+    // East from (5, 5) to (8, 5) past a green infantry at (7, 6): the first
+    // step stays out of its zone, the second enters it (4), the third moves
+    // within it (2).  Each step's mp is 1 for the plains.
+    a_unit *mover = game("zones", nothing, {{"infantry", 3, 7, 6}});
+    int inf = utype("infantry");
+    pelko_test::set_table("mp-to-enter-zoc", inf, inf, 4);
+    pelko_test::set_table("mp-to-leave-zoc", inf, inf, 3);
+    pelko_test::set_table("mp-to-traverse-zoc", inf, inf, 2);
+    set_acp(mover, 20);
+    EXPECT_EQ(do_move_action(mover, mover, 8, 5, 0), 45);
+    EXPECT_EQ(mover->x, 8);
+    EXPECT_EQ(mover->act->actualmoves, 3);
+    const int running[3] = {1, 1 + (1 + 4), 1 + (1 + 4) + (1 + 2)};
+    EXPECT_EQ(acp(mover), 20 - (running[0] + running[1] + running[2]) * 100 / 100);
+}
+
 // ---- Control ----
 
 TEST_F(ZocTest, ControlChange)
