@@ -7,8 +7,8 @@
 //   - move checks: check_move_action (zones of control included) over
 //     the same kind of pairs;
 //   - moves: every unit in turn steps in a drawn direction, its move
-//     checked and then done (check_move_action, then do_move_action), the
-//     units' points given anew each round as a turn would;
+//     prepared and performed through execute_action as the unit loop does,
+//     the units' points given anew each round as a turn would;
 // and prints the peak memory, the final random state and a checksum of the
 // units' positions, so that two runs can be compared.
 //
@@ -31,6 +31,7 @@
 #include "core/types.h"
 #include "core/util.h"
 #include "headless/frontend.h"
+#include "rules/actions.h"
 #include "rules/move.h"
 #include "setup/init.h"
 #include "turns/run.h"
@@ -257,9 +258,9 @@ int main(int argc, char **argv)
     secs = seconds_since(start);
     printf("move checks: %d in %.3f s: %.0f checks/s (%d passed)\n", pairs, secs, pairs / secs, ok);
 
-    // Moves: each unit prepares a step in a drawn direction, checks it and,
-    // when the check passes, does it: the same prepare, check and do that
-    // performing a prepared action runs, called here one by one.
+    // Moves: each unit prepares a step in a drawn direction and the
+    // executor performs it, as the unit loop copies, executes and clears a
+    // prepared action.
     long moves = 0, refused = 0;
     start = std::chrono::steady_clock::now();
     for (int round = 0; round < rounds; ++round) {
@@ -276,12 +277,15 @@ int main(int argc, char **argv)
                 continue;
             }
             prep_move_action(unit, unit, nx, ny, 0);
-            if (check_move_action(unit, unit, nx, ny, 0) == 36) {
-                do_move_action(unit, unit, nx, ny, 0);
+            a_action action = unit->act->nextaction;
+            latest_action = action;
+            int result = execute_action(unit, &action);
+            if (unit->act != nullptr)
+                unit->act->nextaction.type = ACTION_NONE;
+            if (result == 45)
                 ++moves;
-            } else {
+            else
                 ++refused;
-            }
         }
         // The test front end keeps every display call; forget them.
         headless::clear();
