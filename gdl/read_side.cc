@@ -235,6 +235,7 @@ struct a_side_property {
     const char *label;  // the name check's label, or null
     side_property_fn apply;
     const char *a_side::*text_field;  // the text a labelled row sets
+    bool keeps_symbols = false;       // an object row: its value is data, never evaluated
 };
 
 template <const char *a_side::*F>
@@ -345,6 +346,8 @@ void set_standing_order(a_side *side, const a_binding &b) { interp_standing_orde
 
 void set_unit_views(a_side *side, const a_binding &b)
 {
+    // A side that saved an empty table gets one back.
+    make_unit_view_table(side);
     interp_unit_views(side, b.rest);
     side->unit_views_read = 1;
 }
@@ -353,6 +356,22 @@ template <layer_setter S>
 void set_view_layer(a_side *side, const a_binding &b)
 {
     interp_side_view_layer(side, b.rest, S);
+}
+
+// A weather view layer is made here when the side has none yet: the
+// weather flags init_view goes by are computed only when the game is set
+// up, after the sides of a saved game have been read.
+template <int16_t *a_side::*F, layer_setter S>
+void set_weather_view_layer(a_side *side, const a_binding &b)
+{
+    if (g_see_all())
+        return;
+    init_view(side);
+    if (side->*F == nullptr && !g_see_weather_always() && area.width > 0 && area.height > 0)
+        side->*F = static_cast<int16_t *>(
+            xmalloc(static_cast<size_t>(area.width) * area.height * sizeof(int16_t)));
+    tmpside = side;
+    read_layer(b.rest, S);
 }
 
 template <layer_setter S>
@@ -368,6 +387,8 @@ void set_material_view_layer(a_side *side, const a_binding &b)
 }
 
 #define TEXT_ROW(key, field, label) {key, false, label, set_text<&a_side::field>, &a_side::field}
+#define WEATHER_ROW(key, field, setter) \
+    {key, true, nullptr, set_weather_view_layer<&a_side::field, setter>, nullptr}
 
 const a_side_property side_properties[] = {
     TEXT_ROW("name", name, "name"),
@@ -399,11 +420,11 @@ const a_side_property side_properties[] = {
     {"advantage-max", true, nullptr, set_short<&a_side::advantage_max>, nullptr},
     {"current-advance", false, nullptr, set_short<&a_side::current_advance>, nullptr},
     {"initial-center-at", false, nullptr, set_initial_center, nullptr},
-    {"units", false, nullptr, set_object<&a_side::units>, nullptr},
-    {"instructions", false, nullptr, set_object<&a_side::instructions>, nullptr},
-    {"scores", true, nullptr, set_rest<&a_side::raw_scores>, nullptr},
-    {"ai-data", false, nullptr, set_rest<&a_side::ai_data>, nullptr},
-    {"ui-data", false, nullptr, set_rest<&a_side::ui_data>, nullptr},
+    {"units", false, nullptr, set_object<&a_side::units>, nullptr, true},
+    {"instructions", false, nullptr, set_object<&a_side::instructions>, nullptr, true},
+    {"scores", true, nullptr, set_rest<&a_side::raw_scores>, nullptr, true},
+    {"ai-data", false, nullptr, set_rest<&a_side::ai_data>, nullptr, true},
+    {"ui-data", false, nullptr, set_rest<&a_side::ui_data>, nullptr, true},
     {"feature-namers", false, nullptr, set_feature_namers, nullptr},
     {"start-with", true, nullptr, set_utype_numbers<&a_side::start_with, 0>, nullptr},
     {"next-numbers", true, nullptr, set_utype_numbers<&a_side::next_numbers, 0>, nullptr},
@@ -434,17 +455,18 @@ const a_side_property side_properties[] = {
     {"material-view", true, nullptr, set_material_view_layer<fn_set_material_view>, nullptr},
     {"material-view-dates", true, nullptr, set_material_view_layer<fn_set_material_view_date>,
      nullptr},
-    {"temperature-view", true, nullptr, set_view_layer<fn_set_temp_view>, nullptr},
-    {"temperature-view-dates", true, nullptr, set_view_layer<fn_set_temp_view_date>, nullptr},
-    {"cloud-view", true, nullptr, set_view_layer<fn_set_cloud_view>, nullptr},
-    {"cloud-bottom-view", true, nullptr, set_view_layer<fn_set_cloud_bottom_view>, nullptr},
-    {"cloud-height-view", true, nullptr, set_view_layer<fn_set_cloud_height_view>, nullptr},
-    {"cloud-view-dates", true, nullptr, set_view_layer<fn_set_cloud_view_date>, nullptr},
-    {"wind-view", true, nullptr, set_view_layer<fn_set_wind_view>, nullptr},
-    {"wind-view-dates", true, nullptr, set_view_layer<fn_set_wind_view_date>, nullptr},
+    WEATHER_ROW("temperature-view", temperature_view, fn_set_temp_view),
+    WEATHER_ROW("temperature-view-dates", temperature_view_dates, fn_set_temp_view_date),
+    WEATHER_ROW("cloud-view", cloud_view, fn_set_cloud_view),
+    WEATHER_ROW("cloud-bottom-view", cloud_bottom_view, fn_set_cloud_bottom_view),
+    WEATHER_ROW("cloud-height-view", cloud_height_view, fn_set_cloud_height_view),
+    WEATHER_ROW("cloud-view-dates", cloud_view_dates, fn_set_cloud_view_date),
+    WEATHER_ROW("wind-view", wind_view, fn_set_wind_view),
+    WEATHER_ROW("wind-view-dates", wind_view_dates, fn_set_wind_view_date),
 };
 
 #undef TEXT_ROW
+#undef WEATHER_ROW
 
 const a_side_property *side_property_row(const char *keyword)
 {
@@ -469,12 +491,12 @@ void fill_in_side(a_side *side, a_obj *props, int restricted)
         }
         const char *keyword = c_string(car(bdg));
         a_obj *second = cadr(bdg);
-        a_binding b{symbolp(second) ? eval(second) : second, cdr(bdg)};
         const a_side_property *row = side_property_row(keyword);
         if (row == nullptr) {
             unknown_property_warning("side", side_desig(side), keyword);
             continue;
         }
+        a_binding b{symbolp(second) && !row->keeps_symbols ? eval(second) : second, cdr(bdg)};
         if (restricted && row->restricted) {
             read_warning("No permission to set property `%s'", keyword);
             continue;

@@ -20,6 +20,10 @@
 #include "gdl/write.h"
 #include "net/net.h"
 #include "plans/plans.h"
+#include "rules/actions.h"
+#include "rules/supply.h"
+#include "rules/move.h"
+#include "rules/rules.h"
 #include "text/nlang.h"
 #include "turns/run.h"
 #include "ui/ui.h"
@@ -48,9 +52,14 @@ const a_reset_row reset_table[] = {
     {"modules", reset_module},
     {"reader", reset_read},
     {"side reading", reset_side_reading},
+    {"writer", reset_write},
     {"layer coding", reset_layer_coding},
     {"turns", reset_run},
+    {"supply", reset_supply},
+    {"movement", reset_move},
+    {"detonation", reset_detonation},
     {"plans", reset_plans},
+    {"actions", reset_actions},
     {"ai", reset_ai},
     {"ui", reset_ui},
     {"units", reset_units},

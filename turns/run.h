@@ -1,6 +1,8 @@
 // Turn execution state that the readers and writers of games look at.
 #pragma once
 
+#include <ctime>
+
 // Set when a game in progress was loaded; the next turn start restores
 // instead of starting a turn.
 extern int midturnrestore;
@@ -13,6 +15,12 @@ extern int gameinited;
 // 1 when lighting varies over the world; the cell under the sun.
 extern int daynight;
 extern int sunx, suny;
+// 1 once the game as it stands has been saved; the quit question asks
+// before throwing away a game that is not.
+extern int gamestatesafe;
+// When this run of the game began, by the wall clock; the saved
+// "elapsed-real-time" counts from it.
+extern time_t game_start_in_real_time;
 
 struct a_side;
 
@@ -22,6 +30,23 @@ void finish_turn(a_side *side);
 void kick_out_enemy_users(a_side *side, int x, int y);
 // Recomputes the side's carrying vector (for now a stand-in).
 void update_cancarry_vector(a_side *side);
+
+// Whether people ever change sides (for now never).
+extern int any_people_side_changes;
+// The percent chance that the people of (x, y) go over to a unit of type u.
+int people_surrender_chance(int u, int x, int y);
+// Gives the people of (x, y) to side; the unit type does not enter the rule.
+void change_people_side_around(int x, int y, int u, a_side *side);
+// Redraws the cell for every side with a display.
+void update_cell_display_all_sides(int x, int y, int flags);
+
+struct a_unit;
+
+// An advanced unit starts using the cells around it.
+void allocate_used_cells(a_unit *unit);
+// A unit short of some material may starve; partial 1 when only part of
+// its needs went unmet.
+void maybe_starve(a_unit *unit, int partial);
 
 // The turn flags as at process start.
 void reset_run();

@@ -600,11 +600,13 @@ TEST_F(AreaForms, AuxTerrainFormsLeaveEveryEdgeComplete)
                 patch_linear_terrain(t);
                 size_t i = 0;
                 for (int y = 0; y < area.height; ++y)
-                    for (int x = 0; x < area.width; ++x, ++i)
-                        if (in_area(x, y))
+                    for (int x = 0; x < area.width; ++x, ++i) {
+                        if (in_area(x, y)) {
                             ASSERT_EQ(aux_terrain_at(x, y, t), before[i])
                                 << name << " wraps " << wraps << " form " << form_count
                                 << " cell " << x << "," << y;
+                        }
+                    }
             }
         }
     }
