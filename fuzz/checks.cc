@@ -228,24 +228,36 @@ namespace {
 
 // Reads text as the main module through the form interpreter, then the
 // game's validity check, as a module received over the network is read:
-// form by form, its description first.
-void read_as_module(const std::string &text, const char *name)
+// form by form, its description first.  False when an init error ended the
+// reading, as it would have ended the game.
+bool read_as_module(const std::string &text, const char *name)
 {
     a_module *module = get_game_module(name);
     module->contents = copy_string(text.c_str());
     mainmodule = module;
-    load_game_description(module);
-    if (open_module(module, 1)) {
-        read_forms(module);
-        close_module(module);
+    try {
+        load_game_description(module);
+        if (open_module(module, 1)) {
+            read_forms(module);
+            close_module(module);
+        }
+        check_game_validity();
+    } catch (const headless::init_error_end &) {
+        return false;
     }
-    check_game_validity();
+    return true;
 }
+
+// Games on areas larger than this are not saved: every layer of the save
+// walks the whole area, and the layer coding has a target of its own.
+constexpr int64_t max_saved_cells = 1 << 20;
 
 // Whatever a game read from text holds, it can be saved, and the save reads
 // back on a fresh game.
 std::string save_and_reload()
 {
+    if (int64_t{area.width} * area.height > max_saved_cells)
+        return "";
     const char *path = "fuzzed-save.g";
     if (write_entire_game_state(path) != 1)
         return "the game read could not be saved";
@@ -261,7 +273,11 @@ std::string save_and_reload()
     if (saved.empty())
         return "the save of the game read is empty";
     fresh_game();
-    read_as_module(saved, "fuzzed-save");
+    if (!read_as_module(saved, "fuzzed-save")) {
+        const auto &reports = headless::reports();
+        return "the save of a game read whole ends in an init error: "
+               + (reports.empty() ? std::string() : reports.back().text);
+    }
     return "";
 }
 
@@ -297,7 +313,8 @@ uint32_t read_u32(const uint8_t *p)
 std::string check_module(const uint8_t *data, size_t size)
 {
     fresh_game();
-    read_as_module(as_text(data, size), "fuzzed");
+    if (!read_as_module(as_text(data, size), "fuzzed"))
+        return "";
     return save_and_reload();
 }
 
@@ -321,8 +338,9 @@ std::string check_saved_game(const uint8_t *data, size_t size)
 {
     std::string text = splice_saved_game(data, size);
     fresh_game();
-    read_as_module(as_text(reinterpret_cast<const uint8_t *>(text.data()), text.size()),
-                   "fuzzed-save");
+    if (!read_as_module(as_text(reinterpret_cast<const uint8_t *>(text.data()), text.size()),
+                        "fuzzed-save"))
+        return "";
     return save_and_reload();
 }
 
