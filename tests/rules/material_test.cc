@@ -554,5 +554,88 @@ TEST_F(Material, TransferSupplyDebugLineAndDisplays)
                                         "s2 u" + std::to_string(receiver->id) + " 1"}));
 }
 
+// Each check of these actions, passing or refusing, draws no number and
+// changes no points, stocks, levels, tooling, positions, sides or cells,
+// and tells nobody anything.
+TEST_F(Material, ChecksDrawAndChangeNothing)
+{
+    for (a_side *side : sides)
+        give_display(side);
+    a_unit *worker = place(WORKER, sides[1], 5, 5, 6);
+    a_unit *lab = place(LAB, sides[1], 5, 5, 4);
+    a_unit *smith = place(SMITH, sides[1], 5, 5, 4);
+    a_unit *agent = place(AGENT, sides[1], 5, 5, 4);
+    a_unit *truck = place(TRUCK, sides[1], 6, 5, 4);
+    std::vector<a_unit *> units = {worker, lab, smith, agent, truck};
+    worker->supply[FUEL] = 5;
+    worker->supply[ORE] = 5;
+    truck->supply[FUEL] = 5;
+    set_terrain_at(6, 5, MINE);
+    set_material_at(6, 5, ORE, 6);
+    set_border_at(5, 5, 1, WALL, 1);
+    allocate_area_aux_terrain(SNOW);
+    set_aux_terrain_at(6, 5, SNOW, 5);
+    auto snapshot = [&] {
+        std::vector<int> s = {static_cast<int>(randstate)};
+        for (a_unit *u : units) {
+            s.insert(s.end(), {u->act->acp, u->x, u->y, u->hp, u->type, u->side->id,
+                               u->tooling != nullptr ? u->tooling[RIFLE] : -1});
+            for (int m = 0; m < nummtypes; ++m)
+                s.push_back(u->supply[m]);
+        }
+        for (a_side *side : sides)
+            for (int u = 0; u < numutypes; ++u)
+                s.push_back(side->tech[u]);
+        for (int x = 4; x <= 7; ++x)
+            for (int t : {WALL, SNOW})
+                s.insert(s.end(), {terrain_at(x, 5), material_at(x, 5, ORE), aux_terrain_at(x, 5, t)});
+        return s;
+    };
+    struct Case {
+        const char *name;
+        a_unit *unit;
+        int code;
+        std::vector<int> args;
+    } cases[] = {
+        {"produce", worker, ACTION_PRODUCE, {FUEL, 3}},
+        {"extract", worker, ACTION_EXTRACT, {6, 5, ORE, 3}},
+        {"give", worker, ACTION_TRANSFER, {FUEL, 2, truck->id}},
+        {"take", worker, ACTION_TRANSFER, {FUEL, -2, truck->id}},
+        {"develop", lab, ACTION_DEVELOP, {RIFLE}},
+        {"toolup", smith, ACTION_TOOLUP, {RIFLE}},
+        {"change side", agent, ACTION_CHANGE_SIDE, {2}},
+        {"alter terrain", worker, ACTION_ALTER_TERRAIN, {6, 5, PLAIN}},
+        {"add a border", worker, ACTION_ADD_TERRAIN, {5, 5, 1, WALL}},
+        {"remove a border", worker, ACTION_REMOVE_TERRAIN, {5, 5, 1, WALL}},
+        {"add a coating", worker, ACTION_ADD_TERRAIN, {6, 5, 3, SNOW}},
+        {"remove a coating", worker, ACTION_REMOVE_TERRAIN, {6, 5, 3, SNOW}},
+    };
+    for (bool no_points : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(no_points);
+            a_action action{};
+            action.type = c.code;
+            for (size_t i = 0; i < c.args.size(); ++i)
+                action.args[i] = c.args[i];
+            a_action_arg args[4];
+            decode_action_args(actiondefns[c.code].argtypes, &action, args);
+            int16_t kept = c.unit->act->acp;
+            if (no_points)
+                c.unit->act->acp = 0;
+            std::vector<int> before = snapshot();
+            headless::clear();
+            int result = action_ops[c.code].check(c.unit, c.unit, args);
+            // With points every case passes; without, each is refused for them.
+            EXPECT_EQ(result, no_points ? 40 : 36);
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_TRUE(headless::calls().empty());
+            EXPECT_TRUE(headless::notices().empty());
+            EXPECT_TRUE(headless::reports().empty());
+            c.unit->act->acp = kept;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace economy_test
