@@ -137,15 +137,13 @@ int check_alter_cell_action(a_unit *unit, a_unit *actee, int x, int y, int t)
 int do_alter_cell_action(a_unit *unit, a_unit *actee, int x, int y, int t)
 {
     int old = in_area(x, y) ? terrain_at(x, y) : 0;
-    // The cost is that of the type that did the work, whatever the new
-    // terrain makes of the unit.
-    int cost = ut_acp_to_remove_terrain(actee->type, old) + ut_acp_to_add_terrain(actee->type, t);
     change_terrain_type(x, y, t);
     for (int m = 0; m < nummtypes; ++m)
         settle_material_yield(actee, m,
                               tm_material_per_remove_terrain(old, m)
                                   - tm_consumption_per_add_terrain(t, m));
-    use_up_acp(unit, cost);
+    use_up_acp(unit, ut_acp_to_remove_terrain(actee->type, old)
+                         + ut_acp_to_add_terrain(actee->type, t));
     return H_ACTION_DONE;
 }
 

@@ -265,6 +265,10 @@ TEST_F(Material, ExtractCheck)
         set_material_at(6, 5, ORE, c.cell_stock);
         EXPECT_EQ(check_extract_action(unit, unit, 6, 5, ORE, c.n), c.result);
     }
+    // No condition on the distance to the cell.
+    a_unit *far = place(WORKER, sides[1], 2, 7, 4);
+    set_material_at(9, 3, ORE, 2);
+    EXPECT_EQ(check_extract_action(far, far, 9, 3, ORE, 2), 36);
     // The material-to-extract rule and the cost rules.
     a_unit *unit = place(WORKER, sides[1], 5, 5, 4);
     set_material_at(5, 5, ORE, 9);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/develop.h"
 #include "rules/material.h"
 #include "rules/terrain_actions.h"
 #include "tests/rules/economy_fixture.h"
@@ -197,6 +198,7 @@ TEST_F(TerrainActions, AddAndRemoveChecks)
         {"a coating", true, 6, 5, 5, SNOW, 6, 0, nullptr, 36},
         {"the outer ring", true, 0, 5, 1, WALL, 6, 2, nullptr, 37},
         {"off the area", false, 0, 0, 1, WALL, 6, 2, nullptr, 37},
+        {"remove on the outer ring", false, 0, 5, 1, WALL, 6, 2, nullptr, 37},
         {"direction 6", true, 6, 5, 6, WALL, 6, 2, nullptr, 37},
         {"direction -1", false, 6, 5, -1, SNOW, 6, 2, nullptr, 37},
         {"a cell terrain", true, 6, 5, 1, MINE, 6, 2, nullptr, 37},
@@ -274,6 +276,7 @@ TEST_F(TerrainActions, Coatings)
     unit->supply[ORE] = 0;
     EXPECT_FALSE(aux_terrain_defined(SNOW));
     EXPECT_EQ(do_remove_terrain_action(unit, unit, 5, 5, 2, SNOW), 45);
+    EXPECT_FALSE(aux_terrain_defined(SNOW));
     EXPECT_EQ(unit->act->acp, 5);
     EXPECT_EQ(unit->supply[ORE], 2);
     struct Step {
@@ -344,6 +347,53 @@ TEST_F(TerrainActions, CoatingCosts)
     EXPECT_EQ(aux_terrain_at(5, 5, SNOW), 8);
 }
 
+// Prepared actions of each type run through the executor with their
+// arguments in the order of their letters.
+TEST_F(TerrainActions, PreparedActionsRunThroughTheExecutor)
+{
+    a_unit *worker = place(WORKER, sides[1], 5, 5, 6);
+    a_unit *lab = place(LAB, sides[1], 5, 5, 4);
+    a_unit *smith = place(SMITH, sides[1], 5, 5, 4);
+    a_unit *truck = place(TRUCK, sides[1], 6, 5, 4);
+    set_material_at(4, 5, ORE, 5);
+    struct Case {
+        const char *name;
+        a_unit *unit;
+        int (*prepare)(a_unit *unit, a_unit *other);
+        bool (*effect)(a_unit *unit, a_unit *other);
+    } cases[] = {
+        {"produce", worker, [](a_unit *u, a_unit *) { return prep_produce_action(u, u, FUEL, 4); },
+         [](a_unit *u, a_unit *) { return u->supply[FUEL] == 4; }},
+        {"extract", worker,
+         [](a_unit *u, a_unit *) { return prep_extract_action(u, u, 4, 5, ORE, 3); },
+         [](a_unit *u, a_unit *) { return u->supply[ORE] == 3 && material_at(4, 5, ORE) == 2; }},
+        {"transfer", worker,
+         [](a_unit *u, a_unit *o) { return prep_transfer_action(u, u, FUEL, 3, o); },
+         [](a_unit *u, a_unit *o) { return u->supply[FUEL] == 1 && o->supply[FUEL] == 3; }},
+        {"develop", lab, [](a_unit *u, a_unit *) { return prep_develop_action(u, u, CANNON); },
+         [](a_unit *u, a_unit *) { return u->side->tech[CANNON] == 1; }},
+        {"toolup", smith, [](a_unit *u, a_unit *) { return prep_toolup_action(u, u, RIFLE); },
+         [](a_unit *u, a_unit *) { return u->tooling != nullptr && u->tooling[RIFLE] == 3; }},
+        {"alter", worker, [](a_unit *u, a_unit *) { return prep_alter_cell_action(u, u, 5, 6, MINE); },
+         [](a_unit *, a_unit *) { return terrain_at(5, 6) == MINE; }},
+        {"add", worker,
+         [](a_unit *u, a_unit *) { return prep_add_terrain_action(u, u, 5, 5, 3, SNOW); },
+         [](a_unit *, a_unit *) { return aux_terrain_at(5, 5, SNOW) == 3; }},
+        {"remove", worker,
+         [](a_unit *u, a_unit *) { return prep_remove_terrain_action(u, u, 5, 5, 1, SNOW); },
+         [](a_unit *, a_unit *) { return aux_terrain_at(5, 5, SNOW) == 0; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.unit->act->acp = static_cast<int16_t>(u_acp(c.unit->type));
+        ASSERT_EQ(c.prepare(c.unit, truck), 1);
+        a_action action = c.unit->act->nextaction;
+        EXPECT_EQ(execute_action(c.unit, &action), 45);
+        EXPECT_TRUE(c.effect(c.unit, truck));
+        EXPECT_LT(c.unit->act->acp, u_acp(c.unit->type));
+    }
+}
+
 // Every side with an active display is told of the worked cell, unless it
 // has never seen the cell and does not see everything; a side that keeps
 // no terrain view counts as having seen it.  Sides without a display are
@@ -377,6 +427,10 @@ TEST_F(TerrainActions, DisplayRecipients)
         headless::clear();
         do_add_terrain_action(unit, unit, 6, 5, 0, WALL);
         EXPECT_EQ(calls_of("update_cell_display"), c.want);
+        headless::clear();
+        do_remove_terrain_action(unit, unit, 6, 5, 0, WALL);
+        EXPECT_EQ(calls_of("update_cell_display"), c.want);
+        // Removing what is not there changes nothing and still tells them.
         headless::clear();
         do_remove_terrain_action(unit, unit, 6, 5, 0, WALL);
         EXPECT_EQ(calls_of("update_cell_display"), c.want);
