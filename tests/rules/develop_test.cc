@@ -8,6 +8,7 @@
 
 #include "rules/develop.h"
 #include "tests/rules/economy_fixture.h"
+#include "turns/run.h"
 
 namespace economy_test {
 namespace {
@@ -169,6 +170,7 @@ TEST_F(Develop, ThresholdNoticesInOrder)
 TEST_F(Develop, BuildVectorFollowsEachChange)
 {
     a_unit *unit = place(LAB, sides[1], 5, 5, 4);
+    sides[1]->advances_done[GUNPOWDER] = -2;
     auto mark = [&] {
         for (int u = 0; u < numutypes; ++u)
             sides[1]->canbuild[u] = sides[1]->candevelop[u] = 7;
@@ -195,7 +197,7 @@ TEST_F(Develop, BuildVectorFollowsEachChange)
         do_develop_action(unit, unit, RIFLE);
         if (c.refreshed) {
             // Rifle is buildable from tech 7 (own) and 6 (build); cannon
-            // from 9; the lab has no cp requirement of its own and any side.
+            // from 9 with gunpowder known; the lab has no tech thresholds.
             EXPECT_EQ(sides[1]->canbuild[RIFLE], sides[1]->tech[RIFLE] >= 7 ? 1 : 0);
             EXPECT_EQ(sides[1]->canbuild[CANNON], sides[1]->tech[CANNON] >= 9 ? 1 : 0);
             EXPECT_EQ(sides[1]->candevelop[RIFLE], 1);
@@ -213,6 +215,45 @@ TEST_F(Develop, BuildVectorFollowsEachChange)
     EXPECT_EQ(sides[1]->tech[RIFLE], 20);
     EXPECT_EQ(sides[1]->candevelop[RIFLE], 0);
     EXPECT_EQ(sides[1]->canbuild[RIFLE], 1);
+}
+
+// The build and develop flags of each type: a type needs cp; tech
+// thresholds apply to a type with "tech-to-build"; a needed advance not yet
+// known, or a known advance that makes the type obsolete, rules out both.
+TEST_F(Develop, BuildVectorRules)
+{
+    struct Case {
+        const char *name;
+        int type;
+        int tech;
+        bool gunpowder;
+        bool electricity;
+        int build, develop;
+    } cases[] = {
+        {"rifle below tech-to-build", RIFLE, 5, false, false, 0, 1},
+        {"rifle at tech-to-build below tech-to-own", RIFLE, 6, false, false, 0, 1},
+        {"rifle at tech-to-own", RIFLE, 7, false, false, 1, 1},
+        {"rifle at tech-max", RIFLE, 20, false, false, 1, 0},
+        {"rifle made obsolete", RIFLE, 7, false, true, 0, 0},
+        {"cannon without gunpowder", CANNON, 9, false, false, 0, 0},
+        {"cannon with gunpowder", CANNON, 9, true, false, 1, 1},
+        {"lab without thresholds", LAB, 0, false, false, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        a_side *side = sides[1];
+        side->tech[c.type] = static_cast<int16_t>(c.tech);
+        side->advances_done[GUNPOWDER] = c.gunpowder ? -2 : 0;
+        side->advances_done[ELECTRICITY] = c.electricity ? -2 : 5;
+        update_canbuild_vector(side);
+        EXPECT_EQ(side->canbuild[c.type], c.build);
+        EXPECT_EQ(side->candevelop[c.type], c.develop);
+    }
+    // A type without cp can be neither built nor developed.
+    utypes[LAB].cp = 0;
+    update_canbuild_vector(sides[1]);
+    EXPECT_EQ(sides[1]->canbuild[LAB], 0);
+    EXPECT_EQ(sides[1]->candevelop[LAB], 0);
 }
 
 // Crossover products pass 32 bits; a divisor of 0 gives no crossover; a

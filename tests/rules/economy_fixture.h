@@ -33,6 +33,7 @@ namespace economy_test {
 enum { WORKER, DEPOT, TRUCK, LAB, SMITH, AGENT, RIFLE, CANNON };
 enum { FUEL, ORE, GOLD };
 enum { PLAIN, MINE, WASTE, WALL, ROAD, SNOW };
+enum { GUNPOWDER, ELECTRICITY };
 
 class EconomyTest : public pelko_test::EngineTest {
   protected:

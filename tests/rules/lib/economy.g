@@ -19,6 +19,9 @@
 (material-type ore)
 (material-type gold (treasury true))
 
+(advance-type gunpowder (rp 10))
+(advance-type electricity (rp 10))
+
 (terrain-type plain (capacity 16))
 (terrain-type mine (capacity 16))
 (terrain-type waste (capacity 16))
@@ -62,6 +65,9 @@
 (table tp-max (smith rifle 10) (smith cannon 8))
 (table tp-crossover (rifle cannon 50))
 (table tp-to-build (smith rifle 6) (smith cannon 2))
+; Cannons need gunpowder; electricity makes rifles obsolete.
+(table advance-needed-to-build (cannon gunpowder 1))
+(add rifle obsolete 1)
 
 ; Working terrain.
 (table acp-to-add-terrain (worker (mine plain wall road snow) (3 1 2 2 1)))
