@@ -58,8 +58,13 @@ TEST_F(TerrainActions, ChangeSideSteps)
     EXPECT_EQ(do_change_side_action(unit, foreign, sides[1]), 37);
     EXPECT_EQ(foreign->side, sides[2]);
     EXPECT_EQ(unit->act->acp, 2);
+    init_history();
+    start_history();
     EXPECT_EQ(do_change_side_action(unit, unit, sides[2]), 45);
     EXPECT_EQ(unit->side, sides[2]);
+    // Recorded as an acquisition.
+    ASSERT_NE(history->prev, history);
+    EXPECT_EQ(history->prev->type, H_UNIT_ACQUIRED);
     EXPECT_EQ(unit->act->acp, 0);
     // Through the executor, with the side given by number.
     a_unit *other = place(AGENT, sides[1], 4, 5, 4);
