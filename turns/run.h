@@ -23,6 +23,7 @@ extern int gamestatesafe;
 extern time_t game_start_in_real_time;
 
 struct a_side;
+struct a_unit;
 
 // Ends the side's turn (for now a stand-in in turns/standin.cc).
 void finish_turn(a_side *side);
@@ -30,6 +31,12 @@ void finish_turn(a_side *side);
 void kick_out_enemy_users(a_side *side, int x, int y);
 // Recomputes the side's carrying vector (for now a stand-in).
 void update_cancarry_vector(a_side *side);
+// Recomputes which unit types the side may build and develop (for now a
+// stand-in that reads the types' limits, the side's tech and advances).
+void update_canbuild_vector(a_side *side);
+// Lets one unit share material m with another (for now a stand-in that
+// moves nothing).
+void try_sharing(a_unit *from, a_unit *to, int m);
 
 // Whether people ever change sides (for now never).
 extern int any_people_side_changes;
