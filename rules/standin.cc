@@ -52,12 +52,6 @@ int check_develop_action(a_unit *, a_unit *, int) { return ACTION_ERROR; }
 int do_develop_action(a_unit *, a_unit *, int) { return ACTION_ERROR; }
 int check_toolup_action(a_unit *, a_unit *, int) { return ACTION_ERROR; }
 int do_toolup_action(a_unit *, a_unit *, int) { return ACTION_ERROR; }
-int check_create_in_action(a_unit *, a_unit *, int, a_unit *) { return ACTION_ERROR; }
-int do_create_in_action(a_unit *, a_unit *, int, a_unit *) { return ACTION_ERROR; }
-int check_create_at_action(a_unit *, a_unit *, int, int, int, int) { return ACTION_ERROR; }
-int do_create_at_action(a_unit *, a_unit *, int, int, int, int) { return ACTION_ERROR; }
-int check_build_action(a_unit *, a_unit *, a_unit *) { return ACTION_ERROR; }
-int do_build_action(a_unit *, a_unit *, a_unit *) { return ACTION_ERROR; }
 int check_repair_action(a_unit *, a_unit *, a_unit *) { return ACTION_ERROR; }
 int do_repair_action(a_unit *, a_unit *, a_unit *) { return ACTION_ERROR; }
 int check_disband_action(a_unit *, a_unit *) { return ACTION_ERROR; }
