@@ -52,14 +52,6 @@ int check_develop_action(a_unit *, a_unit *, int) { return ACTION_ERROR; }
 int do_develop_action(a_unit *, a_unit *, int) { return ACTION_ERROR; }
 int check_toolup_action(a_unit *, a_unit *, int) { return ACTION_ERROR; }
 int do_toolup_action(a_unit *, a_unit *, int) { return ACTION_ERROR; }
-int check_repair_action(a_unit *, a_unit *, a_unit *) { return ACTION_ERROR; }
-int do_repair_action(a_unit *, a_unit *, a_unit *) { return ACTION_ERROR; }
-int check_disband_action(a_unit *, a_unit *) { return ACTION_ERROR; }
-int do_disband_action(a_unit *, a_unit *) { return ACTION_ERROR; }
-int check_transfer_part_action(a_unit *, a_unit *, int, a_unit *) { return ACTION_ERROR; }
-int do_transfer_part_action(a_unit *, a_unit *, int, a_unit *) { return ACTION_ERROR; }
-int check_change_type_action(a_unit *, a_unit *, int) { return ACTION_ERROR; }
-int do_change_type_action(a_unit *, a_unit *, int) { return ACTION_ERROR; }
 int check_change_side_action(a_unit *, a_unit *, a_side *) { return ACTION_ERROR; }
 int do_change_side_action(a_unit *, a_unit *, a_side *) { return ACTION_ERROR; }
 int check_alter_cell_action(a_unit *, a_unit *, int, int, int) { return ACTION_ERROR; }
