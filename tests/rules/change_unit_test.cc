@@ -383,6 +383,47 @@ TEST_F(ChangeType, CheckRefusesInOrder)
     }
 }
 
+// The guard's upgrade to the elite needs a turn, experience, ore, an
+// advance and one post aboard; each missing gives 41, at turn start too.
+TEST_F(ChangeType, UpgradeRequirements)
+{
+    struct Case {
+        const char *name;
+        int turn, cxp, ore, advance, posts;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"all met", 3, 5, 2, -2, 1, 36},
+        {"too early", 2, 5, 2, -2, 1, 41},
+        {"too green", 3, 4, 2, -2, 1, 41},
+        {"short of ore", 3, 5, 1, -2, 1, 41},
+        {"advance not discovered", 3, 5, 2, 0, 1, 41},
+        {"no post", 3, 5, 2, -2, 0, 41},
+        {"two posts", 3, 5, 2, -2, 2, 41},
+    };
+    for (int turn_start : {0, 1}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (turn_start ? " at turn start" : ""));
+            reset_engine();
+            SetUp();
+            a_unit *guard = place(GUARD, sides[1], 4, 6, 8);
+            set_g_turn(c.turn);
+            guard->cxp = static_cast<int16_t>(c.cxp);
+            guard->supply[ORE] = static_cast<int16_t>(c.ore);
+            sides[1]->advances_done[DRILL] = static_cast<int16_t>(c.advance);
+            for (int i = 0; i < c.posts; ++i) {
+                a_unit *post = place(POST, sides[1], 4, 6);
+                leave_cell(post);
+                enter_transport(post, guard);
+                ASSERT_EQ(post->transport, guard);
+            }
+            at_turn_start = turn_start;
+            EXPECT_EQ(check_change_type_action(guard, guard, ELITE), c.expected);
+            at_turn_start = 0;
+        }
+    }
+}
+
 // The charge is the cost rescaled from the acting unit's old type to the
 // new type, and leaves the unit no lower than the new type's "acp-min".
 TEST_F(ChangeType, ChargeRescaled)

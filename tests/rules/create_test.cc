@@ -216,6 +216,30 @@ TEST_F(Create, GrowthCase)
     EXPECT_EQ(types_of(events_since(mark)), std::vector<int>{H_UNIT_GARRISONED});
 }
 
+// A town inside a town makes the outer one larger: the creator is an
+// advanced unit of the type it makes.
+TEST_F(Create, AdvancedUnitGrowsItsTransport)
+{
+    a_unit *outer = place(TOWN, sides[1], 6, 5, 2);
+    a_unit *inner = place(TOWN, sides[1], 6, 5, 2);
+    leave_cell(inner);
+    enter_transport(inner, outer);
+    ASSERT_EQ(inner->transport, outer);
+    EXPECT_EQ(check_create_in_action(inner, inner, TOWN, outer), 36);
+    int32_t units_before = numunits;
+    EXPECT_EQ(do_create_in_action(inner, inner, TOWN, outer), 45);
+    EXPECT_EQ(outer->size, 2);
+    EXPECT_EQ(inner->size, 1);
+    EXPECT_EQ(inner->act->acp, 1);
+    EXPECT_EQ(numunits, units_before);
+    // From outside the town it is an ordinary creation.
+    a_unit *beside = place(TOWN, sides[1], 6, 5, 2);
+    EXPECT_EQ(do_create_in_action(beside, beside, TOWN, outer), 45);
+    EXPECT_EQ(outer->size, 2);
+    EXPECT_EQ(numunits, units_before + 2);
+    EXPECT_EQ(find_unit(beside->creation_id)->transport, outer);
+}
+
 // A create step: the materials consumed, the new unit's cp, hp, supplies,
 // number, side and morale, the creation event for its side alone, the
 // gain, and the points paid by the acting unit.
@@ -462,7 +486,7 @@ TEST_F(Build, CheckRefusesInOrder)
         int expected;
     };
     const std::vector<Case> cases = {
-        {"passes", [this] {}, 36},
+        {"passes", [] {}, 36},
         {"target gone", [this] { tank->hp = 0; }, 37},
         {"no cost", [this] { set_table("acp-to-build", BUILDER, TANK, 0); }, 38},
         {"cost beyond a turn", [this] { set_table("acp-to-build", BUILDER, TANK, 9); }, 38},
@@ -678,12 +702,17 @@ TEST_F(Create, MakeUnitCompleteSequence)
 {
     set_trust(sides[1], sides[2], 1);
     set_trust(sides[1], sides[3], 1);
+    give_display(sides[1]);
+    give_display(sides[2]);
     a_unit *tank = create_unit(TANK, 0);
     init_created_unit(tank, builder, sides[1]);
     enter_cell(tank, 6, 5);
     a_histevent *mark = last_event();
     headless::clear();
     std::string debug = debug_output([&] { make_unit_complete(tank); });
+    // The event reaches the observers that have a display: sides 1 and 2.
+    EXPECT_EQ(call_texts(), (std::vector<std::string>{"update_event_display s1 1",
+                                                      "update_event_display s2 1"}));
     EXPECT_EQ(tank->cp, 5);
     EXPECT_EQ(tank->hp, 6);
     EXPECT_EQ(tank->hp2, 6);

@@ -13,7 +13,7 @@
 (unit-type barge (acp-per-turn 4) (hp-max 6) (capacity 2))
 (unit-type post (hp-max 2))
 (unit-type militia (acp-per-turn 4) (hp-max 4) (cxp-max 10) (capacity 2))
-(unit-type guard (acp-per-turn 8) (hp-max 8) (cxp-max 20))
+(unit-type guard (acp-per-turn 8) (hp-max 8) (cxp-max 20) (capacity 2))
 (unit-type elite (acp-per-turn 8) (acp-min -2) (hp-max 8))
 
 (add militia auto-upgrade-to guard)
@@ -35,7 +35,7 @@
   (guard (ore fuel) (10 10)))
 
 ; Making.
-(table acp-to-create (builder (tank town barge post) 2))
+(table acp-to-create (builder (tank town barge post) 2) (town town 1))
 (table create-range (builder (tank town barge post) 1))
 (table cp-on-creation (builder tank 2))
 (table acp-to-build (builder (tank town barge post) 2))
@@ -49,6 +49,11 @@
 ; Changing.
 (table can-change-type-to (militia guard true) (guard elite true))
 (table acp-to-change-type (militia guard 2) (guard elite 2))
+(table turn-to-change-type (guard elite 3))
+(table cxp-to-change-type (guard elite 5))
+(table material-to-change-type (guard ore 2))
+(table advance-to-change-type (guard drill 1))
+(table occupants-to-change-type (guard post 1))
 (table acp-to-repair (builder (tank barge) 2))
 (table hp-per-repair (builder (tank barge) 250))
 (table consumption-per-repair (tank ore 1))
