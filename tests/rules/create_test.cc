@@ -425,6 +425,33 @@ TEST_F(Create, TreasuryConsumption)
     EXPECT_EQ(builder->supply[ORE], 0);
 }
 
+// A side keeps a treasury of a treasury material; the independents only
+// when the game says so.  A type draws on it alone when it stores none.
+TEST_F(Create, WhoKeepsATreasury)
+{
+    struct Case {
+        int side, m, indep_flag, storage;
+        bool has, only;
+    };
+    const std::vector<Case> cases = {
+        {1, ORE, 0, 20, true, false}, {1, FUEL, 0, 0, false, false},
+        {1, ORE, 0, 0, true, true},   {0, ORE, 0, 0, false, false},
+        {0, ORE, 1, 0, true, true},   {0, ORE, 1, 5, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.side << " " << c.m << " " << c.indep_flag << " "
+                                        << c.storage);
+        set_g_indepside_has_treasury(c.indep_flag);
+        set_table("unit-storage-x", BUILDER, c.m, c.storage);
+        a_unit *unit = place(BUILDER, sides[c.side], 4, 4, 8);
+        EXPECT_EQ(side_has_treasury(sides[c.side], c.m) != 0, c.has);
+        EXPECT_EQ(treasury_only(unit, c.m) != 0, c.only);
+        set_table("takes-from-treasury", BUILDER, c.m, 0);
+        EXPECT_EQ(treasury_only(unit, c.m), 0);
+        set_table("takes-from-treasury", BUILDER, c.m, 1);
+    }
+}
+
 // The unit limits refuse the new unit after the materials were readied.
 TEST_F(Create, UnitLimitRefuses)
 {
