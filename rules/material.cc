@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "core/frontend.h"
 #include "core/generic.h"
@@ -61,14 +62,9 @@ a_unit *next_in_stack_walk(a_unit *u)
 // type is reported and taken as none.
 int exhaustion_type_or_none(int t, int m)
 {
-    int value = tm_exhaust_type(t, m);
-    if (value == -1)
-        return -1;
-    if (value >= 0 && value < numttypes && t_subtype(value) == 0)
-        return value;
-    run_warning("terrain-exhaustion-type of %s for %s is %d, not a cell-terrain type; taken as none",
-                t_type_name(t), m_type_name(m), value);
-    return -1;
+    std::string owner = std::string(t_type_name(t)) + " for " + m_type_name(m);
+    return type_valued(TERRAIN_KIND, tm_exhaust_type(t, m), "terrain-exhaustion-type",
+                       owner.c_str(), [](int t2) { return t_subtype(t2) == 0; }, "cell-terrain");
 }
 
 // The unit takes what room it has; answers the part of amount it did not

@@ -22,6 +22,10 @@ extern int gamestatesafe;
 // "elapsed-real-time" counts from it.
 extern time_t game_start_in_real_time;
 
+// Set while the turn-start processing is pending; the automatic upgrade
+// of units runs while it is set.
+extern int at_turn_start;
+
 struct a_side;
 struct a_unit;
 
@@ -55,5 +59,10 @@ void allocate_used_cells(a_unit *unit);
 // its needs went unmet.
 void maybe_starve(a_unit *unit, int partial);
 
+// Gives a unit that has an action state its action points for the turn
+// (for now a stand-in).
+void compute_acp(a_unit *unit);
+
 // The turn flags as at process start.
 void reset_run();
+

@@ -74,5 +74,13 @@ void update_canbuild_vector(a_side *side)
     }
 }
 
+// The plainest reading of the points per turn: the type's "acp-per-turn".
+void compute_acp(a_unit *unit)
+{
+    if (unit->act == nullptr)
+        return;
+    unit->act->initacp = unit->act->acp = static_cast<int16_t>(u_acp(unit->type));
+}
+
 // The economy's sharing rule moves nothing until the economy is built.
 void try_sharing(a_unit *, a_unit *, int) {}
