@@ -1361,6 +1361,14 @@ char *safe_escaped_string(const char *text, int len) {
     return buf;
 }
 
+std::string printed_symbol(const char *name) { return symbol_text(name != nullptr ? name : ""); }
+
+std::string printed_string(const char *text) {
+    std::string out;
+    append_quoted(out, text != nullptr ? text : "", '"');
+    return out;
+}
+
 void print_form_and_value(FILE *fp, a_obj *form) {
     fprintlisp(fp, form);
     if (symbolp(form)) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct a_symbol;
 
@@ -186,6 +187,10 @@ void sprint_list(char *buf, a_obj *list, int len);
 const char *escaped_symbol(const char *name);
 const char *escaped_string(const char *text);
 char *safe_escaped_string(const char *text, int len);  // release with free()
+// The symbol name and the string as the file printer writes them (bars and
+// quotes where needed), whole, in storage of their own.
+std::string printed_symbol(const char *name);
+std::string printed_string(const char *text);
 void print_form_and_value(FILE *fp, a_obj *form);
 
 // Evaluator, weighted choice and interpolation.

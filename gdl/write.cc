@@ -98,20 +98,22 @@ void add_num_to_form(int64_t n) { emit(" " + decimal(n)); }
 
 void add_count_to_form(int64_t n) { emit(decimal(n)); }
 
-void add_value_to_form(int v, int dice)
+std::string table_value_text(int v, int dice)
 {
-    if (dice && (v >> 14) == 1) {
-        int n = (v >> 11) & 7, s = (v >> 7) & 15, a = v & 127;
+    // A dice cell with no dice would read back as its addend alone: such a
+    // cell is written as the plain number it is stored as.
+    if (dice && is_dice(v) && dice_count(v) > 0) {
         char buf[48];
-        if (a != 0)
-            snprintf(buf, sizeof buf, " %dd%d+%d", n, s, a);
+        if (dice_addend(v) != 0)
+            snprintf(buf, sizeof buf, "%dd%d+%d", dice_count(v), dice_size(v), dice_addend(v));
         else
-            snprintf(buf, sizeof buf, " %dd%d", n, s);
-        emit(buf);
-        return;
+            snprintf(buf, sizeof buf, "%dd%d", dice_count(v), dice_size(v));
+        return buf;
     }
-    add_num_to_form(v);
+    return decimal(v);
 }
+
+void add_value_to_form(int v, int dice) { emit(" " + table_value_text(v, dice)); }
 
 void add_obj_to_form(a_obj *value)
 {
@@ -165,7 +167,7 @@ void write_str_prop(const char *name, const char *value, const char *dflt, int f
     if (!force && !string_differs(value, dflt))
         return;
     open_prop(name);
-    add_to_form(escaped_string(value != nullptr ? value : ""));
+    emit(" " + printed_string(value));
     close_prop(newline);
 }
 
@@ -232,12 +234,11 @@ void write_utype_string_list(const char *name, char *const *values, const char *
         return;
     open_prop(name);
     for (int u = 0; u < numutypes; ++u)
-        add_to_form(escaped_string(values[u] != nullptr ? values[u] : ""));
+        emit(" " + printed_string(values[u]));
     close_prop(newline);
 }
 
 std::string escaped_utype_name(int u)
 {
-    const char *name = u_internal_name(u);
-    return escaped_symbol(name != nullptr ? name : "");
+    return printed_symbol(u_internal_name(u));
 }

@@ -65,6 +65,9 @@ void add_count_to_form(int64_t n);
 // A blank and v: a dice value (" NdS+A", " NdS") when dice is 1 and v is a
 // dice cell, else v in decimal.
 void add_value_to_form(int v, int dice);
+// The text of a table value without the blank: NdS+A or NdS for a dice
+// cell of a dice table that holds at least one die, else decimal.
+std::string table_value_text(int v, int dice);
 // The value printed as definition-language text (no leading blank).
 void add_obj_to_form(a_obj *value);
 // A newline; a blank.
@@ -123,6 +126,10 @@ int write_game_module(a_module *module, const char *path);
 void write_variants(a_variant *variants);
 void write_type_definitions();
 void write_tables(int compress);
+// One table: name, cell getter, default, the index kinds of rows and
+// columns, whether it holds dice and whether to compress it.
+void write_table(const char *name, int (*getter)(int, int), int dflt, int index1, int index2,
+                 int dice, int compress);
 void write_globals();
 void write_scorekeepers();
 void write_world();
@@ -146,7 +153,8 @@ void write_history_event(a_histevent *event);
 void write_namers();
 void write_image_families();
 
-// The writer's own state (spare module, output) as in a fresh process.
+// The writer's own state (the spare module and the file-name buffer) as in
+// a fresh process.
 void reset_write();
 
 // The layer coding's reading and writing state as in a fresh process.

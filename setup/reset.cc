@@ -48,6 +48,7 @@ const a_reset_row reset_table[] = {
     {"modules", reset_module},
     {"reader", reset_read},
     {"side reading", reset_side_reading},
+    {"writer", reset_write},
     {"layer coding", reset_layer_coding},
     {"turns", reset_run},
     {"plans", reset_plans},

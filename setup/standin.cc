@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/generic.h"
 #include "core/lisp.h"
 #include "core/types.h"
 #include "core/util.h"
 #include "core/tables.h"
+#include "ai/ai.h"
+#include "plans/plan.h"
+#include "plans/plans.h"
+#include "world/world.h"
 #include "world/side.h"
 #include "world/unit.h"
 
@@ -20,15 +25,201 @@ void prealloc_debug() {}
 // built.
 void default_synthesis_methods() { set_g_synth_methods(lispnil); }
 
+namespace {
+
+// Freezes the four type counts: terrain types first, so that their
+// per-type arrays and subtypes exist, then unit types; material and
+// advance types are simply closed.
+void freeze_type_counts()
+{
+    if (canaddttype)
+        disallow_more_terrain_types();
+    if (canaddutype)
+        disallow_more_unit_types();
+    canaddmtype = 0;
+    canaddatype = 0;
+}
+
+// Resolves the ids a side form gave for its player, its controlling side
+// and its self unit.
+void resolve_side_ids()
+{
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        if (side->player_id > 0)
+            side->player = find_player(side->player_id);
+        if (side->controlled_by_id > 0)
+            side->controlled_by = side_n(side->controlled_by_id);
+        if (side->self_unit_id > 0)
+            side->self_unit = find_unit(side->self_unit_id);
+    }
+}
+
+// The transport an "in" property names: a unit id, a unit name or a unit
+// symbol; null after a warning when there is none.
+a_unit *named_transport(a_unit *unit, a_obj *spec)
+{
+    if (symbolp(spec) && boundp(spec))
+        spec = symbol_value(spec);
+    a_unit *transport = nullptr;
+    if (numberp(spec)) {
+        transport = find_unit(c_number(spec));
+        if (transport == nullptr)
+            init_warning("could not find a transport id %d for %s", c_number(spec),
+                         unit_desig(unit));
+    } else if (stringp(spec)) {
+        transport = find_unit_by_name(c_string(spec));
+        if (transport == nullptr)
+            init_warning("could not find a transport named \"%s\" for %s", c_string(spec),
+                         unit_desig(unit));
+    } else if (symbolp(spec)) {
+        transport = find_unit_by_symbol(spec);
+        if (transport == nullptr)
+            init_warning("could not find a transport with sym \"%s\" for %s", c_string(spec),
+                         unit_desig(unit));
+    } else {
+        char printed[256];
+        sprintlisp(printed, spec, sizeof printed - 1);
+        init_warning("could not find transport %s for %s", printed, unit_desig(unit));
+    }
+    return transport;
+}
+
+bool type_fits_cell(a_unit *unit, int x, int y)
+{
+    return type_can_occupy_cell(unit->type, x, y) && type_survives_in_cell(unit->type, x, y);
+}
+
+// Puts a unit read at an interior cell there, aboard a friendly unit of the
+// cell, or there with the units of the cell it can carry taken aboard.
+void place_read_unit_in_cell(a_unit *unit, int x, int y)
+{
+    if (type_fits_cell(unit, x, y)) {
+        enter_cell(unit, x, y);
+    } else if (area.units != nullptr) {
+        for (a_unit *carrier = unit_at(x, y); carrier != nullptr; carrier = carrier->nexthere) {
+            if (unit_trusts_unit(carrier, unit) && can_occupy(unit, carrier)) {
+                enter_transport(unit, carrier);
+                break;
+            }
+        }
+    }
+    // Taking aboard only helps a unit that survives in the cell; units
+    // taken aboard go back when it still finds no room.
+    if (!inside_area(unit->x, unit->y) && area.units != nullptr
+        && type_survives_in_cell(unit->type, x, y)) {
+        std::vector<a_unit *> taken;
+        for (a_unit *other = unit_at(x, y); other != nullptr; other = other->nexthere)
+            if (other != unit && other->transport == nullptr && unit_trusts_unit(unit, other)
+                && can_occupy(other, unit))
+                taken.push_back(other);
+        for (a_unit *other : taken) {
+            leave_cell(other);
+            enter_transport(other, unit);
+        }
+        if (type_fits_cell(unit, x, y)) {
+            enter_cell(unit, x, y);
+        } else {
+            for (a_unit *other : taken) {
+                if (other->transport != unit)
+                    continue;
+                leave_transport(other);
+                enter_cell(other, x, y);
+            }
+        }
+    }
+    if (!inside_area(unit->x, unit->y))
+        init_warning("Can't put %s at %d,%d (%s)", unit_desig(unit), x, y,
+                     type_can_occupy_cell(unit->type, x, y) ? "deadly terrain" : "no room");
+    unit->prevx = unit->prevy = -1;
+}
+
+// Puts one unit of the unit list where its form said.
+void place_read_unit(a_unit *unit)
+{
+    if (!alive(unit)) {
+        if (inside_area(unit->x, unit->y))
+            leave_cell(unit);
+        if (unit->transport != nullptr)
+            leave_transport(unit);
+        return;
+    }
+    if (unit->transport_spec != nullptr && unit->transport_spec != lispnil) {
+        a_unit *transport = named_transport(unit, unit->transport_spec);
+        if (transport != nullptr && transport != unit->transport) {
+            if (unit->transport != nullptr)
+                leave_transport(unit);
+            enter_transport(unit, transport);
+        }
+        return;
+    }
+    if (inside_area(unit->x, unit->y))
+        return;
+    int x = unit->prevx, y = unit->prevy;
+    if (inside_area(x, y)) {
+        place_read_unit_in_cell(unit, x, y);
+    } else if ((x != -1 || y != -1) && unit->cp >= 0) {
+        unit->cp = -1;
+        if (area.fullwidth == 0 && area.fullheight == 0)
+            init_warning("%s is at offworld location, left there", unit_desig(unit));
+    }
+}
+
+// Numbering, action state, plan and formation leader of a placed unit.
+void settle_read_unit(a_unit *unit)
+{
+    a_side *side = unit->side;
+    if (side == nullptr) {
+        unit->number = 0;
+    } else if (unit->number > 0 && side->next_numbers != nullptr) {
+        int16_t &next = side->next_numbers[unit->type];
+        if (next < unit->number + 1)
+            next = static_cast<int16_t>(std::min<int32_t>(unit->number + 1, INT16_MAX));
+    }
+    int u = unit->type;
+    if (completed(unit)) {
+        if (unit->act == nullptr)
+            init_unit_actorstate(unit, 1);
+        if (a_actorstate *act = unit->act) {
+            if (act->acp < u_acp_min(u) || act->initacp < u_acp_min(u))
+                act->acp = act->initacp = static_cast<int16_t>(u_acp(u));
+        }
+        if (unit->plan == nullptr)
+            init_unit_plan(unit);
+    }
+    a_plan *plan = unit->plan;
+    if (plan != nullptr && plan->formation != nullptr && plan->formation->args[0] > 0) {
+        int leader_id = plan->formation->args[0];
+        plan->leader = find_unit(leader_id);
+        if (plan->leader == nullptr) {
+            init_warning("%s missing leader #%d, cancelling formation", unit_desig(unit),
+                         leader_id);
+            plan->formation = nullptr;
+        }
+    }
+}
+
+// Puts the units a module defined into their cells and transports and
+// makes their numbering, action state, plan and formation consistent.
+// Safe to repeat: placed units keep their place.
+void place_module_units()
+{
+    if (numutypes > 0)
+        shortest_unique_name(0);
+    resolve_side_ids();
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+        place_read_unit(unit);
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+        if (alive(unit))
+            settle_read_unit(unit);
+}
+
+}  // namespace
+
 // Replaced by game setup's validity check.
 void check_game_validity()
 {
-    if (canaddutype)
-        disallow_more_unit_types();
-    if (canaddttype)
-        disallow_more_terrain_types();
-    canaddmtype = 0;
-    canaddatype = 0;
+    freeze_type_counts();
+    place_module_units();
 }
 
 // Replaced by the name that game setup's init_library_path sets.

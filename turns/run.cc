@@ -7,6 +7,8 @@ int need_post_event_scores = 0;
 int gameinited = 0;
 int daynight = 0;
 int sunx = 0, suny = 0;
+int gamestatesafe = 0;
+time_t game_start_in_real_time = 0;
 
 void reset_run()
 {
@@ -16,4 +18,6 @@ void reset_run()
     gameinited = 0;
     daynight = 0;
     sunx = suny = 0;
+    gamestatesafe = 0;
+    game_start_in_real_time = 0;
 }

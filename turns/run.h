@@ -1,6 +1,8 @@
 // Turn execution state that the readers and writers of games look at.
 #pragma once
 
+#include <ctime>
+
 // Set when a game in progress was loaded; the next turn start restores
 // instead of starting a turn.
 extern int midturnrestore;
@@ -13,6 +15,12 @@ extern int gameinited;
 // 1 when lighting varies over the world; the cell under the sun.
 extern int daynight;
 extern int sunx, suny;
+// 1 once the game as it stands has been saved; the quit question asks
+// before throwing away a game that is not.
+extern int gamestatesafe;
+// When this run of the game began, by the wall clock; the saved
+// "elapsed-real-time" counts from it.
+extern time_t game_start_in_real_time;
 
 struct a_side;
 

@@ -1,0 +1,376 @@
+// Tests of the saved-game sections that follow the sides: players, units
+// with their properties, action states and plans, past units, the history
+// log and the namers.  Most cases write through the section writers into
+// memory, read the text back into a fresh engine and compare the records.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ai/ai.h"
+#include "plans/plan.h"
+#include "plans/plans.h"
+#include "plans/task.h"
+#include "rules/actions.h"
+#include "tests/gdl/module_support.h"
+#include "gdl/write.h"
+#include "world/history.h"
+#include "world/side.h"
+#include "world/unit.h"
+
+namespace {
+
+// Types, an area of plains with a sea on its east half and two sides.  The
+// unit type "world" has the name of a top-level form.
+const char *const base_text = R"(
+(unit-type infantry (acp-per-turn 4) (hp-max 3) (opinion-min -5) (opinion-max 5))
+(unit-type ship (acp-per-turn 2) (capacity 4))
+(unit-type city (advanced 1) (capacity 8) (acp-per-turn 1))
+(unit-type world (acp-per-turn 3))
+(material-type fuel)
+(material-type ammo)
+(terrain-type plains (capacity 4))
+(terrain-type sea (capacity 4))
+(table vanishes-on (infantry sea 1) (city sea 1) (world sea 1) (ship plains 1))
+(area 10 6 (terrain (by-name (plains 0) (sea 1)) "10a" "10a" "5a5b" "5a5b" "5a5b" "10a"))
+(side 1 north (name "North"))
+(side 2 (name "South"))
+)";
+
+// Everything that one read and one write would pass through.
+std::string section_text(a_module *module, void (*sections)(a_module *))
+{
+    char *buf = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&buf, &size);
+    write_output = out;
+    sections(module);
+    write_output = nullptr;
+    fclose(out);
+    std::string text(buf, size);
+    free(buf);
+    return text;
+}
+
+a_module *save_module(bool all)
+{
+    a_module *module = get_game_module("saved");
+    module->def_all = all ? 1 : 0;
+    return module;
+}
+
+// Starts a fresh engine with the base module read.
+void start_base()
+{
+    reset_engine();
+    modtest::init_engine("");
+    modtest::read_text("base", base_text);
+}
+
+}  // namespace
+
+namespace {
+
+void put(std::ostringstream &out, const char *label, int64_t value)
+{
+    out << ' ' << label << '=' << value;
+}
+
+std::string printed(a_obj *obj)
+{
+    if (obj == nullptr)
+        return "null";
+    char buf[1024];
+    sprintlisp(buf, obj, sizeof buf - 1);
+    return buf;
+}
+
+void dump_goal(std::ostringstream &out, const char *label, const a_goal *goal)
+{
+    out << ' ' << label << '=';
+    if (goal == nullptr) {
+        out << "none";
+        return;
+    }
+    out << '(' << goal->type << ' ' << side_number(goal->side) << ' ' << goal->tf;
+    for (int16_t arg : goal->args)
+        out << ' ' << arg;
+    out << ')';
+}
+
+// One line per living unit, in id order, with every field a saved game
+// keeps.
+std::vector<std::string> dump_units()
+{
+    std::vector<a_unit *> units;
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+        if (alive(unit))
+            units.push_back(unit);
+    std::sort(units.begin(), units.end(),
+              [](const a_unit *a, const a_unit *b) { return a->id < b->id; });
+    std::vector<std::string> lines;
+    for (a_unit *unit : units) {
+        std::ostringstream out;
+        put(out, "id", unit->id);
+        put(out, "type", unit->type);
+        out << " name=" << (unit->name != nullptr ? unit->name : "<none>");
+        put(out, "nb", unit->number);
+        put(out, "x", unit->x);
+        put(out, "y", unit->y);
+        put(out, "z", unit->z);
+        put(out, "side", side_number(unit->side));
+        put(out, "os", side_number(unit->origside));
+        put(out, "hp", unit->hp);
+        put(out, "cp", unit->cp);
+        put(out, "cxp", unit->cxp);
+        put(out, "mo", unit->morale);
+        put(out, "in", unit->transport != nullptr ? unit->transport->id : 0);
+        put(out, "trk", unit->tracking);
+        if (unit->x < 0 && unit->extras != nullptr && unit->extras->appear >= 0)
+            out << " waiting-at=" << unit->prevx << ',' << unit->prevy;
+        for (int m = 0; m < nummtypes; ++m)
+            put(out, "m", unit->supply[m]);
+        for (int u = 0; u < numutypes; ++u)
+            put(out, "tp", unit->tooling != nullptr ? unit->tooling[u] : 0);
+        for (int s = 0; s <= numsides; ++s)
+            put(out, "op", unit->opinions != nullptr ? unit->opinions[s] : 0);
+        if (const a_unit_extras *x = unit->extras) {
+            put(out, "pv", x->point_value);
+            put(out, "appear", x->appear);
+            put(out, "disappear", x->disappear);
+            out << " sym=" << printed(x->sym) << " sides=" << printed(x->sides);
+        }
+        if (u_advanced(unit->type)) {
+            put(out, "size", unit->size);
+            put(out, "reach", unit->reach);
+            put(out, "used", unit->usedcells);
+            put(out, "max", unit->maxcells);
+            put(out, "curadv", unit->curadvance);
+            put(out, "popul", unit->population);
+            for (int m = 0; m < nummtypes; ++m)
+                put(out, "prod", unit->production != nullptr ? unit->production[m] : 0);
+            put(out, "autoplan", unit->autoplan);
+            put(out, "cpstash", unit->cp_stash);
+            put(out, "autobuild", unit->autobuild);
+            put(out, "autoresearch", unit->autoresearch);
+            put(out, "creation", unit->creation_id);
+        }
+        if (const a_actorstate *act = unit->act) {
+            put(out, "acp", act->acp);
+            put(out, "acp0", act->initacp);
+            put(out, "am", act->actualmoves);
+            const a_action &a = act->nextaction;
+            out << " action=" << a.type;
+            if (a.type != 0)
+                for (int32_t arg : a.args)
+                    out << ',' << arg;
+            out << " actee=" << a.actee;
+        }
+        if (const a_plan *plan = unit->plan) {
+            put(out, "plan", plan->type);
+            put(out, "made", plan->creation_turn);
+            put(out, "initial", plan->initial_turn);
+            put(out, "final", plan->final_turn);
+            put(out, "asleep", plan->asleep);
+            put(out, "reserve", plan->reserve);
+            put(out, "delayed", plan->delayed);
+            put(out, "wait", plan->waitingfortasks);
+            put(out, "ai", plan->aicontrol);
+            put(out, "alarm", plan->supply_alarm);
+            put(out, "low", plan->supply_is_low);
+            put(out, "waittr", plan->wait_transport);
+            dump_goal(out, "goal", plan->goal);
+            dump_goal(out, "formation", plan->formation);
+            put(out, "leader", plan->leader != nullptr ? plan->leader->id : 0);
+            for (const a_task *t = plan->tasks; t != nullptr; t = t->next) {
+                out << " task=" << t->type << '/' << t->execnum << '/' << t->retrynum;
+                for (int32_t arg : t->args)
+                    out << ',' << arg;
+            }
+        }
+        lines.push_back(out.str());
+    }
+    return lines;
+}
+
+// Past units, the events after the log head and the namers.
+std::vector<std::string> dump_history()
+{
+    std::vector<std::string> lines;
+    for (a_pastunit *p = past_unit_list; p != nullptr; p = p->next) {
+        std::ostringstream out;
+        out << "exu " << p->id << ' ' << p->type << ' ' << p->x << ' ' << p->y << ' ' << p->z
+            << ' ' << side_number(p->side) << ' ' << (p->name != nullptr ? p->name : "<none>")
+            << ' ' << p->number;
+        lines.push_back(out.str());
+    }
+    if (history != nullptr)
+        for (a_histevent *e = history->next; e != history; e = e->next) {
+            std::ostringstream out;
+            out << "evt " << e->type << ' ' << e->start_date << ' ' << e->observers;
+            for (int32_t d : e->data)
+                out << ' ' << d;
+            lines.push_back(out.str());
+        }
+    if (namerlist != nullptr)
+        for (a_obj *rest = namerlist; consp(rest); rest = cdr(rest)) {
+            a_obj *namer = car(rest);
+            lines.push_back("namer " + printed(namer->v.ptr.name) + " "
+                            + printed(reinterpret_cast<a_obj *>(namer->v.ptr.data)));
+        }
+    for (a_player *p = playerlist; p != nullptr; p = p->next) {
+        std::ostringstream out;
+        out << "player " << p->id << " [" << (p->name ? p->name : "") << "] ["
+            << (p->config_name ? p->config_name : "") << "] ["
+            << (p->display_name ? p->display_name : "") << "] ["
+            << (p->ai_type_name ? p->ai_type_name : "") << ']';
+        lines.push_back(out.str());
+    }
+    return lines;
+}
+
+void write_all_sections(a_module *module)
+{
+    write_players();
+    write_units(module);
+    write_history();
+    write_namers();
+}
+
+// Reads text after the base module into a fresh engine and places its
+// units as a loaded game is placed.
+void reload(const std::string &text)
+{
+    start_base();
+    modtest::read_text("saved", text);
+    check_game_validity();
+}
+
+}  // namespace
+
+namespace {
+
+// Units as a module would give them: in cells, in a transport, waiting to
+// appear, numbered, advanced and of the type named like a form.
+const char *const army_text = R"(
+(ship 7 3 north (# 10) (n "Ark") (sym ark))
+(infantry 7 3 1 (# 11) (n "Fort \"Old\" \\ Ünïcode") (in 10))
+(infantry 2 2 2 (# 12) (os 1) (nb 7) (hp 2) (cxp 3) (mo 50) (trk 6) (tp 0 4 0 0)
+  (opinions 0 2 -3) (m 5 7) (point-value 4) (disappear 9) (sides 1 2))
+(city 3 1 1 (# 13) (n "Big Town") (size 3) (reach 2) (usedcells 1) (maxcells 5) (popul 1200)
+  (prod 1 2) (autoplan 1) (cpstash 4) (autobuild 1) (autoresearch 1) (creation-id 11))
+(unit world 4 4 2 (# 14) (n "Globe"))
+(infantry -6 -2 1 (# 15) (cp -1) (appear 5))
+(infantry 4 2 1 (# 16) (z 2) (acp 1) (acp0 3) (am 2) (a (move 5 4 0 12)))
+(infantry 5 1 1 (# 17) (n "Doomed"))
+(ship 8 3 0 (# 18) (nb 2))
+)";
+
+a_task *make_task(int type, std::initializer_list<int32_t> args, int exec, int retry)
+{
+    a_task *task = create_task(type);
+    int i = 0;
+    for (int32_t arg : args)
+        task->args[i++] = arg;
+    task->execnum = static_cast<int16_t>(exec);
+    task->retrynum = static_cast<int16_t>(retry);
+    return task;
+}
+
+// The army placed, then given what play would give it: a plan with goals,
+// a formation and an agenda, flags off their defaults, a dead unit, past
+// units, events, a namer and players.
+void build_rich_game()
+{
+    start_base();
+    modtest::read_text("army", army_text);
+    check_game_validity();
+    a_unit *rover = find_unit(16);
+    ASSERT_NE(rover, nullptr);
+    a_plan *plan = rover->plan;
+    ASSERT_NE(plan, nullptr);
+    plan->type = PLAN_OFFENSIVE;
+    plan->creation_turn = 3;
+    plan->initial_turn = 2;
+    plan->final_turn = 9;
+    plan->asleep = 1;
+    plan->reserve = 1;
+    plan->delayed = 1;
+    plan->waitingfortasks = 1;
+    plan->aicontrol = 0;
+    plan->supply_alarm = 0;
+    plan->supply_is_low = 1;
+    plan->wait_transport = 1;
+    plan->goal = create_goal(GOAL_CELL_IS_OCCUPIED, side_n(1), 1);
+    plan->goal->args[0] = 5;
+    plan->goal->args[1] = 2;
+    plan->formation = create_goal(GOAL_KEEP_FORMATION, side_n(1), 1);
+    plan->formation->args[0] = 10;
+    plan->formation->args[1] = 1;
+    plan->formation->args[2] = -1;
+    plan->formation->args[3] = 2;
+    plan->leader = find_unit(10);
+    plan->tasks = make_task(TASK_MOVE_TO, {5, 2, 0, 1, 0}, 2, 1);
+    plan->tasks->next = make_task(TASK_SENTRY, {4}, 0, 0);
+    plan->tasks->next->next = make_task(TASK_BUILD, {2, 13, 1, 3, 3, 1}, 1, 0);
+
+    init_history();
+    start_history();
+    a_pastunit *past = create_past_unit(utype_from_name("infantry"), -2);
+    past->name = copy_string("Gone \"Away\"");
+    past->x = 3;
+    past->y = 2;
+    past->z = 4;
+    past->number = 5;
+    past->side = side_n(2);
+    record_event(H_SIDE_JOINED, 6, {1});
+    record_event(H_UNIT_MOVED, ALLSIDES, {12, 4, 3});
+    kill_unit(find_unit(17), H_UNIT_KILLED);
+
+    make_namer(intern_symbol("ports"),
+               modtest::parse("(random \"Port A\" \"Port \\\"B\\\" \\\\ é\")"));
+    a_player *player = add_player();
+    player->name = copy_string("Ann Lee");
+    player->config_name = copy_string("cfg");
+    player->ai_type_name = copy_string("mplayer");
+    player->side = side_n(1);
+    side_n(1)->player = player;
+}
+
+class WriteUnitTest : public pelko_test::EngineTest {
+  protected:
+    void TearDown() override
+    {
+        write_output = nullptr;
+        reset_engine();
+    }
+};
+
+// Every record the sections keep comes back the same from the text.
+TEST_F(WriteUnitTest, RichGameReadsBackTheSame)
+{
+    build_rich_game();
+    std::string text = section_text(save_module(true), write_all_sections);
+    std::vector<std::string> units = dump_units();
+    std::vector<std::string> rest = dump_history();
+    reload(text);
+    EXPECT_EQ(dump_units(), units) << text;
+    EXPECT_EQ(dump_history(), rest) << text;
+    EXPECT_TRUE(modtest::report_texts().empty()) << modtest::joined_reports();
+    // The state compared is the rich one: a unit aboard, one waiting, the
+    // dead one gone, the advanced plan and the odd name.
+    ASSERT_NE(find_unit(11), nullptr);
+    EXPECT_EQ(find_unit(11)->transport, find_unit(10));
+    ASSERT_NE(find_unit(15), nullptr);
+    EXPECT_EQ(find_unit(15)->prevx, -6);
+    EXPECT_EQ(find_unit_dead_or_alive(17), nullptr);
+    ASSERT_NE(find_unit(16), nullptr);
+    ASSERT_NE(find_unit(16)->plan, nullptr);
+    EXPECT_EQ(find_unit(16)->plan->type, PLAN_OFFENSIVE);
+    EXPECT_STREQ(find_unit(11)->name, "Fort \"Old\" \\ Ünïcode");
+    EXPECT_EQ(find_unit(14)->type, utype_from_name("world"));
+}
+
+}  // namespace
