@@ -7,14 +7,3 @@
 void write_side_properties(a_side *) {}
 void write_standing_orders(a_side *) {}
 void write_side_views(a_side *, int) {}
-void write_players() {}
-void write_player(a_player *) {}
-void write_units(a_module *) {}
-void write_unit_properties(a_unit *) {}
-void write_unit_act(a_unit *) {}
-void write_unit_plan(a_unit *) {}
-void write_history() {}
-void write_past_unit(a_pastunit *) {}
-void write_history_event(a_histevent *) {}
-void write_namers() {}
-void write_image_families() {}
