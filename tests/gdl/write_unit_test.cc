@@ -370,7 +370,375 @@ TEST_F(WriteUnitTest, RichGameReadsBackTheSame)
     ASSERT_NE(find_unit(16)->plan, nullptr);
     EXPECT_EQ(find_unit(16)->plan->type, PLAN_OFFENSIVE);
     EXPECT_STREQ(find_unit(11)->name, "Fort \"Old\" \\ Ünïcode");
+    ASSERT_NE(find_unit(14), nullptr);
     EXPECT_EQ(find_unit(14)->type, utype_from_name("world"));
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of text that start with the piece.
+std::vector<std::string> lines_starting(const std::string &text, const std::string &piece)
+{
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, piece.size(), piece) == 0)
+            found.push_back(line);
+    return found;
+}
+
+bool contains(const std::string &text, const std::string &piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+void read_units(const char *text)
+{
+    start_base();
+    modtest::read_text("army", text);
+    check_game_validity();
+}
+
+// Only the units of the unit section, with a chosen write selection.
+std::string units_text(a_module *module)
+{
+    return section_text(module, [](a_module *m) { write_units(m); });
+}
+
+// Living units of every side are counted and written, the dead are not.
+TEST_F(WriteUnitTest, DeadUnitsLeftOutAndLivingCounted)
+{
+    read_units(R"(
+(infantry 2 2 1 (# 1)) (infantry 3 2 1 (# 2)) (infantry 4 2 1 (# 3)) (infantry 2 3 1 (# 4))
+(ship 7 3 2 (# 5)))");
+    kill_unit(find_unit(3), H_UNIT_KILLED);
+    int living = 0;
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+        living += alive(unit) ? 1 : 0;
+    std::string text = units_text(save_module(true));
+    EXPECT_EQ(lines_starting(text, " ; ").at(0), " ; " + std::to_string(living) + " units");
+    std::vector<std::string> infantry = lines_starting(text, "(infantry");
+    ASSERT_EQ(infantry.size(), 3u) << text;
+    for (const std::string &line : infantry)
+        EXPECT_FALSE(contains(line, "(# 3)")) << line;
+    EXPECT_EQ(lines_starting(text, "(ship").size(), 1u);
+    EXPECT_EQ(find_unit_dead_or_alive(3), nullptr);
+}
+
+// How an occupant names its transport under each write selection, and that
+// each naming puts it back aboard.
+TEST_F(WriteUnitTest, OccupantsNameTheirTransports)
+{
+    struct Case {
+        const char *transport;  // the transport's bindings
+        bool ids;
+        const char *on_transport;  // expected in the transport's line, or ""
+        const char *on_occupant;
+        const char *not_on_transport;
+    };
+    const Case cases[] = {
+        {"(n \"Ark\")", true, "(# 10)", "(in 10)", ""},
+        {"(n \"Ark\")", false, "", "(in \"Ark\")", "(# 10)"},
+        {"(sym ark)", false, "(sym ark)", "(in ark)", "(# 10)"},
+        {"(n \"Ark\") (sym ark)", false, "", "(in ark)", "(# 10)"},
+        {"", false, "(# 10)", "(in 10)", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.transport) + (c.ids ? " with ids" : ""));
+        std::string army = std::string("(ship 7 3 1 (# 10) ") + c.transport
+                           + ")\n(infantry 7 3 1 (# 11) (in 10))\n";
+        read_units(army.c_str());
+        ASSERT_EQ(find_unit(11)->transport, find_unit(10));
+        a_module *module = save_module(false);
+        module->def_units = 1;
+        module->def_unit_ids = c.ids ? 1 : 0;
+        std::string text = units_text(module);
+        std::vector<std::string> ship = lines_starting(text, "(ship");
+        std::vector<std::string> occupant = lines_starting(text, "(infantry");
+        ASSERT_EQ(ship.size(), 1u);
+        ASSERT_EQ(occupant.size(), 1u);
+        if (c.on_transport[0] != '\0')
+            EXPECT_TRUE(contains(ship[0], c.on_transport)) << ship[0];
+        if (c.not_on_transport[0] != '\0')
+            EXPECT_FALSE(contains(ship[0], c.not_on_transport)) << ship[0];
+        EXPECT_TRUE(contains(occupant[0], c.on_occupant)) << occupant[0];
+        EXPECT_EQ(contains(occupant[0], "(# 11)"), c.ids) << occupant[0];
+        reload(text);
+        a_unit *ship_back = nullptr;
+        a_unit *occ_back = nullptr;
+        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+            (unit->type == utype_from_name("ship") ? ship_back : occ_back) = unit;
+        ASSERT_NE(ship_back, nullptr);
+        ASSERT_NE(occ_back, nullptr);
+        EXPECT_EQ(occ_back->transport, ship_back);
+        EXPECT_EQ(ship_back->x, 7);
+        EXPECT_EQ(occ_back->x, 7);
+        EXPECT_TRUE(modtest::report_texts().empty()) << modtest::joined_reports();
+    }
+}
+
+// The action-state part: left out when it holds nothing a reader would not
+// make itself; otherwise only what differs, and an actee only when it is
+// another unit.
+TEST_F(WriteUnitTest, ActionStateWrittenWhenItDiffers)
+{
+    struct Case {
+        int acp, acp0, am;
+        int action;  // 0 none, else a move to 5 4 with the actee below
+        int actee;   // 0, -1 for the unit itself, else that id
+        const char *want;  // the part after the unit's stocks, "" for none
+    };
+    const Case cases[] = {
+        {4, 4, 0, 0, 0, ""},
+        {3, 4, 0, 0, 0, " (acp 3)"},
+        {4, 2, 0, 0, 0, " (acp0 2)"},
+        {4, 4, 1, 0, 0, " (am 1)"},
+        {4, 4, 0, 1, 0, " (a (move 5 4 0))"},
+        {4, 4, 0, 1, -1, " (a (move 5 4 0))"},
+        {4, 4, 0, 1, 12, " (a (move 5 4 0 12))"},
+        {0, 1, 2, 1, 12, " (acp 0) (acp0 1) (am 2) (a (move 5 4 0 12))"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.want);
+        read_units("(infantry 4 2 1 (# 16))\n(infantry 2 2 1 (# 12))\n");
+        a_unit *unit = find_unit(16);
+        ASSERT_NE(unit->act, nullptr);
+        unit->act->acp = static_cast<int16_t>(c.acp);
+        unit->act->initacp = static_cast<int16_t>(c.acp0);
+        unit->act->actualmoves = static_cast<int16_t>(c.am);
+        if (c.action) {
+            unit->act->nextaction.type = ACTION_MOVE;
+            unit->act->nextaction.args[0] = 5;
+            unit->act->nextaction.args[1] = 4;
+            unit->act->nextaction.actee = c.actee < 0 ? unit->id : c.actee;
+        }
+        std::string text = section_text(nullptr, [](a_module *) { write_unit_act(find_unit(16)); });
+        EXPECT_EQ(text, c.want[0] == '\0' ? std::string() : std::string("\n ") + c.want);
+        std::string all = units_text(save_module(true));
+        reload(all);
+        a_unit *back = find_unit(16);
+        ASSERT_NE(back->act, nullptr);
+        EXPECT_EQ(back->act->acp, c.acp);
+        EXPECT_EQ(back->act->initacp, c.acp0);
+        EXPECT_EQ(back->act->actualmoves, c.am);
+        EXPECT_EQ(back->act->nextaction.type, c.action ? ACTION_MOVE : 0);
+        EXPECT_EQ(back->act->nextaction.actee, c.actee > 0 ? c.actee : 0);
+    }
+}
+
+// Plan flags are written when they differ from a fresh plan's.
+TEST_F(WriteUnitTest, PlanFlagsAgainstTheirDefaults)
+{
+    struct Case {
+        int aicontrol, supply_alarm, asleep;
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {1, 1, 0, {"(plan Passive 0)"}, {"ai-control", "supply-alarm", "asleep"}},
+        {0, 1, 0, {"(ai-control false)"}, {"supply-alarm", "asleep"}},
+        {1, 0, 1, {"(supply-alarm false)", "(asleep true)"}, {"ai-control"}},
+    };
+    for (const Case &c : cases) {
+        read_units("(infantry 4 2 1 (# 16))\n");
+        a_plan *plan = find_unit(16)->plan;
+        ASSERT_NE(plan, nullptr);
+        plan->aicontrol = static_cast<int16_t>(c.aicontrol);
+        plan->supply_alarm = static_cast<int16_t>(c.supply_alarm);
+        plan->asleep = static_cast<int16_t>(c.asleep);
+        std::string text =
+            section_text(nullptr, [](a_module *) { write_unit_plan(find_unit(16)); });
+        EXPECT_EQ(text.compare(0, 3, "\n  "), 0) << text;
+        for (const std::string &piece : c.present)
+            EXPECT_TRUE(contains(text, piece)) << text;
+        for (const std::string &piece : c.absent)
+            EXPECT_FALSE(contains(text, piece)) << text;
+        reload(units_text(save_module(true)));
+        a_plan *back = find_unit(16)->plan;
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->aicontrol, c.aicontrol);
+        EXPECT_EQ(back->supply_alarm, c.supply_alarm);
+        EXPECT_EQ(back->asleep, c.asleep);
+    }
+}
+
+// Nothing is written for a unit without an action state or a plan, nor for
+// a dead one.
+TEST_F(WriteUnitTest, NoActionStateOrPlanWithoutOne)
+{
+    read_units("(infantry 4 2 1 (# 16) (acp 1))\n(infantry 2 2 1 (# 12))\n");
+    a_unit *unit = find_unit(16);
+    unit->hp = 0;
+    std::string dead = section_text(nullptr, [](a_module *) {
+        write_unit_act(find_unit_dead_or_alive(16));
+        write_unit_plan(find_unit_dead_or_alive(16));
+    });
+    EXPECT_EQ(dead, "");
+    a_unit *other = find_unit(12);
+    free(other->act);
+    other->act = nullptr;
+    free_plan(other);
+    std::string none = section_text(nullptr, [](a_module *) {
+        write_unit_act(find_unit(12));
+        write_unit_plan(find_unit(12));
+    });
+    EXPECT_EQ(none, "");
+}
+
+// The log head is never written; an empty log leaves only the section's
+// two empty lines.
+TEST_F(WriteUnitTest, HistoryWithoutEvents)
+{
+    start_base();
+    std::string nothing = section_text(nullptr, [](a_module *) { write_history(); });
+    EXPECT_EQ(nothing, "\n\n");
+    init_history();
+    std::string head_only = section_text(nullptr, [](a_module *) { write_history(); });
+    EXPECT_EQ(head_only, "\n\n");
+    std::string head = section_text(nullptr, [](a_module *) { write_history_event(history); });
+    EXPECT_EQ(head, "");
+    start_history();
+    std::string started = section_text(nullptr, [](a_module *) { write_history(); });
+    EXPECT_EQ(started, "\n(evt 0 log-started all)\n\n");
+}
+
+// Only players that play a side are written, each binding only when set.
+TEST_F(WriteUnitTest, PlayersOfSides)
+{
+    start_base();
+    a_player *idle = add_player();
+    idle->name = copy_string("Idle");
+    a_player *player = add_player();
+    player->name = copy_string("Bo \"B\"");
+    player->display_name = copy_string("host:1");
+    player->side = side_n(2);
+    side_n(2)->player = player;
+    std::string text = section_text(nullptr, [](a_module *) { write_players(); });
+    EXPECT_EQ(text, "(player " + std::to_string(player->id)
+                        + "\n (name \"Bo \\\"B\\\"\")\n (display-name \"host:1\"))\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A unit whose type is named like a top-level form is introduced by
+// "unit"; without it the same text is read as that other form.
+TEST_F(WriteUnitTest, TypesNamedLikeFormsAreIntroducedByUnit)
+{
+    for (const char *name : {"world", "side", "area", "table", "unit", "if"}) {
+        SCOPED_TRACE(name);
+        std::string types = std::string("(terrain-type plains (capacity 4))\n(unit-type ") + name
+                            + " (acp-per-turn 1))\n(unit-type plain-type)\n(area 10 6)\n(side 1)\n";
+        auto start = [&] {
+            reset_engine();
+            modtest::init_engine("");
+            modtest::read_text("types", types);
+        };
+        start();
+        modtest::read_text("army", std::string("(unit ") + name + " 4 2 1 (# 5) (n \"Odd\"))");
+        check_game_validity();
+        ASSERT_NE(find_unit(5), nullptr);
+        std::string text = units_text(save_module(true));
+        std::vector<std::string> forms = lines_starting(text, std::string("(unit ") + name + " 4 2 1");
+        ASSERT_EQ(forms.size(), 1u) << text;
+
+        start();
+        modtest::read_text("saved", text);
+        check_game_validity();
+        a_unit *back = find_unit(5);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->type, utype_from_name(name));
+        EXPECT_EQ(back->x, 4);
+        EXPECT_STREQ(back->name, "Odd");
+
+        // The same form without its introduction makes no unit.
+        start();
+        modtest::read_text("bare", forms[0].substr(std::string("(unit ").size() - 1).insert(0, "("));
+        EXPECT_EQ(find_unit(5), nullptr);
+    }
+}
+
+// A type named like no form keeps its bare head.
+TEST_F(WriteUnitTest, OrdinaryTypesKeepTheirHead)
+{
+    read_units("(infantry 4 2 1 (# 5))");
+    std::string text = units_text(save_module(true));
+    EXPECT_EQ(lines_starting(text, "(infantry 4 2 north (# 5)").size(), 1u) << text;
+    EXPECT_TRUE(lines_starting(text, "(unit ").empty()) << text;
+}
+
+// Opinions carry one value for every side number up to the highest in use,
+// the gaps included.
+TEST_F(WriteUnitTest, OpinionsForEverySideNumberInUse)
+{
+    struct Case {
+        const char *more_sides;
+        int highest;
+    };
+    const Case cases[] = {{"", 2}, {"(side 3)", 3}, {"(side 5)", 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.more_sides);
+        start_base();
+        modtest::read_text("sides", c.more_sides);
+        modtest::read_text("army", "(infantry 4 2 1 (# 5) (opinions 0))");
+        check_game_validity();
+        a_unit *unit = find_unit(5);
+        ASSERT_NE(unit->opinions, nullptr);
+        int highest = 0;
+        for (a_side *side = sidelist; side != nullptr; side = side->next)
+            highest = std::max(highest, side_number(side));
+        ASSERT_EQ(highest, c.highest);
+        for (int s = 0; s <= highest; ++s)
+            unit->opinions[s] = static_cast<int16_t>(s - 2);
+        std::string text = units_text(save_module(true));
+        std::string want = " (opinions";
+        for (int s = 0; s <= highest; ++s)
+            want += " " + std::to_string(s - 2);
+        want += ")";
+        EXPECT_TRUE(contains(text, want)) << text;
+        start_base();
+        modtest::read_text("sides", c.more_sides);
+        modtest::read_text("saved", text);
+        check_game_validity();
+        ASSERT_NE(find_unit(5)->opinions, nullptr);
+        for (int s = 0; s <= highest; ++s)
+            EXPECT_EQ(find_unit(5)->opinions[s], s - 2) << s;
+    }
+}
+
+// Names of any length and bytes come back as they were, in units, past
+// units and transports named by them.
+TEST_F(WriteUnitTest, NamesOfAnyTextReadBack)
+{
+    const std::string names[] = {
+        "two words", "say \"hi\"", "back\\slash\\", "Ünï €", "(paren) ;semi",
+        std::string(5000, 'n') + "\"\\",
+    };
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name.substr(0, 20));
+        read_units("(ship 7 3 1 (# 10))\n(infantry 7 3 1 (# 11) (in 10))\n");
+        set_unit_name(side_n(1), find_unit(10), name.c_str());
+        init_history();
+        a_pastunit *past = create_past_unit(0, -2);
+        past->name = copy_string(name.c_str());
+        a_module *module = save_module(false);
+        module->def_units = 1;
+        std::string text = section_text(module, [](a_module *m) {
+            write_units(m);
+            write_history();
+        });
+        EXPECT_TRUE(contains(text, "(in " + std::string(escaped_string(name.c_str())) + ")"));
+        reload(text);
+        a_unit *ship = find_unit_by_name(name.c_str());
+        ASSERT_NE(ship, nullptr);
+        EXPECT_EQ(ship->type, utype_from_name("ship"));
+        ASSERT_NE(ship->occupant, nullptr);
+        EXPECT_EQ(ship->occupant->transport, ship);
+        ASSERT_NE(find_past_unit(-2), nullptr);
+        EXPECT_EQ(std::string(find_past_unit(-2)->name), name);
+    }
 }
 
 }  // namespace
