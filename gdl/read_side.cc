@@ -355,6 +355,22 @@ void set_view_layer(a_side *side, const a_binding &b)
     interp_side_view_layer(side, b.rest, S);
 }
 
+// A weather view layer is made here when the side has none yet: the
+// weather flags init_view goes by are computed only when the game is set
+// up, after the sides of a saved game have been read.
+template <int16_t *a_side::*F, layer_setter S>
+void set_weather_view_layer(a_side *side, const a_binding &b)
+{
+    if (g_see_all())
+        return;
+    init_view(side);
+    if (side->*F == nullptr && !g_see_weather_always() && area.width > 0 && area.height > 0)
+        side->*F = static_cast<int16_t *>(
+            xmalloc(static_cast<size_t>(area.width) * area.height * sizeof(int16_t)));
+    tmpside = side;
+    read_layer(b.rest, S);
+}
+
 template <layer_setter S>
 void set_aux_view_layer(a_side *side, const a_binding &b)
 {
@@ -368,6 +384,8 @@ void set_material_view_layer(a_side *side, const a_binding &b)
 }
 
 #define TEXT_ROW(key, field, label) {key, false, label, set_text<&a_side::field>, &a_side::field}
+#define WEATHER_ROW(key, field, setter) \
+    {key, true, nullptr, set_weather_view_layer<&a_side::field, setter>, nullptr}
 
 const a_side_property side_properties[] = {
     TEXT_ROW("name", name, "name"),
@@ -434,17 +452,18 @@ const a_side_property side_properties[] = {
     {"material-view", true, nullptr, set_material_view_layer<fn_set_material_view>, nullptr},
     {"material-view-dates", true, nullptr, set_material_view_layer<fn_set_material_view_date>,
      nullptr},
-    {"temperature-view", true, nullptr, set_view_layer<fn_set_temp_view>, nullptr},
-    {"temperature-view-dates", true, nullptr, set_view_layer<fn_set_temp_view_date>, nullptr},
-    {"cloud-view", true, nullptr, set_view_layer<fn_set_cloud_view>, nullptr},
-    {"cloud-bottom-view", true, nullptr, set_view_layer<fn_set_cloud_bottom_view>, nullptr},
-    {"cloud-height-view", true, nullptr, set_view_layer<fn_set_cloud_height_view>, nullptr},
-    {"cloud-view-dates", true, nullptr, set_view_layer<fn_set_cloud_view_date>, nullptr},
-    {"wind-view", true, nullptr, set_view_layer<fn_set_wind_view>, nullptr},
-    {"wind-view-dates", true, nullptr, set_view_layer<fn_set_wind_view_date>, nullptr},
+    WEATHER_ROW("temperature-view", temperature_view, fn_set_temp_view),
+    WEATHER_ROW("temperature-view-dates", temperature_view_dates, fn_set_temp_view_date),
+    WEATHER_ROW("cloud-view", cloud_view, fn_set_cloud_view),
+    WEATHER_ROW("cloud-bottom-view", cloud_bottom_view, fn_set_cloud_bottom_view),
+    WEATHER_ROW("cloud-height-view", cloud_height_view, fn_set_cloud_height_view),
+    WEATHER_ROW("cloud-view-dates", cloud_view_dates, fn_set_cloud_view_date),
+    WEATHER_ROW("wind-view", wind_view, fn_set_wind_view),
+    WEATHER_ROW("wind-view-dates", wind_view_dates, fn_set_wind_view_date),
 };
 
 #undef TEXT_ROW
+#undef WEATHER_ROW
 
 const a_side_property *side_property_row(const char *keyword)
 {

@@ -153,6 +153,30 @@ void write_history_event(a_histevent *event);
 void write_namers();
 void write_image_families();
 
+// The highest side number of any side, the independents' 0 when there is
+// no other; lists kept per side number are written up to it.
+int highest_side_number_in_use();
+// One view layer of tmpside as a side form of its own: the keyword (with
+// the type of tmpttype or tmpmtype for the per-type layers) and the rows.
+void write_side_view_layer(const char *keyword, layer_getter getter, int compress);
+// The view layers of tmpside as the layer writer reads them: a side
+// without the layer reads the world's value (the terrain view the
+// terrain type + 1), the dates 0.  Per-type layers use tmpttype and
+// tmpmtype.
+int fn_get_terrain_view(int x, int y);
+int fn_get_terrain_view_date(int x, int y);
+int fn_get_aux_terrain_view(int x, int y);
+int fn_get_material_view(int x, int y);
+int fn_get_material_view_date(int x, int y);
+int fn_get_temp_view(int x, int y);
+int fn_get_temp_view_date(int x, int y);
+int fn_get_cloud_view(int x, int y);
+int fn_get_cloud_bottom_view(int x, int y);
+int fn_get_cloud_height_view(int x, int y);
+int fn_get_cloud_view_date(int x, int y);
+int fn_get_wind_view(int x, int y);
+int fn_get_wind_view_date(int x, int y);
+
 // The writer's own state (the spare module and the file-name buffer) as in
 // a fresh process.
 void reset_write();
