@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,20 @@ struct reread {
     std::string reports;
 };
 
-// Runs the driver on save, writing into outdir.
-reread read_in_fresh_process(const std::string &save, const std::string &outdir)
+// Runs the driver on save, writing into outdir; the driver runs in cwd
+// with home as its home directory when these are given.
+reread read_in_fresh_process(const std::string &save, const std::string &outdir,
+                             const std::string &cwd = "", const std::string &home = "")
 {
     reread r;
     pid_t pid = fork();
     if (pid == 0) {
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+            _exit(126);
+        if (!home.empty()) {
+            setenv("HOME", home.c_str(), 1);
+            unsetenv("PELKO_HOME");
+        }
         execl(PELKO_ROUNDTRIP_DRIVER, PELKO_ROUNDTRIP_DRIVER, save.c_str(), outdir.c_str(),
               static_cast<char *>(nullptr));
         _exit(127);
@@ -94,15 +103,120 @@ std::string first_difference(const std::string &a, const std::string &b)
     return "";
 }
 
+
+// A value that varies from cell to cell and from layer to layer.
+int varied(int x, int y, int k, int span)
+{
+    return static_cast<int>((static_cast<int64_t>(x) * 7 + y * 13 + k * 5 + x * y) % span);
+}
+
+// Every side's view layers filled with values that vary, as a game in play
+// has them before its units take their places (and look around them).
+void fill_view_layers()
+{
+    int k = 0;
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        if (side == indepside)
+            continue;
+        init_view(side);
+        ++k;
+        auto fill = [&](auto *layer, int span, int offset) {
+            if (layer == nullptr)
+                return;
+            ++k;
+            for (int y = 0; y < area.height; ++y)
+                for (int x = 0; x < area.width; ++x)
+                    if (in_area(x, y))
+                        layer[cell_index(x, y)] =
+                            static_cast<std::remove_reference_t<decltype(*layer)>>(
+                                varied(x, y, k, span) + offset);
+        };
+        // The terrain view holds the terrain type + 1, or 0 where the side
+        // has not looked.
+        if (side->terrain_view != nullptr)
+            for (int y = 0; y < area.height; ++y)
+                for (int x = 0; x < area.width; ++x)
+                    if (in_area(x, y) && varied(x, y, side->id, 3) != 0)
+                        side->terrain_view[cell_index(x, y)] =
+                            static_cast<uint8_t>(terrain_at(x, y) + 1);
+        fill(side->terrain_view_dates, 4, 0);
+        for (int t = 0; t < numttypes; ++t)
+            if (side->aux_terrain_view != nullptr)
+                fill(side->aux_terrain_view[t], 64, 0);
+        for (int m = 0; m < nummtypes; ++m) {
+            if (side->material_view != nullptr)
+                fill(side->material_view[m], 40, 0);
+            if (side->material_view_dates != nullptr)
+                fill(side->material_view_dates[m], 4, 0);
+        }
+        fill(side->temperature_view, 70, -30);
+        fill(side->temperature_view_dates, 4, 0);
+        fill(side->cloud_view, 12, 0);
+        fill(side->cloud_bottom_view, 900, 100);
+        fill(side->cloud_height_view, 300, 20);
+        fill(side->cloud_view_dates, 4, 0);
+        fill(side->wind_view, 50, 0);
+        fill(side->wind_view_dates, 4, 0);
+    }
+}
+
+// What a game gains in play and a module does not hold: views of units, a
+// dead unit, scores.
+void add_run_time_state()
+{
+    // Views of units of other sides, one of them under a name with blanks,
+    // parentheses and quotes, and two in one cell.
+    a_side *reds = side_n(1);
+    a_side *blues = side_n(2);
+    for (int id : {40, 41, 42, 50, 60})
+        add_unit_view(reds, unit_with_id(id));
+    for (int id : {30, 31, 32, 60})
+        add_unit_view(blues, unit_with_id(id));
+    // A dead unit is not saved.
+    kill_unit(unit_with_id(42), H_UNIT_KILLED);
+    // Scores kept by the numeric keeper.
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side->scores != nullptr)
+            side->scores[0] = static_cast<int16_t>(10 * side->id + 3);
+}
+
 class RoundTrip : public pelko_test::EngineTest {
   protected:
+    // Writes the game at path, reads it back in the driver (outdir, and
+    // cwd and home as read_in_fresh_process takes them) and checks that
+    // the second text and the state read equal the first.
+    static void expect_same_game_read_back(const std::string &path, const std::string &outdir,
+                                           const std::string &cwd = "",
+                                           const std::string &home = "")
+    {
+        headless::clear();
+        ASSERT_EQ(write_game_state_sections(path.c_str()), 1);
+        EXPECT_EQ(joined_reports(), "");
+        std::string wrote = pelko_test::read_file(path);
+        std::string dumped = pelko_test::dump_game_state();
+        reread r = read_in_fresh_process(path, outdir, cwd, home);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.reports, "");
+        EXPECT_EQ(first_difference(wrote, r.text), "");
+        EXPECT_TRUE(wrote == r.text);
+        EXPECT_EQ(first_difference(dumped, r.dump), "");
+        EXPECT_TRUE(dumped == r.dump);
+    }
+
     // Loads the module from the fixture library as the main module and
     // takes it through the start-up steps.
-    static void load_main_module(const char *name)
+    // With views set, the sides' views are made and filled first, once the
+    // world's weather is known, so that the units see around them as they
+    // take their places, as they do in the game that reads the save.
+    static void load_main_module(const char *name, bool views = false)
     {
         pelko_test::start_fresh_game(fixture_lib());
         mainmodule = get_game_module(name);
         load_game_module(mainmodule, 1);
+        if (views) {
+            calculate_world_globals();
+            fill_view_layers();
+        }
         pelko_test::start_up_loaded_game();
     }
 };
@@ -120,6 +234,86 @@ TEST_F(RoundTrip, FixtureReadsCleanly)
     EXPECT_EQ(area.width, 20);
     EXPECT_EQ(area.height, 8);
     EXPECT_NE(unit_with_id(30), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The rich game written, read back in another process and written again
+// gives the same text and the same state.
+TEST_F(RoundTrip, RichGameReadsBackTheSame)
+{
+    pelko_test::TempDir dir;
+    fs::create_directories(dir.file("first"));
+    fs::create_directories(dir.file("second"));
+    load_main_module("roundtrip", true);
+    ASSERT_EQ(joined_reports(), "");
+    add_run_time_state();
+    std::string save = dir.file("first/rich-save.g");
+    expect_same_game_read_back(save, dir.file("second"));
+    // The save holds every kind of form the fixture was made to exercise,
+    // so the comparison above did cover them.
+    std::string text = pelko_test::read_file(save);
+    for (const char *part :
+         {"(game-module \"roundtrip\"", "(unit-type |big gun|", "(material-type fuel",
+          "(terrain-type snow", "(advance-type wheel", "(table damage", "(table unit-storage-x",
+          "(set synthesis-methods '", "(scorekeeper 2", "(world 40",
+          "(area (terrain\n  (by-name", "(area (aux-terrain river", "(area (aux-terrain snow",
+          "(area (features", "(area (elevations\n  (xform 1 -50)", "(area (people-sides",
+          "(area (control-sides", "(area (material food", "(area (temperatures",
+          "(area (clouds", "(area (cloud-bottoms", "(area (cloud-heights", "(area (winds",
+          "(doctrine careful", "(doctrine 5", "(side 1 reds", "(independent-units",
+          "(side 1 (aux-terrain-view road", "(side 1 (material-view food",
+          "(side 1 (material-view-dates food", "(side 2 (temperature-view",
+          "(side 2 (cloud-bottom-view", "(side 3 (wind-view-dates", "(side 1 (unit-views",
+          "\"Gun (North) \\\"x\\\"\"", "(player 1", "(unit world", "(in 31)", "(plan Offensive",
+          "(tasks", "(formation", "(exu -2", "(evt ", "(namer gunners",
+          "(game-module (notes", "(game-module (instructions", "(game-module (design-notes"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    // The dead unit is gone.
+    EXPECT_EQ(text.find("(# 42)"), std::string::npos);
+}
+
+// A game whose sides have no unit at all.
+TEST_F(RoundTrip, GameWithoutUnitsReadsBackTheSame)
+{
+    pelko_test::TempDir dir;
+    fs::create_directories(dir.file("lib"));
+    fs::create_directories(dir.file("first"));
+    fs::create_directories(dir.file("second"));
+    dir.write("lib/empty-game.g",
+              "(unit-type soldier (hp-max 2))\n"
+              "(terrain-type plains)\n"
+              "(area 8 6)\n"
+              "(area (terrain \"8a\"))\n"
+              "(side 1 (name \"Lonely\"))\n"
+              "(side 2 (name \"Empty \\\"Two\\\"\"))\n");
+    pelko_test::start_fresh_game(dir.file("lib"));
+    mainmodule = get_game_module("empty-game");
+    load_game_module(mainmodule, 1);
+    pelko_test::start_up_loaded_game();
+    ASSERT_EQ(joined_reports(), "");
+    ASSERT_EQ(numsides, 2);
+    ASSERT_EQ(numliveunits, 0);
+    expect_same_game_read_back(dir.file("first/empty.g"), dir.file("second"));
+}
+
+// A save kept outside the current directory, the home directory and every
+// library directory is found by its full file name, and nothing of the
+// same name in those directories is read instead.
+TEST_F(RoundTrip, SaveElsewhereReadsBackByItsFileName)
+{
+    pelko_test::TempDir dir;
+    for (const char *sub : {"far/away/place", "cwd", "home", "second"})
+        fs::create_directories(dir.file(sub));
+    const char *decoy = "(game-module \"decoy\")\n(unit-type decoy)\n";
+    dir.write("cwd/far-save.g", decoy);
+    dir.write("home/far-save.g", decoy);
+    load_main_module("roundtrip", true);
+    ASSERT_EQ(joined_reports(), "");
+    expect_same_game_read_back(dir.file("far/away/place/far-save.g"), dir.file("second"),
+                               dir.file("cwd"), dir.file("home"));
 }
 
 }  // namespace

@@ -634,6 +634,11 @@ void start_fresh_game(const std::string &libdir)
 void start_up_loaded_game()
 {
     check_game_validity();
+    // Each side's player plays the side, as the players' assignment to the
+    // sides leaves them.
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side->player != nullptr)
+            side->player->side = side;
     calculate_world_globals();
     init_scores();
 }

@@ -25,8 +25,8 @@ std::string dump_game_state();
 void start_fresh_game(const std::string &libdir);
 
 // The start-up steps a loaded game passes before play begins: the validity
-// check, which places the module's units, the world's derived values and
-// the sides' scores.
+// check, which places the module's units, the players' assignment to the
+// sides they play, the world's derived values and the sides' scores.
 void start_up_loaded_game();
 
 // The definition-language text of a value, printed by the engine's printer.
