@@ -268,7 +268,7 @@ TEST_F(RoundTrip, RichGameReadsBackTheSame)
           "(side 1 (material-view-dates food", "(side 2 (temperature-view",
           "(side 2 (cloud-bottom-view", "(side 3 (wind-view-dates", "(side 1 (unit-views",
           "\"Gun (North) \\\"x\\\"\"", "(player 1", "(unit world", "(in 31)", "(plan Offensive",
-          "(tasks", "(formation", "(exu -2", "(evt ", "(namer gunners",
+          "(tasks", "(formation", "(infantry -8 -3 blues", "(exu -2", "(evt ", "(namer gunners",
           "(game-module (notes", "(game-module (instructions", "(game-module (design-notes"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     // The dead unit is gone.

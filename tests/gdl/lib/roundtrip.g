@@ -181,6 +181,8 @@
   (a (fire-at 30 1)) (plan Defensive 0 (ai-control true)))
 (infantry 11 3 blues (# 41) (acp 1) (am 2) (a (attack 30 1 40)))
 (infantry 12 4 blues (# 42) (trk 1))
+; Waits off the map until turn 5.
+(infantry -8 -3 blues (# 43) (cp -1) (appear 5) (n "Late \"one\""))
 (infantry 9 5 3 (# 50) (n "Green one"))
 (city 14 2 0 (n "Free Town") (# 60))
 (unit world 3 5 reds (n "Hollow"))
