@@ -458,21 +458,24 @@ std::vector<std::string> checksums()
               side->cloud_bottom_view, side->cloud_height_view, side->cloud_view_dates,
               side->wind_view, side->wind_view_dates})
             add_side_layer(f, layer);
+        // Unit views in any order: each view's own sum, added up.
         int64_t views = 0;
-        for (int x = 0; x < area.width; ++x)
-            for (int y = 0; y < area.height; ++y)
-                for (a_unit_view *v = unit_view_at(side, x, y); v != nullptr;
-                     v = unit_view_next(side, x, y, v)) {
-                    ++views;
-                    f.add(v->id);
-                    f.add(v->type);
-                    f.add(v->siden);
-                    f.add(v->x);
-                    f.add(v->y);
-                    f.add(v->date);
-                    f.add(v->name);
-                }
+        uint64_t view_sum = 0;
+        for (int b = 0; side->unit_views != nullptr && b < NUM_VIEW_BUCKETS; ++b)
+            for (a_unit_view *v = side->unit_views[b]; v != nullptr; v = v->next_in_bucket) {
+                ++views;
+                fnv one;
+                one.add(v->id);
+                one.add(v->type);
+                one.add(v->siden);
+                one.add(v->x);
+                one.add(v->y);
+                one.add(v->date);
+                one.add(v->name);
+                view_sum += one.h;
+            }
         f.add(views);
+        f.add(static_cast<int64_t>(view_sum));
         line("side " + std::to_string(side->id) + " views " + std::to_string(views), f.h);
     }
     // Area layers.
