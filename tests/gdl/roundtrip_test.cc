@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <type_traits>
 #include <string>
 #include <vector>
@@ -22,7 +23,10 @@
 #include "gdl/module.h"
 #include "gdl/read.h"
 #include "gdl/write.h"
+#include "ai/ai.h"
+#include "core/tables.h"
 #include "headless/frontend.h"
+#include "plans/plan.h"
 #include "setup/init.h"
 #include "tests/support/engine.h"
 #include "tests/support/state_dump.h"
@@ -236,6 +240,69 @@ TEST_F(RoundTrip, FixtureReadsCleanly)
     EXPECT_NE(unit_with_id(30), nullptr);
 }
 
+// The dump shows a change of any one field of any kind of record, so equal
+// dumps do mean equal games.
+TEST_F(RoundTrip, DumpShowsEveryKindOfChange)
+{
+    load_main_module("roundtrip", true);
+    add_run_time_state();
+    ASSERT_EQ(joined_reports(), "");
+    a_side *reds = side_n(1);
+    a_unit *brave = unit_with_id(30);
+    ASSERT_NE(reds, nullptr);
+    ASSERT_NE(brave, nullptr);
+    ASSERT_NE(brave->plan, nullptr);
+    ASSERT_NE(brave->plan->tasks, nullptr);
+    ASSERT_NE(reds->temperature_view, nullptr);
+    ASSERT_NE(reds->orders, nullptr);
+    ASSERT_NE(history, nullptr);
+    ASSERT_NE(past_unit_list, nullptr);
+    ASSERT_NE(featurelist, nullptr);
+    ASSERT_NE(doctrine_list, nullptr);
+    ASSERT_NE(playerlist, nullptr);
+    ASSERT_NE(scorekeepers, nullptr);
+    ASSERT_NE(mainmodule, nullptr);
+    struct change {
+        const char *what;
+        std::function<void()> apply;
+    };
+    const change changes[] = {
+        {"module notes", [] { mainmodule->notes = lispnil; }},
+        {"unit type property", [] { utypes[0].hp_max = 9; }},
+        {"table cell", [] { pelko_test::set_table("hit-chance", 0, 0, 61); }},
+        {"global", [] { set_g_last_turn(121); }},
+        {"scorekeeper", [] { scorekeepers->triggered = 7; }},
+        {"world", [] { world.axial_tilt = 11; }},
+        {"area property", [] { area.cell_width = 51; }},
+        {"terrain cell", [] { set_terrain_at(9, 4, 3); }},
+        {"auxiliary terrain cell", [] { set_aux_terrain_at(9, 4, 6, 2); }},
+        {"wind cell", [] { set_raw_wind_at(9, 4, 17); }},
+        {"user cell", [] { set_user_at(9, 4, 30); }},
+        {"feature name", [] { featurelist->name = "Other"; }},
+        {"doctrine", [] { doctrine_list->locked = 0; }},
+        {"side name", [reds] { reds->name = "Rouges"; }},
+        {"side trust", [reds] { reds->trusts[3] = 1; }},
+        {"standing order", [reds] { reds->orders->a1 = 11; }},
+        {"side view cell", [reds] { reds->temperature_view[cell_index(9, 4)] += 1; }},
+        {"unit view", [reds] { unit_view_with_id(reds, 40)->date += 1; }},
+        {"player", [] { playerlist->display_name = ":1"; }},
+        {"unit hp", [brave] { brave->hp = 1; }},
+        {"unit supply", [brave] { brave->supply[1] = 9; }},
+        {"unit action", [brave] { brave->act->nextaction.args[0] = 7; }},
+        {"plan flag", [brave] { brave->plan->reserve = 0; }},
+        {"task", [brave] { brave->plan->tasks->args[1] = 4; }},
+        {"goal", [brave] { brave->plan->goal->tf = 0; }},
+        {"past unit", [] { past_unit_list->z = 0; }},
+        {"event", [] { history->next->start_date = 1; }},
+        {"namer", [] { namerlist = cdr(namerlist); }},
+    };
+    for (const change &c : changes) {
+        std::string before = pelko_test::dump_game_state();
+        c.apply();
+        EXPECT_NE(pelko_test::dump_game_state(), before) << c.what;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -262,7 +329,7 @@ TEST_F(RoundTrip, RichGameReadsBackTheSame)
           "(area (terrain\n  (by-name", "(area (aux-terrain river", "(area (aux-terrain snow",
           "(area (features", "(area (elevations\n  (xform 1 -50)", "(area (people-sides",
           "(area (control-sides", "(area (material food", "(area (temperatures",
-          "(area (clouds", "(area (cloud-bottoms", "(area (cloud-heights", "(area (winds",
+          "(area (clouds", "(area (cloud-bottoms", "(area (cloud-heights", "(area (winds", "(area (user",
           "(doctrine careful", "(doctrine 5", "(side 1 reds", "(independent-units",
           "(side 1 (aux-terrain-view road", "(side 1 (material-view food",
           "(side 1 (material-view-dates food", "(side 2 (temperature-view",

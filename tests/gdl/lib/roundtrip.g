@@ -116,6 +116,7 @@
   "20*110," "20*120,"))
 (area (winds "5*9,5*17,10*33," "20*10," "20*11," "20*12," "20*20," "20*21," "20*25,"
   "20*34,"))
+(area (user "" "" "" "7a32,a32," "6a2*32," "" "" ""))
 
 (doctrine careful (resupply-percent 60) (rearm-percent 30) (repair-percent 40)
   (construction-run 1 2 0 3) (locked 1))
@@ -154,7 +155,7 @@
   (ai-data (strategy |a b| "x \"y\"" 3))
   (ui-data (zoom 4) ("panel" |p q|)))
 (side 2 blues (name "Blues") (adjective "Bluish") (color "blue") (player 2)
-  (unit-namers "" "" "" "") (controlled-by 0) (active 1)
+  (unit-namers "" "" "" "") (controlled-by 0) (active 1) (ever-active 1)
   (trusts 0 1 0 0) (treasury 25 0) (advances-done 0 1))
 (side 3 (name "Greens \"3\"") (noun "Green") (active 0) (ever-active 1)
   (advantage 3) (already-seen 0 0 0 0))
