@@ -92,6 +92,7 @@ void start_engine()
     curmodule = nullptr;
     init_types();
     init_globals();
+    init_sides();
     clear_game_modules();
     init_write();
     pelko_libs = nullptr;

@@ -383,4 +383,114 @@ TEST_F(RoundTrip, SaveElsewhereReadsBackByItsFileName)
                                dir.file("cwd"), dir.file("home"));
 }
 
+// Games that each hold one thing a plain writer or reader gets wrong: it
+// must come back whole from a save read in another process.
+struct focused_game {
+    const char *what;
+    std::string text;
+    // Whether the game written holds the case, given the save's text.
+    std::function<bool(const std::string &)> holds;
+};
+
+size_t longest_line(const std::string &text)
+{
+    size_t longest = 0;
+    for (const std::string &line : pelko_test::lines_of(text))
+        longest = std::max(longest, line.size());
+    return longest;
+}
+
+std::string many_terrain_types()
+{
+    // 70 terrain types; the cells use types beyond the letters' range.
+    std::string t;
+    for (int i = 0; i < 70; ++i)
+        t += "(terrain-type t" + std::to_string(i) + ")\n";
+    t += "(unit-type soldier)\n(area 12 6)\n(area (terrain (by-name";
+    for (int i = 0; i < 70; ++i)
+        t += " (t" + std::to_string(i) + " " + std::to_string(i) + ")";
+    t += ")";
+    for (int y = 0; y < 6; ++y) {
+        t += " \"";
+        for (int x = 0; x < 12; ++x)
+            t += std::to_string((x * 7 + y * 11) % 70) + ",";
+        t += "\"";
+    }
+    return t + "))\n(side 1)\n";
+}
+
+std::string wide_varied_area()
+{
+    // 360 columns of elevations and winds that change at every cell, so
+    // that each written row runs past 1000 characters, and a note of 5000.
+    std::string t = "(terrain-type plains (elevation-max 9000) (wind-force-max 30))\n"
+                    "(terrain-type sea (elevation-min -9000))\n"
+                    "(unit-type soldier)\n(world 360)\n(area 360 4)\n";
+    for (const char *layer : {"elevations", "winds"}) {
+        t += std::string("(area (") + layer;
+        for (int y = 0; y < 4; ++y) {
+            t += " \"";
+            for (int x = 0; x < 360; ++x)
+                t += std::to_string((x * 37 + y * 101) % 240 + 64) + ",";
+            t += "\"";
+        }
+        t += "))\n";
+    }
+    return t + "(side 1)\n(game-module (notes (\"" + std::string(5000, 'n') + "\")))\n";
+}
+
+std::string rich_materials()
+{
+    // Cells hold far more than 127 of a material.
+    return "(terrain-type plains)\n(material-type ore)\n(unit-type soldier)\n"
+           "(table terrain-storage-x (plains ore 32767))\n(area 6 4)\n"
+           "(area (material ore \"6*32767,\" \"6*500,\" \"3*128,3*20000,\" \"6*1,\"))\n(side 1)\n";
+}
+
+const focused_game focused_games[] = {
+    {"no daylight and no twilight",
+     "(terrain-type plains)\n(unit-type soldier)\n(world 10 (daylight-fraction 0) "
+     "(twilight-fraction 0))\n(area 10 6)\n(side 1)\n",
+     [](const std::string &) { return world.daylight_fraction == 0 && world.twilight_fraction == 0; }},
+    {"material cells above 127", rich_materials(),
+     [](const std::string &) { return material_at(1, 3, 0) == 32767 && material_at(4, 1, 0) == 20000; }},
+    {"70 terrain types", many_terrain_types(),
+     [](const std::string &) { return numttypes == 70 && terrain_at(8, 4) == 67 && terrain_at(1, 5) == 7; }},
+    {"rows and notes longer than 1000 characters", wide_varied_area(),
+     [](const std::string &text) { return area.width == 360 && longest_line(text) > 5000; }},
+    {"units written while units are made from specs",
+     "(terrain-type plains)\n(unit-type soldier)\n(area 8 6)\n(side 1)\n"
+     "(soldier 3 3 1 (n \"Spec \\\"one\\\"\"))\n(set create-units-from-specs 0)\n",
+     [](const std::string &) { return numliveunits == 1 && g_create_units() == 0; }},
+    {"a unit view under a name with blanks, parentheses and quotes",
+     "(terrain-type plains)\n(unit-type fort)\n(area 8 6)\n(set see-terrain-always 0)\n"
+     "(side 1)\n(side 2)\n(fort 3 3 2 (n \"Fort (North) \\\"x\\\"\") (# 7))\n"
+     "(side 1 (unit-views (fort 2 \"Fort (North) \\\"x\\\"\" 1 3 3 1 0 7)))\n",
+     [](const std::string &) {
+         a_unit_view *view = unit_view_with_id(side_n(1), 7);
+         return view != nullptr && view->name != nullptr
+                && std::string(view->name) == "Fort (North) \"x\"";
+     }},
+};
+
+TEST_F(RoundTrip, FocusedGamesReadBackTheSame)
+{
+    for (const focused_game &game : focused_games) {
+        SCOPED_TRACE(game.what);
+        reset_engine();
+        pelko_test::TempDir dir;
+        for (const char *sub : {"lib", "first", "second"})
+            fs::create_directories(dir.file(sub));
+        dir.write("lib/focused.g", game.text);
+        pelko_test::start_fresh_game(dir.file("lib"));
+        mainmodule = get_game_module("focused");
+        load_game_module(mainmodule, 1);
+        pelko_test::start_up_loaded_game();
+        ASSERT_EQ(joined_reports(), "");
+        std::string save = dir.file("first/focused-save.g");
+        expect_same_game_read_back(save, dir.file("second"));
+        EXPECT_TRUE(game.holds(pelko_test::read_file(save)));
+    }
+}
+
 }  // namespace

@@ -621,6 +621,7 @@ void start_fresh_game(const std::string &libdir)
     curmodule = nullptr;
     init_types();
     init_globals();
+    init_sides();
     clear_game_modules();
     init_write();
     pelko_libs = nullptr;
