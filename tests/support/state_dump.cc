@@ -118,13 +118,6 @@ class dumper {
     }
 };
 
-const char *type_name(int kind, int i)
-{
-    const a_typekind &k = typekind(kind);
-    const char *name = *reinterpret_cast<const char *const *>(k.record(i) + k.name_offset);
-    return name != nullptr ? name : "<null>";
-}
-
 void dump_types(dumper &d)
 {
     for (int kind = 0; kind < NUMTYPEKINDS; ++kind) {
