@@ -56,7 +56,8 @@ class save_file {
     FILE *open(const char *path)
     {
         struct stat st;
-        if (lstat(path, &st) == 0 && !S_ISREG(st.st_mode))
+        bool exists = lstat(path, &st) == 0;
+        if (exists && !S_ISREG(st.st_mode))
             return nullptr;
         target_ = path;
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -66,6 +67,13 @@ class save_file {
             if (fd < 0) {
                 if (errno == EEXIST)
                     continue;
+                return nullptr;
+            }
+            // A save put in place of an older one keeps that one's
+            // permissions, so that a private save stays private.
+            if (exists && fchmod(fd, st.st_mode & 07777) != 0) {
+                close(fd);
+                unlink(temp_.c_str());
                 return nullptr;
             }
             fp_ = fdopen(fd, "w");

@@ -1,0 +1,499 @@
+// The frame of a saved game: the file-name part of a path, the whole-game
+// save with its order of sections, header, notice and safe-save flag, the
+// write selection of a module, units read with creation on, module texts
+// of any length, and saves that must fail without harming the old file.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "turns/run.h"
+#include "world/history.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "tests/support/tempdir.h"
+#include "write_fixture.h"
+
+namespace {
+
+using write_test::WriteTest;
+
+// A small game of every game-wide kind, read as the main module.
+const char small_game[] =
+    "(game-module \"my game\" (title \"A \\\"small\\\" game\") (blurb \"b\")\n"
+    "  (variants (see-all false) (\"World Size\" world-size (60 30 360)))\n"
+    "  (instructions (\"i1\")) (notes (\"n1\")) (design-notes (\"d1\")))\n"
+    "(unit-type ua (hp-max 2))\n"
+    "(terrain-type plains)\n"
+    "(table acp-to-build (ua ua 3))\n"
+    "(set advantage-max 5)\n"
+    "(scorekeeper 1 (title \"s\"))\n"
+    "(world 40)\n"
+    "(area 10 8)\n"
+    "(doctrine careful (rearm-percent 10))\n"
+    "(side 1 blue)\n";
+
+class WriteGame : public WriteTest {
+  protected:
+    // Reads the small game and makes it the main module, with its terrain
+    // layer and its one side's display active.
+    void load_small_game()
+    {
+        mainmodule = read_back(small_game, "my game");
+        allocate_area_terrain();
+        ASSERT_NE(side_n(1), nullptr);
+        headless::set_active(side_n(1), true);
+        headless::clear();
+    }
+
+    static std::vector<std::string> notice_texts()
+    {
+        std::vector<std::string> out;
+        for (const auto &n : headless::notices())
+            out.push_back(n.text);
+        return out;
+    }
+
+    // Names of the files in a directory.
+    static std::vector<std::string> files_in(const std::string &dir)
+    {
+        std::vector<std::string> out;
+        for (const auto &entry : std::filesystem::directory_iterator(dir))
+            out.push_back(entry.path().filename().string());
+        return out;
+    }
+};
+
+// The file-name part of a path
+// ----------------------------
+
+TEST_F(WriteGame, FindNameTakesTheLastPieceWithoutLeadingDots)
+{
+    struct case_t {
+        std::string path, name;
+    } cases[] = {
+        {"save.plk", "save.plk"},
+        {"/home/me/games/save.plk", "save.plk"},
+        {"dir/.file", "file"},
+        {"disk:games:...file", "file"},
+        {"c:\\games\\war.plk", "war.plk"},
+        {"mixed/a:b\\c", "c"},
+        {"ends/", ""},
+        {"..", ""},
+        {"", ""},
+        // Only the first 8191 characters are looked at.
+        {std::string(8189, 'a') + "/bcd", "b"},
+        {std::string(8190, 'a') + "/bcd", ""},
+        {std::string(9000, 'x'), std::string(8191, 'x')},
+    };
+    for (const case_t &c : cases)
+        EXPECT_EQ(std::string(find_name(c.path.c_str())), c.name) << c.path.substr(0, 40);
+    EXPECT_STREQ(find_name(nullptr), "");
+}
+
+// The whole-game save
+// -------------------
+
+TEST_F(WriteGame, SectionsInTheirFixedOrder)
+{
+    load_small_game();
+    pelko_test::TempDir dir;
+    ASSERT_EQ(write_game_state_sections(dir.file("save1.plk").c_str()), 1);
+    std::string text = dir.read("save1.plk");
+    const char *markers[] = {
+        "(game-module \"my game\"",
+        "(unit-type ua",
+        "(terrain-type plains",
+        "(table acp-to-build",
+        "(set advantage-max 5)",
+        "(scorekeeper 1",
+        "(world 40",
+        "(area 10 8",
+        "(area (terrain",
+        "(doctrine careful",
+        " ; 2 sides including the independent 0 side.",
+        "(side 1 blue",
+        "(independent-units",
+        "(game-module (instructions (\"i1\")))",
+        "(game-module (notes (\"n1\")))",
+        "(game-module (design-notes (\"d1\")))",
+    };
+    size_t last = 0;
+    for (const char *marker : markers) {
+        size_t at = text.find(marker);
+        ASSERT_NE(at, std::string::npos) << marker << "\n" << text;
+        EXPECT_GE(at, last) << marker;
+        last = at;
+    }
+    // The writer itself allocates nothing while saving.
+    EXPECT_TRUE(warnings().empty()) << warnings()[0];
+    // No temporary file stays beside the save.
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"save1.plk"});
+}
+
+TEST_F(WriteGame, HeaderOfASave)
+{
+    load_small_game();
+    pelko_test::TempDir dir;
+    std::string path = dir.file(".hidden.plk");
+    ASSERT_EQ(write_game_state_sections(path.c_str()), 1);
+    std::string text = dir.read(".hidden.plk");
+    std::vector<std::string> lines = pelko_test::lines_of(text);
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "(game-module \"my game\"");
+    EXPECT_EQ(lines[1], "  (title \"A \\\"small\\\" game\")");
+    EXPECT_EQ(lines[2], "  (blurb \"b\")");
+    EXPECT_EQ(lines[3], "  (filename \"hidden.plk\")");
+    EXPECT_EQ(lines[4], "  (original-module \"my game\")");
+    EXPECT_EQ(lines[5].rfind("  (original-variants (", 0), 0u) << lines[5];
+    // The save is not itself a game with variants or a version.
+    for (const char *absent : {"(variants", "(version", "(base-module", "(default-base-module"})
+        EXPECT_FALSE(contains(text, absent)) << absent;
+
+    // Read back, the header gives the same module texts and variants.
+    a_variant *variants = mainmodule->variants;
+    std::vector<std::string> before;
+    for (a_variant *v = variants; v->id != lispnil; ++v) {
+        char dflt[200];
+        sprintlisp(dflt, v->dflt, sizeof dflt - 1);
+        before.push_back(std::string(c_string(v->id)) + " " + v->name + " " + dflt);
+    }
+    fresh_engine();
+    a_module *module = read_back(text, "my game");
+    EXPECT_STREQ(module->title, "A \"small\" game");
+    EXPECT_STREQ(module->blurb, "b");
+    EXPECT_STREQ(module->filename, "hidden.plk");
+    EXPECT_STREQ(module->original_module, "my game");
+    std::vector<std::string> after;
+    for (a_variant *v = module->original_variants; v != nullptr && v->id != lispnil; ++v) {
+        char dflt[200];
+        sprintlisp(dflt, v->dflt, sizeof dflt - 1);
+        after.push_back(std::string(c_string(v->id)) + " " + v->name + " " + dflt);
+    }
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(WriteGame, ASaveRecordsItsEventTellsTheSidesAndIsSafe)
+{
+    load_small_game();
+    start_history();
+    pelko_test::TempDir dir;
+    std::string path = dir.file("save2.plk");
+    gamestatesafe = 0;
+    ASSERT_EQ(write_entire_game_state(path.c_str()), 1);
+    EXPECT_EQ(gamestatesafe, 1);
+    EXPECT_EQ(notice_texts(), std::vector<std::string>{"Game was saved to \"" + path + "\"."});
+    ASSERT_NE(history->prev, history);
+    EXPECT_EQ(history->prev->type, H_GAME_SAVED);
+    EXPECT_EQ(history->prev->observers, -1);
+
+    // The sections alone record nothing.
+    a_histevent *newest = history->prev;
+    headless::clear();
+    ASSERT_EQ(write_game_state_sections(path.c_str()), 1);
+    EXPECT_EQ(history->prev, newest);
+    EXPECT_EQ(notice_texts().size(), 1u);
+
+    // Neither while memory is exhausted or a state dump is written.
+    for (int *flag : {&memory_exhausted, &debugging_state_sync}) {
+        headless::clear();
+        *flag = 1;
+        int result = write_entire_game_state(path.c_str());
+        *flag = 0;
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(history->prev, newest);
+        EXPECT_TRUE(notice_texts().empty());
+    }
+}
+
+TEST_F(WriteGame, TheWriteSelectionChoosesTheSections)
+{
+    load_small_game();
+    pelko_test::TempDir dir;
+    std::string path = dir.file("part.plk");
+    struct case_t {
+        int16_t a_module::*flag;
+        const char *present;
+    } cases[] = {
+        {&a_module::def_types, "(unit-type ua"},
+        {&a_module::def_tables, "(table acp-to-build"},
+        {&a_module::def_globals, "(set advantage-max 5)"},
+        {&a_module::def_scoring, "(scorekeeper 1"},
+        {&a_module::def_world, "(world 40"},
+        {&a_module::def_areas, "(area 10 8"},
+        {&a_module::def_sides, "(side 1 blue"},
+    };
+    for (const case_t &c : cases) {
+        a_module module{};
+        module.name = const_cast<char *>("part");
+        module.filename = const_cast<char *>("part.plk");
+        module.instructions = module.notes = module.design_notes = lispnil;
+        module.*(c.flag) = 1;
+        ASSERT_EQ(write_game_module(&module, path.c_str()), 1);
+        std::string text = dir.read("part.plk");
+        EXPECT_EQ(text.rfind("(game-module \"part\")\n", 0), 0u) << text;
+        for (const case_t &other : cases)
+            EXPECT_EQ(contains(text, other.present), &other == &c) << other.present << "\n" << text;
+    }
+    // Nothing to write to: no file name, no remote receiver.
+    a_module nameless{};
+    nameless.instructions = nameless.notes = nameless.design_notes = lispnil;
+    nameless.def_all = 1;
+    EXPECT_EQ(write_game_module(&nameless, path.c_str()), 0);
+    nameless.filename = const_cast<char *>("x.plk");
+    EXPECT_EQ(write_game_module(&nameless, nullptr), 0);
+    // With a receiver the text goes out in packets instead.
+    nameless.filename = nullptr;
+    tmprid = 3;
+    EXPECT_EQ(write_game_module(&nameless, nullptr), 1);
+    tmprid = 0;
+}
+
+TEST_F(WriteGame, VariantsAsWritten)
+{
+    a_variant variants[4] = {};
+    variants[0].id = intern_symbol("see-all");
+    variants[0].name = const_cast<char *>("see-all");
+    variants[0].help = const_cast<char *>("help is never written");
+    variants[0].dflt = lispnil;
+    variants[0].cases = lispnil;
+    variants[1].id = intern_symbol("odd id");
+    variants[1].name = const_cast<char *>("Odd \"one\"");
+    variants[1].dflt = new_number(3);
+    variants[1].cases = read_form_from_string("((true (set |x y| \"a\\\\b\")) (false))", nullptr,
+                                              nullptr, nullptr);
+    variants[2].id = intern_symbol("plain");
+    variants[2].dflt = lispnil;
+    variants[2].cases = lispnil;
+    variants[3].id = lispnil;
+    std::string text = captured([&] { write_variants(variants); });
+    EXPECT_EQ(text, " (see-all) (\"Odd \\\"one\\\"\" |odd id| 3 (true (set |x y| \"a\\\\b\")) (false))"
+                    " (plain)");
+}
+
+TEST_F(WriteGame, AReshapedOutputUsesTheFinalShape)
+{
+    load_small_game();
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            set_terrain_at(x, y, 0);
+    a_module module{};
+    module.name = const_cast<char *>("big");
+    module.filename = const_cast<char *>("big.plk");
+    module.instructions = module.notes = module.design_notes = lispnil;
+    module.def_world = module.def_areas = module.def_area_terrain = 1;
+    module.maybe_reshape = 1;
+    module.subarea_width = 10;
+    module.subarea_height = 8;
+    module.scaled_width = module.final_width = 20;
+    module.scaled_height = module.final_height = 16;
+    module.final_circumference = 20;
+    pelko_test::TempDir dir;
+    ASSERT_EQ(write_game_module(&module, dir.file("big.plk").c_str()), 1);
+    std::string text = dir.read("big.plk");
+    EXPECT_TRUE(contains(text, "(world 20 ")) << text;
+    EXPECT_TRUE(contains(text, "(area 20 16")) << text;
+    int rows = 0;
+    for (const std::string &line : pelko_test::lines_of(text))
+        if (line.rfind("  \"", 0) == 0) {
+            ++rows;
+            EXPECT_EQ(line.size(), 20u + 4) << line;
+        }
+    EXPECT_EQ(rows, 16);
+    EXPECT_EQ(reshaping_output, 0);
+    EXPECT_EQ(reshaping_module, nullptr);
+}
+
+TEST_F(WriteGame, UnitsKeptAsSpecsAreReadBackAsUnits)
+{
+    load_small_game();
+    set_g_create_units(0);
+    pelko_test::TempDir dir;
+    ASSERT_EQ(write_game_state_sections(dir.file("specs.plk").c_str()), 1);
+    std::string text = dir.read("specs.plk");
+    size_t global = text.find("(set create-units-from-specs 0)\n");
+    size_t on = text.find("(set create-units-from-specs 1)\n");
+    ASSERT_NE(global, std::string::npos) << text;
+    ASSERT_NE(on, std::string::npos) << text;
+    size_t off = text.find("(set create-units-from-specs 0)\n", on);
+    ASSERT_NE(off, std::string::npos);
+    EXPECT_LT(global, on);
+    // A unit form where the unit section stands is read as a unit, and
+    // the game keeps its setting.
+    text.insert(on + strlen("(set create-units-from-specs 1)\n"), "(ua 2 3 1)\n");
+    fresh_engine();
+    read_back(text, "my game");
+    EXPECT_EQ(g_create_units(), 0);
+    int units = 0;
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+        ++units;
+    EXPECT_EQ(units, 1);
+}
+
+TEST_F(WriteGame, ModuleTextsOfAnyLengthComeBackWhole)
+{
+    load_small_game();
+    std::string note(5000, 'n');
+    note[10] = '"';
+    note[20] = '\\';
+    note[30] = ' ';
+    std::string symbol(1500, 's');
+    mainmodule->notes = cons(new_string(copy_string(note.c_str())),
+                             cons(intern_symbol(symbol.c_str()), lispnil));
+    pelko_test::TempDir dir;
+    ASSERT_EQ(write_game_state_sections(dir.file("long.plk").c_str()), 1);
+    std::string saved = dir.read("long.plk");
+    fresh_engine();
+    a_module *module = read_back(saved, "my game");
+    ASSERT_TRUE(consp(module->notes));
+    EXPECT_EQ(std::string(c_string(car(module->notes))), note);
+    // Symbols are still cut where the reader cuts them.
+    EXPECT_EQ(strlen(c_string(cadr(module->notes))), (size_t)max_token_length);
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_EQ(warnings()[0].rfind("exceeded max sym/str length", 0), 0u) << warnings()[0];
+}
+
+// Saves that fail
+// ---------------
+
+TEST_F(WriteGame, ATargetThatIsNoRegularFileIsRefused)
+{
+    load_small_game();
+    pelko_test::TempDir dir;
+    std::filesystem::create_directory(dir.file("adir"));
+    std::filesystem::create_symlink(dir.file("adir"), dir.file("alink"));
+    for (const char *target : {"adir", "alink", "missing/save.plk"}) {
+        gamestatesafe = 0;
+        headless::clear();
+        EXPECT_EQ(write_entire_game_state(dir.file(target).c_str()), 0) << target;
+        EXPECT_EQ(gamestatesafe, 0);
+        EXPECT_TRUE(notice_texts().empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("adir")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("adir")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("alink")));
+    std::vector<std::string> files = files_in(dir.path());
+    EXPECT_EQ(files.size(), 2u);
+}
+
+TEST_F(WriteGame, AFullDiskLeavesTheOldSaveAsItWas)
+{
+    load_small_game();
+    // A save larger than the limit below.
+    allocate_area_elevations();
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            set_elev_at(x, y, x * 1000 + y);
+    mainmodule->notes = cons(new_string(copy_string(std::string(20000, 'z').c_str())), lispnil);
+    pelko_test::TempDir dir;
+    dir.write("old.plk", "the old save\n");
+    std::string path = dir.file("old.plk");
+    gamestatesafe = 0;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(2);
+        int result = write_entire_game_state(path.c_str());
+        bool ok = result == 0 && gamestatesafe == 0 && headless::notices().empty();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(dir.read("old.plk"), "the old save\n");
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"old.plk"});
+    // Without the limit the same save replaces the old one, keeping its
+    // permissions.
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_EQ(write_entire_game_state(path.c_str()), 1);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(dir.read("old.plk").rfind("(game-module \"my game\"", 0), 0u);
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"old.plk"});
+}
+
+TEST_F(WriteGame, AHostileModuleNameStaysInTheHomeDirectory)
+{
+    pelko_test::ProcessSettingsKept kept;
+    pelko_test::TempDir dir;
+    std::filesystem::create_directory(dir.file("home"));
+    setenv("PELKO_HOME", dir.file("home").c_str(), 1);
+    unsetenv("PELKOSAVEFILE");
+    load_small_game();
+    mainmodule->name = copy_string("../../escape/x");
+    std::string path = saved_game_filename();
+    EXPECT_EQ(path.rfind(dir.file("home") + "/", 0), 0u) << path;
+    ASSERT_EQ(write_entire_game_state(path.c_str()), 1);
+    std::vector<std::string> saved = files_in(dir.file("home"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].find('/'), std::string::npos);
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"home"});
+    // The module name in the header is kept as the game's own name.
+    EXPECT_TRUE(contains(dir.read("home/" + saved[0]), "(game-module \"../../escape/x\""));
+    // A name that is not plain is refused by save_game.
+    save_game("../outside.plk");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("outside.plk")));
+    EXPECT_EQ(files_in(dir.file("home")).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using write_test::WriteTest;
+
+class WriteAgain : public WriteTest {};
+
+// The game-wide sections of a save read back and saved again under the
+// same file name give the same text.
+TEST_F(WriteAgain, ASaveReadBackIsSavedTheSame)
+{
+    std::string game = small_game;
+    game.insert(game.find("(table"),
+                "(material-type fuel) (terrain-type sea) (terrain-type snow (subtype 3))\n");
+    mainmodule = read_back(game, "my game");
+    ASSERT_EQ(nummtypes, 1);
+    ASSERT_EQ(numttypes, 3);
+    allocate_area_terrain();
+    allocate_area_elevations();
+    allocate_area_material(0);
+    allocate_area_aux_terrain(2);
+    allocate_area_winds();
+    create_feature("lake", "The \"Lake\"");
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            set_terrain_at(x, y, (x + y) % 2);
+            set_elev_at(x, y, x * 100 - y * 7);
+            set_material_at(x, y, 0, x * y * 50);
+            set_aux_terrain_at(x, y, 2, (x * 3 + y) % 40);
+            set_raw_wind_at(x, y, force_dir_to_wind(x % 9, y % 6));
+            set_raw_feature_at(x, y, x > y ? 1 : 0);
+        }
+    pelko_test::set_table("damage", 0, 0, make_dice(3, 6, 2));
+    a_doctrine *numbered = new_doctrine(4);
+    numbered->repair_percent = 80;
+    // Both games pass the same set-up step.
+    calculate_world_globals();
+    pelko_test::TempDir first, second;
+    ASSERT_EQ(write_game_state_sections(first.file("game.plk").c_str()), 1);
+    std::string t1 = first.read("game.plk");
+    fresh_engine();
+    mainmodule = read_back(t1, "my game");
+    calculate_world_globals();
+    ASSERT_EQ(write_game_state_sections(second.file("game.plk").c_str()), 1);
+    EXPECT_EQ(second.read("game.plk"), t1);
+}
+
+}  // namespace
