@@ -177,9 +177,11 @@ struct variant_budget_scope {
             variant_budget_warned = false;
             start_load_list_budget();
         }
+        begin_area_forms();
     }
     ~variant_budget_scope()
     {
+        end_area_forms();
         if (--variant_budget_users == 0)
             end_load_list_budget();
     }

@@ -168,6 +168,11 @@ void read_layer(a_obj *contents, layer_setter setter);
 // 256-entry character table, or with the default alphabet when table is
 // null.
 void read_layer_rows(a_obj *rows, layer_setter setter, const int32_t *table);
+// Brackets the reading of a whole load: inside, work that depends only on a
+// layer's final cells (the elevation bounds) is done once, when the
+// outermost bracket ends, instead of after every form.
+void begin_area_forms();
+void end_area_forms();
 // Reading state of the layer being read, set up afresh for each layer.
 extern int layer_multiplier;
 extern int layer_adder;

@@ -44,6 +44,14 @@ constexpr int max_bad_char_reports = 5;
 // Side values read into the two side layers that are no side number.
 int32_t bad_side_values = 0;
 
+// Open brackets of begin_area_forms, and whether the elevation bounds wait
+// for the outermost one to end.
+int area_forms_depth = 0;
+bool elevation_bounds_due = false;
+
+// The cells the auxiliary-terrain form being read has written.
+std::vector<std::pair<int, int>> cells_written;
+
 // The highest side number a side layer may hold, and its no-side value.
 constexpr int max_side_number = 15;
 
@@ -72,6 +80,19 @@ void reset_layer_reading()
     layer_chars_built = false;
     layer_bad_chars = 0;
     bad_side_values = 0;
+    area_forms_depth = 0;
+    elevation_bounds_due = false;
+    std::vector<std::pair<int, int>>().swap(cells_written);
+}
+
+void begin_area_forms() { ++area_forms_depth; }
+
+void end_area_forms()
+{
+    if (area_forms_depth > 0 && --area_forms_depth == 0 && elevation_bounds_due) {
+        elevation_bounds_due = false;
+        compute_elevation_bounds();
+    }
 }
 
 // Row decoding
@@ -712,6 +733,16 @@ void interp_terrain_layer(a_obj *rest)
         read_warning("%d occurrences of unknown terrain in all", numbadterrain);
 }
 
+namespace {
+
+void set_aux_terrain_noted(int x, int y, int value)
+{
+    cells_written.emplace_back(x, y);
+    fn_set_aux_terrain_at(x, y, value);
+}
+
+}  // namespace
+
 void interp_aux_terrain_layer(a_obj *rest)
 {
     int t = bound_type(car(rest), TTYPE, numttypes);
@@ -719,8 +750,12 @@ void interp_aux_terrain_layer(a_obj *rest)
         return;
     allocate_area_aux_terrain(t);
     tmpttype = (int16_t)t;
-    read_layer(cdr(rest), fn_set_aux_terrain_at);
-    patch_linear_terrain(t);
+    cells_written.clear();
+    read_layer(cdr(rest), set_aux_terrain_noted);
+    // Every earlier form left the layer agreeing everywhere, so only the
+    // cells of this one need their edges completed.
+    patch_linear_terrain_near(t, cells_written);
+    std::vector<std::pair<int, int>>().swap(cells_written);
 }
 
 namespace {
@@ -815,7 +850,10 @@ void interp_elevations_layer(a_obj *rest)
 {
     allocate_area_elevations();
     read_layer(rest, fn_set_elevation_at);
-    compute_elevation_bounds();
+    if (area_forms_depth > 0)
+        elevation_bounds_due = true;
+    else
+        compute_elevation_bounds();
 }
 
 void interp_material_layer(a_obj *rest)

@@ -235,6 +235,7 @@ struct a_side_property {
     const char *label;  // the name check's label, or null
     side_property_fn apply;
     const char *a_side::*text_field;  // the text a labelled row sets
+    bool keeps_symbols = false;       // an object row: its value is data, never evaluated
 };
 
 template <const char *a_side::*F>
@@ -345,6 +346,8 @@ void set_standing_order(a_side *side, const a_binding &b) { interp_standing_orde
 
 void set_unit_views(a_side *side, const a_binding &b)
 {
+    // A side that saved an empty table gets one back.
+    make_unit_view_table(side);
     interp_unit_views(side, b.rest);
     side->unit_views_read = 1;
 }
@@ -417,11 +420,11 @@ const a_side_property side_properties[] = {
     {"advantage-max", true, nullptr, set_short<&a_side::advantage_max>, nullptr},
     {"current-advance", false, nullptr, set_short<&a_side::current_advance>, nullptr},
     {"initial-center-at", false, nullptr, set_initial_center, nullptr},
-    {"units", false, nullptr, set_object<&a_side::units>, nullptr},
-    {"instructions", false, nullptr, set_object<&a_side::instructions>, nullptr},
-    {"scores", true, nullptr, set_rest<&a_side::raw_scores>, nullptr},
-    {"ai-data", false, nullptr, set_rest<&a_side::ai_data>, nullptr},
-    {"ui-data", false, nullptr, set_rest<&a_side::ui_data>, nullptr},
+    {"units", false, nullptr, set_object<&a_side::units>, nullptr, true},
+    {"instructions", false, nullptr, set_object<&a_side::instructions>, nullptr, true},
+    {"scores", true, nullptr, set_rest<&a_side::raw_scores>, nullptr, true},
+    {"ai-data", false, nullptr, set_rest<&a_side::ai_data>, nullptr, true},
+    {"ui-data", false, nullptr, set_rest<&a_side::ui_data>, nullptr, true},
     {"feature-namers", false, nullptr, set_feature_namers, nullptr},
     {"start-with", true, nullptr, set_utype_numbers<&a_side::start_with, 0>, nullptr},
     {"next-numbers", true, nullptr, set_utype_numbers<&a_side::next_numbers, 0>, nullptr},
@@ -488,12 +491,12 @@ void fill_in_side(a_side *side, a_obj *props, int restricted)
         }
         const char *keyword = c_string(car(bdg));
         a_obj *second = cadr(bdg);
-        a_binding b{symbolp(second) ? eval(second) : second, cdr(bdg)};
         const a_side_property *row = side_property_row(keyword);
         if (row == nullptr) {
             unknown_property_warning("side", side_desig(side), keyword);
             continue;
         }
+        a_binding b{symbolp(second) && !row->keeps_symbols ? eval(second) : second, cdr(bdg)};
         if (restricted && row->restricted) {
             read_warning("No permission to set property `%s'", keyword);
             continue;

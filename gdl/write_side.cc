@@ -22,8 +22,8 @@
 #include "plans/task.h"
 #include "turns/run.h"
 #include "world/score.h"
-#include "world/unit.h"
 #include "world/side.h"
+#include "world/unit.h"
 #include "world/view.h"
 #include "world/world.h"
 
@@ -483,8 +483,9 @@ int fn_get_material_view(int x, int y)
 
 int fn_get_material_view_date(int x, int y)
 {
-    const int16_t *layer =
-        tmpside != nullptr ? type_layer(tmpside->material_view_dates, tmpmtype, nummtypes) : nullptr;
+    const int16_t *layer = tmpside != nullptr
+                               ? type_layer(tmpside->material_view_dates, tmpmtype, nummtypes)
+                               : nullptr;
     return side_layer_value(layer, x, y, nullptr);
 }
 

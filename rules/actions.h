@@ -1,8 +1,18 @@
-// Unit actions: the action record and the table of action types.  The types
-// are the rows of action.def; their codes and count are made from the rows.
+// Unit actions: the action record and the table of action types, the
+// executor that checks and performs a prepared action through one table of
+// check and do operations per type, the notices and movies that accompany a
+// performed action, the one-line description of an action, and the action
+// points every action pays with.  The types are the rows of action.def;
+// their codes and count are made from the rows.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+
+struct a_obj;
+struct a_side;
+struct a_unit;
 
 // One unit action.  Copying an action copies all seven words.
 struct a_action {
@@ -35,3 +45,109 @@ constexpr int NUMACTIONTYPES = 0
     ;
 
 extern const a_actiondefn actiondefns[NUMACTIONTYPES + 1];
+
+// 1 for a code that has a row of actiondefns.
+inline bool valid_action_type(int type) { return type >= 0 && type < NUMACTIONTYPES; }
+
+// ---- Executing actions ----
+
+// The action now being executed; the unit loop copies a unit's prepared
+// action here before it executes it.
+extern a_action latest_action;
+
+// One decoded argument: a side for the letter "S", a living unit (or null)
+// for "U", a number for every other letter.
+struct a_action_arg {
+    int32_t n;
+    a_unit *unit;
+    a_side *side;
+};
+
+// A check or do operation called through the table: the acting unit, the
+// performing unit and the decoded arguments in letter order.  Answers an
+// action result code.
+using action_step = int (*)(a_unit *unit, a_unit *actee, const a_action_arg *args);
+
+// The check and do operations of one action type.
+struct a_action_ops {
+    int code;
+    action_step check;
+    action_step perform;
+};
+
+// The operations of every action type, row i for code i.
+extern const a_action_ops action_ops[NUMACTIONTYPES];
+
+// Checks the action again and, when it passes, shows its notice and movie
+// and performs it; records the action and its result in the unit's plan.
+// Answers the result code.  The unit has an action state; the executor
+// does not clear the prepared action.
+int execute_action(a_unit *unit, const a_action *action);
+// The same through another table of NUMACTIONTYPES rows.
+int execute_action_using(const a_action_ops *ops, a_unit *unit, const a_action *action);
+
+// Decodes the arguments of an action by the letters of its type; an
+// unknown letter is reported and its argument left at zero.
+void decode_action_args(const char *letters, const a_action *action, a_action_arg out[4]);
+
+// The none action: passes through the executor without effect.
+int check_none_action(a_unit *unit, a_unit *actee);
+int do_none_action(a_unit *unit, a_unit *actee);
+
+// One argument of a prepare operation: a number, or a unit that is stored
+// as its id (a missing unit refuses the preparation).
+struct a_prep_arg {
+    a_prep_arg(int n) : value(n) {}
+    a_prep_arg(a_unit *unit);
+    int32_t value = 0;
+    bool missing = false;
+};
+
+// Stores an action of the type as the unit's next action, performed by
+// actee, with the arguments in the order of the type's letters (the words
+// after them keep what they held).  Answers 1, or 0 with nothing stored
+// when the unit, its action state, actee or a unit argument is missing.
+int prepare_action(a_unit *unit, a_unit *actee, int type,
+                   std::initializer_list<a_prep_arg> args);
+
+// "[move 3 4 0 (#9)]" and the like, in one 255-byte buffer that the next
+// call overwrites; cut at 254 characters.
+const char *action_desig(const a_action *action);
+
+// Setting up the action set; nothing to do.
+void init_actions();
+
+// ---- Action notices and movies ----
+
+// Sends the acting unit's side the text of the first entry of
+// "action-notices" that matches the action.
+void show_action_notice(a_unit *unit, const a_action *action);
+// Shows or plays the first entry of "action-movies" that matches.
+void play_action_movie(a_unit *unit, const a_action *action);
+// 1 when a type item of an entry accepts the unit: the unit's type name,
+// u*, or a bound symbol holding the type's name, its index or the type.
+int action_notice_types_match(a_obj *item, a_unit *unit);
+// The text of a notice composed from a list of strings, numbers and the
+// symbols unit and actee, as the side sees the units.
+std::string format_action_notice(a_obj *list, a_side *side, a_unit *unit, a_unit *actee);
+
+// ---- Action points ----
+
+// Action points are 16-bit; a value computed wider is stored saturated.
+inline int16_t saturated_acp(int64_t value)
+{
+    return static_cast<int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
+}
+
+// 1 when a unit of the type could ever pay acp points.
+int type_can_have_enough_acp(int u, int acp);
+int can_have_enough_acp(a_unit *unit, int acp);
+// 1 when the unit can pay acp points now.
+int has_enough_acp(a_unit *unit, int acp);
+// 1 when the unit holds at least "material-to-act" of every material.
+int has_supply_to_act(a_unit *unit);
+// Pays acp points, going no lower than the type's "acp-min".
+void use_up_acp(a_unit *unit, int acp);
+
+// The action being executed and the description buffer as at process start.
+void reset_actions();

@@ -23,7 +23,9 @@ void prealloc_debug();
 // now the empty list).
 void default_synthesis_methods();
 
-// Game setup's validity check; for now it only closes the four index types.
+// Game setup's validity check; for now it closes the four index types and
+// places the units the module defined (cells, transports, numbers, action
+// states, plans and formation leaders).
 void check_game_validity();
 
 // The module played when none is named.

@@ -20,6 +20,8 @@
 #include "gdl/write.h"
 #include "net/net.h"
 #include "plans/plans.h"
+#include "rules/actions.h"
+#include "rules/supply.h"
 #include "text/nlang.h"
 #include "turns/run.h"
 #include "ui/ui.h"
@@ -51,7 +53,9 @@ const a_reset_row reset_table[] = {
     {"writer", reset_write},
     {"layer coding", reset_layer_coding},
     {"turns", reset_run},
+    {"supply", reset_supply},
     {"plans", reset_plans},
+    {"actions", reset_actions},
     {"ai", reset_ai},
     {"ui", reset_ui},
     {"units", reset_units},

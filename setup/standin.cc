@@ -27,19 +27,6 @@ void default_synthesis_methods() { set_g_synth_methods(lispnil); }
 
 namespace {
 
-// Freezes the four type counts: terrain types first, so that their
-// per-type arrays and subtypes exist, then unit types; material and
-// advance types are simply closed.
-void freeze_type_counts()
-{
-    if (canaddttype)
-        disallow_more_terrain_types();
-    if (canaddutype)
-        disallow_more_unit_types();
-    canaddmtype = 0;
-    canaddatype = 0;
-}
-
 // Resolves the ids a side form gave for its player, its controlling side
 // and its self unit.
 void resolve_side_ids()
@@ -82,6 +69,17 @@ a_unit *named_transport(a_unit *unit, a_obj *spec)
         init_warning("could not find transport %s for %s", printed, unit_desig(unit));
     }
     return transport;
+}
+
+// A living transport that is neither the unit nor carried by it.
+bool can_go_into(const a_unit *unit, const a_unit *transport)
+{
+    if (!alive(transport))
+        return false;
+    for (const a_unit *outer = transport; outer != nullptr; outer = outer->transport)
+        if (outer == unit)
+            return false;
+    return true;
 }
 
 bool type_fits_cell(a_unit *unit, int x, int y)
@@ -145,6 +143,10 @@ void place_read_unit(a_unit *unit)
     }
     if (unit->transport_spec != nullptr && unit->transport_spec != lispnil) {
         a_unit *transport = named_transport(unit, unit->transport_spec);
+        if (transport != nullptr && !can_go_into(unit, transport)) {
+            init_warning("could not put %s into %s", unit_desig(unit), unit_desig(transport));
+            return;
+        }
         if (transport != nullptr && transport != unit->transport) {
             if (unit->transport != nullptr)
                 leave_transport(unit);
@@ -218,7 +220,12 @@ void place_module_units()
 // Replaced by game setup's validity check.
 void check_game_validity()
 {
-    freeze_type_counts();
+    if (canaddutype)
+        disallow_more_unit_types();
+    if (canaddttype)
+        disallow_more_terrain_types();
+    canaddmtype = 0;
+    canaddatype = 0;
     place_module_units();
 }
 

@@ -237,13 +237,18 @@ a_unit_view *unit_view_with_id(a_side *side, int32_t id)
     return best;
 }
 
+void make_unit_view_table(a_side *side)
+{
+    if (side != nullptr && side->unit_views == nullptr)
+        side->unit_views = static_cast<a_unit_view **>(
+            xmalloc(NUM_VIEW_BUCKETS * sizeof(a_unit_view *)));
+}
+
 void add_unit_view_raw(a_side *side, a_unit_view *view, int x, int y)
 {
     if (side == nullptr || view == nullptr)
         return;
-    if (side->unit_views == nullptr)
-        side->unit_views = static_cast<a_unit_view **>(
-            xmalloc(NUM_VIEW_BUCKETS * sizeof(a_unit_view *)));
+    make_unit_view_table(side);
     if (side->unit_views == nullptr)
         return;
     // Stored inside the area, where the lookups compare.

@@ -63,6 +63,8 @@ void allocate_unit_view_block();
 // The pool (its blocks freed), the per-side tables and id indexes, and the
 // shared record of the sides that see all, as at process start.
 void reset_unit_views();
+// Gives the side an empty unit-view table when it has none.
+void make_unit_view_table(a_side *side);
 
 // ---- View layers and coverage ----
 

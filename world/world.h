@@ -15,6 +15,8 @@
 #define PELKO_WORLD_WORLD_H
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 struct a_obj;
 struct a_side;
@@ -355,6 +357,9 @@ void set_connection_at(int x, int y, int dir, int t, int on);
 // Completes every edge of border or connection type t recorded in one cell
 // only; never clears.
 void patch_linear_terrain(int t);
+// The same for a layer that agreed everywhere before the given cells were
+// written: only they and their neighbours are visited.
+void patch_linear_terrain_near(int t, const std::vector<std::pair<int, int>> &cells);
 
 // Features.
 

@@ -564,6 +564,69 @@ TEST_F(AreaForms, WideRowsReadWholeFromAModuleFile)
     EXPECT_TRUE(texts().empty());
 }
 
+// Each form completes the edges it wrote: after any sequence of partial
+// aux-terrain forms (rows of random length, some cells left as they were),
+// a full pass over the layer finds no edge recorded in one cell only, for
+// borders and connections on hexagonal and wrapping areas.
+TEST_F(AreaForms, AuxTerrainFormsLeaveEveryEdgeComplete)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    for (bool wraps : {false, true}) {
+        fresh_world();
+        make_area(10, 8, wraps);
+        int wall = add_ttype("wall", 1);
+        int road = add_ttype("road", 2);
+        for (int t : {wall, road}) {
+            const char *name = t == wall ? "wall" : "road";
+            for (int form_count = 0; form_count < 40; ++form_count) {
+                std::string text = std::string("(area (aux-terrain ") + name;
+                int rows = 1 + next(area.height);
+                for (int r = 0; r < rows; ++r) {
+                    text += " \"";
+                    int len = next(area.width + 1);
+                    for (int i = 0; i < len; ++i)
+                        text += static_cast<char>('a' + next(30));
+                    text += "\"";
+                }
+                read((text + "))").c_str());
+                std::vector<int> before;
+                for (int y = 0; y < area.height; ++y)
+                    for (int x = 0; x < area.width; ++x)
+                        before.push_back(in_area(x, y) ? aux_terrain_at(x, y, t) : 0);
+                patch_linear_terrain(t);
+                size_t i = 0;
+                for (int y = 0; y < area.height; ++y)
+                    for (int x = 0; x < area.width; ++x, ++i) {
+                        if (in_area(x, y)) {
+                            ASSERT_EQ(aux_terrain_at(x, y, t), before[i])
+                                << name << " wraps " << wraps << " form " << form_count
+                                << " cell " << x << "," << y;
+                        }
+                    }
+            }
+        }
+    }
+}
+
+// Within a module the elevation bounds are made once, from the final cells.
+TEST_F(AreaForms, ElevationBoundsOfAModuleComeFromItsFinalCells)
+{
+    pelko_test::TempDir dir;
+    dir.chdir_into();
+    dir.write("heights.g", "(area 4 4)\n"
+                           "(area (elevations (xform 10 -50) \"4b\" \"4c\" \"4f\" \"4k\"))\n"
+                           "(area (elevations (xform 1 0) \"4*7,\" \"4*8,\"))\n");
+    use_library(dir.path());
+    load_game_module(get_game_module("heights"), 1);
+    EXPECT_EQ(fn_elevation_at(1, 3), 7);
+    EXPECT_EQ(area.min_elev, 0);  // the second form covered the -40 and -30 rows
+    EXPECT_EQ(area.max_elev, 50);
+}
+
 // Round trips
 // -----------
 

@@ -313,6 +313,35 @@ TEST_F(SideRead, ValueKindsAndTheirFallbacks)
     EXPECT_TRUE(texts().empty());
 }
 
+// Object rows keep what they hold: a symbol there is data, whatever it is
+// bound to, and reading it warns of nothing.
+TEST_F(SideRead, ObjectRowsKeepTheirSymbols)
+{
+    a_side *side = new_side();
+    headless::clear();
+    fill_in_side(side, form("((units tank) (instructions zoom) (ui-data zoom 2) (ai-data tank)"
+                            " (scores sub 3))"),
+                 0);
+    EXPECT_STREQ(c_string(side->units), "tank");
+    EXPECT_TRUE(symbolp(side->units));
+    EXPECT_STREQ(c_string(side->instructions), "zoom");
+    EXPECT_STREQ(c_string(car(side->ui_data)), "zoom");
+    EXPECT_TRUE(symbolp(car(side->ai_data)));
+    EXPECT_TRUE(symbolp(car(side->raw_scores)));
+    EXPECT_TRUE(texts().empty());
+}
+
+// An empty unit-views form gives the side an empty table.
+TEST_F(SideRead, EmptyUnitViewsMakeAnEmptyTable)
+{
+    make_area(20, 15, false);
+    a_side *side = new_side();
+    ASSERT_EQ(side->unit_views, nullptr);
+    fill_in_side(side, form("((unit-views))"), 0);
+    EXPECT_NE(side->unit_views, nullptr);
+    EXPECT_EQ(unit_view_at(side, 10, 10), nullptr);
+}
+
 TEST_F(SideRead, MalformedBindingEndsTheListAndUnknownKeywordsWarn)
 {
     a_side *side = new_side();

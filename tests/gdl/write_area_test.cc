@@ -511,9 +511,14 @@ TEST_F(WriteArea, SidesFrameNumbersAndSymbols)
     std::vector<std::string> lines = pelko_test::lines_of(text);
     ASSERT_GE(lines.size(), 4u) << text;
     EXPECT_EQ(lines[0], " ; 3 sides including the independent 0 side.");
-    EXPECT_EQ(lines[1], "(side 1 blue");
-    EXPECT_EQ(lines[3], "(side 2 |odd side|");
-    EXPECT_EQ(lines[5], "(independent-units");
+    // The heads of the side forms, in order, whatever properties follow.
+    std::vector<std::string> heads;
+    for (const std::string &line : lines)
+        if (line.rfind("(side", 0) == 0 || line.rfind("(independent-units", 0) == 0)
+            heads.push_back(line);
+    EXPECT_EQ(heads, (std::vector<std::string>{"(side 1 blue", "(side 2 |odd side|",
+                                               "(independent-units"}))
+        << text;
     fresh_engine();
     read_back(text);
     EXPECT_EQ(numtotsides, 3);

@@ -772,7 +772,8 @@ TEST_F(SideWrite, StandingOrdersNameTheirTypesConditionsAndTasks)
         const char *written;
     } cases[] = {
         {{TANK}, ORDER_COND_AT, 10, 12, 0, "(standing-order tank (@ 10 12) (sentry 0 0 3))"},
-        {{TANK, SHIP, SUB, FIGHTER, BIG_GUN}, 0, 0, 0, 0, "(standing-order u* (always) (sentry 0 0 3))"},
+        {{TANK, SHIP, SUB, FIGHTER, BIG_GUN}, 0, 0, 0, 0,
+         "(standing-order u* (always) (sentry 0 0 3))"},
         {{SHIP, FIGHTER}, ORDER_COND_IN, 41, 0, 0,
          "(standing-order (0 1 0 1 0) (in 41) (sentry 0 0 3))"},
         {{BIG_GUN}, ORDER_COND_WITHIN, 1, 2, 3,
@@ -806,8 +807,9 @@ TEST_F(SideWrite, AnOrderWithAnUnknownConditionIsReportedAndLeftOut)
         NUMTASKTYPES;
     headless::clear();
     std::string props = properties_of(s);
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Panic! Unknown standing order condition type 7",
-                                                 "Standing order without a usable task, leaving it out"}));
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"Panic! Unknown standing order condition type 7",
+                                        "Standing order without a usable task, leaving it out"}));
     EXPECT_FALSE(has(props, "fighter")) << props;
     EXPECT_TRUE(has(props, "(standing-order tank (@ 1 1) (sentry 0 0 2))")) << props;
     EXPECT_TRUE(has(props, "(standing-order sub (in 9) (disband 0 0))")) << props;
@@ -931,7 +933,8 @@ TEST_F(SideWrite, UnitViewNamesAreEscapedStrings)
         add_view(s, TANK, 2, name, 2, 3, id++);
     add_view(s, SUB, 0, nullptr, 2, 3, id++);
     std::string views = views_of(s);
-    EXPECT_TRUE(has(views, "\n(side 1 (unit-views\n  (tank 2 \"Fort (North) \\\"x\\\"\" ")) << views;
+    EXPECT_TRUE(has(views, "\n(side 1 (unit-views\n  (tank 2 \"Fort (North) \\\"x\\\"\" "))
+        << views;
     EXPECT_TRUE(has(views, "\n  (sub 0 3 2 3 1 53 107)\n")) << views;
     std::string expected = unit_views_text(s);
     reload(saved_sides());
@@ -995,17 +998,19 @@ TEST_F(SideWrite, ViewLayerFormsAndTheirGlobals)
         std::vector<std::string> present, absent;
     } cases[] = {
         {0, 0,
-         {"(side 1 (terrain-view\n", "(side 1 (terrain-view-dates\n", "(side 1 (aux-terrain-view road\n",
-          "(side 1 (material-view fuel\n", "(side 1 (material-view-dates fuel\n",
-          "(side 1 (temperature-view\n", "(side 1 (temperature-view-dates\n", "(side 1 (cloud-view\n",
-          "(side 1 (cloud-bottom-view\n", "(side 1 (cloud-height-view\n", "(side 1 (cloud-view-dates\n",
-          "(side 1 (wind-view\n", "(side 1 (wind-view-dates\n"},
+         {"(side 1 (terrain-view\n", "(side 1 (terrain-view-dates\n",
+          "(side 1 (aux-terrain-view road\n", "(side 1 (material-view fuel\n",
+          "(side 1 (material-view-dates fuel\n", "(side 1 (temperature-view\n",
+          "(side 1 (temperature-view-dates\n", "(side 1 (cloud-view\n",
+          "(side 1 (cloud-bottom-view\n", "(side 1 (cloud-height-view\n",
+          "(side 1 (cloud-view-dates\n", "(side 1 (wind-view\n", "(side 1 (wind-view-dates\n"},
          {"aux-terrain-view-dates", "material-view ammo", "aux-terrain-view plain"}},
         {1, 0,
          {"(side 1 (terrain-view\n", "(side 1 (material-view fuel\n", "(side 1 (wind-view\n"},
          {"terrain-view-dates", "aux-terrain-view"}},
         {0, 1,
-         {"(side 1 (terrain-view\n", "(side 1 (terrain-view-dates\n", "(side 1 (aux-terrain-view road\n"},
+         {"(side 1 (terrain-view\n", "(side 1 (terrain-view-dates\n",
+          "(side 1 (aux-terrain-view road\n"},
          {"temperature", "cloud", "wind"}},
     };
     for (const case_t &c : cases) {
@@ -1034,6 +1039,12 @@ TEST_F(SideWrite, ViewLayerFormsAndTheirGlobals)
     }
     ASSERT_TRUE(std::getline(lines, line));
     EXPECT_EQ(line, "  ))");
+    // The compression flag reaches the rows: a layer of one value is one
+    // run a row with it and one value a cell without.
+    for (int i = 0; i < area.width * area.height; ++i)
+        s->wind_view[i] = 5;
+    EXPECT_TRUE(has(views_of(s, 1), "(side 1 (wind-view\n  \"8f\"\n")) << views_of(s, 1);
+    EXPECT_TRUE(has(views_of(s, 0), "(side 1 (wind-view\n  \"ffffffff\"\n")) << views_of(s, 0);
 }
 
 TEST_F(SideWrite, EveryViewLayerReadsBackIntoItsOwnLayer)

@@ -66,6 +66,8 @@ void start_base()
 {
     reset_engine();
     modtest::init_engine("");
+    // Warnings are looked at through the front end, not logged to a file.
+    warnings_logged = 0;
     modtest::read_text("base", base_text);
 }
 
@@ -264,7 +266,7 @@ const char *const army_text = R"(
 (unit world 4 4 2 (# 14) (n "Globe"))
 (infantry -6 -2 1 (# 15) (cp -1) (appear 5))
 (infantry 4 2 1 (# 16) (z 2) (acp 1) (acp0 3) (am 2) (a (move 5 4 0 12)))
-(infantry 5 1 1 (# 17) (n "Doomed"))
+(infantry 3 3 1 (# 17) (n "Doomed"))
 (ship 8 3 0 (# 18) (nb 2))
 )";
 
@@ -287,6 +289,7 @@ void build_rich_game()
     start_base();
     modtest::read_text("army", army_text);
     check_game_validity();
+    EXPECT_TRUE(modtest::report_texts().empty()) << modtest::joined_reports();
     a_unit *rover = find_unit(16);
     ASSERT_NE(rover, nullptr);
     a_plan *plan = rover->plan;
@@ -459,10 +462,12 @@ TEST_F(WriteUnitTest, OccupantsNameTheirTransports)
         std::vector<std::string> occupant = lines_starting(text, "(infantry");
         ASSERT_EQ(ship.size(), 1u);
         ASSERT_EQ(occupant.size(), 1u);
-        if (c.on_transport[0] != '\0')
+        if (c.on_transport[0] != '\0') {
             EXPECT_TRUE(contains(ship[0], c.on_transport)) << ship[0];
-        if (c.not_on_transport[0] != '\0')
+        }
+        if (c.not_on_transport[0] != '\0') {
             EXPECT_FALSE(contains(ship[0], c.not_on_transport)) << ship[0];
+        }
         EXPECT_TRUE(contains(occupant[0], c.on_occupant)) << occupant[0];
         EXPECT_EQ(contains(occupant[0], "(# 11)"), c.ids) << occupant[0];
         reload(text);
@@ -634,6 +639,7 @@ TEST_F(WriteUnitTest, TypesNamedLikeFormsAreIntroducedByUnit)
         auto start = [&] {
             reset_engine();
             modtest::init_engine("");
+            warnings_logged = 0;
             modtest::read_text("types", types);
         };
         start();
@@ -739,6 +745,194 @@ TEST_F(WriteUnitTest, NamesOfAnyTextReadBack)
         ASSERT_NE(find_past_unit(-2), nullptr);
         EXPECT_EQ(std::string(find_past_unit(-2)->name), name);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Under a reshaped output every written cell is mapped, a waiting unit's
+// through its negated appearance cell; without reshaping cells are kept.
+TEST_F(WriteUnitTest, PositionsThroughTheReshape)
+{
+    struct Case {
+        bool reshaped;
+        const char *placed, *waiting;
+    };
+    const Case cases[] = {
+        {false, "(infantry 4 2 north", "(infantry -3 -2 north"},
+        {true, "(infantry 8 4 north", "(infantry -6 -4 north"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reshaped);
+        read_units("(infantry 4 2 1 (# 1))\n(infantry -3 -2 1 (# 2) (cp -1) (appear 4))\n");
+        ASSERT_EQ(find_unit(2)->prevx, -3);
+        a_module *module = save_module(true);
+        module->subarea_width = 10;
+        module->subarea_height = 6;
+        module->scaled_width = 20;
+        module->scaled_height = 12;
+        reshaping_module = module;
+        reshaping_output = c.reshaped ? 1 : 0;
+        std::string text = units_text(module);
+        reshaping_output = 0;
+        reshaping_module = nullptr;
+        EXPECT_EQ(lines_starting(text, c.placed).size(), 1u) << text;
+        EXPECT_EQ(lines_starting(text, c.waiting).size(), 1u) << text;
+    }
+}
+
+// The forms of past units and events, each part only when set.
+TEST_F(WriteUnitTest, PastUnitAndEventForms)
+{
+    start_base();
+    init_history();
+    a_pastunit *plain = create_past_unit(utype_from_name("ship"), -4);
+    plain->x = 1;
+    plain->y = 2;
+    plain->side = side_n(1);
+    a_pastunit *full = create_past_unit(utype_from_name("world"), -5);
+    full->x = 3;
+    full->y = 4;
+    full->z = 6;
+    full->number = 8;
+    full->name = copy_string("Old \\ One");
+    full->side = side_n(2);
+    a_pastunit *nameless = create_past_unit(utype_from_name("ship"), -6);
+    nameless->name = copy_string("");
+    nameless->side = indepside;
+    std::string exus = section_text(nullptr, [](a_module *) {
+        for (a_pastunit *p = past_unit_list; p != nullptr; p = p->next)
+            write_past_unit(p);
+    });
+    EXPECT_EQ(exus, "(exu -4 ship 1 2 1)\n"
+                    "(exu -5 world 3 4 2 (z 6) (n \"Old \\\\ One\") (nb 8))\n"
+                    "(exu -6 ship 0 0 0)\n");
+
+    struct Case {
+        int type;
+        int32_t observers;
+        std::vector<int32_t> data;
+        const char *want;
+    };
+    const Case cases[] = {
+        {H_GAME_SAVED, ALLSIDES, {}, "(evt 7 game-saved all)\n"},
+        {H_SIDE_LOST, 6, {2, 1}, "(evt 7 side-lost 6 2 1)\n"},
+        {H_UNIT_ASSAULTED, 0, {12, -4, 3, 5}, "(evt 7 unit-assaulted 0 12 -4 3 5)\n"},
+        {H_UNIT_STARVED, 2, {9, 1, 77, 88}, "(evt 7 unit-starved 2 9 1)\n"},
+    };
+    for (const Case &c : cases) {
+        a_histevent *event = create_historical_event(c.type);
+        event->start_date = 7;
+        event->end_date = 9;
+        event->observers = c.observers;
+        for (size_t i = 0; i < c.data.size(); ++i)
+            event->data[i] = c.data[i];
+        static a_histevent *current;
+        current = event;
+        EXPECT_EQ(section_text(nullptr, [](a_module *) { write_history_event(current); }), c.want);
+    }
+}
+
+// A namer is written with its method as read.
+TEST_F(WriteUnitTest, NamerForms)
+{
+    start_base();
+    modtest::read_text("namers", "(namer towns (random \"A b\" \"C\\\"d\"))\n(namer |odd name| (junk))\n");
+    std::string text = section_text(nullptr, [](a_module *) { write_namers(); });
+    EXPECT_EQ(text, "(namer towns\n  (random \"A b\" \"C\\\"d\")\n  )\n\n"
+                    "(namer |odd name|\n  (junk)\n  )\n\n");
+    std::string before = section_text(nullptr, [](a_module *) { write_namers(); });
+    start_base();
+    modtest::read_text("saved", text);
+    EXPECT_EQ(section_text(nullptr, [](a_module *) { write_namers(); }), before);
+    EXPECT_EQ(length(namerlist), 2);
+}
+
+// A game without units writes the count, the empty defaults and one empty
+// line per side.
+TEST_F(WriteUnitTest, NoUnits)
+{
+    start_base();
+    std::string text = units_text(save_module(true));
+    std::string want = " ; 0 units\n(unit-defaults)\n" + std::string(numtotsides, '\n');
+    EXPECT_EQ(text, want);
+}
+
+// Without ids units are sorted by type, name, number and id, and carry no
+// ids unless an occupant needs one.
+TEST_F(WriteUnitTest, OrderWithAndWithoutIds)
+{
+    read_units("(ship 8 3 1 (# 3)) (infantry 2 2 1 (# 4) (n \"Bea\")) (infantry 3 2 1 (# 5) (n \"Abe\"))"
+               " (infantry 4 2 1 (# 6) (nb 2)) (infantry 4 1 1 (# 7) (nb 1))");
+    EXPECT_TRUE(modtest::report_texts().empty()) << modtest::joined_reports();
+    a_module *module = save_module(false);
+    module->def_units = 1;
+    std::string text = units_text(module);
+    std::vector<std::string> lines = lines_starting(text, "(");
+    ASSERT_EQ(lines.size(), 6u) << text;
+    EXPECT_EQ(lines[1], "(infantry 3 2 north (n \"Abe\"))");
+    EXPECT_EQ(lines[2], "(infantry 2 2 north (n \"Bea\"))");
+    EXPECT_EQ(lines[3], "(infantry 4 1 north)");
+    EXPECT_EQ(lines[4], "(infantry 4 2 north)");
+    EXPECT_EQ(lines[5], "(ship 8 3 north)");
+    text = units_text(save_module(true));
+    lines = lines_starting(text, "(");
+    ASSERT_EQ(lines.size(), 6u) << text;
+    for (int i = 1; i < 6; ++i)
+        EXPECT_TRUE(contains(lines[i], "(# " + std::to_string(i + 2) + ")")) << lines[i];
+}
+
+// With debugging on, the unit section is traced.
+TEST_F(WriteUnitTest, DebugTrace)
+{
+    read_units("(infantry 4 2 1 (# 1)) (ship 8 3 2 (# 2))");
+    char *buf = nullptr;
+    size_t size = 0;
+    FILE *trace = open_memstream(&buf, &size);
+    FILE *saved = dfp;
+    dfp = trace;
+    Debug = 1;
+    units_text(save_module(true));
+    Debug = 0;
+    dfp = saved;
+    fclose(trace);
+    std::string got(buf, size);
+    free(buf);
+    std::string want = "Writing " + std::to_string(numliveunits) + " units ...\n";
+    for (int id : {1, 2})
+        want += "Wrote " + std::string(unit_desig(find_unit(id))) + "\n";
+    want += "... Done writing units.\n";
+    EXPECT_NE(got.find(want), std::string::npos) << got;
+}
+
+// Tasks and goals carry one argument per argument letter; a bad task type
+// is reported and left out.
+TEST_F(WriteUnitTest, TasksAndGoals)
+{
+    start_base();
+    a_task *task = create_task(TASK_HIT_UNIT);
+    for (int i = 0; i < 6; ++i)
+        task->args[i] = 10 + i;
+    task->execnum = 2;
+    task->retrynum = 3;
+    static a_task *current;
+    current = task;
+    EXPECT_EQ(section_text(nullptr, [](a_module *) { write_task(current); }),
+              " (hit-unit 2 3 10 11 12 13)");
+    task->type = NUMTASKTYPES;
+    headless::clear();
+    EXPECT_EQ(section_text(nullptr, [](a_module *) { write_task(current); }), "");
+    std::vector<std::string> want = {"Bad task type " + std::to_string(NUMTASKTYPES)
+                                     + " while writing, skipping it"};
+    EXPECT_EQ(modtest::report_texts(), want);
+
+    static a_goal *goal;
+    goal = create_goal(GOAL_HAS_UNIT_TYPE_NEAR, side_n(2), 0);
+    for (int i = 0; i < 6; ++i)
+        goal->args[i] = static_cast<int16_t>(i + 1);
+    EXPECT_EQ(section_text(nullptr, [](a_module *) { write_goal(goal, "goal"); }),
+              " (goal 2 0 has-unit-type-near 1 2 3 4 5)");
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// The action notices and movies: game-defined lists, searched in order, that
+// choose per action type (and optionally per unit type) a text for the
+// acting unit's side, or a sound to play, as the executor performs an
+// action.  Texts are composed in a std::string and sent as one "%s"
+// argument, so nothing from a module is ever a format.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/frontend.h"
+#include "core/generic.h"
+#include "core/lisp.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "gdl/read.h"
+#include "rules/actions.h"
+#include "text/nlang.h"
+#include "world/side.h"
+#include "world/unit.h"
+
+namespace {
+
+bool symbol_named(a_obj *obj, const char *name)
+{
+    return symbolp(obj) && strcmp(c_string(obj), name) == 0;
+}
+
+bool names_type(a_obj *sym, int u)
+{
+    return symbolp(sym) && strcmp(c_string(sym), u_type_name(u)) == 0;
+}
+
+// The unit that performs the action as a notice names it: the acting unit
+// itself, else the living unit with the actee's id, else none.
+a_unit *notice_actee(a_unit *unit, const a_action *action)
+{
+    if (action->actee == 0 || action->actee == unit->id)
+        return unit;
+    return find_unit(action->actee);
+}
+
+}  // namespace
+
+int action_notice_types_match(a_obj *item, a_unit *unit)
+{
+    if (unit == nullptr || item == nullptr || !symbolp(item))
+        return 0;
+    int u = unit->type;
+    if (names_type(item, u) || keyword_code(c_string(item)) == K_U_STAR)
+        return 1;
+    if (!boundp(item))
+        return 0;
+    a_obj *value = symbol_value(item);
+    if (symbolp(value))
+        return names_type(value, u);
+    if (numberp(value))
+        return value->v.num == u;
+    if (utypep(value))
+        return value->v.typeindex == u;
+    return 0;
+}
+
+std::string format_action_notice(a_obj *list, a_side *side, a_unit *unit, a_unit *actee)
+{
+    std::string text;
+    for (a_obj *rest = list; consp(rest); rest = cdr(rest)) {
+        a_obj *item = car(rest);
+        if (stringp(item)) {
+            text += c_string(item);
+        } else if (symbol_named(item, "unit")) {
+            text += unit_handle(side, unit);
+        } else if (symbol_named(item, "actee")) {
+            if (actee != nullptr)
+                text += unit_handle(side, actee);
+        } else if (symbolp(item)) {
+            text += " ??";
+            text += c_string(item);
+            text += "?? ";
+        } else if (numberp(item)) {
+            text += std::to_string(item->v.num);
+        } else {
+            text += " ????? ";
+        }
+    }
+    return text;
+}
+
+void show_action_notice(a_unit *unit, const a_action *action)
+{
+    if (!valid_action_type(action->type))
+        return;
+    const char *keyword = actiondefns[action->type].name;
+    a_unit *actee = notice_actee(unit, action);
+    for (a_obj *rest = g_action_notices(); consp(rest); rest = cdr(rest)) {
+        a_obj *entry = car(rest);
+        if (!listp(entry)) {
+            run_warning("Non-list in action-notices");
+            continue;
+        }
+        a_obj *head = car(entry);
+        bool match = false;
+        if (symbolp(head)) {
+            match = symbol_named(head, keyword);
+        } else if (consp(head)) {
+            match = symbol_named(car(head), keyword)
+                    && action_notice_types_match(cadr(head), unit)
+                    && actee != nullptr && action_notice_types_match(caddr(head), actee);
+        }
+        if (!match)
+            continue;
+        a_obj *notice = cadr(entry);
+        a_side *side = unit->side;
+        if (stringp(notice))
+            notify(side, "%s", c_string(notice));
+        else if (listp(notice))
+            notify(side, "%s", format_action_notice(notice, side, unit, actee).c_str());
+        return;
+    }
+}
+
+void play_action_movie(a_unit *unit, const a_action *action)
+{
+    if (!valid_action_type(action->type))
+        return;
+    const char *keyword = actiondefns[action->type].name;
+    for (a_obj *rest = g_action_movies(); consp(rest); rest = cdr(rest)) {
+        a_obj *entry = car(rest);
+        if (!listp(entry))
+            continue;
+        a_obj *head = car(entry);
+        bool match = false;
+        if (symbolp(head)) {
+            match = symbol_named(head, keyword);
+        } else if (consp(head)) {
+            match = symbol_named(car(head), keyword)
+                    && (cdr(head) == lispnil || action_notice_types_match(cadr(head), unit));
+        }
+        if (!match)
+            continue;
+        a_obj *movie = cadr(entry);
+        a_side *side = unit->side;
+        if (stringp(movie)) {
+            notify(side, "%s", c_string(movie));
+        } else if (consp(movie) && symbol_named(car(movie), "sound") && stringp(cadr(movie))) {
+            schedule_movie(side, "sound", c_string(cadr(movie)));
+            // Only the side's own bit; bit 0 without a side.
+            play_movies(side_bit(side != nullptr ? side_number(side) : 0));
+        }
+        return;
+    }
+}

@@ -1,0 +1,167 @@
+// The executor's tests play on the module "notices" (tests/rules/lib): its
+// unit types and lists, a 12 x 10 hexagon of plain, the independents and
+// two sides, and units placed by the tests.  Readers of the notices,
+// reports, display calls and debug lines the engine gave out are here too.
+#ifndef PELKO_TESTS_RULES_EXEC_FIXTURE_H
+#define PELKO_TESTS_RULES_EXEC_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/generic.h"
+#include "core/lisp.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "gdl/module.h"
+#include "headless/frontend.h"
+#include "plans/plan.h"
+#include "rules/actions.h"
+#include "setup/init.h"
+#include "tests/gdl/module_support.h"
+#include "tests/support/engine.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/world.h"
+
+namespace exec_test {
+
+// The module's unit types, in the order it defines them.
+enum { SOLDIER, SCOUT, ENGINEER, SURVEYOR, SPRITE, DEPOT };
+constexpr int FUEL = 0;
+
+class ExecTest : public pelko_test::EngineTest {
+  protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        modtest::init_engine(std::string(PELKO_TEST_DATA_DIR) + "/lib");
+        // Reports stay with the front end, never in a file.
+        warnings_logged = 0;
+        init_sides();
+        load_game_module(get_game_module("notices"), 1);
+        check_game_validity();
+        ASSERT_EQ(numutypes, 6);
+        ASSERT_TRUE(set_area_shape(12, 10, 1));
+        allocate_area_terrain();
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x)
+                set_terrain_at(x, y, 0);
+        // The first side made is the independents.
+        for (int i = 0; i < 3; ++i)
+            sides.push_back(create_side());
+        ASSERT_EQ(sides[0], indepside);
+        for (a_side *side : sides)
+            side->ingame = 1;
+        init_units();
+        init_xrandom(4242);
+        // The short type names are worked out (and debug lines written) once.
+        shortest_unique_name(0);
+        EXPECT_EQ(modtest::joined_reports(), "");
+        headless::clear();
+    }
+    void TearDown() override
+    {
+        for (a_side *side : sides) {
+            side->ui = nullptr;
+            side->remote_ui = nullptr;
+        }
+        Debug = 0;
+    }
+
+    // A new unit of type u for the side at (x, y), with an action state
+    // holding acp points when its type can act, and a plan.
+    a_unit *place(int u, a_side *side, int x = 5, int y = 5, int acp = 4)
+    {
+        a_unit *unit = create_unit(u, 1);
+        EXPECT_NE(unit, nullptr);
+        set_unit_side(unit, side);
+        set_unit_origside(unit, side);
+        EXPECT_EQ(enter_cell(unit, x, y), 1);
+        if (unit->act != nullptr)
+            unit->act->acp = static_cast<int16_t>(acp);
+        headless::clear();
+        return unit;
+    }
+
+    // Gives the side a local display that is up.
+    static void give_display(a_side *side)
+    {
+        static char marker;
+        side->ui = reinterpret_cast<a_ui *>(&marker);
+        headless::set_active(side, true);
+    }
+
+    static a_action make_action(int type, int a0 = 0, int a1 = 0, int a2 = 0, int a3 = 0,
+                                int actee = 0)
+    {
+        a_action action{};
+        action.type = type;
+        action.args[0] = a0;
+        action.args[1] = a1;
+        action.args[2] = a2;
+        action.args[3] = a3;
+        action.actee = actee;
+        return action;
+    }
+
+    static a_obj *form(const char *text) { return modtest::parse(text); }
+
+    static std::vector<std::string> notice_texts()
+    {
+        std::vector<std::string> out;
+        for (const auto &n : headless::notices())
+            out.push_back(n.text);
+        return out;
+    }
+    static std::vector<std::string> report_texts() { return modtest::report_texts(); }
+    // The display calls as "name sSIDE [oOTHER] [uUNIT] args... [text]".
+    static std::vector<std::string> call_texts()
+    {
+        std::vector<std::string> out;
+        for (const auto &c : headless::calls()) {
+            std::string s = c.name;
+            s += " s" + std::to_string(c.side != nullptr ? c.side->id : -1);
+            if (c.other != nullptr)
+                s += " o" + std::to_string(c.other->id);
+            if (c.unit != nullptr)
+                s += " u" + std::to_string(c.unit->id);
+            for (int a : c.args)
+                s += " " + std::to_string(a);
+            if (!c.text.empty())
+                s += " " + c.text;
+            out.push_back(s);
+        }
+        return out;
+    }
+
+    // Captures the debug stream while fn runs.
+    template <typename Fn>
+    static std::string debug_output(Fn fn)
+    {
+        FILE *saved = dfp;
+        dfp = tmpfile();
+        int saved_debug = Debug;
+        Debug = 1;
+        fn();
+        Debug = saved_debug;
+        fflush(dfp);
+        rewind(dfp);
+        std::string out;
+        char buf[512];
+        size_t got;
+        while ((got = fread(buf, 1, sizeof buf, dfp)) > 0)
+            out.append(buf, got);
+        fclose(dfp);
+        dfp = saved;
+        return out;
+    }
+
+    std::vector<a_side *> sides;
+};
+
+}  // namespace exec_test
+
+#endif
