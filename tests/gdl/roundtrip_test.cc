@@ -10,21 +10,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "ai/ai.h"
 #include "core/generic.h"
 #include "core/lisp.h"
+#include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
 #include "gdl/module.h"
 #include "gdl/read.h"
 #include "gdl/write.h"
-#include "ai/ai.h"
-#include "core/tables.h"
 #include "headless/frontend.h"
 #include "plans/plan.h"
 #include "setup/init.h"
@@ -91,8 +92,8 @@ reread read_in_fresh_process(const std::string &save, const std::string &outdir,
     return r;
 }
 
-// The first line where two texts differ, with its neighbours, for a
-// readable failure.
+// The first line where two texts differ, for a readable failure; empty
+// when they are the same.
 std::string first_difference(const std::string &a, const std::string &b)
 {
     std::vector<std::string> la = pelko_test::lines_of(a);
@@ -106,7 +107,6 @@ std::string first_difference(const std::string &a, const std::string &b)
                std::to_string(lb.size()) + " lines";
     return "";
 }
-
 
 // A value that varies from cell to cell and from layer to layer.
 int varied(int x, int y, int k, int span)
@@ -174,7 +174,7 @@ void add_run_time_state()
     a_side *blues = side_n(2);
     for (int id : {40, 41, 42, 50, 60})
         add_unit_view(reds, unit_with_id(id));
-    for (int id : {30, 31, 32, 60})
+    for (int id : {30, 31, 33, 32, 60})
         add_unit_view(blues, unit_with_id(id));
     // A dead unit is not saved.
     kill_unit(unit_with_id(42), H_UNIT_KILLED);
@@ -237,7 +237,11 @@ TEST_F(RoundTrip, FixtureReadsCleanly)
     EXPECT_EQ(numsides, 3);
     EXPECT_EQ(area.width, 20);
     EXPECT_EQ(area.height, 8);
-    EXPECT_NE(unit_with_id(30), nullptr);
+    ASSERT_NE(unit_with_id(31), nullptr);
+    ASSERT_NE(unit_with_id(33), nullptr);
+    EXPECT_EQ(unit_with_id(33)->transport, unit_with_id(31));
+    EXPECT_EQ(unit_with_id(31)->x, 6);
+    EXPECT_EQ(unit_with_id(31)->y, 3);
 }
 
 // The dump shows a change of any one field of any kind of record, so equal
