@@ -58,15 +58,6 @@ void write_text_prop(const char *name, const char *text)
     end_form();
 }
 
-// The highest side number of any side in the game.
-int highest_side_number()
-{
-    int highest = 0;
-    for (a_side *side = sidelist; side != nullptr; side = side->next)
-        highest = std::max(highest, side_number(side));
-    return std::min(highest, MAXSIDES);
-}
-
 // A unit form whose head would be read as another top-level form is
 // introduced by "unit".
 bool type_name_is_form_keyword(int u)
@@ -255,7 +246,7 @@ void write_unit_properties(a_unit *unit)
     write_num_prop("trk", unit->tracking, 0, 0, 0);
     write_utype_value_list("tp", unit->tooling, 0, 0);
     if (unit->opinions != nullptr)
-        write_side_value_list("opinions", unit->opinions, highest_side_number() + 1, 0, 0);
+        write_side_value_list("opinions", unit->opinions, highest_side_number_in_use() + 1, 0, 0);
     write_mtype_value_list("m", unit->supply, -1, 0);
     a_unit_extras *extras = unit->extras;
     write_num_prop("point-value", extras != nullptr ? extras->point_value : -1, -1, 0, 0);

@@ -18,6 +18,22 @@ void init_unit_plan(a_unit *unit);
 void free_plan(a_unit *unit);
 // The direction to move in, -1 for none.
 int choose_move_direction(a_unit *unit, int x, int y, int range);
+// The one or two directions leading from the unit toward (x, y) (with
+// their two flanking directions when strict is 0 and the cell is farther
+// than 1), kept when test accepts them and ordered by order; either may be
+// null.  Answers the count written to dirs (room for four), or -1 when the
+// unit stands at (x, y).
+typedef int (*move_dir_test_fn)(a_unit *unit, int dir);
+typedef void (*move_dir_order_fn)(a_unit *unit, int *dirs, int n);
+int choose_move_dirs(a_unit *unit, int x, int y, int strict, move_dir_test_fn test,
+                     move_dir_order_fn order, int *dirs);
+// 1 when moving the unit that way is worth trying.
+int plausible_move_dir(a_unit *unit, int dir);
+// Orders a list of directions, best first.
+void sort_directions(a_unit *unit, int *dirs, int n);
+// The unit, outside any transport, holds at most its resupply share of some
+// material it uses.
+int past_halfway_point(a_unit *unit);
 // Gives the unit a disband task.
 void set_disband_task(a_unit *unit);
 // Reads a task from a typed text into a new record: "nil" or "nothing" give

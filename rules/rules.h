@@ -1,6 +1,5 @@
-// Action and rule services that the rest of the engine calls.  Until the
-// material, making, combat and movement rules are built they are stand-ins
-// in rules/standin.cc.
+// Action and rule services that the rest of the engine calls.  Those not
+// built yet are stand-ins in rules/standin.cc.
 #pragma once
 
 struct a_side;
@@ -8,7 +7,8 @@ struct a_unit;
 
 // Lets the occupants of a doomed transport escape (for now they stay).
 void rescue_occupants(a_unit *transport);
-// 1 when the terrain is closed to the unit type for good (for now never).
+// 1 when the unit type could never enter the terrain: it vanishes or wrecks
+// there, or could never pay the movement points.
 int terrain_always_impassable(int u, int t);
 
 // Detonates the unit at (x, y), dealing pending damage around; answers 1.
@@ -63,3 +63,17 @@ int check_add_terrain_action(a_unit *unit, a_unit *unit2, int x, int y, int dir,
 int do_add_terrain_action(a_unit *unit, a_unit *unit2, int x, int y, int dir, int t);
 int check_remove_terrain_action(a_unit *unit, a_unit *unit2, int x, int y, int dir, int t);
 int do_remove_terrain_action(a_unit *unit, a_unit *unit2, int x, int y, int dir, int t);
+
+// A type index that a property or table entry of the design holds, checked
+// against the types of its kind (0 unit, 1 material, 2 terrain, 3 advance):
+// the value when it names a type, else -1.  A value other than -1 that names
+// no type gets a run warning naming the property and the type that holds it
+// (owner, a unit type, or -1 to leave the holder out).
+int type_valued(int kind, int value, const char *property, int owner);
+
+// Largest reach of any detonation's effect on units and on terrain, -1
+// until the first detonation.
+extern int max_u_detonate_effect_range;
+extern int max_t_detonate_effect_range;
+// The detonation ranges as at process start.
+void reset_detonation();

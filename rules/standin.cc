@@ -3,23 +3,70 @@
 // action with "action-error" (37) until their rules are built.
 #include "rules/rules.h"
 
+#include <algorithm>
+
+#include "core/frontend.h"
 #include "rules/move.h"
+#include "rules/walk.h"
+#include "world/history.h"
+#include "world/side.h"
+#include "world/unit.h"
 
 void rescue_occupants(a_unit *) {}
 
-int terrain_always_impassable(int, int)
-{
-    return 0;
-}
+// ---- detonation, replaced by the combat rules ----
 
-// Replaced by the detonation rules.
-int detonate_unit(a_unit *, int, int, int)
+int max_u_detonate_effect_range = -1;
+int max_t_detonate_effect_range = -1;
+
+// The plainest part of a detonation: the unit has gone off.
+int detonate_unit(a_unit *unit, int, int, int)
 {
+    if (unit != nullptr)
+        unit->flags |= 1;
     return 1;
 }
 
-// Replaced by the damage rules.
-void reckon_damage_around(int, int, int) {}
+namespace {
+
+void commit_pending_damage(a_unit *unit)
+{
+    for (a_unit *occ = unit->occupant; occ != nullptr;) {
+        a_unit *next = occ->nexthere;
+        commit_pending_damage(occ);
+        occ = next;
+    }
+    if (!alive(unit) || unit->hp2 >= unit->hp)
+        return;
+    if (unit->hp2 <= 0) {
+        kill_unit(unit, H_UNIT_KILLED);
+        return;
+    }
+    unit->hp = unit->hp2;
+    update_unit_display(unit->side, unit, 1);
+}
+
+}  // namespace
+
+// The plainest commitment: pending hit points become hit points, occupants
+// first, and a unit left with none dies.
+void reckon_damage_around(int x, int y, int radius)
+{
+    auto commit_cell = [](int cx, int cy) {
+        movewalk::stack_units(cx, cy, commit_pending_damage);
+        return true;
+    };
+    if (radius <= 0)
+        commit_cell(x, y);
+    else
+        movewalk::cells_within(x, y, radius, commit_cell);
+}
+
+void reset_detonation()
+{
+    max_u_detonate_effect_range = -1;
+    max_t_detonate_effect_range = -1;
+}
 
 namespace {
 
@@ -74,9 +121,3 @@ int check_add_terrain_action(a_unit *, a_unit *, int, int, int, int) { return AC
 int do_add_terrain_action(a_unit *, a_unit *, int, int, int, int) { return ACTION_ERROR; }
 int check_remove_terrain_action(a_unit *, a_unit *, int, int, int, int) { return ACTION_ERROR; }
 int do_remove_terrain_action(a_unit *, a_unit *, int, int, int, int) { return ACTION_ERROR; }
-
-// move and enter until the movement rules land
-int check_move_action(a_unit *, a_unit *, int, int, int) { return ACTION_ERROR; }
-int do_move_action(a_unit *, a_unit *, int, int, int) { return ACTION_ERROR; }
-int check_enter_action(a_unit *, a_unit *, a_unit *) { return ACTION_ERROR; }
-int do_enter_action(a_unit *, a_unit *, a_unit *) { return ACTION_ERROR; }

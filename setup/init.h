@@ -26,7 +26,18 @@ void default_synthesis_methods();
 // Game setup's validity check; for now it closes the four index types and
 // places the units the module defined (cells, transports, numbers, action
 // states, plans and formation leaders).
+// It also derives the largest zone-of-control range.
 void check_game_validity();
+// The values the rules derive once from the whole design, computed when
+// the game is launched (for now the approach-detonation range).
+void calculate_globals();
+
+// The largest "zoc-range" over all pairs of unit types, -1 without unit
+// types (and until the design is checked); zone searches look no farther.
+extern int max_zoc_range;
+// The largest "detonate-on-approach-range" over all pairs of unit types;
+// -1 (as until the game is launched) turns detonation on approach off.
+extern int max_detonate_on_approach_range;
 
 // The module played when none is named.
 extern const char *standard_game_name;

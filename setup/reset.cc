@@ -22,6 +22,8 @@
 #include "plans/plans.h"
 #include "rules/actions.h"
 #include "rules/supply.h"
+#include "rules/move.h"
+#include "rules/rules.h"
 #include "text/nlang.h"
 #include "turns/run.h"
 #include "ui/ui.h"
@@ -54,6 +56,8 @@ const a_reset_row reset_table[] = {
     {"layer coding", reset_layer_coding},
     {"turns", reset_run},
     {"supply", reset_supply},
+    {"movement", reset_move},
+    {"detonation", reset_detonation},
     {"plans", reset_plans},
     {"actions", reset_actions},
     {"ai", reset_ai},

@@ -25,6 +25,9 @@ void prealloc_debug() {}
 // built.
 void default_synthesis_methods() { set_g_synth_methods(lispnil); }
 
+int max_zoc_range = -1;
+int max_detonate_on_approach_range = -1;
+
 namespace {
 
 // Resolves the ids a side form gave for its player, its controlling side
@@ -215,6 +218,19 @@ void place_module_units()
             settle_read_unit(unit);
 }
 
+
+// The largest entry of a unit-by-unit table, -1 without unit types.
+int largest_uu_entry(int (*table)(int, int))
+{
+    int most = -1;
+    for (int u1 = 0; u1 < numutypes; ++u1)
+        for (int u2 = 0; u2 < numutypes; ++u2)
+            most = std::max(most, table(u1, u2));
+    return most;
+}
+
+void compute_max_zoc_range() { max_zoc_range = largest_uu_entry(uu_zoc_range); }
+
 }  // namespace
 
 // Replaced by game setup's validity check.
@@ -227,6 +243,13 @@ void check_game_validity()
     canaddmtype = 0;
     canaddatype = 0;
     place_module_units();
+    compute_max_zoc_range();
+}
+
+// Replaced by game setup's own.
+void calculate_globals()
+{
+    max_detonate_on_approach_range = largest_uu_entry(uu_detonate_approach_range);
 }
 
 // Replaced by the name that game setup's init_library_path sets.
@@ -364,4 +387,6 @@ void reset_setup()
     last_user_pelko_lib = nullptr;
     standard_game_name = "standard";
     namerlist = nullptr;
+    max_zoc_range = -1;
+    max_detonate_on_approach_range = -1;
 }

@@ -20,4 +20,5 @@ void reset_run()
     sunx = suny = 0;
     gamestatesafe = 0;
     game_start_in_real_time = 0;
+    any_people_side_changes = 0;
 }

@@ -31,5 +31,22 @@ void kick_out_enemy_users(a_side *side, int x, int y);
 // Recomputes the side's carrying vector (for now a stand-in).
 void update_cancarry_vector(a_side *side);
 
+// Whether people ever change sides (for now never).
+extern int any_people_side_changes;
+// The percent chance that the people of (x, y) go over to a unit of type u.
+int people_surrender_chance(int u, int x, int y);
+// Gives the people of (x, y) to side; the unit type does not enter the rule.
+void change_people_side_around(int x, int y, int u, a_side *side);
+// Redraws the cell for every side with a display.
+void update_cell_display_all_sides(int x, int y, int flags);
+
+struct a_unit;
+
+// An advanced unit starts using the cells around it.
+void allocate_used_cells(a_unit *unit);
+// A unit short of some material may starve; partial 1 when only part of
+// its needs went unmet.
+void maybe_starve(a_unit *unit, int partial);
+
 // The turn flags as at process start.
 void reset_run();

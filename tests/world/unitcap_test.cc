@@ -803,6 +803,9 @@ class RangeTest : public CapTest {
         make_types();
         fuel = add_mtype("fuel");
         swamp = add_ttype("swamp");
+        // Enough points to ever pay for entering a cell, so that no terrain
+        // is closed to the product for good.
+        utypes[product].acp_per_turn = 1;
         start_world();
         ASSERT_EQ(area.maxdim, 20);
     }
@@ -845,11 +848,15 @@ TEST_F(RangeTest, BestRangeWithLargeProducts)
         // storage * moves pass 32 bits; 32767 * moves / use = 16.
         {"large products", 32767, 32767, 2000, 0, 32767, 0, 16},
         {"nothing used", 100, 100, 0, 0, 5, 0, 20},
-        {"no moves counts as one", 0, 0, 3, 4, 12, 0, 3},
+        // Speed 1 with 50 points makes no whole move; a speed of 0 would
+        // close every terrain.
+        {"no moves counts as one", 1, 50, 3, 4, 12, 0, 3},
         {"base consumption above use", 100, 1, 1, 5, 10, 0, 2},
         {"production lowers use", 100, 1, 2, 0, 10, 1, 10},
         {"production covers use", 100, 1, 2, 0, 10, 2, 20},
     };
+    // Every case's type can ever pay for entering a cell.
+    utypes[product].acp_max = 32767;
     for (const Case &c : cases) {
         utypes[product].speed = static_cast<int16_t>(c.speed);
         utypes[product].acp_per_turn = static_cast<int16_t>(c.acp);

@@ -1,0 +1,203 @@
+// The games of the movement tests: the modules of tests/rules/lib loaded
+// through the reader and the setup steps (the validity check and the
+// launch's derived globals), their units put where the module says, and
+// small readers of what the headless front end recorded.
+#ifndef PELKO_TESTS_RULES_RULES_FIXTURE_H
+#define PELKO_TESTS_RULES_RULES_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/generic.h"
+#include "core/lisp.h"
+#include "core/tables.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "gdl/module.h"
+#include "gdl/read.h"
+#include "headless/frontend.h"
+#include "net/net.h"
+#include "plans/plans.h"
+#include "rules/actions.h"
+#include "rules/move.h"
+#include "rules/rules.h"
+#include "setup/init.h"
+#include "tests/support/engine.h"
+#include "text/nlang.h"
+#include "turns/run.h"
+#include "world/history.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/world.h"
+
+namespace movetest {
+
+struct Cell {
+    int x, y;
+    bool operator==(const Cell &o) const { return x == o.x && y == o.y; }
+};
+
+class RulesTest : public pelko_test::EngineTest {
+  public:
+    // Loads the module (with the variant settings, a list text such as
+    // "((wrap true))"), checks the design, derives the launch globals and
+    // places the module's units; the front end's record starts empty.
+    void load(const char *module = "base", const char *settings = nullptr)
+    {
+        warnings_logged = 0;
+        warnings_suppressed = 0;
+        Debug = 0;
+        numremotes = 0;
+        my_rid = 0;
+        init_lisp();
+        reset_world();
+        init_world();
+        actually_read_lisp = 1;
+        curmodule = nullptr;
+        init_types();
+        init_globals();
+        clear_game_modules();
+        auto *lib = static_cast<a_library_path *>(xmalloc(sizeof(a_library_path)));
+        lib->path = copy_string((std::string(PELKO_TEST_DATA_DIR) + "/lib").c_str());
+        pelko_libs = lib;
+        a_module *m = get_game_module(module);
+        mainmodule = m;
+        load_game_module(m, 1);
+        ASSERT_TRUE(m->loaded) << module;
+        if (settings != nullptr)
+            do_module_variants(m, read_form_from_string(settings, nullptr, nullptr,
+                                                        static_cast<const char **>(nullptr)),
+                               0);
+        check_game_validity();
+        calculate_globals();
+        place_units();
+        for (a_side *side = sidelist; side != nullptr; side = side->next)
+            sides.push_back(side);
+        headless::clear();
+    }
+
+    // Puts every unit read with a position but not yet placed into its
+    // cell, then the units read with a transport into it; complete units
+    // get their action state (full points) and a plan.
+    static void place_units()
+    {
+        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
+            if (alive(unit) && unit->x < 0 && !has_transport_spec(unit) && unit->prevx >= 0) {
+                EXPECT_EQ(enter_cell(unit, unit->prevx, unit->prevy), 1) << unit_desig(unit);
+            }
+        }
+        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
+            if (!alive(unit) || unit->transport != nullptr || !has_transport_spec(unit))
+                continue;
+            a_unit *transport = find_unit_by_symbol(unit->transport_spec);
+            ASSERT_NE(transport, nullptr) << unit_desig(unit);
+            if (unit->x >= 0)
+                leave_cell(unit);
+            enter_transport(unit, transport);
+        }
+        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
+            if (!alive(unit) || !completed(unit))
+                continue;
+            if (unit->act == nullptr)
+                init_unit_actorstate(unit, 0);
+            if (unit->act != nullptr)
+                unit->act->acp = unit->act->initacp = static_cast<int16_t>(u_acp(unit->type));
+            if (unit->plan == nullptr)
+                init_unit_plan(unit);
+        }
+    }
+
+    static bool has_transport_spec(const a_unit *unit)
+    {
+        return unit->transport_spec != nullptr && unit->transport_spec != lispnil;
+    }
+
+    static a_unit *unit(const char *sym)
+    {
+        a_unit *u = find_unit_by_symbol(intern_symbol(sym));
+        EXPECT_NE(u, nullptr) << sym;
+        return u;
+    }
+    static int utype(const char *name)
+    {
+        for (int u = 0; u < numutypes; ++u)
+            if (std::string(u_type_name(u)) == name)
+                return u;
+        ADD_FAILURE() << "no unit type " << name;
+        return -1;
+    }
+    static int ttype(const char *name)
+    {
+        for (int t = 0; t < numttypes; ++t)
+            if (std::string(t_type_name(t)) == name)
+                return t;
+        ADD_FAILURE() << "no terrain type " << name;
+        return -1;
+    }
+    static int mtype(const char *name)
+    {
+        for (int m = 0; m < nummtypes; ++m)
+            if (std::string(m_type_name(m)) == name)
+                return m;
+        ADD_FAILURE() << "no material type " << name;
+        return -1;
+    }
+
+    // A new complete unit of the type on the side, put into the cell.
+    static a_unit *place(int type, a_side *side, int x, int y)
+    {
+        a_unit *u = create_unit(type, 1);
+        EXPECT_NE(u, nullptr);
+        set_unit_side(u, side);
+        EXPECT_EQ(enter_cell(u, x, y), 1) << x << "," << y;
+        if (u->act != nullptr)
+            u->act->acp = u->act->initacp = static_cast<int16_t>(u_acp(type));
+        return u;
+    }
+    static int acp(const a_unit *u) { return u->act != nullptr ? u->act->acp : -9999; }
+    static void set_acp(a_unit *u, int n) { u->act->acp = static_cast<int16_t>(n); }
+
+    // The notices the front end recorded, in order.
+    static std::vector<std::string> notice_texts()
+    {
+        std::vector<std::string> out;
+        for (const auto &n : headless::notices())
+            out.push_back(n.text);
+        return out;
+    }
+    static std::vector<std::string> warning_texts()
+    {
+        std::vector<std::string> out;
+        for (const auto &r : headless::reports())
+            out.push_back(r.text);
+        return out;
+    }
+    // The display calls of one name, as "side x y flags" (side numbers).
+    static std::vector<std::string> cell_calls(const char *name = "update_cell_display")
+    {
+        std::vector<std::string> out;
+        for (const auto &c : headless::calls()) {
+            if (c.name != name)
+                continue;
+            std::string text = std::to_string(c.side != nullptr ? side_number(c.side) : -1);
+            for (int a : c.args)
+                text += " " + std::to_string(a);
+            out.push_back(text);
+        }
+        return out;
+    }
+    // Gives the side a display, so that notices and redraws reach it.
+    static void show(a_side *side)
+    {
+        side->ui = reinterpret_cast<a_ui *>(side);
+        headless::set_active(side, true);
+    }
+
+    std::vector<a_side *> sides;
+};
+
+}  // namespace movetest
+
+#endif
