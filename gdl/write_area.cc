@@ -299,11 +299,14 @@ void write_sides(a_module *module)
         if (views)
             write_side_views(side, compress);
     }
+    // A game that never made its sides has no independents to write; their
+    // form would make them and a side more.
+    if (indepside == nullptr)
+        return;
     start_form("independent-units");
     newline_form();
     space_form();
-    if (indepside != nullptr)
-        write_side_properties(indepside);
+    write_side_properties(indepside);
     end_form();
     newline_form();
 }

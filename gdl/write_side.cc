@@ -289,9 +289,11 @@ void write_side_properties(a_side *side)
     write_num_prop("timeouts-used", side->timeouts_used, 0, 0, 1);
     write_num_prop("finished-turn", side->finishedturn, 0, 0, 1);
     write_num_prop("willing-to-draw", side->willingtodraw, 0, 0, 1);
-    write_num_prop("advantage", side->advantage, 1, 0, 1);
-    write_num_prop("advantage-min", side->advantage_min, 1, 0, 1);
-    write_num_prop("advantage-max", side->advantage_max, 1, 0, 1);
+    // Left out only at the value a new side starts with, so that a side
+    // whose advantage is 1 gets it back.
+    write_num_prop("advantage", side->advantage, 0, 0, 1);
+    write_num_prop("advantage-min", side->advantage_min, 0, 0, 1);
+    write_num_prop("advantage-max", side->advantage_max, 0, 0, 1);
     write_num_prop("controlled-by",
                    side->controlled_by != nullptr ? side_number(side->controlled_by) : 0, 0, 0, 1);
     write_num_prop("self-unit", side->self_unit != nullptr ? side->self_unit->id : 0, 0, 0, 1);

@@ -529,4 +529,21 @@ TEST_F(WriteArea, SidesFrameNumbersAndSymbols)
     EXPECT_TRUE(warnings().empty());
 }
 
+// A game that never made its sides writes no independents, so that reading
+// the save makes no sides either.
+TEST_F(WriteArea, NoSidesMadeWritesNoIndependents)
+{
+    reset_side();
+    ASSERT_EQ(indepside, nullptr);
+    a_module module{};
+    module.def_all = 1;
+    std::string text = captured([&] { write_sides(&module); });
+    EXPECT_FALSE(text.find("independent-units") != std::string::npos) << text;
+    EXPECT_TRUE(warnings().empty());
+    fresh_engine();
+    int sides_before = numtotsides;
+    read_back(text);
+    EXPECT_EQ(numtotsides, sides_before);
+}
+
 }  // namespace

@@ -514,8 +514,9 @@ TEST_F(SideWrite, ANewSideWritesItsCountsAndNextNumbersOnly)
         {"(ever-active false)", true},
         {"(priority", false},
         {"(status", false},
-        // Advantages are given by the setup; a side just made holds 0.
-        {"(advantage 0)", true},
+        // Advantages are given by the setup; a side just made holds 0, which
+        // is what reading a side without them gives.
+        {"(advantage", false},
         // Each side starts with the initial amount of ammo.
         {"(treasury 0 40)", true},
         {"(trusts", false},
@@ -718,6 +719,28 @@ TEST_F(SideWrite, TrustsAndTradesRunToTheHighestSideNumber)
 }
 
 // ---- Treasury ----
+
+// Advantages read back whatever they are, 1 included; a new side's 0 is
+// left out.
+TEST_F(SideWrite, AdvantagesReadBackAtEveryValue)
+{
+    for (int value : {0, 1, 2, 100}) {
+        SCOPED_TRACE(value);
+        fresh_game();
+        make_sides({1});
+        a_side *s = side_n(1);
+        ASSERT_EQ(s->advantage, 0);
+        s->advantage = s->advantage_min = s->advantage_max = static_cast<int16_t>(value);
+        std::string props = properties_of(s);
+        EXPECT_EQ(has(props, "(advantage "), value != 0) << props;
+        reload(saved_sides());
+        a_side *back = side_n(1);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->advantage, value);
+        EXPECT_EQ(back->advantage_min, value);
+        EXPECT_EQ(back->advantage_max, value);
+    }
+}
 
 TEST_F(SideWrite, TreasuryIsLeftOutOnlyWhenEmptyAndNothingIsGivenAtTheStart)
 {
