@@ -48,5 +48,10 @@ void allocate_used_cells(a_unit *unit);
 // its needs went unmet.
 void maybe_starve(a_unit *unit, int partial);
 
+struct a_obj;
+// The action points the list (pairs of hp and acp) gives at the unit's hp;
+// the unit's present points when its hp lies outside the list.
+int damaged_acp(a_unit *unit, a_obj *effect);
+
 // The turn flags as at process start.
 void reset_run();

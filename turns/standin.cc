@@ -2,7 +2,9 @@
 #include "turns/run.h"
 
 #include "core/frontend.h"
+#include "core/lisp.h"
 #include "world/side.h"
+#include "world/unit.h"
 #include "world/world.h"
 
 // The plainest part of ending a side's turn: the side is finished.
@@ -38,3 +40,11 @@ void update_cell_display_all_sides(int x, int y, int flags)
 void allocate_used_cells(a_unit *) {}
 
 void maybe_starve(a_unit *, int) {}
+
+int damaged_acp(a_unit *unit, a_obj *effect)
+{
+    int acp = 0;
+    if (interpolate_in_list(unit->hp, effect, &acp) != 0)
+        return unit->act != nullptr ? unit->act->acp : 0;
+    return acp;
+}
