@@ -185,6 +185,7 @@ TEST_F(HitTest, ProtectedOccupantsDrawTheirProtection)
     a_unit *att = place(utype("tank"), sides[3], 5, 3);
     a_unit *ship = unit("red-ship");
     a_unit *sailor = unit("red-sailor");
+    ASSERT_EQ(ship->occupant, sailor);
     // The hit on the ship (40), then the sailor's protection (50) fails.
     int32_t s = seed_where([] {
         xrandom(100);
@@ -194,6 +195,18 @@ TEST_F(HitTest, ProtectedOccupantsDrawTheirProtection)
     maybe_hit_unit(att, ship, 0, 0);
     EXPECT_EQ(draws_between(s, randstate), 2);
     EXPECT_EQ(sailor->hp2, sailor->hp);
+    EXPECT_EQ(sides[3]->attack_stats[att->type][sailor->type], 0);
+    // An incomplete transport shelters nothing: the sailor is attacked
+    // without a protection draw (at full morale it stays aboard).
+    ship->cp = 0;
+    sailor->morale = 10;
+    pelko_test::set_table("retreat-chance", att->type, sailor->type, 0);
+    s = seed_where([] { return xrandom(100) >= 40 && xrandom(100) >= 80; });
+    randstate = s;
+    maybe_hit_unit(att, ship, 0, 0);
+    // The ship's chance, then the sailor's own chance: two draws.
+    EXPECT_EQ(draws_between(s, randstate), 2);
+    EXPECT_EQ(sides[3]->attack_stats[att->type][sailor->type], 1);
 }
 
 TEST_F(HitTest, DetonateOnHitDrawnBeforeTheFlag)
