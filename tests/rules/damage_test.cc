@@ -128,14 +128,21 @@ TEST_F(DamageTest, RetreatAwayAndRestoresTheGlobals)
 {
     struct Case {
         const char *what;
-        bool speed_zero, same_cell, block_away;
+        bool speed_zero, same_cell;
+        std::vector<Cell> held;   // cells an enemy holds
         bool want_moved;
+        int want_draws;
     };
+    // From the attacker at (4, 6) the defender at (5, 6) goes east to
+    // (6, 6); the two neighbouring directions lead to (6, 5) and to
+    // (5, 7) on the edge, where no retreat goes.
+    const std::vector<Cell> around = {{6, 6}, {6, 5}};
     const Case cases[] = {
-        {"straight away", false, false, false, true},
-        {"speed 0 never retreats", true, false, false, false},
-        {"shared cell picks a random direction", false, true, false, true},
-        {"away blocked, a neighbouring direction", false, false, true, true},
+        {"straight away", false, false, {}, true, 0},
+        {"speed 0 never retreats", true, false, {}, false, 0},
+        {"shared cell draws its direction", false, true, {}, true, 1},
+        {"away blocked, a neighbouring direction", false, false, {{6, 6}}, true, 1},
+        {"all but the attacker's side blocked", false, false, around, false, 1},
     };
     for (const Case &c : cases) {
         reset_engine();
@@ -145,19 +152,88 @@ TEST_F(DamageTest, RetreatAwayAndRestoresTheGlobals)
         a_unit *def = place(utype("infantry"), sides[1], 5, 6);
         if (c.speed_zero)
             utypes[def->type].speed = 0;
-        if (c.block_away)
-            set_terrain_at(6, 6, ttype("sea"));
+        for (const Cell &cell : c.held)
+            place(utype("tank"), sides[3], cell.x, cell.y);
         init_xrandom(3);
+        int32_t start = randstate;
         bool moved = try_retreat(def, att);
         EXPECT_EQ(moved, c.want_moved) << c.what;
         EXPECT_EQ(def->x != 5 || def->y != 6, c.want_moved) << c.what;
-        if (c.want_moved && !c.same_cell && !c.block_away)
+        if (c.want_moved && !c.same_cell && c.held.empty()) {
             EXPECT_EQ(def->x, 6) << c.what;
-        if (c.block_away)
-            EXPECT_NE(def->x, 6) << c.what;
+        }
+        if (c.want_moved && !c.held.empty()) {
+            EXPECT_TRUE(def->x == 6 && def->y == 5) << c.what;
+        }
+        if (!c.same_cell) {
+            EXPECT_EQ(draws_between(start, randstate), c.want_draws) << c.what;
+        } else {
+            EXPECT_GE(draws_between(start, randstate), c.want_draws) << c.what;
+        }
         EXPECT_EQ(retreating, 0) << c.what;
         EXPECT_EQ(retreating_from, -1) << c.what;
     }
+}
+
+TEST_F(DamageTest, RetreatAllowanceReachesTheMoveCheck)
+{
+    load_combat();
+    a_unit *att = place(utype("tank"), sides[3], 4, 6);
+    a_unit *def = place(utype("infantry"), sides[1], 5, 6);
+    // At its lowest points (-2) infantry cannot pay a step.
+    set_acp(def, -2);
+    EXPECT_FALSE(try_retreat(def, att));
+    EXPECT_EQ(def->x, 5);
+    pelko_test::set_table("acp-for-retreat", def->type, att->type, 3);
+    set_acp(def, -2);
+    EXPECT_TRUE(try_retreat(def, att));
+    EXPECT_EQ(def->x, 6);
+    // The allowance came in before the step was paid for.
+    EXPECT_EQ(acp(def), -2 + 3 - 1);
+    EXPECT_EQ(retreating_from, -1);
+}
+
+TEST_F(DamageTest, DamageIsRecordedForTheUnitsSideOnly)
+{
+    load_combat();
+    a_unit *u = place(utype("infantry"), sides[2], 5, 6);
+    u->hp2 = 1;
+    damage_unit(u, DAMAGE_COMBAT, nullptr);
+    a_histevent *found = nullptr;
+    for (a_histevent *e = history->next; e != history; e = e->next)
+        if (e->type == H_UNIT_DAMAGED)
+            found = e;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->observers, side_bit(2));
+    EXPECT_EQ(found->data[0], u->id);
+    EXPECT_EQ(found->data[1], 4);
+    EXPECT_EQ(found->data[2], 1);
+}
+
+TEST_F(DamageTest, OccupantsOfADoomedShipEscape)
+{
+    load_combat();
+    a_unit *ship = unit("red-ship");
+    a_unit *sailor = ship->occupant;
+    ASSERT_NE(sailor, nullptr);
+    // The ship has no wrecked type: it dies, and the sailor (escape chance
+    // 100) goes ashore or aboard whatever is near.
+    a_unit *boat = place(utype("ship"), sides[1], 7, 3);
+    ship->hp2 = 0;
+    damage_unit(ship, DAMAGE_COMBAT, nullptr);
+    EXPECT_FALSE(alive(ship));
+    EXPECT_TRUE(alive(sailor));
+    EXPECT_NE(sailor->transport, ship);
+    EXPECT_TRUE(sailor->transport == boat || sailor->transport == nullptr);
+    // Without the chance it shares the ship's fate.
+    a_unit *ship2 = place(utype("ship"), sides[1], 7, 3);
+    a_unit *stay = create_unit(utype("infantry"), 1);
+    set_unit_side(stay, sides[1]);
+    enter_transport(stay, ship2);
+    pelko_test::set_table("occupant-escape-chance", ship2->type, stay->type, 0);
+    ship2->hp2 = 0;
+    damage_unit(ship2, DAMAGE_COMBAT, nullptr);
+    EXPECT_FALSE(alive(stay));
 }
 
 TEST_F(DamageTest, ReckonAroundRadius)
