@@ -196,6 +196,8 @@ TEST_F(DamageTest, RetreatAllowanceReachesTheMoveCheck)
 TEST_F(DamageTest, DamageIsRecordedForTheUnitsSideOnly)
 {
     load_combat();
+    init_history();
+    start_history();
     a_unit *u = place(utype("infantry"), sides[2], 5, 6);
     u->hp2 = 1;
     damage_unit(u, DAMAGE_COMBAT, nullptr);

@@ -234,6 +234,89 @@ TEST_F(HitTest, DetonateOnHitDrawnBeforeTheFlag)
     EXPECT_EQ(combat_reports(), (std::vector<std::string>{report("detonate", def, nullptr)}));
 }
 
+TEST_F(HitTest, ChanceAndDamageEdges)
+{
+    load_combat();
+    a_unit *att = place(utype("tank"), sides[3], 3, 6);
+    a_unit *def = place(utype("infantry"), sides[1], 4, 6);
+    utypes[def->type].hp_max = 200;
+    def->hp = def->hp2 = 200;
+    def->morale = 10;
+    init_unit_tooling(def);
+    def->tooling[att->type] = 3;
+    pelko_test::set_table("retreat-chance", att->type, def->type, 0);
+    sides[2]->see_all = 1;
+    // No chance: no hit, no draw, no experience, but an attempt counted.
+    pelko_test::set_table("hit-chance", att->type, def->type, 0);
+    int32_t before = randstate;
+    maybe_hit_unit(att, def, 0, 0);
+    EXPECT_EQ(randstate, before);
+    EXPECT_EQ(att->cxp, 0);
+    EXPECT_EQ(def->cxp, 0);
+    EXPECT_EQ(sides[3]->attack_stats[att->type][def->type], 1);
+    // A chance above 100 always hits, without a draw for the chance.
+    pelko_test::set_table("hit-chance", att->type, def->type, 150);
+    for (int32_t seed : {1, 77, 4000, 90000}) {
+        randstate = seed;
+        int hp2 = def->hp2;
+        maybe_hit_unit(att, def, 0, 0);
+        EXPECT_LT(def->hp2, hp2) << seed;
+    }
+    // A roll of 0 damage is a miss: no morale, no retreat draw, no tooling,
+    // the movie "miss", and 0 added to the hits.
+    pelko_test::set_table("damage", att->type, def->type, 0);
+    pelko_test::set_table("retreat-chance", att->type, def->type, 50);
+    int morale = att->morale, tooling = def->tooling[att->type];
+    int32_t hits = sides[3]->hit_stats[att->type][def->type];
+    headless::clear();
+    before = randstate;
+    maybe_hit_unit(att, def, 0, 0);
+    EXPECT_EQ(randstate, before);
+    EXPECT_EQ(att->morale, morale);
+    EXPECT_EQ(def->tooling[att->type], tooling);
+    EXPECT_EQ(sides[3]->hit_stats[att->type][def->type], hits);
+    EXPECT_EQ(movies(), (std::vector<std::string>{"2 miss"}));
+}
+
+TEST_F(HitTest, MoraleShapesTheRetreatChance)
+{
+    struct Case {
+        const char *what;
+        int morale;
+        bool want_retreat;
+    };
+    // The retreat roll of every case falls in 40..69: below the chance at
+    // morale 5 (100 - 5 x 60 / 10 = 70), not below the table's 40 kept at
+    // full morale; at morale 0 the chance is 100 and nothing is drawn.
+    const Case cases[] = {
+        {"full morale keeps the table's chance", 10, false},
+        {"half morale", 5, true},
+        {"no morale", 0, true},
+    };
+    for (const Case &c : cases) {
+        reset_engine();
+        sides.clear();
+        load_combat();
+        a_unit *att = place(utype("tank"), sides[3], 3, 6);
+        a_unit *def = place(utype("infantry"), sides[1], 4, 6);
+        def->morale = static_cast<int16_t>(c.morale);
+        int32_t s = seed_where([] {
+            bool hit = xrandom(100) < 80;
+            xrandom(3);
+            xrandom(100);
+            int r = xrandom(100);
+            return hit && r >= 40 && r < 70;
+        });
+        randstate = s;
+        maybe_hit_unit(att, def, 0, 0);
+        EXPECT_EQ(def->x != 4, c.want_retreat) << c.what;
+        // Hit, dice, the attacker's morale, the retreat roll unless the
+        // chance is 100; a defender that stays then draws for its morale.
+        int want = 3 + (c.morale == 0 ? 0 : 1) + (c.want_retreat ? 0 : 1);
+        EXPECT_EQ(draws_between(s, randstate), want) << c.what;
+    }
+}
+
 TEST_F(HitTest, RecordHitEffects)
 {
     struct Case {
