@@ -1,6 +1,8 @@
 // Hit resolution: the modifiers of the hit chance read from the debug
 // trace, the draws of one attempt counted on the generator, experience,
 // statistics, hp-min, tooling, movies and the reports of an exchange.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -109,6 +111,16 @@ TEST_F(HitTest, ModifiersInTheirOrder)
              leave_cell(def);
              enter_cell(def, att->x + 3, att->y);
          }, 1, 1, 18},
+        {"a road on the attacker's edge", [](a_unit *att, a_unit *) {
+             pelko_test::set_table("attack-terrain-effect", att->type, ttype("road"), 125);
+             set_aux_terrain_at(att->x, att->y, ttype("road"), 1);
+         }, 0, 0, 100},
+        // 30000 x 30000 / 100 x 30000 / 100: past 32 bits, still positive.
+        {"products beyond 32 bits", [](a_unit *att, a_unit *def) {
+             pelko_test::set_table("hit-chance", att->type, def->type, 30000);
+             pelko_test::set_table("attack-terrain-effect", att->type, ttype("plains"), 30000);
+             pelko_test::set_table("defend-terrain-effect", def->type, ttype("plains"), 30000);
+         }, 0, 0, INT_MAX},
         {"no falloff asked", [](a_unit *att, a_unit *def) {
              leave_cell(def);
              enter_cell(def, att->x + 3, att->y);
@@ -443,29 +455,49 @@ TEST_F(HitTest, ExchangeReportsAndCommits)
 
 TEST_F(HitTest, DeepWalkEndsAfterThreeTransports)
 {
-    load_combat();
-    // base > ship > ship > ship > infantry, then a tank after the base.
-    a_unit *b = place(utype("base"), sides[1], 3, 6);
-    a_unit *tank = place(utype("tank"), sides[1], 3, 6);
-    std::vector<a_unit *> chain{b};
-    for (int i = 0; i < 3; ++i) {
-        a_unit *s = create_unit(utype("ship"), 1);
-        set_unit_side(s, sides[1]);
-        enter_transport(s, chain.back());
-        chain.push_back(s);
+    struct Case {
+        const char *what;
+        int ships;
+        bool want_tank;
+    };
+    // A base holding a chain of ships, the last holding infantry, and a
+    // tank after the base in the stack.  From infantry three transports
+    // deep the walk climbs back to the base's neighbour; four deep it
+    // stops.
+    const Case cases[] = {{"three deep", 2, true}, {"four deep", 3, false}};
+    for (const Case &c : cases) {
+        reset_engine();
+        sides.clear();
+        load_combat();
+        a_unit *b = place(utype("base"), sides[1], 3, 6);
+        a_unit *tank = place(utype("tank"), sides[1], 3, 6);
+        if (unit_at(3, 6) != b) {
+            leave_cell(tank);
+            enter_cell(tank, 3, 6);
+        }
+        ASSERT_EQ(unit_at(3, 6), b) << c.what;
+        ASSERT_EQ(b->nexthere, tank) << c.what;
+        std::vector<a_unit *> want{b};
+        a_unit *holder = b;
+        for (int i = 0; i < c.ships; ++i) {
+            a_unit *s = create_unit(utype("ship"), 1);
+            set_unit_side(s, sides[1]);
+            enter_transport(s, holder);
+            ASSERT_EQ(s->transport, holder) << c.what;
+            want.push_back(s);
+            holder = s;
+        }
+        a_unit *deep = create_unit(utype("infantry"), 1);
+        set_unit_side(deep, sides[1]);
+        enter_transport(deep, holder);
+        ASSERT_EQ(deep->transport, holder) << c.what;
+        want.push_back(deep);
+        if (c.want_tank)
+            want.push_back(tank);
+        std::vector<a_unit *> seen;
+        deep_walk_cell(3, 6, [&](a_unit *u) { seen.push_back(u); });
+        EXPECT_EQ(seen, want) << c.what;
     }
-    a_unit *deep = create_unit(utype("infantry"), 1);
-    set_unit_side(deep, sides[1]);
-    enter_transport(deep, chain.back());
-    std::vector<a_unit *> seen;
-    deep_walk_cell(3, 6, [&](a_unit *u) { seen.push_back(u); });
-    // The tank stands after the base, four transports above the infantry:
-    // the walk never gets back to it.
-    EXPECT_EQ(seen.front(), unit_at(3, 6));
-    EXPECT_NE(std::find(seen.begin(), seen.end(), deep), seen.end());
-    bool tank_seen = std::find(seen.begin(), seen.end(), tank) != seen.end();
-    bool tank_first = seen.front() == tank;
-    EXPECT_TRUE(tank_first || !tank_seen);
 }
 
 }  // namespace
