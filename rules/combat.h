@@ -93,8 +93,10 @@ bool has_fire_ammo_against(a_unit *attacker, a_unit *target);
 bool has_fire_ammo(a_unit *unit);
 bool fire_line_blocked(int u, int x0, int y0, int z0, int tu, int x1, int y1, int z1);
 
-// The combat state as at process start.
+// The combat state as at process start: the combatants and the log of
+// detonations (combat.cc), the line of fire being tested (fire.cc).
 void reset_combat();
+void reset_fire();
 
 // ---- Template definitions ----
 

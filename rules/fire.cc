@@ -114,6 +114,11 @@ bool valid_material(int m)
 
 }  // namespace
 
+void reset_fire()
+{
+    line = line_of_fire{};
+}
+
 int fire_hit_chance(int a, int d)
 {
     int v = uu_fire_hit(a, d);

@@ -60,6 +60,7 @@ const a_reset_row reset_table[] = {
     {"movement", reset_move},
     {"detonation", reset_detonation},
     {"combat", reset_combat},
+    {"line of fire", reset_fire},
     {"plans", reset_plans},
     {"actions", reset_actions},
     {"ai", reset_ai},
