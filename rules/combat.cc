@@ -57,8 +57,9 @@ void commit_detonations_since(int mark, int skip_depth)
 {
     if (mark < 0)
         mark = 0;
-    // Commits may set nothing off, but the log is read by index all the
-    // same, in case a commit ever leads to another detonation.
+    // A commit may set more off (an occupant escaping from a doomed
+    // transport walks into an approach detonation), which appends to the
+    // log while it is read: read by index, entries copied.
     for (size_t i = static_cast<size_t>(mark); i < detonation_log.size(); ++i) {
         logged_detonation d = detonation_log[i];
         if (d.depth == skip_depth)

@@ -303,8 +303,10 @@ void record_hit(a_unit *unit, int damage, a_unit *attacker)
             side->attack_stats[at] = zeroed_row();
         if (side->hit_stats[at] == nullptr)
             side->hit_stats[at] = zeroed_row();
-        side->attack_stats[at][u] = add_stat(side->attack_stats[at][u], 1);
-        side->hit_stats[at][u] = add_stat(side->hit_stats[at][u], damage);
+        if (side->attack_stats[at] != nullptr && side->hit_stats[at] != nullptr) {
+            side->attack_stats[at][u] = add_stat(side->attack_stats[at][u], 1);
+            side->hit_stats[at][u] = add_stat(side->hit_stats[at][u], damage);
+        }
     }
     if (damage > 0 && unit->hp2 < 1) {
         bool goes_off = probability(u_detonate_on_death(u));

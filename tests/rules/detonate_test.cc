@@ -211,6 +211,55 @@ TEST_F(DetonateTest, TerrainDamageAtACell)
                   "Possibly invalid damaged terrain type from undamaged terrain type 'plains'."}));
 }
 
+TEST_F(DetonateTest, TerrainDamageDrawsInOrder)
+{
+    struct Case {
+        const char *what;
+        int road_chance;
+        int want_draws;
+    };
+    // Hills at a sure chance: the damaged type's draw only.  Then the road
+    // in two directions: per set bit its chance (drawn unless sure), then,
+    // when it strikes, the damaged type's draw.
+    const Case cases[] = {
+        {"sure chances", 100, 1 + 2},
+        {"no chance for the road", 0, 1},
+    };
+    for (const Case &c : cases) {
+        reset_engine();
+        sides.clear();
+        load_combat();
+        int base = utype("base"), road = ttype("road");
+        pelko_test::set_table("detonation-terrain-damage-chance", base, road, c.road_chance);
+        set_terrain_at(5, 5, ttype("hills"));
+        set_connection_at(5, 5, 0, road, 1);
+        set_connection_at(5, 5, 3, road, 1);
+        init_xrandom(9);
+        int32_t start = randstate;
+        damage_terrain_at(base, 5, 5);
+        EXPECT_EQ(draws_between(start, randstate), c.want_draws) << c.what;
+        EXPECT_EQ(aux_terrain_at(5, 5, road) != 0, c.road_chance == 0) << c.what;
+    }
+    // A chance between: each bit draws it, and a strike draws the type.
+    reset_engine();
+    sides.clear();
+    load_combat();
+    int base = utype("base"), road = ttype("road");
+    pelko_test::set_table("detonation-terrain-damage-chance", base, road, 50);
+    pelko_test::set_table("detonation-terrain-damage-chance", base, ttype("plains"), 0);
+    set_connection_at(5, 5, 0, road, 1);
+    int32_t s = 1;
+    for (; s < 134456; ++s) {
+        randstate = s;
+        if (xrandom(100) < 50)
+            break;
+    }
+    randstate = s;
+    damage_terrain_at(base, 5, 5);
+    EXPECT_EQ(draws_between(s, randstate), 2);
+    EXPECT_EQ(aux_terrain_at(5, 5, road) & 1, 0);
+}
+
 TEST_F(DetonateTest, FlashOnlyForSidesThatSeeIt)
 {
     load_combat();

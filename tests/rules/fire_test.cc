@@ -81,6 +81,7 @@ TEST_F(FireTest, FireAtCheckTable)
         {"one of the material asked for is enough",
          [](FireTest &t, a_unit *&, a_unit *&, int &m) {
              m = mtype("fuel");
+             t.gun->supply[m] = 1;
              t.gun->supply[mtype("ammo")] = 0;
          }, 36},
     };
