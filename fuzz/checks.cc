@@ -224,26 +224,124 @@ std::string check_layer_rows(const uint8_t *data, size_t size)
 // Modules
 // -------
 
+namespace {
+
+// Reads text as the main module through the form interpreter, then the
+// game's validity check, as a module received over the network is read:
+// form by form, its description first.  False when an init error ended the
+// reading, as it would have ended the game.
+bool read_as_module(const std::string &text, const char *name)
+{
+    a_module *module = get_game_module(name);
+    module->contents = copy_string(text.c_str());
+    mainmodule = module;
+    try {
+        load_game_description(module);
+        if (open_module(module, 1)) {
+            read_forms(module);
+            close_module(module);
+        }
+        check_game_validity();
+    } catch (const headless::init_error_end &) {
+        return false;
+    }
+    return true;
+}
+
+// Games on areas larger than this are not saved: every layer of the save
+// walks the whole area, and the layer coding has a target of its own.
+constexpr int64_t max_saved_cells = 1 << 20;
+
+// Whatever a game read from text holds, it can be saved, and the save reads
+// back on a fresh game.
+std::string save_and_reload()
+{
+    if (int64_t{area.width} * area.height > max_saved_cells)
+        return "";
+    const char *path = "fuzzed-save.g";
+    if (write_entire_game_state(path) != 1)
+        return "the game read could not be saved";
+    std::string saved;
+    if (FILE *fp = fopen(path, "rb")) {
+        char buf[65536];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, fp)) > 0)
+            saved.append(buf, n);
+        fclose(fp);
+    }
+    remove(path);
+    if (saved.empty())
+        return "the save of the game read is empty";
+    fresh_game();
+    if (!read_as_module(saved, "fuzzed-save")) {
+        const auto &reports = headless::reports();
+        return "the save of a game read whole ends in an init error: "
+               + (reports.empty() ? std::string() : reports.back().text);
+    }
+    return "";
+}
+
+// The saved game every input of the saved-game target is spliced into.
+const std::string &base_saved_game()
+{
+    static const std::string text = [] {
+        std::string out;
+        std::string path = std::string(PELKO_SOURCE_DIR) + "/fuzz/saved_game.g";
+        if (FILE *fp = fopen(path.c_str(), "rb")) {
+            char buf[65536];
+            size_t n;
+            while ((n = fread(buf, 1, sizeof buf, fp)) > 0)
+                out.append(buf, n);
+            fclose(fp);
+        }
+        if (out.empty()) {
+            fprintf(stderr, "cannot read %s\n", path.c_str());
+            abort();
+        }
+        return out;
+    }();
+    return text;
+}
+
+uint32_t read_u32(const uint8_t *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+}  // namespace
+
 std::string check_module(const uint8_t *data, size_t size)
 {
     fresh_game();
-    a_module *module = get_game_module("fuzzed");
-    module->contents = copy_string(as_text(data, size).c_str());
-    // A module held in memory is read form by form, its description first,
-    // as a module received over the network is.
-    mainmodule = module;
-    load_game_description(module);
-    if (open_module(module, 1)) {
-        read_forms(module);
-        close_module(module);
-    }
-    check_game_validity();
+    if (!read_as_module(as_text(data, size), "fuzzed"))
+        return "";
+    return save_and_reload();
+}
 
-    // Writing the whole game back and reading that text again belongs here
-    // once the game-state writer exists: write_entire_game_state into the
-    // current (scratch) directory, then read the written file as a module on
-    // a fresh game and check it the same way.
-    return "";
+std::string splice_saved_game(const uint8_t *data, size_t size)
+{
+    const std::string &base = base_saved_game();
+    if (size < 8)
+        return base;
+    size_t at = read_u32(data) % (base.size() + 1);
+    size_t cut = read_u32(data + 4) % (base.size() - at + 1);
+    // Short cuts are the likely ones; a long one replaces the rest.
+    if ((data[7] & 0x80) == 0)
+        cut %= 256;
+    std::string text = base.substr(0, at);
+    text.append(reinterpret_cast<const char *>(data + 8), size - 8);
+    text.append(base, at + cut, std::string::npos);
+    return text;
+}
+
+std::string check_saved_game(const uint8_t *data, size_t size)
+{
+    std::string text = splice_saved_game(data, size);
+    fresh_game();
+    if (!read_as_module(as_text(reinterpret_cast<const uint8_t *>(text.data()), text.size()),
+                        "fuzzed-save"))
+        return "";
+    return save_and_reload();
 }
 
 }  // namespace fuzz

@@ -20,7 +20,17 @@ std::string check_read_form(const uint8_t *data, size_t size);
 std::string check_layer_rows(const uint8_t *data, size_t size);
 
 // The input read as a module through the form interpreter, then the game's
-// validity check.
+// validity check; the game read is then saved, and the save read back on a
+// fresh game the same way.
 std::string check_module(const uint8_t *data, size_t size);
+
+// The committed saved game fuzz/saved_game.g with part of it replaced: the
+// first four bytes of the input (little-endian) choose where, the next four
+// how much is cut there (below 256 unless the eighth byte's top bit is set),
+// and the rest is put in its place.  Shorter inputs leave it whole.
+std::string splice_saved_game(const uint8_t *data, size_t size);
+// That text read as a module the way check_module reads its input, then
+// saved and read back.
+std::string check_saved_game(const uint8_t *data, size_t size);
 
 }  // namespace fuzz

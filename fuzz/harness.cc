@@ -16,6 +16,7 @@
 #include "core/util.h"
 #include "gdl/module.h"
 #include "gdl/read.h"
+#include "headless/frontend.h"
 #include "setup/init.h"
 #include "world/world.h"
 
@@ -96,6 +97,8 @@ void start(int argc, char **argv)
 void fresh_game()
 {
     reset_engine();
+    // An init error ends the reading of this input, not the process.
+    headless::throw_init_errors(true);
     warnings_logged = 0;
     warnings_suppressed = 0;
     Debug = 0;

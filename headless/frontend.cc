@@ -25,6 +25,7 @@ std::vector<Call> call_log;
 std::vector<a_obj *> form_log;
 std::vector<a_side *> active_sides;
 long read_progress = 0;
+bool init_errors_thrown = false;
 
 void record(const char *name, a_side *side, a_side *other, a_unit *unit,
             std::vector<int> args = {})
@@ -67,6 +68,8 @@ void set_active(a_side *side, bool active)
     else if (!active && it != active_sides.end())
         active_sides.erase(it);
 }
+
+void throw_init_errors(bool on) { init_errors_thrown = on; }
 
 }  // namespace headless
 
@@ -209,6 +212,8 @@ void low_init_error(const char *text)
 {
     headless::report_log.push_back({headless::ReportKind::InitError, text});
     headless::console(true, text);
+    if (headless::init_errors_thrown)
+        throw headless::init_error_end{text};
     exit(1);
 }
 
@@ -303,6 +308,7 @@ void reset_frontend()
 {
     headless::clear();
     std::vector<a_side *>().swap(headless::active_sides);
+    headless::init_errors_thrown = false;
     use_stdio = 0;
     imf_interp_hook = nullptr;
     imf_describe_hook = nullptr;

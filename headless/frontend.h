@@ -47,6 +47,15 @@ void clear();
 // Sides marked active answer 1 from active_display.
 void set_active(a_side *side, bool active);
 
+// An init error ends the program.  A caller that reads many inputs in one
+// process (the fuzz targets) may ask for the end to be thrown instead, as
+// an init_error_end that it catches; the game it was reading is then left
+// as it was when the error came.
+struct init_error_end {
+    std::string text;
+};
+void throw_init_errors(bool on);
+
 }  // namespace headless
 
 #endif

@@ -34,7 +34,7 @@ constexpr int ACTION_OK = 36;
 // A wreck rule's type, or -1 when the entry names no type of this design.
 int wreck_type_or_none(int value, const char *property, int owner)
 {
-    return type_valued(0, value, property, owner);
+    return type_valued(0, value, property, u_type_name(owner));
 }
 
 // The history events of a death and of a wreck, by reason.

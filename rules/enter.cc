@@ -150,7 +150,7 @@ int do_enter_action(a_unit *unit, a_unit *unit2, a_unit *unit3)
     } else if (ut_wrecks_on(u2, t) && unferried) {
         notify(unit2->side, "%s wrecks in the %s!", unit_handle(unit2->side, unit2),
                t_type_name(t));
-        if (type_valued(UNIT_KIND, u_wrecked_type(u2), "wrecked-type", u2) < 0)
+        if (type_valued(UNIT_KIND, u_wrecked_type(u2), "wrecked-type", u_type_name(u2)) < 0)
             kill_unit(unit2, H_UNIT_WRECKED);
         else
             wreck_unit(unit2, H_UNIT_WRECKED, WRECK_TERRAIN, -1, nullptr);

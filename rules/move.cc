@@ -507,7 +507,7 @@ int destroyed_by_terrain(a_unit *unit, int x, int y, int t, int64_t *speed, int6
     }
     if (ut_wrecks_on(u, t) && !can_move_via_conn(unit, x, y)) {
         notify(unit->side, "%s wrecks in the %s!", unit_handle(unit->side, unit), t_type_name(t));
-        int wt = type_valued(UNIT_KIND, u_wrecked_type(u), "wrecked-type", u);
+        int wt = type_valued(UNIT_KIND, u_wrecked_type(u), "wrecked-type", u_type_name(u));
         if (wt < 0) {
             kill_unit(unit, H_UNIT_WRECKED);
             return 1;

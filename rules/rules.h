@@ -70,10 +70,12 @@ int do_remove_terrain_action(a_unit *unit, a_unit *unit2, int x, int y, int dir,
 
 // A type index that a property or table entry of the design holds, checked
 // against the types of its kind (0 unit, 1 material, 2 terrain, 3 advance):
-// the value when it names a type, else -1.  A value other than -1 that names
-// no type gets a run warning naming the property and the type that holds it
-// (owner, a unit type, or -1 to leave the holder out).
-int type_valued(int kind, int value, const char *property, int owner);
+// the value when it names a type that accept (when given) takes, else -1.
+// A value other than -1 that names no such type gets a run warning naming
+// the property, what holds it (owner, or null to leave it out) and the kind
+// of type wanted (what, or the kind's own name).
+int type_valued(int kind, int value, const char *property, const char *owner,
+                bool (*accept)(int) = nullptr, const char *what = nullptr);
 
 // Largest reach of any detonation's effect on units and on terrain, -1
 // until the first detonation.

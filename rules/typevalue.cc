@@ -7,19 +7,19 @@
 #include "core/types.h"
 #include "core/util.h"
 
-int type_valued(int kind, int value, const char *property, int owner)
+int type_valued(int kind, int value, const char *property, const char *owner,
+                bool (*accept)(int), const char *what)
 {
-    if (value >= 0 && value < numtypes_from_index_type(kind))
+    if (value >= 0 && value < numtypes_from_index_type(kind) && (accept == nullptr || accept(value)))
         return value;
     if (value != -1) {
-        if (owner >= 0 && owner < numutypes)
-            run_warning("%s of %s is %d, not a %s type; taken as none",
-                        property != nullptr ? property : "type value", u_type_name(owner), value,
-                        index_type_name(kind));
+        const char *name = property != nullptr ? property : "type value";
+        const char *kindname = what != nullptr ? what : index_type_name(kind);
+        if (owner != nullptr)
+            run_warning("%s of %s is %d, not a %s type; taken as none", name, owner, value,
+                        kindname);
         else
-            run_warning("%s is %d, not a %s type; taken as none",
-                        property != nullptr ? property : "type value", value,
-                        index_type_name(kind));
+            run_warning("%s is %d, not a %s type; taken as none", name, value, kindname);
     }
     return -1;
 }

@@ -2,6 +2,7 @@
 #include "turns/run.h"
 
 int midturnrestore = 0;
+int at_turn_start = 0;
 int debugging_state_sync = 0;
 int need_post_event_scores = 0;
 int gameinited = 0;
@@ -13,6 +14,7 @@ time_t game_start_in_real_time = 0;
 void reset_run()
 {
     midturnrestore = 0;
+    at_turn_start = 0;
     debugging_state_sync = 0;
     need_post_event_scores = 0;
     gameinited = 0;

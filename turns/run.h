@@ -22,7 +22,12 @@ extern int gamestatesafe;
 // "elapsed-real-time" counts from it.
 extern time_t game_start_in_real_time;
 
+// Set while the turn-start processing is pending; the automatic upgrade
+// of units runs while it is set.
+extern int at_turn_start;
+
 struct a_side;
+struct a_unit;
 
 // Ends the side's turn (for now a stand-in in turns/standin.cc).
 void finish_turn(a_side *side);
@@ -30,6 +35,12 @@ void finish_turn(a_side *side);
 void kick_out_enemy_users(a_side *side, int x, int y);
 // Recomputes the side's carrying vector (for now a stand-in).
 void update_cancarry_vector(a_side *side);
+// Recomputes which unit types the side may build and develop (for now a
+// stand-in that reads the types' limits, the side's tech and advances).
+void update_canbuild_vector(a_side *side);
+// Lets one unit share material m with another (for now a stand-in that
+// moves nothing).
+void try_sharing(a_unit *from, a_unit *to, int m);
 
 // Whether people ever change sides (for now never).
 extern int any_people_side_changes;
@@ -48,6 +59,10 @@ void allocate_used_cells(a_unit *unit);
 // its needs went unmet.
 void maybe_starve(a_unit *unit, int partial);
 
+// Gives a unit that has an action state its action points for the turn
+// (for now a stand-in).
+void compute_acp(a_unit *unit);
+
 struct a_obj;
 // The action points the list (pairs of hp and acp) gives at the unit's hp;
 // the unit's present points when its hp lies outside the list.
@@ -55,3 +70,4 @@ int damaged_acp(a_unit *unit, a_obj *effect);
 
 // The turn flags as at process start.
 void reset_run();
+

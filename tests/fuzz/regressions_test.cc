@@ -31,6 +31,7 @@ const target_row targets[] = {
     {"read_form", fuzz::check_read_form},
     {"layer_rows", fuzz::check_layer_rows},
     {"module", fuzz::check_module},
+    {"saved_game", fuzz::check_saved_game},
 };
 
 // The files of one directory, in name order.

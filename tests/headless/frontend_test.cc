@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/util.h"
+#include "setup/init.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -84,6 +85,26 @@ TEST(Headless, InitErrorEndsTheProgramWithStatusOne)
     EXPECT_EXIT(init_error("no unit types"), ::testing::ExitedWithCode(1),
                 "Error: no unit types\\.");
     use_stdio = 0;
+}
+
+// Asked to, the front end throws the end of an init error instead; the
+// engine's reset asks for the program's end again.
+TEST(Headless, InitErrorsCanBeThrownUntilTheReset)
+{
+    pelko_test::TempDir dir;
+    dir.chdir_into();
+    headless::clear();
+    headless::throw_init_errors(true);
+    try {
+        init_error("Id %d already in use", 7);
+        ADD_FAILURE() << "init_error returned";
+    } catch (const headless::init_error_end &end) {
+        EXPECT_EQ(end.text, "Id 7 already in use");
+    }
+    ASSERT_EQ(headless::reports().size(), 1u);
+    EXPECT_EQ(headless::reports()[0].kind, ReportKind::InitError);
+    reset_engine();
+    EXPECT_EXIT(init_error("again"), ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

@@ -156,7 +156,10 @@ TEST_F(MovementStateTest, TypeValuedEntries)
     };
     for (const Case &c : cases) {
         headless::clear();
-        EXPECT_EQ(type_valued(c.kind, c.value, "wrecked-type", c.owner), c.want) << c.value;
+        EXPECT_EQ(type_valued(c.kind, c.value, "wrecked-type",
+                              c.owner >= 0 ? u_type_name(c.owner) : nullptr),
+                  c.want)
+            << c.value;
         std::vector<std::string> want;
         if (c.warning != nullptr)
             want.push_back(c.warning);

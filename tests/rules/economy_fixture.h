@@ -1,0 +1,140 @@
+// The tests of the material, development and terrain actions play on the
+// module "economy" (tests/rules/lib): a 12 x 10 hexagon of plain with the
+// ore layer made, the independents and two sides in the game, and units
+// placed by the tests.
+#ifndef PELKO_TESTS_RULES_ECONOMY_FIXTURE_H
+#define PELKO_TESTS_RULES_ECONOMY_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/generic.h"
+#include "core/tables.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "gdl/module.h"
+#include "headless/frontend.h"
+#include "rules/actions.h"
+#include "rules/rules.h"
+#include "setup/init.h"
+#include "tests/gdl/module_support.h"
+#include "tests/support/engine.h"
+#include "text/nlang.h"
+#include "world/history.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/world.h"
+
+namespace economy_test {
+
+// The module's types, in the order it defines them.
+enum { WORKER, DEPOT, TRUCK, LAB, SMITH, AGENT, RIFLE, CANNON };
+enum { FUEL, ORE, GOLD };
+enum { PLAIN, MINE, WASTE, WALL, ROAD, SNOW };
+enum { GUNPOWDER, ELECTRICITY };
+
+class EconomyTest : public pelko_test::EngineTest {
+  protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        sides.clear();
+        modtest::init_engine(std::string(PELKO_TEST_DATA_DIR) + "/lib");
+        warnings_logged = 0;
+        init_sides();
+        load_game_module(get_game_module("economy"), 1);
+        check_game_validity();
+        ASSERT_EQ(numutypes, 8);
+        ASSERT_EQ(nummtypes, 3);
+        ASSERT_EQ(numttypes, 6);
+        ASSERT_TRUE(set_area_shape(12, 10, 1));
+        allocate_area_terrain();
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x)
+                set_terrain_at(x, y, PLAIN);
+        allocate_area_material(ORE);
+        for (int i = 0; i < 3; ++i)
+            sides.push_back(create_side());
+        ASSERT_EQ(sides[0], indepside);
+        for (a_side *side : sides)
+            side->ingame = 1;
+        init_units();
+        init_xrandom(4242);
+        shortest_unique_name(0);
+        EXPECT_EQ(modtest::joined_reports(), "");
+        headless::clear();
+    }
+    // Starts the test again from a fresh engine and module.
+    void restart()
+    {
+        TearDown();
+        SetUp();
+    }
+    void TearDown() override
+    {
+        for (a_side *side : sides)
+            side->ui = nullptr;
+        Debug = 0;
+    }
+
+    // A new unit of type u for the side at (x, y) with acp action points
+    // when its type can act.
+    a_unit *place(int u, a_side *side, int x = 5, int y = 5, int acp = 4)
+    {
+        a_unit *unit = create_unit(u, 1);
+        EXPECT_NE(unit, nullptr);
+        set_unit_side(unit, side);
+        set_unit_origside(unit, side);
+        EXPECT_EQ(enter_cell(unit, x, y), 1);
+        if (unit->act != nullptr)
+            unit->act->acp = static_cast<int16_t>(acp);
+        headless::clear();
+        return unit;
+    }
+
+    // Gives the side a local display that is up.
+    static void give_display(a_side *side)
+    {
+        static char marker;
+        side->ui = reinterpret_cast<a_ui *>(&marker);
+        headless::set_active(side, true);
+    }
+
+    static std::vector<std::string> notice_texts()
+    {
+        std::vector<std::string> out;
+        for (const auto &n : headless::notices())
+            out.push_back(n.text);
+        return out;
+    }
+    static std::vector<std::string> report_texts() { return modtest::report_texts(); }
+    // The calls of one display function as "sSIDE args...".
+    static std::vector<std::string> calls_of(const std::string &name)
+    {
+        std::vector<std::string> out;
+        for (const auto &c : headless::calls()) {
+            if (c.name != name)
+                continue;
+            std::string s = "s" + std::to_string(c.side != nullptr ? c.side->id : -1);
+            if (c.unit != nullptr)
+                s += " u" + std::to_string(c.unit->id);
+            for (int a : c.args)
+                s += " " + std::to_string(a);
+            out.push_back(s);
+        }
+        return out;
+    }
+
+    static void set_table(const char *name, int i, int j, int value)
+    {
+        pelko_test::set_table(name, i, j, value);
+    }
+
+    std::vector<a_side *> sides;
+};
+
+}  // namespace economy_test
+
+#endif
