@@ -125,24 +125,29 @@ TEST_F(DetonateTest, ActionCommitsAndPays)
 TEST_F(DetonateTest, ChainDetonationKeepsEachCentre)
 {
     load_combat();
-    int base = utype("base");
-    // A second base next door goes off when hit by the first: its own
-    // reach (3 from (4, 6)) passes the first's commit radius (3 from
-    // (3, 6)).
+    int base = utype("base"), inf = utype("infantry");
+    // Infantry is reached out to 2.  A second base next door goes off when
+    // the first hits it (in the first's neighbour step, before its far
+    // step).  Infantry 2 west of the first is 3 from the second: only the
+    // first, going on from its own centre, reaches it.  Infantry 3 east of
+    // the first is 2 from the second: hit by the second, and beyond the
+    // first's commit radius (2).
+    pelko_test::set_table("detonation-unit-range", base, inf, 2);
     pelko_test::set_table("detonate-on-hit", base, base, 100);
     a_unit *first = bomb(3, 6);
     a_unit *second = place(base, sides[3], 4, 6);
-    a_unit *near_first = place(utype("infantry"), sides[1], 1, 6);
-    a_unit *beyond = place(utype("infantry"), sides[1], 7, 6);
+    a_unit *west = place(inf, sides[1], 1, 6);
+    a_unit *east = place(inf, sides[1], 6, 6);
     set_acp(first, 1);
     headless::clear();
     do_detonate_action(first, first, 3, 6, 0);
     EXPECT_EQ(combat_reports(), (std::vector<std::string>{report("detonate", first, nullptr),
                                                           report("detonate", second, nullptr)}));
-    // The outer detonation went on from its own centre after the inner
-    // one: infantry two away from the first was hit by it.
-    EXPECT_LT(near_first->hp, 40);
-    EXPECT_LT(beyond->hp, 40);
+    // 50 x 100 / 4 at distance 2: 12 or 13 points each.
+    EXPECT_GE(40 - west->hp, 12);
+    EXPECT_LE(40 - west->hp, 13);
+    EXPECT_GE(40 - east->hp, 12);
+    EXPECT_LE(40 - east->hp, 13);
     EXPECT_TRUE(nothing_pending());
 }
 
