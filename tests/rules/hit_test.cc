@@ -138,6 +138,56 @@ TEST_F(HitTest, ModifiersInTheirOrder)
     }
 }
 
+TEST_F(HitTest, TraceLines)
+{
+    struct Case {
+        const char *what;
+        int chance, damage, fire, falloff_x;
+        const char *tail;
+    };
+    const Case cases[] = {
+        {"a sure hit", 100, 9, 0, 4, ", probability of hit is 100%, damage will be 9 hp\n"},
+        {"a hit of no damage", 100, 0, 0, 4, ", probability of hit is 100%, missed\n"},
+        {"no chance", 0, 9, 0, 4, ", probability of hit is 0%\n"},
+        // The tank's fire at 3 with its falloff from 2: a modifier of 45.
+        {"a shot beyond the falloff", 100, 2, 1, 6,
+         ", fire distance is 3, fire falloff modifier is 45%, probability of hit is 27%"},
+    };
+    for (const Case &c : cases) {
+        reset_engine();
+        sides.clear();
+        load_combat();
+        a_unit *att = place(utype("tank"), sides[3], 3, 6);
+        a_unit *def = place(utype("infantry"), sides[1], c.falloff_x, 6);
+        utypes[def->type].hp_max = 40;
+        def->hp = def->hp2 = 40;
+        def->morale = 10;
+        pelko_test::set_table("retreat-chance", att->type, def->type, 0);
+        if (!c.fire) {
+            pelko_test::set_table("hit-chance", att->type, def->type, c.chance);
+            pelko_test::set_table("damage", att->type, def->type, c.damage);
+        }
+        std::string want = unit_desig(att);
+        want += " tries to hit ";
+        want += unit_desig(def);
+        want += c.tail;
+        char *buf = nullptr;
+        size_t len = 0;
+        FILE *fp = open_memstream(&buf, &len);
+        FILE *saved = dfp;
+        dfp = fp;
+        Debug = 1;
+        init_xrandom(5);
+        maybe_hit_unit(att, def, c.fire, c.fire);
+        Debug = 0;
+        dfp = saved;
+        fclose(fp);
+        std::string trace(buf, len);
+        free(buf);
+        EXPECT_EQ(trace.substr(0, want.size()), want) << c.what;
+    }
+}
+
 TEST_F(HitTest, OccupantsProtectTheirTransport)
 {
     load_combat();
