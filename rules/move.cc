@@ -21,6 +21,7 @@
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "rules/actions.h"
+#include "rules/combat.h"
 #include "rules/rules.h"
 #include "rules/walk.h"
 #include "setup/init.h"
@@ -353,6 +354,7 @@ void check_detonate_on_approach(a_unit *unit)
     // run walks of its own and may destroy the mover.
     const int mx = unit->x, my = unit->y, mover_type = unit->type;
     a_side *const mover_side = unit->side;
+    const int mark = detonation_mark(), depth = detonation_depth();
     std::vector<a_unit *> here;
     movewalk::cells_within(mx, my, max_detonate_on_approach_range, [&](int x, int y) {
         here.clear();
@@ -370,6 +372,8 @@ void check_detonate_on_approach(a_unit *unit)
     reckon_damage_around(mx, my,
                          std::max(max_u_detonate_effect_range, max_t_detonate_effect_range)
                              + max_detonate_on_approach_range);
+    // Units those detonations set off in turn left damage farther away.
+    commit_detonations_since(mark, depth);
 }
 
 void consume_move_materials(a_unit *unit)

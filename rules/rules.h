@@ -5,13 +5,17 @@
 struct a_side;
 struct a_unit;
 
-// Lets the occupants of a doomed transport escape (for now they stay).
+// Lets the occupants of a doomed transport try to escape, each with its
+// "occupant-escape-chance".
 void rescue_occupants(a_unit *transport);
+// One attempt of captor to take target over.
+void attempt_capture(a_unit *captor, a_unit *target);
 // 1 when the unit type could never enter the terrain: it vanishes or wrecks
 // there, or could never pay the movement points.
 int terrain_always_impassable(int u, int t);
 
-// Detonates the unit at (x, y), dealing pending damage around; answers 1.
+// Detonates the unit at (x, y), dealing pending damage around and changing
+// the terrain; answers 1.  The damage is left for the caller to commit.
 int detonate_unit(a_unit *unit, int x, int y, int z);
 // Commits the pending damage of the units within radius of (x, y).
 void reckon_damage_around(int x, int y, int radius);

@@ -1,71 +1,18 @@
-// Stand-ins for the material, making, combat and movement rules, behind
-// rules/rules.h and rules/move.h.  The action operations refuse every
-// action with "action-error" (37) until their rules are built.
+// Stand-ins for the capture and attack rules, behind rules/rules.h.  The
+// action operations refuse every action with "action-error" (37) until
+// their rules are built.
 #include "rules/rules.h"
 
-#include <algorithm>
+#include "text/nlang.h"
 
-#include "core/frontend.h"
-#include "rules/move.h"
-#include "rules/walk.h"
-#include "world/history.h"
-#include "world/side.h"
-#include "world/unit.h"
-
-void rescue_occupants(a_unit *) {}
-
-// ---- detonation, replaced by the combat rules ----
-
-int max_u_detonate_effect_range = -1;
-int max_t_detonate_effect_range = -1;
-
-// The plainest part of a detonation: the unit has gone off.
-int detonate_unit(a_unit *unit, int, int, int)
+// Replaced by the capture rules.  The plainest part of an attempt: a unit
+// that cannot be captured stays as it is, so nothing changes; the attempt
+// is told to the captor's side, so that callers can be followed.
+void attempt_capture(a_unit *captor, a_unit *target)
 {
-    if (unit != nullptr)
-        unit->flags |= 1;
-    return 1;
-}
-
-namespace {
-
-void commit_pending_damage(a_unit *unit)
-{
-    for (a_unit *occ = unit->occupant; occ != nullptr;) {
-        a_unit *next = occ->nexthere;
-        commit_pending_damage(occ);
-        occ = next;
-    }
-    if (!alive(unit) || unit->hp2 >= unit->hp)
+    if (captor == nullptr || target == nullptr)
         return;
-    if (unit->hp2 <= 0) {
-        kill_unit(unit, H_UNIT_KILLED);
-        return;
-    }
-    unit->hp = unit->hp2;
-    update_unit_display(unit->side, unit, 1);
-}
-
-}  // namespace
-
-// The plainest commitment: pending hit points become hit points, occupants
-// first, and a unit left with none dies.
-void reckon_damage_around(int x, int y, int radius)
-{
-    auto commit_cell = [](int cx, int cy) {
-        movewalk::stack_units(cx, cy, commit_pending_damage);
-        return true;
-    };
-    if (radius <= 0)
-        commit_cell(x, y);
-    else
-        movewalk::cells_within(x, y, radius, commit_cell);
-}
-
-void reset_detonation()
-{
-    max_u_detonate_effect_range = -1;
-    max_t_detonate_effect_range = -1;
+    report_combat(captor, target, "attempt-capture");
 }
 
 namespace {
@@ -79,13 +26,5 @@ int check_attack_action(a_unit *, a_unit *, a_unit *, int) { return ACTION_ERROR
 int do_attack_action(a_unit *, a_unit *, a_unit *, int) { return ACTION_ERROR; }
 int check_overrun_action(a_unit *, a_unit *, int, int, int, int) { return ACTION_ERROR; }
 int do_overrun_action(a_unit *, a_unit *, int, int, int, int) { return ACTION_ERROR; }
-int check_fire_at_action(a_unit *, a_unit *, a_unit *, int) { return ACTION_ERROR; }
-int do_fire_at_action(a_unit *, a_unit *, a_unit *, int) { return ACTION_ERROR; }
-int check_fire_into_action(a_unit *, a_unit *, int, int, int, int) { return ACTION_ERROR; }
-int do_fire_into_action(a_unit *, a_unit *, int, int, int, int) { return ACTION_ERROR; }
 int check_capture_action(a_unit *, a_unit *, a_unit *) { return ACTION_ERROR; }
 int do_capture_action(a_unit *, a_unit *, a_unit *) { return ACTION_ERROR; }
-int check_detonate_action(a_unit *, a_unit *, int, int, int) { return ACTION_ERROR; }
-int do_detonate_action(a_unit *, a_unit *, int, int, int) { return ACTION_ERROR; }
-
-// Replaced by the material, making and terrain rules.

@@ -21,6 +21,7 @@
 #include "net/net.h"
 #include "plans/plans.h"
 #include "rules/actions.h"
+#include "rules/combat.h"
 #include "rules/supply.h"
 #include "rules/move.h"
 #include "rules/rules.h"
@@ -58,6 +59,8 @@ const a_reset_row reset_table[] = {
     {"supply", reset_supply},
     {"movement", reset_move},
     {"detonation", reset_detonation},
+    {"combat", reset_combat},
+    {"line of fire", reset_fire},
     {"plans", reset_plans},
     {"actions", reset_actions},
     {"ai", reset_ai},

@@ -67,5 +67,10 @@ void write_side_results(FILE *fp, a_side *side);
 void write_unit_record(FILE *fp, a_side *side);
 void write_combat_results(FILE *fp, a_side *side);
 
+// Tells the sides involved what happened between unit and other (other may
+// be null): kind is "hit", "miss", "destroy", their "-occupant" forms,
+// "retreat", "detonate", "escape" and the like.
+void report_combat(a_unit *unit, a_unit *other, const char *kind);
+
 // The phrase buffers as at process start.
 void reset_text();

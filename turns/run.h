@@ -63,6 +63,11 @@ void maybe_starve(a_unit *unit, int partial);
 // (for now a stand-in).
 void compute_acp(a_unit *unit);
 
+struct a_obj;
+// The action points the list (pairs of hp and acp) gives at the unit's hp;
+// the unit's present points when its hp lies outside the list.
+int damaged_acp(a_unit *unit, a_obj *effect);
+
 // The turn flags as at process start.
 void reset_run();
 

@@ -2,6 +2,7 @@
 #include "turns/run.h"
 
 #include "core/frontend.h"
+#include "core/lisp.h"
 #include "core/tables.h"
 #include "core/types.h"
 #include "world/side.h"
@@ -84,3 +85,11 @@ void compute_acp(a_unit *unit)
 
 // The economy's sharing rule moves nothing until the economy is built.
 void try_sharing(a_unit *, a_unit *, int) {}
+
+int damaged_acp(a_unit *unit, a_obj *effect)
+{
+    int acp = 0;
+    if (interpolate_in_list(unit->hp, effect, &acp) != 0)
+        return unit->act != nullptr ? unit->act->acp : 0;
+    return acp;
+}

@@ -308,20 +308,24 @@ TEST_F(EnterTest, BoardingSetsOffNoMoveEffects)
     pelko_test::set_table("consumption-per-move", inf, mtype("ammo"), 1);
     calculate_globals();
     a_unit *mine = place(utype("tank"), sides[3], 9, 3);
+    // Going off costs the mine a point: the sign that it went off once its
+    // damage is committed.
+    utypes[mine->type].hp_per_detonation = 1;
     set_control_side_at(9, 5, 3);
     a_unit *u = place(inf, sides[1], 9, 4);
     u->supply[mtype("ammo")] = 3;
     int ammo = u->supply[mtype("ammo")];
     EXPECT_EQ(do_enter_action(u, u, unit("red-base")), 45);
     EXPECT_EQ(control_side_at(9, 5), 3);
-    EXPECT_EQ(mine->flags & 1, 0);
+    EXPECT_EQ(mine->hp, u_hp_max(mine->type));
+    EXPECT_EQ(mine->hp2, mine->hp);
     EXPECT_EQ(u->supply[mtype("ammo")], ammo);
     // A move to the same place does all three.
     a_unit *walker = place(inf, sides[1], 9, 4);
     walker->supply[mtype("ammo")] = 3;
     move_unit(walker, 9, 5);
     EXPECT_EQ(control_side_at(9, 5), 1);
-    EXPECT_NE(mine->flags & 1, 0);
+    EXPECT_EQ(mine->hp2, u_hp_max(mine->type) - 1);
     EXPECT_EQ(walker->supply[mtype("ammo")], 2);
 }
 

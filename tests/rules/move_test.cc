@@ -678,13 +678,16 @@ TEST_F(MoveTest, MoveUnitStepsInOrder)
     a_unit *mover = place(inf, sides[1], 6, 5);
     a_unit *mine = place(utype("tank"), sides[3], 8, 5);
     mine->hp2 = 3;
+    // Going off costs the mine one more point, which the commit after the
+    // walk makes real (and the commit clears the detonated flag).
+    utypes[mine->type].hp_per_detonation = 1;
     set_control_side_at(7, 5, 3);
     headless::clear();
     int mp = move_unit(mover, 7, 5);
     EXPECT_EQ(mp, total_move_cost(inf, -1, 6, 5, 0, 7, 5, 0));
     EXPECT_EQ(mover->x, 7);
-    EXPECT_NE(mine->flags & 1, 0);
-    EXPECT_EQ(mine->hp, 3);
+    EXPECT_EQ(mine->flags & 1, 0);
+    EXPECT_EQ(mine->hp, 2);
     EXPECT_EQ(control_side_at(7, 5), 1);
     // The order of what the front end saw: the damage committed after the
     // approach walk, then the control change's redraws (3 for every side
@@ -699,7 +702,9 @@ TEST_F(MoveTest, MoveUnitStepsInOrder)
             seen.push_back("control " + std::to_string(side_number(c.side)) + " "
                            + std::to_string(c.args[2]));
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"damage", "control 1 3", "control 3 3",
+    // The mine's own point wakes it when it goes off (the first redraw);
+    // the commit follows.
+    EXPECT_EQ(seen, (std::vector<std::string>{"damage", "damage", "control 1 3", "control 3 3",
                                               "control 3 4"}));
     ASSERT_FALSE(headless::calls().empty());
     const auto &last = headless::calls().back();
@@ -740,6 +745,10 @@ TEST_F(MoveTest, ApproachDetonationsAndTheirCommitRadius)
         int inf = utype("infantry"), tank = utype("tank");
         pelko_test::set_table("detonate-on-approach-range", tank, inf, 2);
         pelko_test::set_table("detonate-on-approach-range", inf, inf, 1);
+        // A unit that goes off loses a point, so that a detonation shows
+        // after its commit too.
+        utypes[inf].hp_per_detonation = 1;
+        utypes[tank].hp_per_detonation = 1;
         calculate_globals();
         ASSERT_EQ(max_detonate_on_approach_range, 2) << c.what;
         max_u_detonate_effect_range = c.effect_range;
@@ -773,11 +782,17 @@ TEST_F(MoveTest, ApproachDetonationsAndTheirCommitRadius)
         for (size_t i = 0; i < units.size(); ++i) {
             const Near &n = nears[i];
             a_unit *u = units[i];
-            EXPECT_EQ((u->flags & 1) != 0, n.want_detonated || n.flags) << c.what << ": " << n.what;
             int dist = distance(7, 5, n.x, n.y);
-            int radius = std::max(c.effect_range, -1) + 2;
+            // The first detonation works out the effect range when it is
+            // still unknown: 0 here, as no type has a unit range.
+            int radius = std::max(c.effect_range, 0) + 2;
             bool committed = dist <= radius;
-            EXPECT_EQ(u->hp == u->hp2, committed) << c.what << ": " << n.what;
+            int pending = u_hp_max(n.type) - 1 - (n.want_detonated ? 1 : 0);
+            EXPECT_EQ(u->hp2, pending) << c.what << ": " << n.what;
+            EXPECT_EQ(u->hp, committed ? pending : u_hp_max(n.type)) << c.what << ": " << n.what;
+            // A commit clears the detonated flag of a unit that survives it.
+            EXPECT_EQ((u->flags & 1) != 0, !committed && (n.want_detonated || n.flags))
+                << c.what << ": " << n.what;
         }
     }
 }

@@ -125,5 +125,66 @@ TEST_F(PurityTest, ChecksChangeNothing)
     }
 }
 
+// The same for the fire and detonate checks in the combat game, with
+// elevations, ammunition short here and there, a transport that forbids
+// fire, and units of every side.
+TEST_F(PurityTest, CombatChecksChangeNothing)
+{
+    load("combat");
+    init_xrandom(4321);
+    allocate_area_control_sides();
+    allocate_area_elevations();
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            set_elev_at(x, y, static_cast<int16_t>((x * 37 + y * 11) % 60));
+    area.cell_width = 10;
+    int tank = utype("tank"), base = utype("base");
+    pelko_test::set_table("occupant-combat", tank, base, 0);
+    a_unit *occupant = place(tank, sides[1], 9, 4);
+    leave_cell(occupant);
+    enter_transport(occupant, unit("red-base"));
+    place(tank, sides[3], 5, 2)->supply[mtype("ammo")] = 0;
+    place(base, sides[3], 7, 2);
+    place(utype("infantry"), sides[0], 8, 2);
+    headless::clear();
+    std::vector<a_unit *> units;
+    for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next)
+        units.push_back(u);
+    WorldState before = snapshot();
+    int checks = 0, passed = 0;
+    for (a_unit *actor : units) {
+        for (a_unit *firer : units) {
+            for (a_unit *target : units) {
+                for (int m : {-1, mtype("ammo"), mtype("fuel")}) {
+                    int r = check_fire_at_action(actor, firer, target, m);
+                    ++checks;
+                    passed += r == H_ACTION_OK;
+                    EXPECT_TRUE(before == snapshot())
+                        << "fire-at " << unit_desig(actor) << " " << unit_desig(firer) << " "
+                        << unit_desig(target) << " " << m;
+                }
+            }
+            if (firer->x < 0)
+                continue;
+            for (int y = firer->y - 4; y <= firer->y + 4; ++y) {
+                for (int x = firer->x - 4; x <= firer->x + 4; ++x) {
+                    int r = check_fire_into_action(actor, firer, x, y, 0, -1);
+                    ++checks;
+                    passed += r == H_ACTION_OK;
+                    r = check_detonate_action(actor, firer, x, y, 0);
+                    ++checks;
+                    passed += r == H_ACTION_OK;
+                    EXPECT_TRUE(before == snapshot())
+                        << "fire-into/detonate " << unit_desig(actor) << " " << unit_desig(firer)
+                        << " " << x << "," << y;
+                }
+            }
+        }
+    }
+    EXPECT_GT(passed, 0);
+    EXPECT_LT(passed, checks);
+    EXPECT_TRUE(before == snapshot());
+}
+
 }  // namespace
 }  // namespace movetest
