@@ -250,7 +250,7 @@ bool read_as_module(const std::string &text, const char *name)
 
 // Games on areas larger than this are not saved: every layer of the save
 // walks the whole area, and the layer coding has a target of its own.
-constexpr int64_t max_saved_cells = 1 << 20;
+constexpr int64_t max_saved_cells = 1 << 18;
 
 // Whatever a game read from text holds, it can be saved, and the save reads
 // back on a fresh game.
