@@ -28,6 +28,7 @@
 #include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
+#include "tests/support/world_build.h"
 #include "turns/run.h"
 #include "world/world.h"
 
@@ -123,13 +124,7 @@ inline a_obj *parse(const char *text)
     return read_form_from_string(text, nullptr, nullptr, static_cast<const char **>(nullptr));
 }
 
-inline std::vector<std::string> report_texts()
-{
-    std::vector<std::string> texts;
-    for (const auto &r : headless::reports())
-        texts.push_back(r.text);
-    return texts;
-}
+using pelko_test::report_texts;
 
 inline std::string joined_reports()
 {

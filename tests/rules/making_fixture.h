@@ -21,6 +21,7 @@
 #include "tests/gdl/module_support.h"
 #include "tests/rules/exec_fixture.h"
 #include "tests/support/engine.h"
+#include "tests/support/world_build.h"
 #include "world/history.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -50,12 +51,8 @@ class MakingTest : public exec_test::ExecTest {
         ASSERT_EQ(numutypes, 8);
         ASSERT_EQ(nummtypes, 2);
         ASSERT_TRUE(set_area_shape(12, 10, 1));
-        allocate_area_terrain();
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 12; ++x)
-                set_terrain_at(x, y, PLAIN);
-        for (int i = 0; i < 4; ++i)
-            sides.push_back(create_side());
+        pelko_test::fill_terrain(PLAIN);
+        sides = pelko_test::create_sides(4);
         ASSERT_EQ(sides[0], indepside);
         for (a_side *side : sides) {
             side->ingame = 1;
