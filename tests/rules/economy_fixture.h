@@ -42,11 +42,7 @@ class EconomyTest : public pelko_test::EngineTest {
     {
         EngineTest::SetUp();
         sides.clear();
-        modtest::init_engine(std::string(PELKO_TEST_DATA_DIR) + "/lib");
-        warnings_logged = 0;
-        init_sides();
-        load_game_module(get_game_module("economy"), 1);
-        check_game_validity();
+        modtest::load_checked_module("economy");
         ASSERT_EQ(numutypes, 8);
         ASSERT_EQ(nummtypes, 3);
         ASSERT_EQ(numttypes, 6);
@@ -58,10 +54,7 @@ class EconomyTest : public pelko_test::EngineTest {
         for (a_side *side : sides)
             side->ingame = 1;
         init_units();
-        init_xrandom(4242);
-        shortest_unique_name(0);
-        EXPECT_EQ(modtest::joined_reports(), "");
-        headless::clear();
+        modtest::begin_play(4242);
     }
     // Starts the test again from a fresh engine and module.
     void restart()

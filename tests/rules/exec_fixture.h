@@ -38,12 +38,7 @@ class ExecTest : public pelko_test::EngineTest {
     void SetUp() override
     {
         EngineTest::SetUp();
-        modtest::init_engine(std::string(PELKO_TEST_DATA_DIR) + "/lib");
-        // Reports stay with the front end, never in a file.
-        warnings_logged = 0;
-        init_sides();
-        load_game_module(get_game_module("notices"), 1);
-        check_game_validity();
+        modtest::load_checked_module("notices");
         ASSERT_EQ(numutypes, 6);
         ASSERT_TRUE(set_area_shape(12, 10, 1));
         pelko_test::fill_terrain(0);
@@ -53,11 +48,7 @@ class ExecTest : public pelko_test::EngineTest {
         for (a_side *side : sides)
             side->ingame = 1;
         init_units();
-        init_xrandom(4242);
-        // The short type names are worked out (and debug lines written) once.
-        shortest_unique_name(0);
-        EXPECT_EQ(modtest::joined_reports(), "");
-        headless::clear();
+        modtest::begin_play(4242);
     }
     void TearDown() override
     {

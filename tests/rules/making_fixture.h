@@ -43,11 +43,7 @@ class MakingTest : public exec_test::ExecTest {
     {
         pelko_test::EngineTest::SetUp();
         sides.clear();
-        modtest::init_engine(std::string(PELKO_TEST_DATA_DIR) + "/lib");
-        warnings_logged = 0;
-        init_sides();
-        load_game_module(get_game_module("making"), 1);
-        check_game_validity();
+        modtest::load_checked_module("making");
         ASSERT_EQ(numutypes, 8);
         ASSERT_EQ(nummtypes, 2);
         ASSERT_TRUE(set_area_shape(12, 10, 1));
@@ -62,10 +58,7 @@ class MakingTest : public exec_test::ExecTest {
         init_units();
         init_history();
         start_history();
-        init_xrandom(4242);
-        shortest_unique_name(0);
-        EXPECT_EQ(modtest::joined_reports(), "");
-        headless::clear();
+        modtest::begin_play(4242);
     }
 
     // The events recorded since the log began, as (type, observers, data).
