@@ -66,12 +66,7 @@ class SupplyTest : public pelko_test::EngineTest {
     void SetUp() override
     {
         EngineTest::SetUp();
-        warnings_logged = 0;
-        Debug = 0;
-        init_lisp();
-        init_types();
-        init_globals();
-        init_world();
+        pelko_test::start_bare_engine();
         clear_game_modules();
         pelko_libs = nullptr;
         actually_read_lisp = 1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/generic.h"
+#include "core/lisp.h"
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -22,6 +23,19 @@
 #include "world/world.h"
 
 namespace pelko_test {
+
+// An engine ready for types made by hand: the definition language, the
+// type tables, the globals and the world started, reports kept with the
+// front end and debug output off.
+inline void start_bare_engine()
+{
+    warnings_logged = 0;
+    Debug = 0;
+    init_lisp();
+    init_types();
+    init_globals();
+    init_world();
+}
 
 // A new unit type of that name with the default properties.
 inline int new_utype(const char *name)

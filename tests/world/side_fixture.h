@@ -30,11 +30,7 @@ class SideTest : public pelko_test::EngineTest {
     void SetUp() override
     {
         EngineTest::SetUp();
-        warnings_logged = 0;
-        init_lisp();
-        init_types();
-        init_globals();
-        init_world();
+        pelko_test::start_bare_engine();
         init_xrandom(4321);
         headless::clear();
     }

@@ -30,13 +30,7 @@ class UnitTest : public pelko_test::EngineTest {
     void SetUp() override
     {
         EngineTest::SetUp();
-        // Reports stay with the front end, never in a file.
-        warnings_logged = 0;
-        Debug = 0;
-        init_lisp();
-        init_types();
-        init_globals();
-        init_world();
+        pelko_test::start_bare_engine();
         init_xrandom(777);
         headless::clear();
     }
