@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/support.h"
 #include "core/lisp.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -34,10 +35,7 @@ struct Shape {
     bool wrap;
 };
 
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::seconds_since;
 
 void report(const char *area_name, const char *walk, int radius, int walks, double secs)
 {

@@ -7,14 +7,13 @@
 //
 // Usage: bench_coverage [units] [rounds]   (default 5000 10)
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
+#include "bench/support.h"
 #include "core/generic.h"
 #include "core/lisp.h"
 #include "core/types.h"
@@ -29,19 +28,10 @@
 
 namespace {
 
+using bench::peak_resident_kb;
+using bench::seconds_since;
+
 constexpr int WIDTH = 360, HEIGHT = 180, SIDES = 8;
-
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-long peak_resident_kb()
-{
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 }  // namespace
 
@@ -54,22 +44,12 @@ int main(int argc, char **argv)
     if (rounds <= 0)
         rounds = 10;
 
-    reset_engine();
-    init_lisp();
-    init_types();
-    init_globals();
-    init_world();
-    init_xrandom(4711);
-    int plain = create_terrain_type();
-    default_terrain_type(plain);
-    ttypes[plain].name = copy_string("plain");
-    ttypes[plain].capacity = 100;
+    bench::start_engine(4711);
+    int plain = bench::new_ttype("plain", 0, 100);
     for (int r = 1; r <= 4; ++r) {
-        int u = create_unit_type();
-        default_unit_type(u);
         char name[16];
         snprintf(name, sizeof name, "seer%d", r);
-        utypes[u].name = copy_string(name);
+        int u = bench::new_utype(name);
         utypes[u].vision_range = static_cast<int16_t>(r);
     }
     count_terrain_subtypes();

@@ -15,8 +15,6 @@
 // Usage: bench_moves [width] [height] [sides] [units] [rounds]
 //        (default 360 180 8 20000 5)
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +22,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support.h"
 #include "core/generic.h"
 #include "core/lisp.h"
 #include "core/rows.h"
@@ -42,18 +41,9 @@
 
 namespace {
 
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return s > 0 ? s : 1e-9;
-}
-
-long peak_resident_kb()
-{
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using bench::peak_resident_kb;
+using bench::seconds_since;
+using bench::set_table;
 
 int arg_or(int argc, char **argv, int i, int dflt, int lo, int hi)
 {
@@ -67,33 +57,11 @@ int arg_or(int argc, char **argv, int i, int dflt, int lo, int hi)
     return static_cast<int>(v);
 }
 
-void set_table(const char *name, int i, int j, int value)
-{
-    int n = find_row<tabledefns>(name);
-    if (n < 0) {
-        fprintf(stderr, "no table %s\n", name);
-        exit(1);
-    }
-    allocate_table(n, 0);
-    int columns = numtypes_from_index_type(tabledefns[n].index2);
-    (*tabledefns[n].table)[i * columns + j] = static_cast<int16_t>(value);
-}
-
-int make_ttype(const char *name, int subtype)
-{
-    int t = create_terrain_type();
-    default_terrain_type(t);
-    ttypes[t].name = copy_string(name);
-    ttypes[t].subtype = static_cast<int16_t>(subtype);
-    ttypes[t].capacity = 16;
-    return t;
-}
+int make_ttype(const char *name, int subtype) { return bench::new_ttype(name, subtype, 16); }
 
 int make_utype(const char *name, int acp, int speed)
 {
-    int u = create_unit_type();
-    default_unit_type(u);
-    utypes[u].name = copy_string(name);
+    int u = bench::new_utype(name);
     utypes[u].acp_per_turn = static_cast<int16_t>(acp);
     utypes[u].speed = static_cast<int16_t>(speed);
     utypes[u].vision_range = 1;
@@ -111,12 +79,7 @@ int main(int argc, char **argv)
     const int rounds = arg_or(argc, argv, 5, 5, 1, 1000);
 
     install_engine_hooks();
-    reset_engine();
-    init_lisp();
-    init_types();
-    init_globals();
-    init_world();
-    init_xrandom(4711);
+    bench::start_engine(4711);
 
     // Terrain: three cell terrains of different costs, a border, a
     // connection and a coating.

@@ -14,16 +14,14 @@
 // Usage: bench_supply [width] [height] [units] [passes]
 //        (default 360 180 20000 20)
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <algorithm>
 #include <random>
 #include <vector>
 
+#include "bench/support.h"
 #include "core/generic.h"
 #include "core/lisp.h"
 #include "core/tables.h"
@@ -38,61 +36,16 @@
 
 namespace {
 
+using bench::peak_resident_kb;
+using bench::seconds_since;
+
 constexpr int SIDES = 8;
 
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::new_mtype;
+using bench::new_utype;
+using bench::set_table;
 
-long peak_resident_kb()
-{
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-int new_utype(const char *name)
-{
-    int u = create_unit_type();
-    default_unit_type(u);
-    utypes[u].name = copy_string(name);
-    return u;
-}
-
-int new_ttype(const char *name, int subtype)
-{
-    int t = create_terrain_type();
-    default_terrain_type(t);
-    ttypes[t].name = copy_string(name);
-    ttypes[t].subtype = static_cast<int16_t>(subtype);
-    ttypes[t].capacity = 100;
-    return t;
-}
-
-int new_mtype(const char *name)
-{
-    int m = create_material_type();
-    default_material_type(m);
-    mtypes[m].name = copy_string(name);
-    return m;
-}
-
-// Sets one entry of a type table by its name, making the table first.
-void set_entry(const char *name, int i, int j, int value)
-{
-    int n = -1;
-    for (int k = 0; tabledefns[k].name != nullptr; ++k)
-        if (strcmp(tabledefns[k].name, name) == 0)
-            n = k;
-    if (n < 0) {
-        fprintf(stderr, "no table %s\n", name);
-        exit(1);
-    }
-    allocate_table(n, 0);
-    int columns = numtypes_from_index_type(tabledefns[n].index2);
-    (*tabledefns[n].table)[i * columns + j] = static_cast<int16_t>(value);
-}
+int new_ttype(const char *name, int subtype) { return bench::new_ttype(name, subtype, 100); }
 
 }  // namespace
 
@@ -111,12 +64,7 @@ int main(int argc, char **argv)
     if (passes <= 0)
         passes = 20;
 
-    reset_engine();
-    init_lisp();
-    init_types();
-    init_globals();
-    init_world();
-    init_xrandom(4711);
+    bench::start_engine(4711);
     int plain = new_ttype("plain", 0);
     int swamp = new_ttype("swamp", 0);
     int road = new_ttype("road", 2);
@@ -134,27 +82,27 @@ int main(int argc, char **argv)
 
     for (int m : {fuel, ammo, food}) {
         for (int u : {depot, soldier, raider})
-            set_entry("unit-storage-x", u, m, 200);
-        set_entry("supply-potential", depot, m, m == food ? 30 : 40);
-        set_entry("supply-deterioration", plain, m, 2);
-        set_entry("supply-deterioration", swamp, m, m == food ? 9 : 6);
-        set_entry("supply-deterioration", road, m, 1);
-        set_entry("supply-enemy-interdiction", plain, m, 8);
-        set_entry("supply-neutral-interdiction", plain, m, 3);
-        set_entry("supply-out-threshold", depot, m, 50);
-        set_entry("supply-in-threshold", soldier, m, 40);
-        set_entry("supply-in-threshold", raider, m, 20);
-        set_entry("supply-in-max", soldier, m, 15);
-        set_entry("supply-starve-weight", soldier, m, 5);
-        set_entry("supply-capacity-threshold", soldier, m, 20);
-        set_entry("supply-capacity-deterioration", soldier, m, 30);
+            set_table("unit-storage-x", u, m, 200);
+        set_table("supply-potential", depot, m, m == food ? 30 : 40);
+        set_table("supply-deterioration", plain, m, 2);
+        set_table("supply-deterioration", swamp, m, m == food ? 9 : 6);
+        set_table("supply-deterioration", road, m, 1);
+        set_table("supply-enemy-interdiction", plain, m, 8);
+        set_table("supply-neutral-interdiction", plain, m, 3);
+        set_table("supply-out-threshold", depot, m, 50);
+        set_table("supply-in-threshold", soldier, m, 40);
+        set_table("supply-in-threshold", raider, m, 20);
+        set_table("supply-in-max", soldier, m, 15);
+        set_table("supply-starve-weight", soldier, m, 5);
+        set_table("supply-capacity-threshold", soldier, m, 20);
+        set_table("supply-capacity-deterioration", soldier, m, 30);
     }
-    set_entry("supply-importance", soldier, fuel, 2);
-    set_entry("supply-importance", soldier, ammo, 1);
-    set_entry("supply-importance", soldier, food, 1);
+    set_table("supply-importance", soldier, fuel, 2);
+    set_table("supply-importance", soldier, ammo, 1);
+    set_table("supply-importance", soldier, food, 1);
     for (int t : {plain, swamp}) {
-        set_entry("supply-interdiction-at", raider, t, 25);
-        set_entry("supply-interdiction-adjacent", raider, t, 10);
+        set_table("supply-interdiction-at", raider, t, 25);
+        set_table("supply-interdiction-adjacent", raider, t, 10);
     }
 
     set_world_circumference(width);

@@ -13,50 +13,20 @@
 #include "core/types.h"
 #include "rules/actions.h"
 #include "rules/rules.h"
+#include "rules/walk.h"
 #include "text/nlang.h"
 #include "world/history.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
 
-namespace {
-
-constexpr int SUBTYPE_BORDER = 1;
-constexpr int SUBTYPE_CONNECTION = 2;
-
-template <class Visit> void aux_types_of(int subtype, Visit visit)
-{
-    if (next_auxt_type == nullptr)
-        return;
-    for (int t = first_auxt_type; t >= 0 && t < numttypes; t = next_auxt_type[t])
-        if (t_subtype(t) == subtype && aux_terrain_defined(t))
-            visit(t);
-}
-
-int dir_to_neighbour(int x1, int y1, int x2, int y2)
-{
-    for (int d = 0; d < NUMDIRS; ++d) {
-        int nx = 0, ny = 0;
-        point_in_dir(x1, y1, d, &nx, &ny);
-        if (ny == y2 && wrapx(nx) == wrapx(x2))
-            return d;
-    }
-    return -1;
-}
-
-bool edge_bit(int x, int y, int t, int dir)
-{
-    return dir >= 0 && (aux_terrain_at(x, y, t) & (1 << dir)) != 0;
-}
-
-int cell_terrain(int x, int y) { return in_area(x, y) ? terrain_at(x, y) : 0; }
-
-int transport_type(const a_unit *unit)
-{
-    return unit->transport != nullptr ? unit->transport->type : -1;
-}
-
-}  // namespace
+using movewalk::aux_types_of;
+using movewalk::cell_terrain;
+using movewalk::dir_to_neighbour;
+using movewalk::edge_bit;
+using movewalk::SUBTYPE_BORDER;
+using movewalk::SUBTYPE_CONNECTION;
+using movewalk::transport_type;
 
 int sides_allow_entry(a_unit *unit, a_unit *transport)
 {

@@ -40,6 +40,14 @@ static_assert(H_ACTION_OK == 36 && H_ACTION_ERROR == 37 && H_CANNOT_DO == 38
                   && H_DESTINATION_FULL == 49 && H_UNIT_GONE == 50,
               "action results are the history event types of the same names");
 
+using movewalk::aux_types_of;
+using movewalk::dir_to_neighbour;
+using movewalk::edge_bit;
+using movewalk::SUBTYPE_BORDER;
+using movewalk::SUBTYPE_COATING;
+using movewalk::SUBTYPE_CONNECTION;
+using movewalk::transport_type;
+
 int retreating = 0;
 int retreating_from = -1;
 
@@ -50,10 +58,6 @@ void reset_move()
 }
 
 namespace {
-
-constexpr int SUBTYPE_BORDER = 1;
-constexpr int SUBTYPE_CONNECTION = 2;
-constexpr int SUBTYPE_COATING = 3;
 
 int16_t saturate16(int64_t v)
 {
@@ -66,40 +70,6 @@ int clamp_int(int64_t v)
 }
 
 bool valid_utype(int u) { return u >= 0 && u < numutypes; }
-
-// The direction of the step from (x1, y1) to the neighbouring (x2, y2), -1
-// when they are not neighbours.
-int dir_to_neighbour(int x1, int y1, int x2, int y2)
-{
-    for (int d = 0; d < NUMDIRS; ++d) {
-        int nx = 0, ny = 0;
-        point_in_dir(x1, y1, d, &nx, &ny);
-        if (ny == y2 && wrapx(nx) == wrapx(x2))
-            return d;
-    }
-    return -1;
-}
-
-// The auxiliary terrain types of one subtype that have a layer.
-template <class Visit> void aux_types_of(int subtype, Visit visit)
-{
-    if (next_auxt_type == nullptr)
-        return;
-    for (int t = first_auxt_type; t >= 0 && t < numttypes; t = next_auxt_type[t])
-        if (t_subtype(t) == subtype && aux_terrain_defined(t))
-            visit(t);
-}
-
-bool edge_bit(int x, int y, int t, int dir)
-{
-    return dir >= 0 && (aux_terrain_at(x, y, t) & (1 << dir)) != 0;
-}
-
-// The unit's transport type, -1 when it has none.
-int transport_type(const a_unit *unit)
-{
-    return unit->transport != nullptr ? unit->transport->type : -1;
-}
 
 bool occupant_counts(const a_unit *occ) { return in_play(occ) && completed(occ); }
 

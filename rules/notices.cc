@@ -39,6 +39,29 @@ a_unit *notice_actee(a_unit *unit, const a_action *action)
     return find_unit(action->actee);
 }
 
+// The first entry of an action-notices or action-movies list whose head
+// is the action's keyword, or a list (keyword ...) that types_match
+// accepts; nullptr when none does.  Entries that are not lists are passed
+// over, with a warning when warn_non_list.
+template <class TypesMatch>
+a_obj *first_matching_entry(a_obj *list, const char *keyword, bool warn_non_list,
+                            TypesMatch types_match)
+{
+    for (a_obj *rest = list; consp(rest); rest = cdr(rest)) {
+        a_obj *entry = car(rest);
+        if (!listp(entry)) {
+            if (warn_non_list)
+                run_warning("Non-list in action-notices");
+            continue;
+        }
+        a_obj *head = car(entry);
+        if (symbolp(head) ? symbol_named(head, keyword)
+                          : consp(head) && symbol_named(car(head), keyword) && types_match(head))
+            return entry;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int action_notice_types_match(a_obj *item, a_unit *unit)
@@ -91,31 +114,18 @@ void show_action_notice(a_unit *unit, const a_action *action)
         return;
     const char *keyword = actiondefns[action->type].name;
     a_unit *actee = notice_actee(unit, action);
-    for (a_obj *rest = g_action_notices(); consp(rest); rest = cdr(rest)) {
-        a_obj *entry = car(rest);
-        if (!listp(entry)) {
-            run_warning("Non-list in action-notices");
-            continue;
-        }
-        a_obj *head = car(entry);
-        bool match = false;
-        if (symbolp(head)) {
-            match = symbol_named(head, keyword);
-        } else if (consp(head)) {
-            match = symbol_named(car(head), keyword)
-                    && action_notice_types_match(cadr(head), unit)
-                    && actee != nullptr && action_notice_types_match(caddr(head), actee);
-        }
-        if (!match)
-            continue;
-        a_obj *notice = cadr(entry);
-        a_side *side = unit->side;
-        if (stringp(notice))
-            notify(side, "%s", c_string(notice));
-        else if (listp(notice))
-            notify(side, "%s", format_action_notice(notice, side, unit, actee).c_str());
+    a_obj *entry = first_matching_entry(g_action_notices(), keyword, true, [&](a_obj *head) {
+        return action_notice_types_match(cadr(head), unit) && actee != nullptr
+               && action_notice_types_match(caddr(head), actee);
+    });
+    if (entry == nullptr)
         return;
-    }
+    a_obj *notice = cadr(entry);
+    a_side *side = unit->side;
+    if (stringp(notice))
+        notify(side, "%s", c_string(notice));
+    else if (listp(notice))
+        notify(side, "%s", format_action_notice(notice, side, unit, actee).c_str());
 }
 
 void play_action_movie(a_unit *unit, const a_action *action)
@@ -123,29 +133,18 @@ void play_action_movie(a_unit *unit, const a_action *action)
     if (!valid_action_type(action->type))
         return;
     const char *keyword = actiondefns[action->type].name;
-    for (a_obj *rest = g_action_movies(); consp(rest); rest = cdr(rest)) {
-        a_obj *entry = car(rest);
-        if (!listp(entry))
-            continue;
-        a_obj *head = car(entry);
-        bool match = false;
-        if (symbolp(head)) {
-            match = symbol_named(head, keyword);
-        } else if (consp(head)) {
-            match = symbol_named(car(head), keyword)
-                    && (cdr(head) == lispnil || action_notice_types_match(cadr(head), unit));
-        }
-        if (!match)
-            continue;
-        a_obj *movie = cadr(entry);
-        a_side *side = unit->side;
-        if (stringp(movie)) {
-            notify(side, "%s", c_string(movie));
-        } else if (consp(movie) && symbol_named(car(movie), "sound") && stringp(cadr(movie))) {
-            schedule_movie(side, "sound", c_string(cadr(movie)));
-            // Only the side's own bit; bit 0 without a side.
-            play_movies(side_bit(side != nullptr ? side_number(side) : 0));
-        }
+    a_obj *entry = first_matching_entry(g_action_movies(), keyword, false, [&](a_obj *head) {
+        return cdr(head) == lispnil || action_notice_types_match(cadr(head), unit);
+    });
+    if (entry == nullptr)
         return;
+    a_obj *movie = cadr(entry);
+    a_side *side = unit->side;
+    if (stringp(movie)) {
+        notify(side, "%s", c_string(movie));
+    } else if (consp(movie) && symbol_named(car(movie), "sound") && stringp(cadr(movie))) {
+        schedule_movie(side, "sound", c_string(cadr(movie)));
+        // Only the side's own bit; bit 0 without a side.
+        play_movies(side_bit(side != nullptr ? side_number(side) : 0));
     }
 }

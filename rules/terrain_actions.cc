@@ -45,6 +45,18 @@ bool has_edge(int x, int y, int d, int t)
     return aux_terrain_defined(t) && (aux_terrain_at(x, y, t) & (1 << d)) != 0;
 }
 
+// Lays (on) or takes away the border or connection t along edge d of
+// (x, y); true when the edge was otherwise before.
+bool set_edge(int x, int y, int d, int t, bool on)
+{
+    bool changed = has_edge(x, y, d, t) != on;
+    if (t_subtype(t) == BORDER_SUBTYPE)
+        set_border_at(x, y, d, t, on ? 1 : 0);
+    else
+        set_connection_at(x, y, d, t, on ? 1 : 0);
+    return changed;
+}
+
 // The common tests of the add and remove checks, with the cost table and
 // the table of materials needed on hand.
 int check_aux_terrain(a_unit *unit, a_unit *actee, int x, int y, int d, int t,
@@ -176,12 +188,8 @@ int do_add_terrain_action(a_unit *unit, a_unit *actee, int x, int y, int dir, in
     bool changed = false;
     switch (t_subtype(t)) {
     case BORDER_SUBTYPE:
-        changed = !has_edge(x, y, dir, t);
-        set_border_at(x, y, dir, t, 1);
-        break;
     case CONNECTION_SUBTYPE:
-        changed = !has_edge(x, y, dir, t);
-        set_connection_at(x, y, dir, t, 1);
+        changed = set_edge(x, y, dir, t, true);
         break;
     case COATING_SUBTYPE: {
         allocate_area_aux_terrain(t);
@@ -206,12 +214,8 @@ int do_remove_terrain_action(a_unit *unit, a_unit *actee, int x, int y, int dir,
     bool changed = false;
     switch (t_subtype(t)) {
     case BORDER_SUBTYPE:
-        changed = has_edge(x, y, dir, t);
-        set_border_at(x, y, dir, t, 0);
-        break;
     case CONNECTION_SUBTYPE:
-        changed = has_edge(x, y, dir, t);
-        set_connection_at(x, y, dir, t, 0);
+        changed = set_edge(x, y, dir, t, false);
         break;
     case COATING_SUBTYPE: {
         if (!aux_terrain_defined(t))

@@ -18,11 +18,11 @@
 #include "world/unit.h"
 #include "world/world.h"
 
+using movewalk::cell_terrain;
+
 namespace {
 
 bool exerts_zone(const a_unit *unit) { return in_play(unit) && completed(unit); }
-
-int cell_terrain(int x, int y) { return in_area(x, y) ? terrain_at(x, y) : 0; }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "core/util.h"
 #include "headless/frontend.h"
 #include "tests/support/engine.h"
+#include "tests/support/text.h"
 
 namespace lisp_test {
 
@@ -120,14 +121,7 @@ inline a_obj *L(const char *text) { return read1(text); }
 template <typename Print>
 std::string captured(Print print)
 {
-    char *data = nullptr;
-    size_t size = 0;
-    FILE *fp = open_memstream(&data, &size);
-    print(fp);
-    fclose(fp);
-    std::string out(data, size);
-    free(data);
-    return out;
+    return pelko_test::stream_text(print);
 }
 
 // What fprintlisp writes for an object.

@@ -13,6 +13,7 @@
 #include "gdl/read.h"
 #include "gdl/write.h"
 #include "read_fixture.h"
+#include "tests/support/text.h"
 #include "world/world.h"
 
 namespace area_test {
@@ -50,10 +51,7 @@ class AreaTest : public read_test::ReadTest {
 
     static int add_ttype(const char *name, int subtype = 0)
     {
-        int t = create_terrain_type();
-        default_terrain_type(t);
-        ttypes[t].name = copy_string(name);
-        ttypes[t].subtype = subtype;
+        int t = pelko_test::new_ttype(name, subtype);
         setq(intern_symbol(name), new_ttype(t));
         return t;
     }
@@ -61,30 +59,22 @@ class AreaTest : public read_test::ReadTest {
     // What write_layer writes, captured through a memory stream.
     static std::string written(layer_getter getter, int lo, int hi, int compress)
     {
-        char *buf = nullptr;
-        size_t size = 0;
-        FILE *fp = open_memstream(&buf, &size);
-        write_output = fp;
-        write_layer(getter, lo, hi, compress);
-        write_output = nullptr;
-        fclose(fp);
-        std::string out(buf, size);
-        free(buf);
-        return out;
+        return written_by([&] { write_layer(getter, lo, hi, compress); });
     }
 
     static std::string written_run(int count, int value)
     {
-        char *buf = nullptr;
-        size_t size = 0;
-        FILE *fp = open_memstream(&buf, &size);
-        write_output = fp;
-        write_layer_run(count, value);
-        write_output = nullptr;
-        fclose(fp);
-        std::string out(buf, size);
-        free(buf);
-        return out;
+        return written_by([&] { write_layer_run(count, value); });
+    }
+
+    // What body writes to write_output, captured through a memory stream.
+    template <class F> static std::string written_by(F body)
+    {
+        return pelko_test::stream_text([&](FILE *fp) {
+            write_output = fp;
+            body();
+            write_output = nullptr;
+        });
     }
 
     // Reports of one kind, texts only.

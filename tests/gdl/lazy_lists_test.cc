@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/gdl/read_fixture.h"
+#include "tests/support/text.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ class LazyLists : public ReadTest {
         const std::vector<a_obj *> &forms = headless::printed_forms();
         if (forms.empty())
             return "(nothing printed)";
-        char *data = nullptr;
-        size_t size = 0;
-        FILE *fp = open_memstream(&data, &size);
-        print_form_and_value(fp, forms.back());
-        fclose(fp);
-        std::string out(data, size);
-        free(data);
-        return out;
+        return pelko_test::stream_text([&](FILE *fp) { print_form_and_value(fp, forms.back()); });
     }
 
     // Whether some report holds the text.

@@ -28,7 +28,9 @@
 #include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
+#include "tests/support/world_build.h"
 #include "turns/run.h"
+#include "world/unit.h"
 #include "world/world.h"
 
 namespace modtest {
@@ -86,6 +88,18 @@ inline void init_engine(const std::string &libdir = fixture_lib())
     headless::clear();
 }
 
+// A fresh engine reading from the fixture library, the sides started and
+// the named module loaded and checked.  Reports stay with the front end,
+// never in a file.
+inline void load_checked_module(const char *name)
+{
+    init_engine(fixture_lib());
+    warnings_logged = 0;
+    init_sides();
+    load_game_module(get_game_module(name), 1);
+    check_game_validity();
+}
+
 // Reads every form of text as the module named name.
 inline a_module *read_text(const char *name, const std::string &text)
 {
@@ -123,13 +137,7 @@ inline a_obj *parse(const char *text)
     return read_form_from_string(text, nullptr, nullptr, static_cast<const char **>(nullptr));
 }
 
-inline std::vector<std::string> report_texts()
-{
-    std::vector<std::string> texts;
-    for (const auto &r : headless::reports())
-        texts.push_back(r.text);
-    return texts;
-}
+using pelko_test::report_texts;
 
 inline std::string joined_reports()
 {
@@ -137,6 +145,18 @@ inline std::string joined_reports()
     for (const auto &r : headless::reports())
         all += r.text + "\n";
     return all;
+}
+
+// The last steps before a game set up by hand is played: the generator
+// seeded, the short type names worked out (their debug lines written
+// once), nothing reported on the way, and the front end's record started
+// empty.
+inline void begin_play(int seed)
+{
+    init_xrandom(seed);
+    shortest_unique_name(0);
+    EXPECT_EQ(joined_reports(), "");
+    headless::clear();
 }
 
 inline a_obj *value_of(const char *name)

@@ -20,6 +20,7 @@
 #include "world/world.h"
 #include "headless/frontend.h"
 #include "tests/support/engine.h"
+#include "tests/support/world_build.h"
 #include "net/net.h"
 #include "setup/init.h"
 
@@ -97,17 +98,13 @@ class ReadTest : public pelko_test::EngineTest {
     // A unit type with the given name, bound to the symbol of that name.
     static int add_utype(const char *name)
     {
-        int u = create_unit_type();
-        default_unit_type(u);
-        utypes[u].name = copy_string(name);
+        int u = pelko_test::new_utype(name);
         setq(intern_symbol(name), new_utype(u));
         return u;
     }
     static int add_mtype(const char *name)
     {
-        int m = create_material_type();
-        default_material_type(m);
-        mtypes[m].name = copy_string(name);
+        int m = pelko_test::new_mtype(name);
         setq(intern_symbol(name), new_mtype(m));
         return m;
     }

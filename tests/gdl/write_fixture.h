@@ -24,19 +24,7 @@ namespace write_test {
 class WriteTest : public area_test::AreaTest {
   protected:
     // What body writes to write_output, captured through a memory stream.
-    template <class F> static std::string captured(F body)
-    {
-        char *buf = nullptr;
-        size_t size = 0;
-        FILE *fp = open_memstream(&buf, &size);
-        write_output = fp;
-        body();
-        write_output = nullptr;
-        fclose(fp);
-        std::string out(buf, size);
-        free(buf);
-        return out;
-    }
+    template <class F> static std::string captured(F body) { return written_by(body); }
 
     // Everything as at the start of a test: the engine of a fresh process
     // with nothing read.

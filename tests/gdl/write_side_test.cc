@@ -78,14 +78,7 @@ std::string printed(a_obj *value)
 {
     if (value == nullptr)
         return "null";
-    char *buf = nullptr;
-    size_t size = 0;
-    FILE *fp = open_memstream(&buf, &size);
-    fprintlisp(fp, value);
-    fclose(fp);
-    std::string out(buf, size);
-    free(buf);
-    return out;
+    return pelko_test::stream_text([&](FILE *fp) { fprintlisp(fp, value); });
 }
 
 // Null and empty texts are the same to a save.
@@ -233,19 +226,7 @@ class SideWrite : public area_test::AreaTest {
     }
 
     // What body writes.
-    static std::string captured(const std::function<void()> &body)
-    {
-        char *buf = nullptr;
-        size_t size = 0;
-        FILE *fp = open_memstream(&buf, &size);
-        write_output = fp;
-        body();
-        write_output = nullptr;
-        fclose(fp);
-        std::string out(buf, size);
-        free(buf);
-        return out;
-    }
+    static std::string captured(const std::function<void()> &body) { return written_by(body); }
 
     static std::string properties_of(a_side *side)
     {

@@ -42,16 +42,11 @@ const char *const base_text = R"(
 // Everything that one read and one write would pass through.
 std::string section_text(a_module *module, void (*sections)(a_module *))
 {
-    char *buf = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&buf, &size);
-    write_output = out;
-    sections(module);
-    write_output = nullptr;
-    fclose(out);
-    std::string text(buf, size);
-    free(buf);
-    return text;
+    return pelko_test::stream_text([&](FILE *out) {
+        write_output = out;
+        sections(module);
+        write_output = nullptr;
+    });
 }
 
 a_module *save_module(bool all)

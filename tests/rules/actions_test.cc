@@ -88,6 +88,16 @@ class Executor : public ExecTest {
     {
         return execute_action_using(ops.data(), unit, &action);
     }
+    // A scorekeeper that adds 1 to every side's score after each action,
+    // the scores started.
+    static void count_actions_in_scores()
+    {
+        a_scorekeeper *keeper = create_scorekeeper();
+        keeper->when = form("after-action");
+        keeper->body = form("(add 1)");
+        keeper->initial = 0;
+        init_scores();
+    }
     // Marks the unit's plan record so that a new record shows.
     static void mark_plan(a_unit *unit)
     {
@@ -183,11 +193,7 @@ TEST_F(Executor, RefusalsThatRecordNothingAndRefusalsRecorded)
 TEST_F(Executor, PassedActionRunsTheStepsInOrder)
 {
     give_display(sides[1]);
-    a_scorekeeper *keeper = create_scorekeeper();
-    keeper->when = form("after-action");
-    keeper->body = form("(add 1)");
-    keeper->initial = 0;
-    init_scores();
+    count_actions_in_scores();
     ASSERT_EQ(any_post_action_scores, 1);
     a_unit *unit = place(SOLDIER, sides[1], 5, 5, 4);
     a_unit *other = place(SCOUT, sides[2], 6, 5);
@@ -253,11 +259,7 @@ TEST_F(Executor, PassedActionRunsTheStepsInOrder)
 TEST_F(Executor, FailedCheckSendsNeitherNoticeNorMovie)
 {
     give_display(sides[1]);
-    a_scorekeeper *keeper = create_scorekeeper();
-    keeper->when = form("after-action");
-    keeper->body = form("(add 1)");
-    keeper->initial = 0;
-    init_scores();
+    count_actions_in_scores();
     set_g_action_movies(form("((disband \"Thud.\"))"));
     a_unit *unit = place(SOLDIER, sides[1]);
     probe.check_result = 46;

@@ -16,6 +16,13 @@
 namespace making_test {
 namespace {
 
+// A case of a check: what the row changes in a fresh game, and the result.
+struct Row {
+    const char *name;
+    std::function<void()> setup;
+    int expected;
+};
+
 class Change : public MakingTest {
   protected:
     void SetUp() override
@@ -33,14 +40,21 @@ class Change : public MakingTest {
         at_turn_start = 0;
         MakingTest::TearDown();
     }
+    // Runs check(row) for each row in a game started afresh and changed
+    // by the row.
+    template <class Check> void each_row(const std::vector<Row> &rows, Check check)
+    {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.name);
+            reset_engine();
+            SetUp();
+            row.setup();
+            check(row);
+        }
+    }
+
     a_unit *builder = nullptr;
     a_unit *tank = nullptr;
-};
-
-struct Row {
-    const char *name;
-    std::function<void()> setup;
-    int expected;
 };
 
 // ---- Repair ----
@@ -63,13 +77,9 @@ TEST_F(Change, RepairCheckRefusesInOrder)
         {"no distance limit", [this] {
              leave_cell(tank); ASSERT_EQ(enter_cell(tank, 8, 3), 1); }, 36},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        reset_engine();
-        SetUp();
-        row.setup();
+    each_row(rows, [this](const Row &row) {
         EXPECT_EQ(check_repair_action(builder, builder, tank), row.expected);
-    }
+    });
     EXPECT_EQ(check_repair_action(builder, builder, nullptr), 37);
 }
 
@@ -115,13 +125,9 @@ TEST_F(Change, DisbandCheck)
         {"cost beyond any turn", [] { utypes[BUILDER].acp_to_disband = 99; }, 40},
         {"too few points", [this] { builder->act->acp = 0; }, 40},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        reset_engine();
-        SetUp();
-        row.setup();
+    each_row(rows, [this](const Row &row) {
         EXPECT_EQ(check_disband_action(builder, builder), row.expected);
-    }
+    });
 }
 
 // A builder of 5 hp losing 2 a disband is taken apart on the third, and
@@ -184,16 +190,12 @@ TEST_F(Change, TransferPartCheckRefusesInOrder)
         {"one part only", [] { utypes[TANK].parts_max = 1; }, 37},
         {"too few points", [this] { builder->act->acp = 0; }, 40},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        reset_engine();
-        SetUp();
-        row.setup();
+    each_row(rows, [this](const Row &row) {
         int parts = std::string(row.name) == "no parts" ? 0 : 1;
         EXPECT_EQ(check_transfer_part_action(builder, tank, parts, nullptr), row.expected);
         // The receiver plays no part.
         EXPECT_EQ(check_transfer_part_action(builder, tank, parts, builder), row.expected);
-    }
+    });
 }
 
 // Parts split into a new unit or a receiver; h is never more than the

@@ -21,6 +21,7 @@
 #include "setup/init.h"
 #include "tests/gdl/module_support.h"
 #include "tests/support/engine.h"
+#include "tests/support/world_build.h"
 #include "text/nlang.h"
 #include "world/history.h"
 #include "world/side.h"
@@ -41,30 +42,19 @@ class EconomyTest : public pelko_test::EngineTest {
     {
         EngineTest::SetUp();
         sides.clear();
-        modtest::init_engine(std::string(PELKO_TEST_DATA_DIR) + "/lib");
-        warnings_logged = 0;
-        init_sides();
-        load_game_module(get_game_module("economy"), 1);
-        check_game_validity();
+        modtest::load_checked_module("economy");
         ASSERT_EQ(numutypes, 8);
         ASSERT_EQ(nummtypes, 3);
         ASSERT_EQ(numttypes, 6);
         ASSERT_TRUE(set_area_shape(12, 10, 1));
-        allocate_area_terrain();
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 12; ++x)
-                set_terrain_at(x, y, PLAIN);
+        pelko_test::fill_terrain(PLAIN);
         allocate_area_material(ORE);
-        for (int i = 0; i < 3; ++i)
-            sides.push_back(create_side());
+        sides = pelko_test::create_sides(3);
         ASSERT_EQ(sides[0], indepside);
         for (a_side *side : sides)
             side->ingame = 1;
         init_units();
-        init_xrandom(4242);
-        shortest_unique_name(0);
-        EXPECT_EQ(modtest::joined_reports(), "");
-        headless::clear();
+        modtest::begin_play(4242);
     }
     // Starts the test again from a fresh engine and module.
     void restart()
@@ -83,32 +73,13 @@ class EconomyTest : public pelko_test::EngineTest {
     // when its type can act.
     a_unit *place(int u, a_side *side, int x = 5, int y = 5, int acp = 4)
     {
-        a_unit *unit = create_unit(u, 1);
-        EXPECT_NE(unit, nullptr);
-        set_unit_side(unit, side);
-        set_unit_origside(unit, side);
-        EXPECT_EQ(enter_cell(unit, x, y), 1);
-        if (unit->act != nullptr)
-            unit->act->acp = static_cast<int16_t>(acp);
-        headless::clear();
-        return unit;
+        return pelko_test::place_acting(u, side, x, y, acp);
     }
 
     // Gives the side a local display that is up.
-    static void give_display(a_side *side)
-    {
-        static char marker;
-        side->ui = reinterpret_cast<a_ui *>(&marker);
-        headless::set_active(side, true);
-    }
+    static void give_display(a_side *side) { pelko_test::give_display(side); }
 
-    static std::vector<std::string> notice_texts()
-    {
-        std::vector<std::string> out;
-        for (const auto &n : headless::notices())
-            out.push_back(n.text);
-        return out;
-    }
+    static std::vector<std::string> notice_texts() { return pelko_test::notice_texts(); }
     static std::vector<std::string> report_texts() { return modtest::report_texts(); }
     // The calls of one display function as "sSIDE args...".
     static std::vector<std::string> calls_of(const std::string &name)

@@ -22,6 +22,7 @@
 #include "setup/init.h"
 #include "tests/gdl/module_support.h"
 #include "tests/support/engine.h"
+#include "tests/support/world_build.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
@@ -37,30 +38,17 @@ class ExecTest : public pelko_test::EngineTest {
     void SetUp() override
     {
         EngineTest::SetUp();
-        modtest::init_engine(std::string(PELKO_TEST_DATA_DIR) + "/lib");
-        // Reports stay with the front end, never in a file.
-        warnings_logged = 0;
-        init_sides();
-        load_game_module(get_game_module("notices"), 1);
-        check_game_validity();
+        modtest::load_checked_module("notices");
         ASSERT_EQ(numutypes, 6);
         ASSERT_TRUE(set_area_shape(12, 10, 1));
-        allocate_area_terrain();
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 12; ++x)
-                set_terrain_at(x, y, 0);
+        pelko_test::fill_terrain(0);
         // The first side made is the independents.
-        for (int i = 0; i < 3; ++i)
-            sides.push_back(create_side());
+        sides = pelko_test::create_sides(3);
         ASSERT_EQ(sides[0], indepside);
         for (a_side *side : sides)
             side->ingame = 1;
         init_units();
-        init_xrandom(4242);
-        // The short type names are worked out (and debug lines written) once.
-        shortest_unique_name(0);
-        EXPECT_EQ(modtest::joined_reports(), "");
-        headless::clear();
+        modtest::begin_play(4242);
     }
     void TearDown() override
     {
@@ -75,24 +63,11 @@ class ExecTest : public pelko_test::EngineTest {
     // holding acp points when its type can act, and a plan.
     a_unit *place(int u, a_side *side, int x = 5, int y = 5, int acp = 4)
     {
-        a_unit *unit = create_unit(u, 1);
-        EXPECT_NE(unit, nullptr);
-        set_unit_side(unit, side);
-        set_unit_origside(unit, side);
-        EXPECT_EQ(enter_cell(unit, x, y), 1);
-        if (unit->act != nullptr)
-            unit->act->acp = static_cast<int16_t>(acp);
-        headless::clear();
-        return unit;
+        return pelko_test::place_acting(u, side, x, y, acp);
     }
 
     // Gives the side a local display that is up.
-    static void give_display(a_side *side)
-    {
-        static char marker;
-        side->ui = reinterpret_cast<a_ui *>(&marker);
-        headless::set_active(side, true);
-    }
+    static void give_display(a_side *side) { pelko_test::give_display(side); }
 
     static a_action make_action(int type, int a0 = 0, int a1 = 0, int a2 = 0, int a3 = 0,
                                 int actee = 0)
@@ -109,13 +84,7 @@ class ExecTest : public pelko_test::EngineTest {
 
     static a_obj *form(const char *text) { return modtest::parse(text); }
 
-    static std::vector<std::string> notice_texts()
-    {
-        std::vector<std::string> out;
-        for (const auto &n : headless::notices())
-            out.push_back(n.text);
-        return out;
-    }
+    static std::vector<std::string> notice_texts() { return pelko_test::notice_texts(); }
     static std::vector<std::string> report_texts() { return modtest::report_texts(); }
     // The display calls as "name sSIDE [oOTHER] [uUNIT] args... [text]".
     static std::vector<std::string> call_texts()
@@ -141,22 +110,7 @@ class ExecTest : public pelko_test::EngineTest {
     template <typename Fn>
     static std::string debug_output(Fn fn)
     {
-        FILE *saved = dfp;
-        dfp = tmpfile();
-        int saved_debug = Debug;
-        Debug = 1;
-        fn();
-        Debug = saved_debug;
-        fflush(dfp);
-        rewind(dfp);
-        std::string out;
-        char buf[512];
-        size_t got;
-        while ((got = fread(buf, 1, sizeof buf, dfp)) > 0)
-            out.append(buf, got);
-        fclose(dfp);
-        dfp = saved;
-        return out;
+        return pelko_test::debug_output(dfp, Debug, fn);
     }
 
     std::vector<a_side *> sides;

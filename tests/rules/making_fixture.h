@@ -21,6 +21,7 @@
 #include "tests/gdl/module_support.h"
 #include "tests/rules/exec_fixture.h"
 #include "tests/support/engine.h"
+#include "tests/support/world_build.h"
 #include "world/history.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -42,20 +43,12 @@ class MakingTest : public exec_test::ExecTest {
     {
         pelko_test::EngineTest::SetUp();
         sides.clear();
-        modtest::init_engine(std::string(PELKO_TEST_DATA_DIR) + "/lib");
-        warnings_logged = 0;
-        init_sides();
-        load_game_module(get_game_module("making"), 1);
-        check_game_validity();
+        modtest::load_checked_module("making");
         ASSERT_EQ(numutypes, 8);
         ASSERT_EQ(nummtypes, 2);
         ASSERT_TRUE(set_area_shape(12, 10, 1));
-        allocate_area_terrain();
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 12; ++x)
-                set_terrain_at(x, y, PLAIN);
-        for (int i = 0; i < 4; ++i)
-            sides.push_back(create_side());
+        pelko_test::fill_terrain(PLAIN);
+        sides = pelko_test::create_sides(4);
         ASSERT_EQ(sides[0], indepside);
         for (a_side *side : sides) {
             side->ingame = 1;
@@ -65,10 +58,7 @@ class MakingTest : public exec_test::ExecTest {
         init_units();
         init_history();
         start_history();
-        init_xrandom(4242);
-        shortest_unique_name(0);
-        EXPECT_EQ(modtest::joined_reports(), "");
-        headless::clear();
+        modtest::begin_play(4242);
     }
 
     // The events recorded since the log began, as (type, observers, data).

@@ -24,7 +24,9 @@
 #include "rules/move.h"
 #include "rules/rules.h"
 #include "setup/init.h"
+#include "tests/gdl/module_support.h"
 #include "tests/support/engine.h"
+#include "tests/support/world_build.h"
 #include "text/nlang.h"
 #include "turns/run.h"
 #include "world/history.h"
@@ -46,22 +48,8 @@ class RulesTest : public pelko_test::EngineTest {
     // places the module's units; the front end's record starts empty.
     void load(const char *module = "base", const char *settings = nullptr)
     {
+        modtest::init_engine();
         warnings_logged = 0;
-        warnings_suppressed = 0;
-        Debug = 0;
-        numremotes = 0;
-        my_rid = 0;
-        init_lisp();
-        reset_world();
-        init_world();
-        actually_read_lisp = 1;
-        curmodule = nullptr;
-        init_types();
-        init_globals();
-        clear_game_modules();
-        auto *lib = static_cast<a_library_path *>(xmalloc(sizeof(a_library_path)));
-        lib->path = copy_string((std::string(PELKO_TEST_DATA_DIR) + "/lib").c_str());
-        pelko_libs = lib;
         a_module *m = get_game_module(module);
         mainmodule = m;
         load_game_module(m, 1);
@@ -160,20 +148,8 @@ class RulesTest : public pelko_test::EngineTest {
     static void set_acp(a_unit *u, int n) { u->act->acp = static_cast<int16_t>(n); }
 
     // The notices the front end recorded, in order.
-    static std::vector<std::string> notice_texts()
-    {
-        std::vector<std::string> out;
-        for (const auto &n : headless::notices())
-            out.push_back(n.text);
-        return out;
-    }
-    static std::vector<std::string> warning_texts()
-    {
-        std::vector<std::string> out;
-        for (const auto &r : headless::reports())
-            out.push_back(r.text);
-        return out;
-    }
+    static std::vector<std::string> notice_texts() { return pelko_test::notice_texts(); }
+    static std::vector<std::string> warning_texts() { return pelko_test::report_texts(); }
     // The display calls of one name, as "side x y flags" (side numbers).
     static std::vector<std::string> cell_calls(const char *name = "update_cell_display")
     {

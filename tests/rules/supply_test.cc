@@ -34,6 +34,8 @@
 #include "rules/supply.h"
 #include "setup/init.h"
 #include "tests/support/engine.h"
+#include "tests/support/text.h"
+#include "tests/support/world_build.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
@@ -64,12 +66,7 @@ class SupplyTest : public pelko_test::EngineTest {
     void SetUp() override
     {
         EngineTest::SetUp();
-        warnings_logged = 0;
-        Debug = 0;
-        init_lisp();
-        init_types();
-        init_globals();
-        init_world();
+        pelko_test::start_bare_engine();
         clear_game_modules();
         pelko_libs = nullptr;
         actually_read_lisp = 1;
@@ -130,25 +127,15 @@ class SupplyTest : public pelko_test::EngineTest {
     // plain, the independents and n more sides that trust nobody.
     void start(int n = 3, int w = 14, int h = 10, bool wrap = false)
     {
-        count_terrain_subtypes();
-        if (canaddutype)
-            disallow_more_unit_types();
-        if (canaddttype)
-            disallow_more_terrain_types();
-        canaddmtype = 0;
+        pelko_test::close_types();
         canaddatype = 0;
         if (wrap)
             set_world_circumference(w);
         ASSERT_EQ(set_area_shape(w, h, 1), 1);
         ASSERT_EQ(area.xwrap != 0, wrap);
-        allocate_area_terrain();
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                set_terrain_at(x, y, plain);
+        pelko_test::fill_terrain(plain);
         init_sides();
-        sides.clear();
-        for (int i = 0; i <= n; ++i)
-            sides.push_back(create_side());
+        sides = pelko_test::create_sides(n + 1);
         init_units();
         headless::clear();
     }
@@ -199,32 +186,12 @@ class SupplyTest : public pelko_test::EngineTest {
     template <typename Fn>
     static std::string debug_output(Fn fn)
     {
-        FILE *saved = dfp;
-        dfp = tmpfile();
-        int saved_debug = Debug;
-        Debug = 1;
-        fn();
-        Debug = saved_debug;
-        fflush(dfp);
-        rewind(dfp);
-        std::string out;
-        char buf[4096];
-        size_t got;
-        while ((got = fread(buf, 1, sizeof buf, dfp)) > 0)
-            out.append(buf, got);
-        fclose(dfp);
-        dfp = saved;
-        return out;
+        return pelko_test::debug_output(dfp, Debug, fn);
     }
 
     static std::vector<std::string> lines_of(const std::string &text)
     {
-        std::vector<std::string> out;
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line))
-            out.push_back(line);
-        return out;
+        return pelko_test::lines_of(text);
     }
 
     // The class passes of a supply pass's debug output.
@@ -285,13 +252,7 @@ class SupplyTest : public pelko_test::EngineTest {
         return found;
     }
 
-    static std::vector<a_unit *> side_units(a_side *side)
-    {
-        std::vector<a_unit *> out;
-        for (a_unit *u = side->unithead->next; u != side->unithead; u = u->next)
-            out.push_back(u);
-        return out;
-    }
+    static std::vector<a_unit *> side_units(a_side *side) { return pelko_test::side_units(side); }
 
     // ---- A plain computation of the potential map, by relaxation ----
 
@@ -455,16 +416,9 @@ TEST_F(SupplyTest, NoMaterialTypesNoClasses)
     init_types();
     init_globals();
     init_world();
-    int u = create_unit_type();
-    default_unit_type(u);
-    utypes[u].name = copy_string("lone");
-    int t = create_terrain_type();
-    default_terrain_type(t);
-    ttypes[t].name = copy_string("flat");
-    count_terrain_subtypes();
-    disallow_more_unit_types();
-    disallow_more_terrain_types();
-    canaddmtype = 0;
+    pelko_test::new_utype("lone");
+    pelko_test::new_ttype("flat");
+    pelko_test::close_types();
     ASSERT_EQ(set_area_shape(8, 6, 1), 1);
     allocate_area_terrain();
     init_sides();

@@ -1,7 +1,10 @@
-// Reading files and splitting texts in tests.
+// Reading files, splitting texts and catching what is written to a stream,
+// in tests.
 #ifndef PELKO_TESTS_SUPPORT_TEXT_H
 #define PELKO_TESTS_SUPPORT_TEXT_H
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,6 +38,19 @@ inline std::vector<std::string> lines_of(const std::string &text)
         start = end + 1;
     }
     return lines;
+}
+
+// What print(fp) writes to a stream, caught in memory.
+template <typename Print> std::string stream_text(Print print)
+{
+    char *data = nullptr;
+    size_t size = 0;
+    FILE *fp = open_memstream(&data, &size);
+    print(fp);
+    fclose(fp);
+    std::string out(data, size);
+    free(data);
+    return out;
 }
 
 }  // namespace pelko_test

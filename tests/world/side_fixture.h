@@ -17,6 +17,7 @@
 #include "core/util.h"
 #include "headless/frontend.h"
 #include "tests/support/engine.h"
+#include "tests/support/world_build.h"
 #include "text/nlang.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -29,11 +30,7 @@ class SideTest : public pelko_test::EngineTest {
     void SetUp() override
     {
         EngineTest::SetUp();
-        warnings_logged = 0;
-        init_lisp();
-        init_types();
-        init_globals();
-        init_world();
+        pelko_test::start_bare_engine();
         init_xrandom(4321);
         headless::clear();
     }
@@ -41,11 +38,8 @@ class SideTest : public pelko_test::EngineTest {
     // Unit types by name, each with its own defaults.
     static void add_utypes(std::initializer_list<const char *> names)
     {
-        for (const char *name : names) {
-            int u = create_unit_type();
-            default_unit_type(u);
-            utypes[u].name = copy_string(name);
-        }
+        for (const char *name : names)
+            pelko_test::new_utype(name);
     }
 
     // The independents and n player sides, each made active on the front
@@ -98,26 +92,10 @@ class SideTest : public pelko_test::EngineTest {
 
     static std::vector<std::string> notices_of(a_side *side)
     {
-        std::vector<std::string> out;
-        for (const auto &n : headless::notices())
-            if (n.side == side)
-                out.push_back(n.text);
-        return out;
+        return pelko_test::notice_texts_of(side);
     }
-    static std::vector<std::string> all_notices()
-    {
-        std::vector<std::string> out;
-        for (const auto &n : headless::notices())
-            out.push_back(n.text);
-        return out;
-    }
-    static std::vector<std::string> report_texts()
-    {
-        std::vector<std::string> out;
-        for (const auto &r : headless::reports())
-            out.push_back(r.text);
-        return out;
-    }
+    static std::vector<std::string> all_notices() { return pelko_test::notice_texts(); }
+    static std::vector<std::string> report_texts() { return pelko_test::report_texts(); }
     static int count_calls(const char *name)
     {
         int n = 0;

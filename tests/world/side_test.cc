@@ -118,11 +118,8 @@ TEST_F(SideTest, ASideWithoutUnitTypesIsStillMade)
 TEST_F(SideTest, TreasuryAndConversionRates)
 {
     add_utypes({"infantry"});
-    for (const char *name : {"food", "fuel", "ammo"}) {
-        int m = create_material_type();
-        default_material_type(m);
-        mtypes[m].name = copy_string(name);
-    }
+    for (const char *name : {"food", "fuel", "ammo"})
+        pelko_test::new_mtype(name);
     mtypes[1].treasury = 1;
     mtypes[1].initial_treasury = 70;
     // Two materials convert; the rates come from the last of them.

@@ -18,6 +18,7 @@
 #include "core/util.h"
 #include "headless/frontend.h"
 #include "tests/support/engine.h"
+#include "tests/support/world_build.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
@@ -29,40 +30,18 @@ class UnitTest : public pelko_test::EngineTest {
     void SetUp() override
     {
         EngineTest::SetUp();
-        // Reports stay with the front end, never in a file.
-        warnings_logged = 0;
-        Debug = 0;
-        init_lisp();
-        init_types();
-        init_globals();
-        init_world();
+        pelko_test::start_bare_engine();
         init_xrandom(777);
         headless::clear();
     }
     void TearDown() override { Debug = 0; }
 
-    static int utype(const char *name)
-    {
-        int u = create_unit_type();
-        default_unit_type(u);
-        utypes[u].name = copy_string(name);
-        return u;
-    }
+    static int utype(const char *name) { return pelko_test::new_utype(name); }
     static int ttype(const char *name, int subtype = 0)
     {
-        int t = create_terrain_type();
-        default_terrain_type(t);
-        ttypes[t].name = copy_string(name);
-        ttypes[t].subtype = static_cast<int16_t>(subtype);
-        return t;
+        return pelko_test::new_ttype(name, subtype);
     }
-    static int mtype(const char *name)
-    {
-        int m = create_material_type();
-        default_material_type(m);
-        mtypes[m].name = copy_string(name);
-        return m;
-    }
+    static int mtype(const char *name) { return pelko_test::new_mtype(name); }
 
     static void set_table(const char *name, int i, int j, int value)
     {
@@ -77,21 +56,11 @@ class UnitTest : public pelko_test::EngineTest {
     {
         if (numttypes == 0)
             ttypes[ttype("open")].capacity = 16;
-        count_terrain_subtypes();
-        if (canaddutype)
-            disallow_more_unit_types();
-        if (canaddttype)
-            disallow_more_terrain_types();
-        canaddmtype = 0;
+        pelko_test::close_types();
         EXPECT_EQ(set_area_shape(w, h, 1), 1);
-        allocate_area_terrain();
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                set_terrain_at(x, y, t);
+        pelko_test::fill_terrain(t);
         init_sides();
-        sides.clear();
-        for (int i = 0; i <= n; ++i)
-            sides.push_back(create_side());
+        sides = pelko_test::create_sides(n + 1);
         init_units();
         EXPECT_TRUE(headless::reports().empty());
         headless::clear();
@@ -101,20 +70,10 @@ class UnitTest : public pelko_test::EngineTest {
     // An interior cell of the area made by start.
     static constexpr int CX = 5, CY = 5;
 
-    static std::vector<std::string> report_texts()
-    {
-        std::vector<std::string> out;
-        for (const auto &r : headless::reports())
-            out.push_back(r.text);
-        return out;
-    }
+    static std::vector<std::string> report_texts() { return pelko_test::report_texts(); }
     static std::vector<std::string> notice_texts(a_side *side)
     {
-        std::vector<std::string> out;
-        for (const auto &n : headless::notices())
-            if (n.side == side)
-                out.push_back(n.text);
-        return out;
+        return pelko_test::notice_texts_of(side);
     }
     // The display calls as "name side-id arg arg ...".
     static std::vector<std::string> call_texts()
@@ -145,7 +104,7 @@ class UnitTest : public pelko_test::EngineTest {
     static std::vector<int> side_ids(a_side *side)
     {
         std::vector<int> out;
-        for (a_unit *u = side->unithead->next; u != side->unithead; u = u->next)
+        for (a_unit *u : pelko_test::side_units(side))
             out.push_back(u->id);
         return out;
     }
@@ -154,22 +113,7 @@ class UnitTest : public pelko_test::EngineTest {
     template <typename Fn>
     static std::string debug_output(Fn fn)
     {
-        FILE *saved = dfp;
-        dfp = tmpfile();
-        int saved_debug = Debug;
-        Debug = 1;
-        fn();
-        Debug = saved_debug;
-        fflush(dfp);
-        rewind(dfp);
-        std::string out;
-        char buf[512];
-        size_t got;
-        while ((got = fread(buf, 1, sizeof buf, dfp)) > 0)
-            out.append(buf, got);
-        fclose(dfp);
-        dfp = saved;
-        return out;
+        return pelko_test::debug_output(dfp, Debug, fn);
     }
 
     std::vector<a_side *> sides;

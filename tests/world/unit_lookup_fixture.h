@@ -15,6 +15,7 @@
 #include "core/types.h"
 #include "core/util.h"
 #include "tests/support/engine.h"
+#include "tests/support/world_build.h"
 #include "tests/world/world_fixture.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -27,9 +28,7 @@ class UnitsTest : public WorldTest {
     // A unit type with its name and display character ("" for none).
     static int add_utype(const char *name, const char *ch = "")
     {
-        int u = create_unit_type();
-        default_unit_type(u);
-        utypes[u].name = copy_string(name);
+        int u = pelko_test::new_utype(name);
         utypes[u].char_ = copy_string(ch);
         return u;
     }
@@ -68,31 +67,13 @@ class UnitsTest : public WorldTest {
     template <typename Fn>
     static std::string debug_output(FILE *&stream, int &flag, Fn fn)
     {
-        FILE *saved = stream;
-        int saved_flag = flag;
-        stream = tmpfile();
-        flag = 1;
-        fn();
-        flag = saved_flag;
-        fflush(stream);
-        rewind(stream);
-        std::string out;
-        char buf[512];
-        size_t got;
-        while ((got = fread(buf, 1, sizeof buf, stream)) > 0)
-            out.append(buf, got);
-        fclose(stream);
-        stream = saved;
-        return out;
+        return pelko_test::debug_output(stream, flag, fn);
     }
 
     // The units of the side's list in order.
     static std::vector<a_unit *> side_units(const a_side *side)
     {
-        std::vector<a_unit *> out;
-        for (a_unit *u = side->unithead->next; u != side->unithead; u = u->next)
-            out.push_back(u);
-        return out;
+        return pelko_test::side_units(side);
     }
 };
 

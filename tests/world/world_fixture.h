@@ -16,6 +16,7 @@
 #include "core/util.h"
 #include "gdl/read.h"
 #include "headless/frontend.h"
+#include "tests/support/world_build.h"
 #include "world/world.h"
 
 namespace world_test {
@@ -55,19 +56,9 @@ class WorldTest : public ::testing::Test {
     // 1 border, 2 connection, 3 coating).
     static int add_ttype(const char *name, int subtype = 0)
     {
-        int t = create_terrain_type();
-        default_terrain_type(t);
-        ttypes[t].name = copy_string(name);
-        ttypes[t].subtype = static_cast<int16_t>(subtype);
-        return t;
+        return pelko_test::new_ttype(name, subtype);
     }
-    static int add_mtype(const char *name)
-    {
-        int m = create_material_type();
-        default_material_type(m);
-        mtypes[m].name = copy_string(name);
-        return m;
-    }
+    static int add_mtype(const char *name) { return pelko_test::new_mtype(name); }
 
     // A hexagonal area (the circumference left at 0 unless the width
     // equals it) or a wrapping one.

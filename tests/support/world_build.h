@@ -1,0 +1,184 @@
+// Small helpers for tests that build a game by hand: types made by name, the
+// types closed, an area of one terrain, sides, units placed ready to act, a
+// display given to a side, and readers of what the headless front end and
+// the debug stream took in.  The fixtures of several folders share them.
+#ifndef PELKO_TESTS_SUPPORT_WORLD_BUILD_H
+#define PELKO_TESTS_SUPPORT_WORLD_BUILD_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/generic.h"
+#include "core/lisp.h"
+#include "core/tables.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "headless/frontend.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/world.h"
+
+namespace pelko_test {
+
+// An engine ready for types made by hand: the definition language, the
+// type tables, the globals and the world started, reports kept with the
+// front end and debug output off.
+inline void start_bare_engine()
+{
+    warnings_logged = 0;
+    Debug = 0;
+    init_lisp();
+    init_types();
+    init_globals();
+    init_world();
+}
+
+// A new unit type of that name with the default properties.
+inline int new_utype(const char *name)
+{
+    int u = create_unit_type();
+    default_unit_type(u);
+    utypes[u].name = copy_string(name);
+    return u;
+}
+
+// A new terrain type of that name and subtype (0: cell terrain).
+inline int new_ttype(const char *name, int subtype = 0)
+{
+    int t = create_terrain_type();
+    default_terrain_type(t);
+    ttypes[t].name = copy_string(name);
+    ttypes[t].subtype = static_cast<int16_t>(subtype);
+    return t;
+}
+
+// A new material type of that name.
+inline int new_mtype(const char *name)
+{
+    int m = create_material_type();
+    default_material_type(m);
+    mtypes[m].name = copy_string(name);
+    return m;
+}
+
+// Counts the terrain subtypes and closes the unit, terrain and material
+// types, as a game's start does.
+inline void close_types()
+{
+    count_terrain_subtypes();
+    if (canaddutype)
+        disallow_more_unit_types();
+    if (canaddttype)
+        disallow_more_terrain_types();
+    canaddmtype = 0;
+}
+
+// Makes the terrain layer of the area and gives every cell terrain t.
+inline void fill_terrain(int t)
+{
+    allocate_area_terrain();
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            set_terrain_at(x, y, t);
+}
+
+// n new sides, in the order made (after init_sides the first is the
+// independents).
+inline std::vector<a_side *> create_sides(int n)
+{
+    std::vector<a_side *> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(create_side());
+    return out;
+}
+
+// A new complete unit of type u for the side (also its original side) at
+// (x, y), with acp action points when its type can act; the front end's
+// record is cleared after.
+inline a_unit *place_acting(int u, a_side *side, int x, int y, int acp)
+{
+    a_unit *unit = create_unit(u, 1);
+    EXPECT_NE(unit, nullptr);
+    set_unit_side(unit, side);
+    set_unit_origside(unit, side);
+    EXPECT_EQ(enter_cell(unit, x, y), 1);
+    if (unit->act != nullptr)
+        unit->act->acp = static_cast<int16_t>(acp);
+    headless::clear();
+    return unit;
+}
+
+// Gives the side a local display that is up.
+inline void give_display(a_side *side)
+{
+    static char marker;
+    side->ui = reinterpret_cast<a_ui *>(&marker);
+    headless::set_active(side, true);
+}
+
+// The texts of the notices the front end recorded, in order.
+inline std::vector<std::string> notice_texts()
+{
+    std::vector<std::string> out;
+    for (const auto &n : headless::notices())
+        out.push_back(n.text);
+    return out;
+}
+
+// The texts of the notices that reached the side, in order.
+inline std::vector<std::string> notice_texts_of(const a_side *side)
+{
+    std::vector<std::string> out;
+    for (const auto &n : headless::notices())
+        if (n.side == side)
+            out.push_back(n.text);
+    return out;
+}
+
+// The texts of the reports (warnings and errors) the front end recorded.
+inline std::vector<std::string> report_texts()
+{
+    std::vector<std::string> out;
+    for (const auto &r : headless::reports())
+        out.push_back(r.text);
+    return out;
+}
+
+// The units of the side's list in order, its head left out.
+inline std::vector<a_unit *> side_units(const a_side *side)
+{
+    std::vector<a_unit *> out;
+    for (a_unit *u = side->unithead->next; u != side->unithead; u = u->next)
+        out.push_back(u);
+    return out;
+}
+
+// What fn writes to a debug stream (dfp with Debug, dmfp with DebugM)
+// while that switch is on; the stream and the switch are given back after.
+template <typename Fn> std::string debug_output(FILE *&stream, int &flag, Fn fn)
+{
+    FILE *saved = stream;
+    int saved_flag = flag;
+    stream = tmpfile();
+    flag = 1;
+    fn();
+    flag = saved_flag;
+    fflush(stream);
+    rewind(stream);
+    std::string out;
+    char buf[4096];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, stream)) > 0)
+        out.append(buf, got);
+    fclose(stream);
+    stream = saved;
+    return out;
+}
+
+}  // namespace pelko_test
+
+#endif
