@@ -213,6 +213,15 @@ void write_atype_value_list(const char *name, const int16_t *values, int dflt, i
     write_value_list(name, values, numatypes, dflt, newline);
 }
 
+int highest_side_number_in_use()
+{
+    int highest = 0;
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side->id > highest)
+            highest = side->id;
+    return highest < MAXSIDES ? highest : MAXSIDES;
+}
+
 void write_side_value_list(const char *name, const int16_t *values, int count, int dflt,
                            int newline)
 {

@@ -252,15 +252,6 @@ void write_unit_views(a_side *side)
 
 }  // namespace
 
-int highest_side_number_in_use()
-{
-    int highest = 0;
-    for (a_side *side = sidelist; side != nullptr; side = side->next)
-        if (side->id > highest)
-            highest = side->id;
-    return highest < MAXSIDES ? highest : MAXSIDES;
-}
-
 void write_side_properties(a_side *side)
 {
     write_str_prop("name", side->name, "", 0, 1);
