@@ -771,9 +771,14 @@ void interp_unit_namers(a_side *side, a_obj *rest)
 
 namespace {
 
+// Doctrine numbers are 16-bit and start at 1.
+bool doctrine_number_in_range(int n) { return n >= 1 && n <= INT16_MAX; }
+
 bool doctrine_reference(a_obj *ref)
 {
-    return numberp(ref) || symbolp(ref) || stringp(ref);
+    if (numberp(ref))
+        return doctrine_number_in_range(c_number(ref));
+    return symbolp(ref) || stringp(ref);
 }
 
 // The doctrine a reference names, made when new.
@@ -863,6 +868,10 @@ void interp_doctrine(a_obj *form)
         rest = cdr(rest);
     }
     a_doctrine *doctrine = nullptr;
+    if (ident != nullptr && numberp(ident) && !doctrine_number_in_range(c_number(ident))) {
+        read_warning("Doctrine number %d out of range, ignoring", c_number(ident));
+        return;
+    }
     if (ident != nullptr && numberp(ident)) {
         doctrine = find_doctrine(c_number(ident));
         if (doctrine == nullptr)

@@ -717,6 +717,27 @@ TEST_F(SideRead, UnitNamers)
 
 // ---- Doctrines ----
 
+// Doctrine numbers are 1..32767: a form or a reference with another number
+// warns and makes no doctrine.
+TEST_F(SideRead, DoctrineNumbersOutOfRangeAreRefused)
+{
+    a_side *side = new_side();
+    for (const char *number : {"2147483647", "32768", "0", "-4"}) {
+        SCOPED_TRACE(number);
+        headless::clear();
+        a_doctrine *before = last_doctrine;
+        read((std::string("(doctrine ") + number + " (repair-percent 40))").c_str());
+        fill_in_side(side, form((std::string("((default-doctrine ") + number + "))").c_str()), 0);
+        fill_in_side(side, form((std::string("((doctrines (tank ") + number + ")))").c_str()), 0);
+        EXPECT_EQ(last_doctrine, before);
+        EXPECT_EQ(texts().size(), 3u);
+    }
+    headless::clear();
+    read("(doctrine 32767 (repair-percent 40))");
+    ASSERT_NE(find_doctrine(32767), nullptr);
+    EXPECT_TRUE(texts().empty());
+}
+
 TEST_F(SideRead, DoctrineFormsAndReferences)
 {
     read("(doctrine d1 (repair-percent 40))");
