@@ -561,5 +561,116 @@ TEST_F(CaptureTest, DrawSequenceWithOccupants)
     EXPECT_EQ(draws_between(start, randstate), want);
 }
 
+TEST_F(CaptureTest, ActionResultsAndPoints)
+{
+    struct Case {
+        const char *what;
+        int protection;
+        int result;
+    };
+    const Case cases[] = {
+        {"a sure capture", 100, 60},
+        {"a capture the tank's own cover makes hopeless", 0, 59},
+    };
+    for (const Case &c : cases) {
+        reset_engine();
+        sides.clear();
+        setup();
+        table("capture-chance", "infantry", "tank", 100);
+        table("cellwide-protection-for", "tank", "tank", c.protection);
+        set_acp(captor, 4);
+        ASSERT_EQ(check_capture_action(captor, captor, prey), 36) << c.what;
+        EXPECT_EQ(do_capture_action(captor, captor, prey), c.result) << c.what;
+        EXPECT_EQ(acp(captor), 3) << c.what;
+    }
+}
+
+TEST_F(CaptureTest, PrepareStoresTheTarget)
+{
+    setup();
+    EXPECT_EQ(prep_capture_action(captor, captor, nullptr), 0);
+    EXPECT_EQ(captor->act->nextaction.type, 0);
+    EXPECT_EQ(prep_capture_action(captor, captor, prey), 1);
+    EXPECT_EQ(captor->act->nextaction.type, 7);
+    EXPECT_EQ(captor->act->nextaction.args[0], prey->id);
+    EXPECT_EQ(captor->act->nextaction.actee, captor->id);
+}
+
+TEST_F(CaptureTest, GarrisonControlAndTheOldSidesLook)
+{
+    struct Case {
+        const char *what;
+        int garrison_hp, control_range;
+        bool captor_stays, controlled;
+    };
+    const Case cases[] = {
+        {"nothing left behind, no control", 0, -1, true, false},
+        {"part of the captor stays behind", 1, -1, true, false},
+        {"the whole captor garrisons it", 4, -1, false, false},
+        {"the tank takes control of its cell", 0, 0, true, true},
+    };
+    for (const Case &c : cases) {
+        reset_engine();
+        sides.clear();
+        setup();
+        allocate_area_control_sides();
+        set_control_side_at(4, 2, 1);
+        table("hp-to-garrison", "infantry", "tank", c.garrison_hp);
+        pelko_test::set_table("control-range", utype("tank"), ttype("plains"), c.control_range);
+        headless::clear();
+        capture_unit(captor, prey, H_UNIT_CAPTURED);
+        EXPECT_EQ(prey->side, sides[3]) << c.what;
+        EXPECT_EQ(captor->x >= 0 && alive(captor), c.captor_stays) << c.what;
+        if (c.captor_stays)
+            EXPECT_EQ(captor->hp, 4 - c.garrison_hp) << c.what;
+        EXPECT_EQ(control_side_at(4, 2), c.controlled ? 3 : 1) << c.what;
+        // The old side looks at the cell again.
+        bool redrawn = false;
+        for (const auto &call : headless::calls())
+            if (call.name == "update_cell_display" && call.side == sides[1] && call.args.size() >= 2
+                && call.args[0] == 4 && call.args[1] == 2)
+                redrawn = true;
+        EXPECT_TRUE(redrawn) << c.what;
+    }
+}
+
+TEST_F(CaptureTest, TerrainKnowledgeOfTheCapturedSide)
+{
+    struct Case {
+        const char *what;
+        bool old_keeps_view;
+        int want;  // the captor side's view of (8, 6) afterwards
+    };
+    const Case cases[] = {
+        {"the old side's view passes on", true, 3},
+        {"an old side without a view gives the present terrain", false, 0},
+    };
+    for (const Case &c : cases) {
+        reset_engine();
+        sides.clear();
+        setup();
+        utypes[utype("tank")].see_terrain_if_captured = 100;
+        give_display(sides[3]);
+        init_view(sides[3]);
+        ASSERT_NE(sides[3]->terrain_view, nullptr);
+        const int idx = cell_index(8, 6);
+        sides[3]->terrain_view[idx] = 0;
+        int want = terrain_at(8, 6) + 1;
+        if (c.old_keeps_view) {
+            init_view(sides[1]);
+            ASSERT_NE(sides[1]->terrain_view, nullptr);
+            sides[1]->terrain_view[idx] = static_cast<uint8_t>(c.want);
+            want = c.want;
+        }
+        headless::clear();
+        capture_unit(captor, prey, H_UNIT_CAPTURED);
+        EXPECT_EQ(sides[3]->terrain_view[idx], want) << c.what;
+        const auto notes = notice_texts();
+        EXPECT_NE(std::find(notes.begin(), notes.end(), "Enemy information fell into your hands!"),
+                  notes.end())
+            << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace movetest
