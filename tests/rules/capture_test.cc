@@ -192,8 +192,9 @@ TEST_F(CaptureTest, AttemptGates)
             want.push_back(report("capture", captor, prey));
         EXPECT_EQ(capture_reports(), want) << c.what;
         EXPECT_EQ(captor->cxp, c.captured ? 3 : 0) << c.what;
-        if (!c.captured)
+        if (!c.captured) {
             EXPECT_EQ(randstate, before) << c.what;
+        }
     }
 }
 
@@ -446,11 +447,13 @@ TEST_F(CaptureTest, OccupantsAtTwoDepths)
         capture_unit(captor, prey, H_UNIT_CAPTURED);
         EXPECT_EQ(prey->side, sides[3]) << c.what;
         EXPECT_EQ(alive(ship), c.ship_alive) << c.what;
-        if (c.ship_alive)
+        if (c.ship_alive) {
             EXPECT_EQ(ship->side == sides[3], c.ship_green) << c.what;
+        }
         EXPECT_EQ(alive(sailor), c.sailor_alive) << c.what;
-        if (c.sailor_alive && !c.sailor_escaped)
+        if (c.sailor_alive && !c.sailor_escaped) {
             EXPECT_EQ(sailor->side == sides[3], c.sailor_green) << c.what;
+        }
         if (c.sailor_escaped) {
             EXPECT_EQ(sailor->side, sides[1]) << c.what;
             EXPECT_EQ(sailor->transport, nullptr) << c.what;
@@ -621,8 +624,9 @@ TEST_F(CaptureTest, GarrisonControlAndTheOldSidesLook)
         capture_unit(captor, prey, H_UNIT_CAPTURED);
         EXPECT_EQ(prey->side, sides[3]) << c.what;
         EXPECT_EQ(captor->x >= 0 && alive(captor), c.captor_stays) << c.what;
-        if (c.captor_stays)
+        if (c.captor_stays) {
             EXPECT_EQ(captor->hp, 4 - c.garrison_hp) << c.what;
+        }
         EXPECT_EQ(control_side_at(4, 2), c.controlled ? 3 : 1) << c.what;
         // The old side looks at the cell again.
         bool redrawn = false;

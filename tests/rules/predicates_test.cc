@@ -242,8 +242,9 @@ TEST_F(ThreatTest, Conditions)
         a_unit *enemy = place(utype("tank"), sides[3], 4, 2);
         c.setup(*this, enemy);
         EXPECT_EQ(threat_within_range(me, 1) == enemy, c.threat) << c.what;
-        if (!c.threat)
+        if (!c.threat) {
             EXPECT_EQ(threat_within_range(me, 1), nullptr) << c.what;
+        }
     }
 }
 
