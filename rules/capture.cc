@@ -72,13 +72,14 @@ int tech_level(a_side *side, int u)
     return side->tech != nullptr ? side->tech[u] : 0;
 }
 
+// Experience is gained only below the type's maximum, but the gain itself
+// may pass it, as in combat.
 void gain_cxp(a_unit *unit, int gain)
 {
-    const int max = u_cxp_max(unit->type);
-    if (unit->cxp >= max)
+    if (unit->cxp >= u_cxp_max(unit->type))
         return;
-    const int64_t v = std::min<int64_t>(int64_t{unit->cxp} + gain, max);
-    unit->cxp = static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
+    unit->cxp = static_cast<int16_t>(
+        std::clamp<int64_t>(int64_t{unit->cxp} + gain, INT16_MIN, INT16_MAX));
 }
 
 void add_coverage(a_side *side, int x, int y, int n)

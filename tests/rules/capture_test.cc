@@ -2,6 +2,7 @@
 // attempt with its gates, detonation, protections, slaughter and
 // experience, and the taking over with occupants, liberation and knowledge.
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -355,13 +356,14 @@ TEST_F(CaptureTest, ExperienceOnAFailedAttemptWithAChance)
 {
     setup();
     table("capture-chance", "infantry", "tank", 50);
-    prey->cxp = 10;  // the tank's "cxp-max": it gains nothing more
+    prey->cxp = 10;    // the tank's "cxp-max": it gains nothing more
+    captor->cxp = 19;  // below the infantry's 20: its whole gain counts
     randstate = 1;
     while (next_roll() < 50)
         xrandom(2);
     attempt_capture(captor, prey);
     EXPECT_EQ(prey->side, sides[1]);
-    EXPECT_EQ(captor->cxp, 3);
+    EXPECT_EQ(captor->cxp, 22);
     EXPECT_EQ(prey->cxp, 10);
     EXPECT_EQ(capture_reports(), std::vector<std::string>{report("resist", captor, prey)});
 }
@@ -414,7 +416,8 @@ TEST_F(CaptureTest, TakingOverTable)
 TEST_F(CaptureTest, OccupantsAtTwoDepths)
 {
     // A red base holds a red ship holding red infantry; green infantry
-    // takes the base.
+    // takes the base.  The escape chance is the captor's against the
+    // occupant: the ship's own entry for its sailor (100) plays no part.
     struct Case {
         const char *what;
         std::function<void()> setup;
@@ -482,21 +485,37 @@ TEST_F(CaptureTest, TrustedOccupantsAreLeftAlone)
 
 TEST_F(CaptureTest, KnowledgeOfTheCapturedSide)
 {
-    setup("tank");
-    table("see-others-if-captured", "tank", "ship", 100);
-    a_unit *ship = unit("red-ship");
-    ASSERT_NE(ship, nullptr);
-    give_display(sides[3]);
-    init_view(sides[3]);
-    ASSERT_NE(sides[3]->coverage, nullptr);
-    const int before = side_coverage_at(sides[3], ship->x, ship->y);
-    utypes[utype("ship")].see_always = 1;
-    headless::clear();
-    capture_unit(captor, prey, H_UNIT_CAPTURED);
-    const auto notes = notice_texts();
-    EXPECT_NE(std::find(notes.begin(), notes.end(), "Enemy information fell into your hands!"),
-              notes.end());
-    EXPECT_EQ(side_coverage_at(sides[3], ship->x, ship->y), before + 1);
+    // The captured tank shows where the red ship is; the ship always shows
+    // itself, so the green coverage there grows by one, up to the limit.
+    struct Case {
+        const char *what;
+        int coverage, want;
+    };
+    const Case cases[] = {
+        {"unseen before", 0, 1},
+        {"seen already", 2, 3},
+        {"at the limit of the count", INT16_MAX, INT16_MAX},
+    };
+    for (const Case &c : cases) {
+        reset_engine();
+        sides.clear();
+        setup("tank");
+        table("see-others-if-captured", "tank", "ship", 100);
+        a_unit *ship = unit("red-ship");
+        ASSERT_NE(ship, nullptr);
+        give_display(sides[3]);
+        init_view(sides[3]);
+        ASSERT_NE(sides[3]->coverage, nullptr);
+        sides[3]->coverage[cell_index(ship->x, ship->y)] = static_cast<int16_t>(c.coverage);
+        utypes[utype("ship")].see_always = 1;
+        headless::clear();
+        capture_unit(captor, prey, H_UNIT_CAPTURED);
+        const auto notes = notice_texts();
+        EXPECT_NE(std::find(notes.begin(), notes.end(), "Enemy information fell into your hands!"),
+                  notes.end())
+            << c.what;
+        EXPECT_EQ(side_coverage_at(sides[3], ship->x, ship->y), c.want) << c.what;
+    }
 }
 
 TEST_F(CaptureTest, NoKnowledgeFromIndependents)
