@@ -157,6 +157,9 @@ a_unit *threat_within_range(a_unit *unit, int r)
     if (unit == nullptr || !valid_type(unit->type) || unit->side == nullptr || r < 0
         || !in_area(unit->x, unit->y))
         return nullptr;
+    // No cell of the area lies farther than this; a larger range would
+    // only visit cells outside it.
+    r = std::min(r, area.width + area.height);
     a_side *side = unit->side;
     const int ux = unit->x, uy = unit->y;
     for (int i = ux - r; i <= ux + r; ++i) {

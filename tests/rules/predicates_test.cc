@@ -179,8 +179,10 @@ TEST_F(ThreatTest, VisitsColumnByColumn)
     EXPECT_EQ(threat_within_range(me, 1), here);
     a_unit *west = place(utype("tank"), sides[3], 2, 3);
     EXPECT_EQ(threat_within_range(me, 1), west);
-    // None of them is within range 0.
+    // None of them is within range 0; a range far past the area finds
+    // the same first one, without visiting cells beyond it.
     EXPECT_EQ(threat_within_range(me, 0), nullptr);
+    EXPECT_EQ(threat_within_range(me, 30000), threat_within_range(me, 12));
 }
 
 TEST_F(ThreatTest, Conditions)
