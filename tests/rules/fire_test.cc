@@ -267,6 +267,9 @@ TEST_F(FireTest, DetonateOnDeathSetOffByAShotIsCommitted)
 
 TEST_F(FireTest, CloseShotsTryACapture)
 {
+    // The gun's attempt always meets resistance (the target's own cellwide
+    // protection takes the chance to 0); the target's counter-capture
+    // always succeeds.
     struct Case {
         const char *what;
         int x, countercapture;
@@ -284,18 +287,22 @@ TEST_F(FireTest, CloseShotsTryACapture)
         a_unit *tg = target(c.x, 2);
         pelko_test::set_table("fire-hit-chance", gun->type, tg->type, 0);
         pelko_test::set_table("countercapture", gun->type, tg->type, c.countercapture);
+        pelko_test::set_table("capture-chance", gun->type, tg->type, 50);
+        pelko_test::set_table("cellwide-protection-for", tg->type, tg->type, 0);
+        pelko_test::set_table("capture-chance", tg->type, gun->type, 100);
         headless::clear();
         do_fire_at_action(gun, gun, tg, -1);
         std::vector<std::string> want;
         if (c.want_attempts >= 1)
-            want.push_back(report("attempt-capture", gun, tg));
+            want.push_back(report("resist", gun, tg));
         if (c.want_attempts >= 2)
-            want.push_back(report("attempt-capture", tg, gun));
+            want.push_back(report("capture", tg, gun));
         std::vector<std::string> got;
         for (const std::string &r : combat_reports())
-            if (r.rfind("attempt-capture", 0) == 0)
+            if (r.rfind("resist", 0) == 0 || r.rfind("capture", 0) == 0)
                 got.push_back(r);
         EXPECT_EQ(got, want) << c.what;
+        EXPECT_EQ(gun->side == tg->side, c.want_attempts == 2) << c.what;
     }
 }
 

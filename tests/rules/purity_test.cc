@@ -125,7 +125,7 @@ TEST_F(PurityTest, ChecksChangeNothing)
     }
 }
 
-// The same for the fire and detonate checks in the combat game, with
+// The same for the fire, capture and detonate checks in the combat game, with
 // elevations, ammunition short here and there, a transport that forbids
 // fire, and units of every side.
 TEST_F(PurityTest, CombatChecksChangeNothing)
@@ -151,7 +151,7 @@ TEST_F(PurityTest, CombatChecksChangeNothing)
     for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next)
         units.push_back(u);
     WorldState before = snapshot();
-    int checks = 0, passed = 0;
+    int checks = 0, passed = 0, capture_checks = 0, capture_passed = 0;
     for (a_unit *actor : units) {
         for (a_unit *firer : units) {
             for (a_unit *target : units) {
@@ -163,6 +163,12 @@ TEST_F(PurityTest, CombatChecksChangeNothing)
                         << "fire-at " << unit_desig(actor) << " " << unit_desig(firer) << " "
                         << unit_desig(target) << " " << m;
                 }
+                int r = check_capture_action(actor, firer, target);
+                ++capture_checks;
+                capture_passed += r == H_ACTION_OK;
+                EXPECT_TRUE(before == snapshot())
+                    << "capture " << unit_desig(actor) << " " << unit_desig(firer) << " "
+                    << unit_desig(target);
             }
             if (firer->x < 0)
                 continue;
@@ -183,6 +189,8 @@ TEST_F(PurityTest, CombatChecksChangeNothing)
     }
     EXPECT_GT(passed, 0);
     EXPECT_LT(passed, checks);
+    EXPECT_GT(capture_passed, 0);
+    EXPECT_LT(capture_passed, capture_checks);
     EXPECT_TRUE(before == snapshot());
 }
 

@@ -111,3 +111,19 @@
   (hills plains 3)
   (hills swamp 1)
   (road plains 1))
+
+; ---- Capture ----
+; Infantry takes tanks, ships and bases over by action; independent tanks
+; come more easily.  A capture teaches both units something, and a tank
+; taken over forgets half of what it knew.
+(table acp-to-capture
+  (infantry (tank ship base) 1))
+(table capture-chance
+  (infantry tank 60)
+  (infantry (ship base) 100))
+(table independent-capture-chance
+  (infantry tank 90))
+(table cxp-per-capture
+  (infantry u* 3)
+  (u* infantry 1))
+(add tank cxp-on-capture-effect 50)

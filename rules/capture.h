@@ -1,0 +1,45 @@
+// Capture: the chance that one unit type takes another over, the capture
+// action, one capture attempt and the taking over itself, and the combat
+// predicates that planners and help ask (none of which changes state).
+#pragma once
+
+struct a_side;
+struct a_unit;
+
+// ---- Capture (capture.cc) ----
+
+// Base chance in percent that a captor type takes over a target type held
+// by target_side, 0 when no way of capturing is open.
+int capture_chance(int captor_type, int target_type, a_side *target_side);
+bool could_capture_by_attack(int captor_type, int target_type, a_side *target_side);
+bool could_capture_by_fire(int captor_type, int target_type, a_side *target_side);
+bool could_capture_by_capture(int captor_type, int target_type, a_side *target_side);
+bool could_capture(int captor_type, int target_type, a_side *target_side);
+
+int prep_capture_action(a_unit *unit, a_unit *unit2, a_unit *target);
+
+// Takes the target over for the captor's side (or frees it to its original
+// side); reason is the history event of the side change.
+void capture_unit(a_unit *captor, a_unit *target, int reason);
+// The fate of one occupant of a captured transport.
+void capture_occupant(a_unit *captor, a_unit *transport, a_unit *occupant, a_side *new_side);
+// What the captured unit and its occupants become, and what the captor's
+// side learns from the old side.
+void transfer_captured_knowledge(a_unit *captor, a_unit *captured, a_side *old_side);
+
+// ---- Predicates (predicates.cc) ----
+
+bool could_attack(int a, int b);
+bool could_fire_at(int a, int b);
+bool could_hit(int a, int b);
+bool type_can_attack(int a);
+bool can_attack(a_unit *unit);
+bool type_can_fire(int a);
+bool can_fire(a_unit *unit);
+bool type_can_capture(int a);
+// Whether occupant type o, in transport type t, helps defend it.
+bool occ_can_defend_transport(int o, int t);
+bool defended_by_occupants(a_unit *transport);
+bool enough_to_garrison(a_unit *unit, int n);
+// The first unit found within r of the unit that threatens it, or null.
+a_unit *threat_within_range(a_unit *unit, int r);
