@@ -10,6 +10,8 @@ struct a_unit;
 void rescue_occupants(a_unit *transport);
 // One attempt of captor to take target over.
 void attempt_capture(a_unit *captor, a_unit *target);
+// Takes the unit over for the captor's side; reason is the history event.
+void capture_unit(a_unit *captor, a_unit *unit, int reason);
 // 1 when the unit type could never enter the terrain: it vanishes or wrecks
 // there, or could never pay the movement points.
 int terrain_always_impassable(int u, int t);
