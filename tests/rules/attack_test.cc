@@ -452,13 +452,13 @@ TEST_F(AttackTest, OverrunMoveCharge)
         int want_acp;
     };
     const Case cases[] = {
-        // Plains to hills costs 2 mp; at speed 150 that is 1 point.
-        {"an empty hill", {3, 4}, {4, 4}, false, false, 6 - 1},
+        // Leaving snow and entering plains costs 2 mp; at speed 150, 1 point.
+        {"an empty plain past snow", {3, 4}, {4, 4}, false, false, 6 - 1},
         // The attack's 3 points exceed the move's 1: the move is free.
-        {"a hill held by a unit that withdraws", {3, 4}, {4, 4}, true, false, 6 - 3},
+        {"the same held by a unit that withdraws", {3, 4}, {4, 4}, true, false, 6 - 3},
         // A gun counts its shot's 2 points though it never fired.
         {"the same for a gun", {3, 4}, {4, 4}, true, true, 6},
-        // Plains cost 1 mp, 0 points at speed 150.
+        // Plains alone cost 1 mp, 0 points at speed 150.
         {"an empty plain", {3, 2}, {4, 2}, false, false, 6},
     };
     for (const Case &c : cases) {
