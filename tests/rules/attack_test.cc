@@ -262,8 +262,9 @@ TEST_F(AttackTest, WithdrawalSurrenderOrFight)
         EXPECT_EQ(d->hp < hp, want == "fought") << c.what;
         // A unit that withdrew paid for its own move; otherwise only the
         // fought one pays to defend.
-        if (want != "withdrew")
+        if (want != "withdrew") {
             EXPECT_EQ(acp(d) == acp_d - 1, want == "fought") << c.what;
+        }
         EXPECT_EQ(capture_attempts().empty(), want != "fought") << c.what;
     }
 }
@@ -374,8 +375,9 @@ TEST_F(AttackTest, AttackDrawSequence)
             want += 2;
         EXPECT_EQ(draws_between(start, randstate), want) << seed;
         EXPECT_FALSE(withdrew && surrendered) << seed;
-        if (withdrew || surrendered)
+        if (withdrew || surrendered) {
             EXPECT_EQ(d->hp, hp) << seed;
+        }
         saw_withdraw |= withdrew;
         saw_surrender |= surrendered;
         saw_fight |= !withdrew && !surrendered;

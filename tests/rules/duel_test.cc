@@ -199,14 +199,16 @@ TEST_F(DuelTest, Encounters)
         EXPECT_EQ(other->hp, hp) << c.what;
         EXPECT_EQ(mover->x, 3) << c.what;
         const std::vector<std::string> notes = notice_texts();
-        if (c.notice != nullptr)
+        if (c.notice != nullptr) {
             EXPECT_EQ(notes, std::vector<std::string>({c.notice})) << c.what;
-        else
+        } else {
             EXPECT_TRUE(notes.empty()) << c.what;
-        if (c.warning != nullptr)
+        }
+        if (c.warning != nullptr) {
             EXPECT_TRUE(has_text(warning_texts(), c.warning)) << c.what;
-        else
+        } else {
             EXPECT_TRUE(warning_texts().empty()) << c.what;
+        }
     }
 }
 
@@ -407,11 +409,12 @@ TEST_F(DuelTest, TheCellFalls)
         for (const std::string &r : combat_reports())
             if (r.rfind("attempt-capture", 0) == 0)
                 attempts.push_back(r);
-        if (c.falls)
+        if (c.falls) {
             EXPECT_EQ(attempts, std::vector<std::string>({report("attempt-capture", mover, b)}))
                 << c.what;
-        else
+        } else {
             EXPECT_TRUE(attempts.empty()) << c.what;
+        }
         EXPECT_TRUE(nothing_pending()) << c.what;
         EXPECT_EQ(mover->x, 3) << c.what;
     }
@@ -435,8 +438,9 @@ TEST_F(DuelTest, OverrunActionUnderTheStrengthModel)
         EXPECT_EQ(acp(mover), acp_m);
         EXPECT_EQ(mover->x, 3);
     }
-    if (alive(d))
+    if (alive(d)) {
         EXPECT_EQ(acp(d), acp_d);
+    }
 }
 
 }  // namespace
