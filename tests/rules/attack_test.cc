@@ -634,3 +634,44 @@ TEST_F(AttackTest, PreparedActionsRunThroughTheExecutor)
 
 }  // namespace
 }  // namespace movetest
+
+namespace movetest {
+namespace {
+
+// The overrun walks the units present as it begins and passes over those
+// that died meanwhile: a base that goes off when hit kills the infantry
+// beside it, which is then neither fought nor paid for.
+TEST_F(AttackTest, OverrunPassesOverUnitsKilledMeanwhile)
+{
+    struct Case {
+        const char *what;
+        int goes_off;
+        int want_acp;
+    };
+    const Case cases[] = {
+        {"the base goes off", 100, 6 - 1},
+        {"the base holds", 0, 6 - 1 - 3},
+    };
+    for (const Case &c : cases) {
+        restart();
+        const int t = tank->type, inf = utype("infantry"), b = utype("base");
+        utypes[t].acp_to_fire = 0;
+        a_unit *base = enemy(4, 2, "base");
+        a_unit *inf_unit = enemy(4, 2, "infantry");
+        inf_unit->hp = inf_unit->hp2 = 3;
+        pelko_test::set_table("hit-chance", t, b, 100);
+        pelko_test::set_table("detonate-on-hit", b, t, c.goes_off);
+        pelko_test::set_table("withdraw-chance-per-attack", t, inf, 0);
+        pelko_test::set_table("hit-chance", t, inf, 0);
+        pelko_test::set_table("acp-to-attack", t, inf, 3);
+        tank->hp = tank->hp2 = 6;
+        pelko_test::set_table("detonation-damage-adjacent", b, t, 0);
+        do_overrun_action(tank, tank, 4, 2, 0, 100);
+        EXPECT_EQ(alive(inf_unit), c.goes_off == 0) << c.what;
+        EXPECT_TRUE(alive(base)) << c.what;
+        EXPECT_EQ(acp(tank), c.want_acp) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace movetest
