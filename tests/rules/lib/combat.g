@@ -127,3 +127,18 @@
   (infantry u* 3)
   (u* infantry 1))
 (add tank cxp-on-capture-effect 50)
+
+; ---- Withdrawal, surrender and counterattack ----
+; Tanks see infantry step aside and wrecks give up; ships need the tech
+; to be taken by surrender; attacked infantry never strikes back, and a tank
+; needs two points to answer a tank.
+(table withdraw-chance-per-attack
+  (tank infantry 50))
+(table surrender-chance-per-attack
+  (tank wreck 50)
+  (u* ship 40))
+(add ship tech-to-own 1)
+(table counterattack
+  (u* infantry 0))
+(table acp-to-defend
+  (tank tank 2))
