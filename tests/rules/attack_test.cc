@@ -42,7 +42,7 @@ class AttackTest : public CombatTest {
     {
         std::vector<std::string> got;
         for (const std::string &r : combat_reports())
-            if (r.rfind("attempt-capture", 0) == 0)
+            if (r.rfind("resist", 0) == 0)
                 got.push_back(r);
         return got;
     }
@@ -247,6 +247,9 @@ TEST_F(AttackTest, WithdrawalSurrenderOrFight)
         pelko_test::set_table("acp-to-attack", t, dt, 3);
         pelko_test::set_table("acp-to-defend", t, dt, 1);
         pelko_test::set_table("counterattack", t, dt, 0);
+        // A capture chance too small to succeed shows each attempt as a
+        // resisted one.
+        pelko_test::set_table("capture-chance", t, dt, 1);
         if (c.tech) {
             tank->side->tech[dt] = static_cast<int16_t>(u_tech_to_own(dt));
         }
@@ -265,7 +268,8 @@ TEST_F(AttackTest, WithdrawalSurrenderOrFight)
         if (want != "withdrew") {
             EXPECT_EQ(acp(d) == acp_d - 1, want == "fought") << c.what;
         }
-        EXPECT_EQ(capture_attempts().empty(), want != "fought") << c.what;
+        // Without the tech to own the type the attempt gives up unseen.
+        EXPECT_EQ(capture_attempts().empty(), want != "fought" || !c.tech) << c.what;
     }
 }
 
@@ -316,7 +320,8 @@ TEST_F(AttackTest, ExchangeOrderFromTheLog)
     const Case cases[] = {
         {"capture attempt only", 0, false, {1}},
         {"and a countercapture", 5, false, {1, 2}},
-        {"no countercapture by a dead defender", 5, true, {1}},
+        // The attempt on a dead defender gives up unseen.
+        {"no countercapture by a dead defender", 5, true, {}},
     };
     for (const Case &c : cases) {
         restart();
@@ -326,6 +331,9 @@ TEST_F(AttackTest, ExchangeOrderFromTheLog)
         const int t = tank->type;
         pelko_test::set_table("hit-chance", t, t, 100);
         pelko_test::set_table("countercapture", t, t, c.countercapture);
+        // A capture chance too small to succeed shows each attempt as a
+        // resisted one.
+        pelko_test::set_table("capture-chance", t, t, 1);
         if (c.defender_dies)
             d->hp = d->hp2 = 1;
         headless::clear();
@@ -337,13 +345,12 @@ TEST_F(AttackTest, ExchangeOrderFromTheLog)
         EXPECT_EQ(std::vector<std::string>(cells.end() - 4, cells.end()), want_cells) << c.what;
         std::vector<std::string> want;
         for (int who : c.want_attempts)
-            want.push_back(who == 1 ? report("attempt-capture", tank, d)
-                                    : report("attempt-capture", d, tank));
+            want.push_back(who == 1 ? report("resist", tank, d) : report("resist", d, tank));
         EXPECT_EQ(capture_attempts(), want) << c.what;
         // The hits are reported before the capture attempts.
         std::vector<std::string> all = combat_reports();
         ASSERT_FALSE(all.empty()) << c.what;
-        EXPECT_NE(all.front().rfind("attempt-capture", 0), 0u) << c.what;
+        EXPECT_NE(all.front().rfind("resist", 0), 0u) << c.what;
     }
 }
 

@@ -302,6 +302,10 @@ TEST_F(CaptureTest, ProtectionsScaleTheChance)
             reset_engine();
             sides.clear();
             setup("ship");
+            // The combat game asks for tech to own a ship.
+            const int ship = utype("ship");
+            ASSERT_NE(captor->side->tech, nullptr);
+            captor->side->tech[ship] = static_cast<int16_t>(u_tech_to_own(ship));
             c.setup(*this);
             randstate = seed * 7919;
             const int roll = next_roll();

@@ -341,6 +341,9 @@ TEST_F(DuelTest, DefenderChoice)
         restart();
         utypes[utype("wreck")].encounter_result = lispnil;
         sides[3]->see_all = true;
+        // A capture chance too small to succeed shows each attempt on the
+        // base as a resisted one.
+        pelko_test::set_table("capture-chance", utype("ship"), utype("base"), 1);
         // A ship that nothing can hurt, hitting everything for 1.
         a_unit *mover = put("ship", 3, 3, 2);
         mover->hp = mover->hp2 = 100;
@@ -353,7 +356,7 @@ TEST_F(DuelTest, DefenderChoice)
         init_xrandom(3);
         resolve_overrun_by_strength(mover, 4, 2);
         if (c.capture_at_once) {
-            EXPECT_EQ(combat_reports(), std::vector<std::string>({report("attempt-capture", mover, fighter)}))
+            EXPECT_EQ(combat_reports(), std::vector<std::string>({report("resist", mover, fighter)}))
                 << c.what;
             EXPECT_EQ(count_calls("play_movies"), 0) << c.what;
             continue;
@@ -387,6 +390,9 @@ TEST_F(DuelTest, TheCellFalls)
         restart();
         const int tank = utype("tank");
         utypes[tank].wrecked_type = -1;
+        // A capture chance too small to succeed shows the attempt on the
+        // base as a resisted one.
+        pelko_test::set_table("capture-chance", tank, utype("base"), 1);
         a_unit *mover = put("tank", 3, 3, 2);
         mover->hp = mover->hp2 = 100;
         pelko_test::set_table("damage", tank, utype("infantry"), 4);
@@ -407,10 +413,10 @@ TEST_F(DuelTest, TheCellFalls)
         EXPECT_TRUE(alive(b)) << c.what;
         std::vector<std::string> attempts;
         for (const std::string &r : combat_reports())
-            if (r.rfind("attempt-capture", 0) == 0)
+            if (r.rfind("resist", 0) == 0)
                 attempts.push_back(r);
         if (c.falls) {
-            EXPECT_EQ(attempts, std::vector<std::string>({report("attempt-capture", mover, b)}))
+            EXPECT_EQ(attempts, std::vector<std::string>({report("resist", mover, b)}))
                 << c.what;
         } else {
             EXPECT_TRUE(attempts.empty()) << c.what;
