@@ -26,11 +26,19 @@ std::vector<a_obj *> form_log;
 std::vector<a_side *> active_sides;
 long read_progress = 0;
 bool init_errors_thrown = false;
+bool only_count = false;
+long long calls_made = 0;
+long long notices_sent = 0;
 
-void record(const char *name, a_side *side, a_side *other, a_unit *unit,
-            std::vector<int> args = {})
+// Answers the record made, or null when calls are only counted.
+Call *record(const char *name, a_side *side, a_side *other, a_unit *unit,
+             std::vector<int> args = {})
 {
+    ++calls_made;
+    if (only_count)
+        return nullptr;
     call_log.push_back(Call{name, side, other, unit, std::move(args), std::string()});
+    return &call_log.back();
 }
 
 // With console reporting on, reports go to standard error as well.
@@ -49,6 +57,10 @@ const std::vector<Notice> &notices() { return notice_log; }
 const std::vector<Call> &calls() { return call_log; }
 const std::vector<a_obj *> &printed_forms() { return form_log; }
 long read_progress_count() { return read_progress; }
+long long call_count() { return calls_made; }
+long long notice_count() { return notices_sent; }
+void set_counting_only(bool on) { only_count = on; }
+bool counting_only() { return only_count; }
 
 void clear()
 {
@@ -57,6 +69,8 @@ void clear()
     call_log.clear();
     form_log.clear();
     read_progress = 0;
+    calls_made = 0;
+    notices_sent = 0;
     error_popped_up = 0;
 }
 
@@ -193,8 +207,8 @@ int schedule_movie(a_side *side, const char *kind, ...)
         text += " ";
         text += name != nullptr ? name : "";
     }
-    record("schedule_movie", side, nullptr, nullptr);
-    headless::call_log.back().text = text;
+    if (headless::Call *call = record("schedule_movie", side, nullptr, nullptr))
+        call->text = text;
     return 1;
 }
 
@@ -205,7 +219,9 @@ void play_movies(int sidemask)
 
 void low_notify(a_side *side, const char *text)
 {
-    headless::notice_log.push_back(headless::Notice{side, text});
+    ++headless::notices_sent;
+    if (!headless::only_count)
+        headless::notice_log.push_back(headless::Notice{side, text});
 }
 
 void low_init_error(const char *text)
@@ -309,6 +325,7 @@ void reset_frontend()
     headless::clear();
     std::vector<a_side *>().swap(headless::active_sides);
     headless::init_errors_thrown = false;
+    headless::only_count = false;
     use_stdio = 0;
     imf_interp_hook = nullptr;
     imf_describe_hook = nullptr;

@@ -44,6 +44,16 @@ long read_progress_count();
 // Forgets everything recorded so far.
 void clear();
 
+// By default every display call and notice is recorded, for tests to read
+// back.  A long game or a benchmark may ask for them to be counted only, so
+// that the front end's memory stays flat however long it plays.  Reports and
+// printed forms are always recorded.
+void set_counting_only(bool on);
+bool counting_only();
+// Display calls and notices since the last clear, recorded or not.
+long long call_count();
+long long notice_count();
+
 // Sides marked active answer 1 from active_display.
 void set_active(a_side *side, bool active);
 

@@ -107,4 +107,31 @@ TEST(Headless, InitErrorsCanBeThrownUntilTheReset)
     EXPECT_EXIT(init_error("again"), ::testing::ExitedWithCode(1), "");
 }
 
+TEST(Headless, CountingOnlyKeepsNoRecordButCountsAndResetRestoresRecording)
+{
+    headless::clear();
+    int a = 0;
+    a_side *side = reinterpret_cast<a_side *>(&a);
+    update_cell_display(side, 1, 2, 0);
+    low_notify(side, "recorded");
+    headless::set_counting_only(true);
+    for (int i = 0; i < 1000; ++i) {
+        update_cell_display(side, i, 2, 0);
+        EXPECT_EQ(schedule_movie(side, "sound", "boom"), 1);
+        low_notify(side, "counted");
+    }
+    EXPECT_EQ(headless::calls().size(), 1u);
+    EXPECT_EQ(headless::notices().size(), 1u);
+    EXPECT_EQ(headless::call_count(), 2001);
+    EXPECT_EQ(headless::notice_count(), 1001);
+    run_warning("still recorded");
+    EXPECT_EQ(headless::reports().size(), 1u);
+
+    reset_engine();
+    EXPECT_FALSE(headless::counting_only());
+    EXPECT_EQ(headless::call_count(), 0);
+    update_cell_display(side, 1, 2, 0);
+    EXPECT_EQ(headless::calls().size(), 1u);
+}
+
 }  // namespace
