@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <string>
 
 struct timeval;
@@ -99,6 +100,17 @@ int roll_dice(int value);
 int multiply_dice(int value, int percent);
 int select_by_weight(const int *weights, int count);
 int isqrt(int n);
+
+// A value computed in 64 bits, held to the limits of a narrower field.
+template <typename T>
+constexpr T saturated(int64_t value)
+{
+    constexpr int64_t lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+    return static_cast<T>(value < lo ? lo : value > hi ? hi : value);
+}
+
+// A property that a quantity is divided by: anything below 1 counts as 1.
+constexpr int divisor_of(int value) { return value < 1 ? 1 : value; }
 
 // Dice values: 16384..32767, holding a count (0..7), a die size (0..15) and
 // an addend (0..127).  Every other number is a plain number.

@@ -295,7 +295,7 @@ void interp_utype_flag_list(int16_t *flags, a_obj *form)
     if (numberp(car(value)) && length(value) == numutypes) {
         int u = 0;
         for (a_obj *rest = value; rest != lispnil; rest = cdr(rest))
-            flags[u++] = static_cast<int16_t>(c_number(car(rest)));
+            flags[u++] = checked_short(c_number(car(rest)));
         return;
     }
     for (a_obj *rest = value; rest != lispnil; rest = cdr(rest)) {
@@ -306,7 +306,17 @@ void interp_utype_flag_list(int16_t *flags, a_obj *form)
     }
 }
 
+int16_t checked_short(int n)
+{
+    if (n < INT16_MIN || n > INT16_MAX)
+        read_warning("list value %d not between %d and %d", n, INT16_MIN, INT16_MAX);
+    return saturated<int16_t>(n);
+}
+
 namespace {
+
+void store_number(int16_t &entry, int n) { entry = checked_short(n); }
+void store_number(int32_t &entry, int n) { entry = n; }
 
 // What sets one member of the family of value-list readers apart.
 struct value_list_kind {
@@ -340,7 +350,7 @@ void interp_type_value_list(const value_list_kind &kind, T *values,
         a_obj *elt = car(rest);
         if (numberp(elt)) {
             if (counter < numtypes) {
-                values[counter++] = static_cast<T>(elt->v.num);
+                store_number(values[counter++], elt->v.num);
             } else {
                 init_warning("too many numbers in list");
             }
@@ -349,7 +359,7 @@ void interp_type_value_list(const value_list_kind &kind, T *values,
             a_obj *value = eval(cadr(elt));
             int t = type_index_of(kind, types);
             if (t >= 0) {
-                values[t] = static_cast<T>(c_number(value));
+                store_number(values[t], c_number(value));
                 counter = t + 1;
                 continue;
             }
@@ -367,7 +377,7 @@ void interp_type_value_list(const value_list_kind &kind, T *values,
                     type_error(car(ts), kind.error_text);
                     return;
                 }
-                values[t] = static_cast<T>(c_number(paired ? car(vals) : value));
+                store_number(values[t], c_number(paired ? car(vals) : value));
                 counter = t + 1;
                 if (paired)
                     vals = cdr(vals);

@@ -81,6 +81,9 @@ int lookup_task_type(const char *name);
 
 // Per-unit-type selection from an evaluated form; a null array does nothing.
 void interp_utype_flag_list(int16_t *flags, a_obj *form);
+// A number bound for a 16-bit list entry: outside -32768..32767 it is held
+// to the nearer limit, with a read warning.
+int16_t checked_short(int n);
 // Type-indexed value lists; a null array does nothing.
 void interp_utype_value_list(int16_t *values, a_obj *list);
 void interp_mtype_value_list(int16_t *values, a_obj *list);

@@ -149,7 +149,7 @@ void interp_side_value_list(int16_t *values, a_obj *list, int count)
         if (numberp(elt)) {
             if (pos > last)
                 return;
-            values[pos++] = static_cast<int16_t>(c_number(elt));
+            values[pos++] = checked_short(c_number(elt));
         } else if (symbolp(elt)) {
             int n = c_number(eval(elt));
             if (usable_side_number(n) && n <= last)
@@ -160,7 +160,7 @@ void interp_side_value_list(int16_t *values, a_obj *list, int count)
             int n = side_number_of(car(elt));
             int v = c_number(cadr(elt));
             if (usable_side_number(n) && n <= last)
-                values[n] = static_cast<int16_t>(v);
+                values[n] = checked_short(v);
             else if (!usable_side_number(n))
                 read_warning("bad side spec");
         } else {

@@ -160,7 +160,7 @@ int do_transfer_part_action(a_unit *unit, a_unit *actee, int parts, a_unit *rece
 {
     int u = actee->type;
     // No more than the hp the actee has; a count from outside may be huge.
-    int64_t h = static_cast<int64_t>(parts) * (u_hp_max(u) / u_parts(u));
+    int64_t h = static_cast<int64_t>(parts) * (u_hp_max(u) / divisor_of(u_parts(u)));
     h = std::clamp<int64_t>(h, 0, actee->hp);
     a_unit *other = receiver;
     if (receiver != nullptr) {

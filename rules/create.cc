@@ -493,8 +493,8 @@ void make_unit_complete(a_unit *unit)
 {
     int u = unit->type;
     a_side *side = unit->side;
-    unit->cp = static_cast<int16_t>(std::max<int>(unit->cp, u_cp(u) / u_parts(u)));
-    unit->hp = unit->hp2 = static_cast<int16_t>(u_hp_max(u) / u_parts(u));
+    unit->cp = static_cast<int16_t>(std::max<int>(unit->cp, u_cp(u) / divisor_of(u_parts(u))));
+    unit->hp = unit->hp2 = static_cast<int16_t>(u_hp_max(u) / divisor_of(u_parts(u)));
     make_up_unit_name(unit);
     cover_area(side, unit, unit->transport, -1, -1, unit->x, unit->y);
     kick_out_enemy_users(side, unit->x, unit->y);

@@ -177,8 +177,8 @@ void settle_read_unit(a_unit *unit)
         unit->number = 0;
     } else if (unit->number > 0 && side->next_numbers != nullptr) {
         int16_t &next = side->next_numbers[unit->type];
-        if (next < unit->number + 1)
-            next = static_cast<int16_t>(std::min<int32_t>(unit->number + 1, INT16_MAX));
+        if (next < int64_t{unit->number} + 1)
+            next = saturated<int16_t>(int64_t{unit->number} + 1);
     }
     int u = unit->type;
     if (completed(unit)) {
@@ -327,7 +327,10 @@ void assign_unit_number(a_unit *unit)
         unit->number = 0;
         return;
     }
-    unit->number = side->next_numbers[unit->type]++;
+    // The counter stays at the highest number once it gets there.
+    int16_t &next = side->next_numbers[unit->type];
+    unit->number = next;
+    next = saturated<int16_t>(next + 1);
 }
 
 // Replaced by game setup's own; without namers no name is made up.

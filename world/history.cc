@@ -48,6 +48,11 @@ int32_t tmphevtdata1 = 0;
 
 namespace {
 
+// The lowest id a past unit can take; a reader refuses anything below it.
+constexpr int32_t lowest_past_unit_id = INT32_MIN + 1;
+// Whether running out of past-unit ids has been reported.
+bool past_ids_exhausted_reported = false;
+
 // One parameter of one event.
 struct a_slot {
     a_histevent *event;
@@ -84,6 +89,12 @@ void index_event(a_histevent *event)
     for (int i = 0; i < MAXHEVTPARMS && letters[i] != '\0'; ++i)
         if (letters[i] == 'U' && event->data[i] != 0)
             slots_by_id[event->data[i]].push_back(a_slot{event, i});
+}
+
+// The past unit's id; 0 when no past unit could be made.
+int32_t past_id(const a_pastunit *past)
+{
+    return past != nullptr ? past->id : 0;
 }
 
 bool valid_unit_ref(int32_t id)
@@ -158,6 +169,7 @@ void init_history()
     past_by_id.clear();
     slots_by_id.clear();
     next_past_unit_id = -2;
+    past_ids_exhausted_reported = false;
 }
 
 void start_history()
@@ -298,6 +310,12 @@ void play_event_movies(a_side *side, a_histevent *event)
 
 a_pastunit *create_past_unit(int type, int32_t id)
 {
+    if (id == 0 && next_past_unit_id < lowest_past_unit_id) {
+        if (!past_ids_exhausted_reported)
+            run_warning("No more past unit ids");
+        past_ids_exhausted_reported = true;
+        return nullptr;
+    }
     auto *past = static_cast<a_pastunit *>(calloc(1, sizeof(a_pastunit)));
     if (past == nullptr) {
         run_error("no memory for a past unit");
@@ -305,11 +323,11 @@ a_pastunit *create_past_unit(int type, int32_t id)
     }
     all_past_units.push_back(past);
     past->type = static_cast<int16_t>(type);
-    if (id == 0) {
-        id = next_past_unit_id--;
-    } else if (id - 1 < next_past_unit_id) {
-        next_past_unit_id = id - 1;
-    }
+    // The counter stays at the lowest id once that is taken.
+    if (id == 0)
+        id = next_past_unit_id;
+    if (int64_t{id} - 1 < next_past_unit_id)
+        next_past_unit_id = saturated<int32_t>(int64_t{id} - 1);
     past->id = id;
     if (last_past_unit != nullptr)
         last_past_unit->next = past;
@@ -330,6 +348,8 @@ a_pastunit *change_unit_to_past_unit(a_unit *unit)
 {
     assert(unit != nullptr);
     a_pastunit *past = create_past_unit(unit->type, 0);
+    if (past == nullptr)
+        return nullptr;
     past->name = unit->name;
     past->number = unit->number;
     past->x = unit->x;
@@ -366,7 +386,7 @@ void record_unit_death(a_unit *unit, int reason)
     assert(unit != nullptr);
     a_pastunit *past = change_unit_to_past_unit(unit);
     int32_t second = reason == H_UNIT_GARRISONED ? tmphevtdata1 : -1;
-    record_event(reason, side_bit_of(unit->side), {past->id, second});
+    record_event(reason, side_bit_of(unit->side), {past_id(past), second});
     int loss;
     switch (reason) {
     case H_UNIT_KILLED:
@@ -407,11 +427,11 @@ void record_unit_side_change(a_unit *unit, a_side *newside, int reason, a_unit *
     int32_t newnum = newside != nullptr ? side_number(newside) : 0;
     if (reason == H_UNIT_CAPTURED || reason == H_UNIT_SURRENDERED) {
         record_event(reason, observers,
-                     {past->id, capturer != nullptr ? capturer->id : 0, newnum});
+                     {past_id(past), capturer != nullptr ? capturer->id : 0, newnum});
         count_loss(unit->side, unit->type, capture_loss);
         count_gain(newside, unit->type, capture_gain);
     } else {
-        record_event(reason, observers, {past->id, newnum});
+        record_event(reason, observers, {past_id(past), newnum});
         count_loss(unit->side, unit->type, other_loss);
         count_gain(newside, unit->type, other_gain);
     }
@@ -421,7 +441,7 @@ void record_unit_name_change(a_unit *unit, const char *)
 {
     assert(unit != nullptr);
     a_pastunit *past = change_unit_to_past_unit(unit);
-    record_event(H_UNIT_NAME_CHANGED, ALLSIDES, {past->id, unit->id});
+    record_event(H_UNIT_NAME_CHANGED, ALLSIDES, {past_id(past), unit->id});
 }
 
 void count_gain(a_side *side, int u, int reason)
@@ -437,7 +457,7 @@ void count_gain(a_side *side, int u, int reason)
     if (side == nullptr || side->gain_counts == nullptr)
         return;
     int16_t &count = side->gain_counts[u * num_gain_reasons + reason];
-    count = static_cast<int16_t>(count + 1);
+    count = saturated<int16_t>(count + 1);
 }
 
 void count_loss(a_side *side, int u, int reason)
@@ -453,7 +473,7 @@ void count_loss(a_side *side, int u, int reason)
     if (side == nullptr || side->loss_counts == nullptr)
         return;
     int16_t &count = side->loss_counts[u * num_loss_reasons + reason];
-    count = static_cast<int16_t>(count + 1);
+    count = saturated<int16_t>(count + 1);
 }
 
 int total_gain(a_side *side, int u)
@@ -517,6 +537,7 @@ void reset_history()
     history = nullptr;
     next_past_unit_id = -2;
     history_recording = 0;
+    past_ids_exhausted_reported = false;
     statistics_dumped = 0;
     statistics_wanted = 0;
     tmphevtdata1 = 0;

@@ -104,11 +104,13 @@ a_histevent *record_event(int type, int32_t observers,
 void append_historical_event(a_histevent *event);
 
 // A past unit with the id (0: the next automatic id), appended to the list.
+// Null, with one run warning in the run, when no automatic id is left.
 a_pastunit *create_past_unit(int type, int32_t id);
 // The past unit with the id, or null.
 a_pastunit *find_past_unit(int32_t id);
 // A past unit standing for the unit's present identity; the log's
-// references to the unit's id move to it.
+// references to the unit's id move to it.  Null when no id is left: the
+// references then stay.
 a_pastunit *change_unit_to_past_unit(a_unit *unit);
 // Moves every unit-id parameter of the log holding id1 to id2.
 void replace_unit_id_in_history(int32_t id1, int32_t id2);

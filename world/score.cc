@@ -293,7 +293,9 @@ a_scorekeeper *create_scorekeeper()
         abort();
     }
     all_keepers.push_back(keeper);
-    keeper->id = static_cast<int16_t>(nextskid++);
+    keeper->id = saturated<int16_t>(nextskid);
+    if (nextskid < INT16_MAX)
+        ++nextskid;
     keeper->when = keeper->applies_to = keeper->known_to = lispnil;
     keeper->trigger = keeper->body = keeper->notes = lispnil;
     keeper->whomask = ALLSIDES;
@@ -332,10 +334,10 @@ void init_scores()
             if (keeper->scorenum < 0)
                 continue;
             if (consp(raw) && numberp(car(raw))) {
-                side->scores[keeper->scorenum] = static_cast<int16_t>(c_number(car(raw)));
+                side->scores[keeper->scorenum] = saturated<int16_t>(c_number(car(raw)));
                 raw = cdr(raw);
             } else {
-                side->scores[keeper->scorenum] = static_cast<int16_t>(keeper->initial);
+                side->scores[keeper->scorenum] = saturated<int16_t>(keeper->initial);
             }
         }
     }
@@ -434,9 +436,9 @@ int eval_sk_form(a_side *side, a_scorekeeper *keeper, a_obj *form)
         }
         if (add) {
             int amount = consp(args) ? eval_sk_form(side, keeper, car(args)) : 1;
-            *slot = static_cast<int16_t>(*slot + amount);
+            *slot = saturated<int16_t>(int64_t{*slot} + amount);
         } else {
-            *slot = static_cast<int16_t>(eval_sk_form(side, keeper, car(args)));
+            *slot = saturated<int16_t>(eval_sk_form(side, keeper, car(args)));
         }
         return *slot;
     }
@@ -544,7 +546,7 @@ int sum_property(a_side *side, a_obj *args)
         else if (symbol_named(prop, "point-value"))
             sum += point_value(unit);
     }
-    return static_cast<int>(sum);
+    return saturated<int32_t>(sum);
 }
 
 int point_value(a_unit *unit)
@@ -568,7 +570,7 @@ int side_point_value(a_side *side)
                 sum += point_value(unit);
         }
     }
-    side->point_value = static_cast<int32_t>(sum);
+    side->point_value = saturated<int32_t>(sum);
     side->point_value_valid = 1;
     return side->point_value;
 }
@@ -579,7 +581,7 @@ int alliance_point_value(a_side *side)
     for (a_side *other = sidelist; other != nullptr; other = other->next)
         if (other->ingame && (other == side || trusted_side(other, side)))
             sum += side_point_value(other);
-    return static_cast<int>(sum);
+    return saturated<int32_t>(sum);
 }
 
 int has_allies(a_side *side)

@@ -40,6 +40,8 @@ namespace {
 
 // Every block of records made, for the reset.
 std::vector<a_unit *> unit_blocks;
+// Whether running out of ids has been reported.
+bool ids_exhausted_reported = false;
 
 int16_t clamp16(int64_t v)
 {
@@ -116,12 +118,18 @@ a_unit *create_unit(int type, int make_actor)
         numlivebytype = static_cast<int32_t *>(xmalloc(numutypes * sizeof(int32_t)));
         completenesses = static_cast<int16_t *>(xmalloc(numutypes * sizeof(int16_t)));
         for (int u = 0; u < numutypes; ++u)
-            completenesses[u] = static_cast<int16_t>(u_cp(u) / u_parts(u));
+            completenesses[u] = static_cast<int16_t>(u_cp(u) / divisor_of(u_parts(u)));
     }
     if (u_type_in_game_max(type) >= 0 && numlivebytype[type] >= u_type_in_game_max(type))
         return nullptr;
     if (g_units_in_game_max() >= 0 && numliveunits >= g_units_in_game_max())
         return nullptr;
+    if (nextid > highest_unit_id) {
+        if (!ids_exhausted_reported)
+            run_warning("No more unit ids");
+        ids_exhausted_reported = true;
+        return nullptr;
+    }
     a_unit *unit = create_bare_unit(type);
     set_unit_id(unit, nextid);
     ++nextid;
@@ -348,7 +356,7 @@ void change_unit_type(a_unit *unit, int newtype, int reason, a_side *newside)
     if (unit->act != nullptr)
         unit->act->nextaction.type = 0;
     unit->cp = static_cast<int16_t>(u_cp(newtype));
-    unit->hp = clamp16(std::max(oldhp * u_hp_max(newtype) / u_hp_max(oldtype), 1));
+    unit->hp = clamp16(std::max(oldhp * u_hp_max(newtype) / divisor_of(u_hp_max(oldtype)), 1));
     unit->hp2 = unit->hp;
     a_side *oldside = unit->side;
     if (oldside != nullptr)
@@ -419,6 +427,7 @@ void reset_units()
     unitlist = nullptr;
     freeunits = nullptr;
     nextid = 1;
+    ids_exhausted_reported = false;
     numunits = 0;
     numliveunits = 0;
     free(numlivebytype);

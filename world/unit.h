@@ -109,7 +109,9 @@ constexpr int UNIT_BLOCK_SIZE = 200;
 extern a_unit *unitlist;
 // Free records, through next.
 extern a_unit *freeunits;
+// The id the next unit takes; past highest_unit_id no id is left.
 extern int32_t nextid;
+constexpr int32_t highest_unit_id = INT32_MAX - 1;
 // Units created since the start; never lowered.
 extern int32_t numunits;
 // Living units, in all and per type (made by the first create_unit).
@@ -135,6 +137,7 @@ bool in_play(const a_unit *unit);
 void init_units();
 void allocate_unit_block();
 a_unit *create_bare_unit(int type);
+// Null when a unit limit is reached or no id is left.
 a_unit *create_unit(int type, int make_actor);
 void init_unit_tooling(a_unit *unit);
 void init_unit_opinions(a_unit *unit, int n);

@@ -249,19 +249,38 @@ TEST_F(ValueLists, WidthsOfTheArrays)
 {
     add_mtype("fuel");
     add_mtype("ammo");
+    // A 16-bit entry holds a larger value at its nearer limit, with a
+    // warning for each; a 32-bit entry takes any number.
     int16_t shorts[3] = {0, 0, 0};
     interp_utype_value_list(shorts, form("(70000 -40000 (ship 32768))"));
-    EXPECT_EQ(shorts[0], 4464);
-    EXPECT_EQ(shorts[1], 25536);
-    EXPECT_EQ(shorts[2], -32768);
+    EXPECT_EQ(shorts[0], 32767);
+    EXPECT_EQ(shorts[1], -32768);
+    EXPECT_EQ(shorts[2], 32767);
+    EXPECT_EQ(texts(), (std::vector<std::string>{
+                           "list value 70000 not between -32768 and 32767",
+                           "list value -40000 not between -32768 and 32767",
+                           "list value 32768 not between -32768 and 32767"}));
+    headless::clear();
     int32_t longs[2] = {0, 0};
-    interp_mtype_long_list(longs, form("(70000 (ammo -40000))"));
-    EXPECT_EQ(longs[0], 70000);
-    EXPECT_EQ(longs[1], -40000);
+    interp_mtype_long_list(longs, form("(2147483647 (ammo -2147483648))"));
+    EXPECT_EQ(longs[0], 2147483647);
+    EXPECT_EQ(longs[1], -2147483648);
+    EXPECT_TRUE(texts().empty());
     int16_t mshorts[2] = {0, 0};
-    interp_mtype_value_list(mshorts, form("(((fuel ammo) 100000))"));
-    EXPECT_EQ(mshorts[0], -31072);
-    EXPECT_EQ(mshorts[1], -31072);
+    interp_mtype_value_list(mshorts, form("(((fuel ammo) 2147483647))"));
+    EXPECT_EQ(mshorts[0], 32767);
+    EXPECT_EQ(mshorts[1], 32767);
+    EXPECT_EQ(texts().size(), 2u);
+    headless::clear();
+    interp_mtype_value_list(mshorts, form("(((fuel ammo) (-2147483648 -32768)))"));
+    EXPECT_EQ(mshorts[0], -32768);
+    EXPECT_EQ(mshorts[1], -32768);
+    EXPECT_EQ(texts(), std::vector<std::string>{
+                           "list value -2147483648 not between -32768 and 32767"});
+    headless::clear();
+    interp_mtype_value_list(mshorts, form("(32767 -1)"));
+    EXPECT_EQ(mshorts[0], 32767);
+    EXPECT_EQ(mshorts[1], -1);
     EXPECT_TRUE(texts().empty());
 }
 

@@ -410,9 +410,11 @@ TEST_F(SideRead, SideValueListsStayInsideTheirArrays)
         {"(\"x\")", 15, {9, 9, 9, 9, 9, 9}, 1},
         {"(1 2 3 4 5 6)", 3, {1, 2, 3, 4, 9, 9}, 0},
         {"((4 1))", 3, {9, 9, 9, 9, 9, 9}, 1},
-        // Entries are 16 bits: larger values keep their low 16 bits.
-        {"(70000 -40000 32767)", 15, {4464, 25536, 32767, 9, 9, 9}, 0},
-        {"((1 65537))", 15, {9, 1, 9, 9, 9, 9}, 0},
+        // Entries are 16 bits: larger values stay at the nearer limit,
+        // with a warning.
+        {"(70000 -40000 32767)", 15, {32767, -32768, 32767, 9, 9, 9}, 2},
+        {"((1 65537))", 15, {9, 32767, 9, 9, 9, 9}, 1},
+        {"((1 -2147483648) (2 2147483647))", 15, {9, -32768, 32767, 9, 9, 9}, 2},
     };
     for (const case_t &c : cases) {
         SCOPED_TRACE(c.list);

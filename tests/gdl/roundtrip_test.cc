@@ -387,6 +387,78 @@ TEST_F(RoundTrip, SaveElsewhereReadsBackByItsFileName)
                                dir.file("cwd"), dir.file("home"));
 }
 
+// Numbers at the limits of their fields go into ids, unit numbers, past
+// units, scorekeepers and value lists; what the game holds is written, read
+// back and written again without a change, and nothing read wrapped.
+TEST_F(RoundTrip, NumbersAtTheirLimitsReadBackTheSame)
+{
+    const int16_t lo16 = INT16_MIN, hi16 = INT16_MAX;
+    struct Case {
+        int32_t v;
+        int32_t id;        // the unit's id after the read
+        int16_t supply;    // the first material's supply, held to 16 bits
+        int32_t past_id;   // the past unit read, 0 for none
+        int16_t keeper_id; // the keeper's id after the read
+        int16_t score;     // the score after one (add V)
+    } cases[] = {
+        {INT32_MIN, 1, lo16, 0, 1, lo16},
+        {INT32_MAX, 1, hi16, -INT32_MAX, 1, hi16},
+        {32767, 32767, hi16, -32767, 32767, hi16},
+        {32768, 32768, hi16, -32768, 1, hi16},
+        {-1, 1, -1, 0, 1, -2},
+    };
+    for (const Case &c : cases) {
+        const std::string v = std::to_string(c.v);
+        SCOPED_TRACE(v);
+        reset_engine();
+        pelko_test::TempDir dir;
+        for (const char *sub : {"lib", "first", "second"})
+            fs::create_directories(dir.file(sub));
+        // A past unit takes the value's negative when that is an id.
+        const std::string past = std::to_string(c.v > 0 ? -int64_t{c.v} : int64_t{c.v});
+        dir.write("lib/limits.g",
+                  "(terrain-type plains)\n(material-type food)\n(material-type ore)\n"
+                  "(unit-type soldier)\n(area 8 6)\n(side 1)\n(side 2)\n"
+                  "(scorekeeper " + v + " (initial " + v + ") (do (add " + v + ")))\n"
+                  "(soldier 3 3 1 (# " + v + ") (nb " + v + ") (m " + v + " 7))\n"
+                  "(soldier 4 3 2 (# 5) (nb 3) (m (ore " + v + ")))\n"
+                  "(side 2 (next-numbers " + v + "))\n"
+                  "(exu " + past + " soldier 2 2 1 (nb " + v + ") (z " + v + "))\n");
+        pelko_test::start_fresh_game(dir.file("lib"));
+        mainmodule = get_game_module("limits");
+        load_game_module(mainmodule, 1);
+        pelko_test::start_up_loaded_game();
+        a_side *one = side_n(1);
+        a_side *two = side_n(2);
+        ASSERT_NE(one, nullptr);
+        ASSERT_NE(two, nullptr);
+        ASSERT_EQ(numliveunits, 2);
+        a_unit *unit = one->unithead->next;
+        ASSERT_NE(unit, one->unithead);
+        EXPECT_EQ(unit->id, c.id);
+        EXPECT_EQ(unit->number, c.v);
+        EXPECT_EQ(unit->supply[0], c.supply);
+        EXPECT_EQ(unit->supply[1], 7);
+        EXPECT_EQ(unit_with_id(5)->supply[1], c.supply);
+        // A number read raises the side's next number, at most to its limit.
+        EXPECT_EQ(one->next_numbers[0], c.v > 0 ? hi16 : 1);
+        EXPECT_EQ(two->next_numbers[0], std::max<int16_t>(c.supply, 4));
+        EXPECT_EQ(past_unit_list != nullptr ? past_unit_list->id : 0, c.past_id);
+        if (past_unit_list != nullptr) {
+            EXPECT_EQ(past_unit_list->number, c.v);
+            EXPECT_EQ(past_unit_list->z, c.supply);
+        }
+        ASSERT_NE(scorekeepers, nullptr);
+        EXPECT_EQ(scorekeepers->id, c.keeper_id);
+        EXPECT_EQ(scorekeepers->initial, c.v);
+        ASSERT_NE(one->scores, nullptr);
+        EXPECT_EQ(one->scores[0], c.supply);
+        run_scorekeeper(one, scorekeepers);
+        EXPECT_EQ(one->scores[0], c.score);
+        expect_same_game_read_back(dir.file("first/limits-save.g"), dir.file("second"));
+    }
+}
+
 // Games that each hold one thing a plain writer or reader gets wrong: it
 // must come back whole from a save read in another process.
 struct focused_game {

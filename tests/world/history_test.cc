@@ -684,10 +684,15 @@ TEST_F(HistoryTest, CountsRefuseBadReasonsAndTypes)
     count_gain(nullptr, tank, initial_gain);
     EXPECT_EQ(sides[1]->gain_counts[tank * num_gain_reasons + build_gain], 2);
     EXPECT_EQ(total_gain(sides[1], tank), 3);
-    // Counts are 16-bit and wrap.
-    sides[1]->loss_counts[foot * num_loss_reasons + other_loss] = 32767;
-    count_loss(sides[1], foot, other_loss);
-    EXPECT_EQ(sides[1]->loss_counts[foot * num_loss_reasons + other_loss], -32768);
+    // Counts are 16-bit and stay at the highest count.
+    sides[1]->loss_counts[foot * num_loss_reasons + other_loss] = 32766;
+    sides[1]->gain_counts[foot * num_gain_reasons + capture_gain] = 32767;
+    for (int i = 0; i < 2; ++i) {
+        count_loss(sides[1], foot, other_loss);
+        count_gain(sides[1], foot, capture_gain);
+    }
+    EXPECT_EQ(sides[1]->loss_counts[foot * num_loss_reasons + other_loss], 32767);
+    EXPECT_EQ(sides[1]->gain_counts[foot * num_gain_reasons + capture_gain], 32767);
 }
 
 TEST_F(HistoryTest, RecordingAsksForTheAfterEventKeepersOnlyWhilePlaying)

@@ -220,11 +220,26 @@ TEST_F(ScoreTest, AddAndSetOnAKeeperWithoutAScore)
             EXPECT_EQ(s->scores[0], 0);
     }
     // On a numeric keeper: add grows by its value or by 1, set replaces;
-    // both answer the new score, kept in 16 bits.
+    // both answer the new score, held to 16 bits.
     EXPECT_EQ(eval_sk_form(sides[1], numeric, form("(add 3)")), 3);
     EXPECT_EQ(eval_sk_form(sides[1], numeric, form("(add)")), 4);
-    EXPECT_EQ(eval_sk_form(sides[1], numeric, form("(set 32767)")), 32767);
-    EXPECT_EQ(eval_sk_form(sides[1], numeric, form("(add 1)")), -32768);
+    struct Step {
+        const char *body;
+        int score;
+    } steps[] = {
+        {"(set 32767)", 32767},        {"(add 1)", 32767},
+        {"(add 2147483647)", 32767},   {"(add -1)", 32766},
+        {"(set 32768)", 32767},        {"(set -2147483648)", -32768},
+        {"(add -2147483648)", -32768}, {"(add -1)", -32768},
+        {"(add 65536)", 32767},        {"(set 2147483647)", 32767},
+        {"(set -1)", -1},              {"(add 2147483647)", 32767},
+        {"(set -32769)", -32768},      {"(add 32767)", -1},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.body);
+        EXPECT_EQ(eval_sk_form(sides[1], numeric, form(step.body)), step.score);
+        EXPECT_EQ(sides[1]->scores[0], step.score);
+    }
     EXPECT_EQ(sides[2]->scores[0], 0);
 }
 
