@@ -393,6 +393,16 @@ TEST_F(UnitReadTest, IdsRaiseTheNextIdAndStayInRange)
     a_unit *top = unit_from("(armor (# 2147483646))");
     EXPECT_EQ(top->id, 2147483646);
     EXPECT_EQ(nextid, 2147483647);
+    // No id is left: later forms make no unit, and the run is told once.
+    headless::clear();
+    int32_t live = numliveunits;
+    EXPECT_EQ(unit_from("(armor)"), nullptr);
+    EXPECT_EQ(unit_from("(infantry (# 12))"), nullptr);
+    EXPECT_EQ(numliveunits, live);
+    EXPECT_EQ(nextid, 2147483647);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"No more unit ids",
+                                                 "Failed to create a unit, skipping the form",
+                                                 "Failed to create a unit, skipping the form"}));
 }
 
 TEST_F(UnitReadTest, DuplicateIdStopsTheProgram)

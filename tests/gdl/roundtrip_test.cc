@@ -442,7 +442,15 @@ TEST_F(RoundTrip, NumbersAtTheirLimitsReadBackTheSame)
         EXPECT_EQ(unit_with_id(5)->supply[1], c.supply);
         // A number read raises the side's next number, at most to its limit.
         EXPECT_EQ(one->next_numbers[0], c.v > 0 ? hi16 : 1);
-        EXPECT_EQ(two->next_numbers[0], std::max<int16_t>(c.supply, 4));
+        const int16_t next = std::max<int16_t>(c.supply, 4);
+        EXPECT_EQ(two->next_numbers[0], next);
+        // Numbers handed out stop at the highest.
+        a_unit *other = unit_with_id(5);
+        assign_unit_number(other);
+        EXPECT_EQ(other->number, next);
+        assign_unit_number(other);
+        EXPECT_EQ(other->number, std::min(next + 1, 32767));
+        EXPECT_EQ(two->next_numbers[0], std::min(next + 2, 32767));
         EXPECT_EQ(past_unit_list != nullptr ? past_unit_list->id : 0, c.past_id);
         if (past_unit_list != nullptr) {
             EXPECT_EQ(past_unit_list->number, c.v);

@@ -257,6 +257,23 @@ TEST_F(Change, TransferPartMovesHp)
     }
 }
 
+// With parts-max below 1 each part is the whole hp-max.
+TEST_F(Change, TransferPartWithPartsBelowOne)
+{
+    for (int parts : {0, -1, INT16_MIN}) {
+        SCOPED_TRACE(parts);
+        utypes[TANK].parts_max = static_cast<int16_t>(parts);
+        a_unit *actee = place(TANK, sides[2], 6, 5, 4);
+        a_unit *receiver = place(TANK, sides[1], 6, 6, 4);
+        actee->hp = actee->hp2 = 12;
+        receiver->hp = receiver->hp2 = 1;
+        builder->act->acp = 8;
+        EXPECT_EQ(do_transfer_part_action(builder, actee, 1, receiver), 45);
+        EXPECT_EQ(actee->hp, 0);
+        EXPECT_EQ(receiver->hp, 12);
+    }
+}
+
 // A new part with no room in its cell stays out of the world after a
 // warning; with no unit to be had the step refuses.
 TEST_F(Change, TransferPartOffworldAndLimits)

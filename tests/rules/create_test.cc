@@ -585,6 +585,22 @@ TEST_F(Build, StepsAndCompletion)
     EXPECT_EQ(half->hp, 6);
 }
 
+// A module may leave parts-max below 1 (with a warning); such a type
+// completes as a type of one part, at its whole cp and hp.
+TEST_F(Build, PartsBelowOneCountAsOne)
+{
+    for (int parts : {0, -1, INT16_MIN}) {
+        SCOPED_TRACE(parts);
+        utypes[TANK].parts_max = static_cast<int16_t>(parts);
+        tank->cp = 2;
+        tank->hp = tank->hp2 = 1;
+        make_unit_complete(tank);
+        EXPECT_EQ(tank->cp, u_cp(TANK));
+        EXPECT_EQ(tank->hp, u_hp_max(TANK));
+        EXPECT_EQ(tank->hp2, u_hp_max(TANK));
+    }
+}
+
 TEST_F(Build, TwoPartTypeCompletesAtHalf)
 {
     set_table("consumption-per-build", TANK, ORE, 0);
