@@ -118,6 +118,8 @@ TEST_F(TransportDepthTest, DepthRefusalKeepsTheUnitWhereRoomRefusalDisbands)
     // Still in the cell: enter_transport refuses before anything moves.
     enter_transport(loose, deepest);
     EXPECT_TRUE(alive(loose));
+    EXPECT_EQ(loose->transport, nullptr);
+    EXPECT_EQ(deepest->occupant, nullptr);
     EXPECT_EQ(loose->x, CX);
     EXPECT_EQ(stack_ids(CX, CY), (std::vector<int>{outer->id, loose->id}));
 
