@@ -30,3 +30,12 @@ constexpr int64_t max_built_cells_per_load = 8 * 1000 * 1000;
 
 // Most variant applications during one module load, counting nested ones.
 constexpr int max_variant_applications = 100 * 1000;
+
+// Deepest a unit may be carried: a unit in a transport standing in a cell is
+// one level deep. Walks over occupants and over transports follow at most
+// this many levels, so none of them can exhaust the stack.
+constexpr int max_transport_depth = 64;
+
+// Most detonations that may run inside one another, a unit hit by one going
+// off in turn; a detonation that would nest deeper does not happen.
+constexpr int max_detonation_depth = 256;

@@ -93,7 +93,7 @@ void add_coverage(a_side *side, int x, int y, int n)
 int see_always_units_at(int x, int y)
 {
     int n = 0;
-    deep_walk_cell(x, y, [&](a_unit *u) {
+    walk_cell_at_every_depth(x, y, [&](a_unit *u) {
         if (valid_type(u->type) && u_see_always(u->type))
             ++n;
     });
@@ -127,7 +127,7 @@ void attempt(a_unit *captor, a_unit *target)
     for (a_unit *u = unit_at(target->x, target->y); u != nullptr; u = u->nexthere)
         if (u != target && in_play(u) && completed(u) && u->side == target->side)
             chance = scaled(chance, uu_stack_protection(u->type, tt));
-    deep_walk_cell(target->x, target->y, [&](a_unit *u) {
+    walk_cell_at_every_depth(target->x, target->y, [&](a_unit *u) {
         if (in_play(u) && completed(u) && trusted_side(u->side, target->side)) {
             chance = scaled(chance, uu_cellwide_protection_against(u->type, ct));
             chance = scaled(chance, uu_cellwide_protection_for(u->type, tt));
@@ -223,7 +223,7 @@ bool learn_terrain(a_side *side, a_side *old_side)
             side->terrain_view[idx] = old_side->terrain_view != nullptr
                                           ? old_side->terrain_view[idx]
                                           : static_cast<uint8_t>(terrain_at(x, y) + 1);
-            deep_walk_cell(x, y, [&](a_unit *u) {
+            walk_cell_at_every_depth(x, y, [&](a_unit *u) {
                 if (valid_type(u->type) && u_see_always(u->type)) {
                     see_exact(side, x, y);
                     add_coverage(side, x, y, 1);

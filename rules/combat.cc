@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "core/limits.h"
+#include "core/util.h"
 #include "rules/rules.h"
 
 a_unit *combat_attacker = nullptr;
@@ -24,10 +26,25 @@ struct logged_detonation {
 
 std::vector<logged_detonation> detonation_log;
 int running_depth = 0;
+// A detonation was refused for nesting too deep since the outermost one
+// began; one warning tells of them all.
+bool too_deep_told = false;
 
 }  // namespace
 
 namespace combat_detail {
+
+bool detonation_may_nest()
+{
+    if (running_depth < max_detonation_depth)
+        return true;
+    if (!too_deep_told) {
+        too_deep_told = true;
+        run_warning("Detonations nested more than %d deep; the deeper ones do not happen",
+                    max_detonation_depth);
+    }
+    return false;
+}
 
 // Called by detonate_unit as it begins and ends.
 void begin_detonation(int x, int y)
@@ -38,7 +55,8 @@ void begin_detonation(int x, int y)
 
 void end_detonation()
 {
-    --running_depth;
+    if (--running_depth == 0)
+        too_deep_told = false;
 }
 
 }  // namespace combat_detail
@@ -77,4 +95,5 @@ void reset_combat()
     detonation_log.clear();
     detonation_log.shrink_to_fit();
     running_depth = 0;
+    too_deep_told = false;
 }

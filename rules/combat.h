@@ -40,6 +40,9 @@ void reckon_damage_at(int x, int y);
 // deep walk's order, which follows occupants at most three transports
 // deep.
 template <class Visit> void deep_walk_cell(int x, int y, Visit visit);
+// Calls visit(unit) for each unit of the cell's stack and its occupants at
+// every depth, each unit before its own occupants.
+template <class Visit> void walk_cell_at_every_depth(int x, int y, Visit visit);
 
 // ---- Damage (damage.cc) ----
 
@@ -127,4 +130,10 @@ template <class Visit> void deep_walk_cell(int x, int y, Visit visit)
             unit = nullptr;
         }
     }
+}
+
+template <class Visit> void walk_cell_at_every_depth(int x, int y, Visit visit)
+{
+    for (a_unit *unit = unit_at(x, y); unit != nullptr; unit = unit->nexthere)
+        walk_unit_and_occupants(unit, visit);
 }

@@ -29,6 +29,7 @@
 #include "world/world.h"
 
 namespace combat_detail {
+bool detonation_may_nest();
 void begin_detonation(int x, int y);
 void end_detonation();
 }  // namespace combat_detail
@@ -79,9 +80,7 @@ std::vector<a_unit *> stack_of(int x, int y)
 
 void add_with_occupants(a_unit *unit, std::vector<a_unit *> &out)
 {
-    out.push_back(unit);
-    for (a_unit *occ = unit->occupant; occ != nullptr; occ = occ->nexthere)
-        add_with_occupants(occ, out);
+    walk_unit_and_occupants(unit, [&](a_unit *u) { out.push_back(u); });
 }
 
 // The bits of every border or connection type of the cell, read before any
@@ -193,6 +192,8 @@ int detonate_unit(a_unit *unit, int x, int y, int)
 {
     if (unit == nullptr)
         return 1;
+    if (!combat_detail::detonation_may_nest())
+        return 0;
     compute_detonation_ranges();
     const int T = unit->type;
     report_combat(unit, nullptr, "detonate");

@@ -85,7 +85,7 @@ int check_enter_action(a_unit *unit, a_unit *unit2, a_unit *unit3)
     if (unit2 == unit3)
         return H_ACTION_ERROR;
     if (distance(unit2->x, unit2->y, unit3->x, unit3->y) > 1 || !sides_allow_entry(unit2, unit3)
-        || !can_occupy(unit2, unit3))
+        || !can_occupy(unit2, unit3) || !transport_depth_allows(unit2, unit3))
         return H_ACTION_ERROR;
     if (!has_enough_acp(unit, acpcost))
         return H_INSUFFICIENT_ACP;

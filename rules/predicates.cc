@@ -173,7 +173,7 @@ a_unit *threat_within_range(a_unit *unit, int r)
                 && side->terrain_view[cell_index(x, j)] == 0)
                 continue;
             a_unit *found = nullptr;
-            deep_walk_cell(x, j, [&](a_unit *other) {
+            walk_cell_at_every_depth(x, j, [&](a_unit *other) {
                 if (found == nullptr && threatens(other, unit))
                     found = other;
             });

@@ -16,6 +16,8 @@ int terrain_always_impassable(int u, int t);
 
 // Detonates the unit at (x, y), dealing pending damage around and changing
 // the terrain; answers 1.  The damage is left for the caller to commit.
+// Inside max_detonation_depth detonations already running it does nothing
+// and answers 0 (one run warning for all such refusals of a chain).
 int detonate_unit(a_unit *unit, int x, int y, int z);
 // Commits the pending damage of the units within radius of (x, y).
 void reckon_damage_around(int x, int y, int radius);

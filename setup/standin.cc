@@ -98,7 +98,8 @@ void place_read_unit_in_cell(a_unit *unit, int x, int y)
         enter_cell(unit, x, y);
     } else if (area.units != nullptr) {
         for (a_unit *carrier = unit_at(x, y); carrier != nullptr; carrier = carrier->nexthere) {
-            if (unit_trusts_unit(carrier, unit) && can_occupy(unit, carrier)) {
+            if (unit_trusts_unit(carrier, unit) && can_occupy(unit, carrier)
+                && transport_depth_allows(unit, carrier)) {
                 enter_transport(unit, carrier);
                 break;
             }
@@ -111,7 +112,7 @@ void place_read_unit_in_cell(a_unit *unit, int x, int y)
         std::vector<a_unit *> taken;
         for (a_unit *other = unit_at(x, y); other != nullptr; other = other->nexthere)
             if (other != unit && other->transport == nullptr && unit_trusts_unit(unit, other)
-                && can_occupy(other, unit))
+                && can_occupy(other, unit) && transport_depth_allows(other, unit))
                 taken.push_back(other);
         for (a_unit *other : taken) {
             leave_cell(other);
@@ -154,6 +155,16 @@ void place_read_unit(a_unit *unit)
             if (unit->transport != nullptr)
                 leave_transport(unit);
             enter_transport(unit, transport);
+            // Nested too deep: the transport counts as one without room.
+            if (alive(unit) && unit->transport != transport) {
+                int x = transport->x, y = transport->y;
+                if (!inside_area(x, y)) {
+                    x = transport->prevx;
+                    y = transport->prevy;
+                }
+                if (inside_area(x, y))
+                    place_read_unit_in_cell(unit, x, y);
+            }
         }
         return;
     }

@@ -180,18 +180,44 @@ int side_thinks_it_can_put_type_at_without(a_side *side, int u, int x, int y,
 int enter_cell(a_unit *unit, int x, int y);
 void leave_cell(a_unit *unit);
 int change_cell(a_unit *unit, int x, int y);
+// Puts the unit, in no cell and no transport, into the transport (and its
+// cell).  Refused with a run error, changing nothing, when the unit or one
+// of its occupants would be carried more than max_transport_depth deep; a
+// unit the transport has no room for is disbanded.
 void enter_transport(a_unit *unit, a_unit *transport);
+// The unit with its occupants at every depth may go into the transport
+// without being carried more than max_transport_depth deep.
+bool transport_depth_allows(const a_unit *unit, const a_unit *transport);
 void leave_transport(a_unit *unit);
 void see_adjacent_terrain(a_unit *unit);
 void eject_excess_occupants(a_unit *transport);
 void eject_occupant(a_unit *transport, a_unit *occupant);
 // The steps the operations above are made of.
-void add_unit_to_stack(a_unit *unit, int x, int y);
+// Links the unit into the cell's stack; false without a unit layer there.
+bool add_unit_to_stack(a_unit *unit, int x, int y);
 void remove_unit_from_stack(a_unit *unit);
 void set_unit_position(a_unit *unit, int x, int y, int z);
 void occupy_cell_recursively(a_unit *unit, int x, int y);
 void leave_cell_recursively(a_unit *unit, a_unit *transport);
 void move_unit_recursively(a_unit *unit, int ox, int oy, int x, int y);
+
+// Calls visit(u) for the unit and then for each occupant at every depth,
+// each unit before its own occupants, occupants in their list's order.  The
+// walk keeps no stack; visit must not move units into or out of transports.
+template <class Visit> void walk_unit_and_occupants(a_unit *unit, Visit visit)
+{
+    a_unit *u = unit;
+    while (u != nullptr) {
+        visit(u);
+        if (u->occupant != nullptr) {
+            u = u->occupant;
+            continue;
+        }
+        while (u != unit && u->nexthere == nullptr)
+            u = u->transport;
+        u = u != unit ? u->nexthere : nullptr;
+    }
+}
 
 // No units, an empty pool, no index and the counters at their start, as at
 // process start; calls reset_unit_placement for the placement's scratch.

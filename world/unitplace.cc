@@ -13,6 +13,7 @@
 
 #include "core/frontend.h"
 #include "core/generic.h"
+#include "core/limits.h"
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -168,6 +169,39 @@ a_unit_view *next_view_with_occupants(a_side *side, int x, int y, a_unit_view *v
         level = level->transport;
     }
     return nullptr;
+}
+
+// Transports above the unit, counted up to one past the deepest nesting.
+int transport_levels(const a_unit *unit)
+{
+    int n = 0;
+    for (const a_unit *t = unit->transport; t != nullptr && n <= max_transport_depth;
+         t = t->transport)
+        ++n;
+    return n;
+}
+
+// Levels of occupants below the unit (0 without occupants), counted up to
+// one past limit.
+int occupant_levels(const a_unit *unit, int limit)
+{
+    int level = 0, deepest = 0;
+    const a_unit *u = unit;
+    while (u != nullptr) {
+        if (u->occupant != nullptr) {
+            deepest = std::max(deepest, ++level);
+            if (deepest > limit)
+                return deepest;
+            u = u->occupant;
+            continue;
+        }
+        while (u != unit && u->nexthere == nullptr) {
+            u = u->transport;
+            --level;
+        }
+        u = u != unit ? u->nexthere : nullptr;
+    }
+    return deepest;
 }
 
 bool carries(const a_unit *unit, const a_unit *other)
@@ -367,7 +401,10 @@ int enter_cell(a_unit *unit, int x, int y)
         run_warning("Cell at %d,%d is too full for %s", x, y, unit_desig(unit));
         return 0;
     }
-    add_unit_to_stack(unit, x, y);
+    if (!add_unit_to_stack(unit, x, y)) {
+        run_warning("No cell at %d,%d, %s can't enter it", x, y, unit_desig(unit));
+        return 0;
+    }
     occupy_cell_recursively(unit, x, y);
     all_see_occupy(unit, x, y, 1);
     kick_out_enemy_users(unit->side, x, y);
@@ -480,6 +517,10 @@ void enter_transport(a_unit *unit, a_unit *transport)
         run_error("Unit is trying to enter dead transport");
         return;
     }
+    if (!transport_depth_allows(unit, transport)) {
+        run_error("Transports nested more than %d deep", max_transport_depth);
+        return;
+    }
     if (!can_occupy(unit, transport)) {
         if (!completed(unit)) {
             if (transport->name != nullptr && transport->name[0] != '\0')
@@ -500,6 +541,12 @@ void enter_transport(a_unit *unit, a_unit *transport)
     }
 }
 
+bool transport_depth_allows(const a_unit *unit, const a_unit *transport)
+{
+    int room = max_transport_depth - transport_levels(transport) - 1;
+    return room >= 0 && occupant_levels(unit, room) <= room;
+}
+
 void leave_transport(a_unit *unit)
 {
     a_unit *transport = unit->transport;
@@ -513,12 +560,13 @@ void leave_transport(a_unit *unit)
     unit->transport = nullptr;
 }
 
-void add_unit_to_stack(a_unit *unit, int x, int y)
+bool add_unit_to_stack(a_unit *unit, int x, int y)
 {
     if (area.units == nullptr || !in_area(x, y))
-        return;
+        return false;
     a_unit **head = &area.units[cell_index(x, y)];
     insert_in_order(head, unit);
+    return true;
 }
 
 void remove_unit_from_stack(a_unit *unit)

@@ -201,13 +201,14 @@ inline bool cell_material_defined(int m)
            && area.material[m] != nullptr;
 }
 
+// No unit stands anywhere in an area without a unit layer.
 inline a_unit *unit_at(int x, int y)
 {
-    return in_area(x, y) ? area.units[cell_index(x, y)] : nullptr;
+    return in_area(x, y) && area.units != nullptr ? area.units[cell_index(x, y)] : nullptr;
 }
 inline void set_unit_at(int x, int y, a_unit *unit)
 {
-    if (in_area(x, y))
+    if (in_area(x, y) && area.units != nullptr)
         area.units[cell_index(x, y)] = unit;
 }
 
