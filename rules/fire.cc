@@ -332,11 +332,17 @@ int do_fire_into_action(a_unit *unit, a_unit *actee, int x, int y, int z, int m)
         fire_on_unit(actee, it);
         reckon_combat_damage(1);
         update_unit_display(it->side, it, 1);
-        update_cell_display(actee->side, x, y, UPDATE_CELL_CONTENTS);
-        update_cell_display(it->side, x, y, UPDATE_CELL_CONTENTS);
+        // The shot unit may have retreated or died: what is redrawn and looked
+        // at is where it is now, and a dead unit is in no cell any more.
+        const bool stands = alive(it);
+        if (stands) {
+            update_cell_display(actee->side, it->x, it->y, UPDATE_CELL_CONTENTS);
+            update_cell_display(it->side, it->x, it->y, UPDATE_CELL_CONTENTS);
+        }
         update_cell_display(it->side, fx, fy, UPDATE_CELL_CONTENTS);
         all_see_cell(fx, fy);
-        all_see_cell(x, y);
+        if (stands)
+            all_see_cell(it->x, it->y);
     }
     update_unit_display(actee->side, actee, 1);
     if (unit != actee)

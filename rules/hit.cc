@@ -224,12 +224,12 @@ void maybe_hit_unit(a_unit *attacker, a_unit *defender, int fire, int falloff)
                     dice, static_cast<int>((int64_t{e - 100} * attacker->cxp) / u_cxp_max(a) + 100));
         }
         damage = roll_dice(dice);
-        if (general_debugging()) {
-            if (damage < 1)
-                debug_printf(", missed");
-            else
-                debug_printf(", damage will be %d hp", damage);
-        }
+    }
+    if (general_debugging()) {
+        if (damage < 1)
+            debug_printf(", missed");
+        else
+            debug_printf(", damage will be %d hp", damage);
     }
     if (damage > 0) {
         change_morale(attacker, 1, uu_morale_hit(a, d));
@@ -251,10 +251,11 @@ void maybe_hit_unit(a_unit *attacker, a_unit *defender, int fire, int falloff)
     schedule_hit_movie(attacker, defender, movie);
     if (general_debugging())
         debug_printf("\n");
-    const bool sheltered = in_play(defender) && completed(defender);
     for (a_unit *occ : occupants_of(defender)) {
         if (!alive(occ))
             continue;
+        // An earlier occupant's hit may have changed the transport's state.
+        const bool sheltered = in_play(defender) && completed(defender);
         if (sheltered && !probability(uu_protection(d, occ->type)))
             continue;
         maybe_hit_unit(attacker, occ, fire, falloff);

@@ -429,11 +429,21 @@ int limited_search_around(int x0, int y0, int dist, counting_test_fn test, int *
 {
     int counter = 0;
     if (limit <= 0) {
-        // The first candidate, whatever it is, ends the search.
-        xrandom(257);
-        if (std::min<int>(dist, area.maxdim) >= 1)
-            xrandom(6);
-        return 0;
+        // The first candidate, the first ring's starting corner, ends the
+        // search whatever it is; it is tested when it is interior.
+        draw_turn();
+        if (std::min<int>(dist, area.maxdim) < 1)
+            return 0;
+        const int s = xrandom(6);
+        const int64_t cx = int64_t{x0} + dirx[s], cy = int64_t{y0} + diry[s];
+        if (cx < INT_MIN || cx > INT_MAX || cy < INT_MIN || cy > INT_MAX)
+            return 0;
+        const int x = static_cast<int>(cx), y = static_cast<int>(cy);
+        if (!inside_area(x, y) || !test(wrapx(x), y, &counter))
+            return 0;
+        *rx = wrapx(x);
+        *ry = y;
+        return 1;
     }
     int found = 0;
     ring_walk(x0, y0, dist, step, [&](int x, int y) {

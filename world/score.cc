@@ -620,7 +620,7 @@ void side_loses(a_side *side, a_side *winner, int reason)
             int from = side_number(side), to = side_number(winner);
             for (int y = 0; y < area.height; ++y) {
                 for (int x = 0; x < area.width; ++x) {
-                    if (!inside_area(x, y))
+                    if (!in_area(x, y))
                         continue;
                     bool changed = hand_over_cell(area.people_sides, x, y, from, to);
                     changed = hand_over_cell(area.control_sides, x, y, from, to) || changed;

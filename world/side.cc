@@ -842,7 +842,7 @@ void reveal_side(a_side *sender, a_side *receiver, const int16_t *types)
     if (!g_terrain_seen() && area.terrain != nullptr) {
         for (int x = 0; x < area.width; ++x) {
             for (int y = 0; y < area.height; ++y) {
-                if (!inside_area(x, y))
+                if (!in_area(x, y))
                     continue;
                 int i = cell_index(x, y);
                 int known = sender->terrain_view != nullptr ? sender->terrain_view[i]

@@ -307,6 +307,49 @@ TEST_F(AttackTest, Counterattack)
     }
 }
 
+// The counterattack table is read attacker first: with two types whose
+// entries differ, only the entry for (attacker, defender) decides.
+TEST_F(AttackTest, CounterattackReadAttackerFirst)
+{
+    struct Case {
+        const char *what;
+        bool tank_attacks;
+        int tank_on_inf, inf_on_tank;  // the two entries of the table
+        bool struck_back;
+    };
+    const Case cases[] = {
+        {"tank on infantry, its entry allows", true, 100, 0, true},
+        {"tank on infantry, only the other entry allows", true, 0, 100, false},
+        {"infantry on tank, its entry allows", false, 0, 100, true},
+        {"infantry on tank, only the other entry allows", false, 100, 0, false},
+    };
+    for (const Case &c : cases) {
+        restart();
+        a_unit *inf = enemy(4, 2);
+        const int t = tank->type, i = inf->type;
+        pelko_test::set_table("counterattack", t, i, c.tank_on_inf);
+        pelko_test::set_table("counterattack", i, t, c.inf_on_tank);
+        pelko_test::set_table("acp-to-defend", t, i, 0);
+        pelko_test::set_table("acp-to-defend", i, t, 0);
+        pelko_test::set_table("hit-chance", t, i, 0);
+        pelko_test::set_table("hit-chance", i, t, 0);
+        a_unit *att = c.tank_attacks ? tank : inf;
+        a_unit *def = c.tank_attacks ? inf : tank;
+        // The capture attempt after the blows may change a side: the sides
+        // are taken first.
+        a_side *aside = att->side, *dside = def->side;
+        attack_unit_round(att, def);
+        // Every blow is counted on its striker's side, hit or not.
+        auto blows = [](a_side *s, a_unit *striker, a_unit *target) {
+            if (s->attack_stats == nullptr || s->attack_stats[striker->type] == nullptr)
+                return 0;
+            return s->attack_stats[striker->type][target->type];
+        };
+        EXPECT_EQ(blows(aside, att, def), 1) << c.what;
+        EXPECT_EQ(blows(dside, def, att), c.struck_back ? 1 : 0) << c.what;
+    }
+}
+
 // One exchange: the blows, then both sides look at both cells and get
 // the cells redrawn, then the capture attempt and the countercapture.
 TEST_F(AttackTest, ExchangeOrderFromTheLog)

@@ -417,6 +417,32 @@ TEST_F(CaptureTest, TakingOverTable)
     }
 }
 
+// A unit taken over keeps the share of its experience that its type's
+// "cxp-on-capture-effect" says, never above its maximum.
+TEST_F(CaptureTest, ExperienceOfAUnitTakenOver)
+{
+    struct Case {
+        int effect, cxp;
+        int want;
+    };
+    // The tank's maximum is 10.
+    const Case cases[] = {
+        {50, 8, 4}, {50, 7, 3}, {100, 8, 8}, {0, 8, 0}, {300, 3, 9}, {300, 8, 10},
+    };
+    for (const Case &c : cases) {
+        reset_engine();
+        sides.clear();
+        setup("tank");
+        ASSERT_EQ(u_cxp_max(prey->type), 10);
+        utypes[prey->type].cxp_on_capture_effect = static_cast<int16_t>(c.effect);
+        prey->cxp = static_cast<int16_t>(c.cxp);
+        capture_unit(captor, prey, H_UNIT_CAPTURED);
+        ASSERT_TRUE(alive(prey));
+        ASSERT_EQ(prey->side, sides[3]);
+        EXPECT_EQ(prey->cxp, c.want) << c.effect << " on " << c.cxp;
+    }
+}
+
 TEST_F(CaptureTest, OccupantsAtTwoDepths)
 {
     // A red base holds a red ship holding red infantry; green infantry

@@ -1,5 +1,6 @@
 // Commitment of pending damage: kill or wreck by reason, destruction
 // results, occupants first, the detonated flag, retreat and escape.
+#include <set>
 #include <string>
 
 #include "tests/rules/combat_fixture.h"
@@ -250,6 +251,46 @@ TEST_F(DamageTest, ReckonAroundRadius)
     EXPECT_EQ(near->hp, 4);
     reckon_damage_around(5, 6, 1);
     EXPECT_EQ(near->hp, 2);
+}
+
+// With nothing to board in its cell, an escaping occupant draws the
+// direction it tries first (one draw) and goes round from it.
+TEST_F(DamageTest, EscapeStartsFromADrawnDirection)
+{
+    load_combat();
+    const int tank = utype("tank"), inf = utype("infantry");
+    std::set<int> starts;
+    for (int32_t seed : {1, 2, 3, 5, 8, 13, 21, 34}) {
+        reset_engine();
+        sides.clear();
+        load_combat();
+        pelko_test::set_table("unit-capacity-x", tank, inf, 1);
+        // Next to the top edge, where two directions lead out of the interior,
+        // and away from the game's other units.
+        a_unit *carrier = place(tank, sides[1], 6, 6);
+        a_unit *rider = place(inf, sides[1], 6, 6);
+        leave_cell(rider);
+        enter_transport(rider, carrier);
+        ASSERT_EQ(rider->transport, carrier);
+        randstate = seed;
+        const int start = xrandom(NUMDIRS);
+        starts.insert(start);
+        int want_x = -1, want_y = -1;
+        for (int i = 0; i < NUMDIRS && want_x < 0; ++i) {
+            int nx = 0, ny = 0;
+            if (interior_point_in_dir(6, 6, (start + i) % NUMDIRS, &nx, &ny)) {
+                want_x = nx;
+                want_y = ny;
+            }
+        }
+        randstate = seed;
+        EXPECT_TRUE(occupant_escape(rider)) << seed;
+        EXPECT_EQ(draws_between(seed, randstate), 1) << seed;
+        EXPECT_EQ(rider->transport, nullptr) << seed;
+        EXPECT_EQ(rider->x, want_x) << seed;
+        EXPECT_EQ(rider->y, want_y) << seed;
+    }
+    EXPECT_GE(starts.size(), 3u);
 }
 
 TEST_F(DamageTest, EscapingOccupantBoardsInItsCellFirst)

@@ -330,6 +330,15 @@ TEST_F(DuelTest, DefenderChoice)
              t.board("infantry", 1, b);
              return t.board("tank", 1, b);
          }, false},
+        {"a base's first occupant on ties",
+         [](DuelTest &t) {
+             a_unit *b = t.put("base", 1, 4, 2);
+             a_unit *one = t.board("infantry", 1, b);
+             a_unit *two = t.board("infantry", 1, b);
+             EXPECT_TRUE(b->occupant == one || b->occupant == two);
+             EXPECT_NE(b->occupant->nexthere, nullptr);
+             return b->occupant;
+         }, false},
         {"a base whose occupants cannot defend",
          [](DuelTest &t) {
              a_unit *b = t.put("base", 1, 4, 2);

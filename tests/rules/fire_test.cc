@@ -265,6 +265,70 @@ TEST_F(FireTest, DetonateOnDeathSetOffByAShotIsCommitted)
     EXPECT_TRUE(nothing_pending());
 }
 
+// The looks of a side that sees everything show as redraws of a cell with
+// its neighbours; the redraws of a fire into a cell as contents only.
+int redraws_at(const a_side *side, int x, int y, int flags)
+{
+    int n = 0;
+    for (const auto &c : headless::calls())
+        if (c.name == "update_cell_display" && c.side == side && c.args.size() == 3
+            && c.args[0] == x && c.args[1] == y && c.args[2] == flags)
+            ++n;
+    return n;
+}
+
+TEST_F(FireTest, FireIntoFollowsAUnitThatRetreated)
+{
+    setup();
+    a_unit *tg = target(5, 2);
+    utypes[tg->type].hp_max = 40;
+    tg->hp = tg->hp2 = 40;
+    // A sure hit, and with no morale the infantry always falls back.
+    pelko_test::set_table("fire-hit-chance", gun->type, tg->type, 100);
+    pelko_test::set_table("retreat-chance", gun->type, tg->type, 100);
+    tg->morale = 0;
+    sides[2]->see_all = 1;
+    headless::clear();
+    do_fire_into_action(gun, gun, 5, 2, 0, -1);
+    ASSERT_TRUE(alive(tg));
+    ASSERT_FALSE(tg->x == 5 && tg->y == 2);
+    const int look = UPDATE_CELL_CONTENTS | UPDATE_CELL_NEIGHBOURS;
+    // Both sides of the shot redraw the cell it went to, and it is looked at
+    // there.
+    EXPECT_EQ(redraws_at(sides[3], tg->x, tg->y, UPDATE_CELL_CONTENTS), 1);
+    EXPECT_EQ(redraws_at(sides[1], tg->x, tg->y, UPDATE_CELL_CONTENTS), 1);
+    EXPECT_EQ(redraws_at(sides[2], tg->x, tg->y, look), 1);
+    // The cell it left is not redrawn for the shot.
+    EXPECT_EQ(redraws_at(sides[3], 5, 2, UPDATE_CELL_CONTENTS), 0);
+    // The firing cell is, for the target's side, and looked at.
+    EXPECT_EQ(redraws_at(sides[1], 3, 2, UPDATE_CELL_CONTENTS), 1);
+    EXPECT_EQ(redraws_at(sides[2], 3, 2, look), 1);
+}
+
+TEST_F(FireTest, FireIntoDoesNotLookAtAUnitItKilled)
+{
+    setup();
+    int base = utype("base");
+    a_unit *doomed = target(5, 2, "base", 1);
+    a_unit *stout = target(5, 2, "base", 1);
+    doomed->hp = doomed->hp2 = 1;
+    pelko_test::set_table("fire-hit-chance", gun->type, base, 100);
+    sides[2]->see_all = 1;
+    headless::clear();
+    do_fire_into_action(gun, gun, 5, 2, 0, -1);
+    ASSERT_FALSE(alive(doomed));
+    ASSERT_TRUE(alive(stout));
+    const int look = UPDATE_CELL_CONTENTS | UPDATE_CELL_NEIGHBOURS;
+    // Only the survivor's shot looks at the cell and redraws it; the firing
+    // cell is looked at after each shot.
+    EXPECT_EQ(redraws_at(sides[2], 5, 2, look), 1);
+    EXPECT_EQ(redraws_at(sides[3], 5, 2, UPDATE_CELL_CONTENTS), 1);
+    EXPECT_EQ(redraws_at(sides[2], 3, 2, look), 2);
+    // Nothing is drawn at the position of a unit in no cell.
+    EXPECT_EQ(redraws_at(sides[3], -1, -1, UPDATE_CELL_CONTENTS), 0);
+    EXPECT_EQ(redraws_at(sides[1], -1, -1, UPDATE_CELL_CONTENTS), 0);
+}
+
 TEST_F(FireTest, CloseShotsTryACapture)
 {
     // The gun's attempt always meets resistance (the target's own cellwide

@@ -148,7 +148,9 @@ TEST_F(HitTest, TraceLines)
     const Case cases[] = {
         {"a sure hit", 100, 9, 0, 4, ", probability of hit is 100%, damage will be 9 hp\n"},
         {"a hit of no damage", 100, 0, 0, 4, ", probability of hit is 100%, missed\n"},
-        {"no chance", 0, 9, 0, 4, ", probability of hit is 0%\n"},
+        {"no chance", 0, 9, 0, 4, ", probability of hit is 0%, missed\n"},
+        // Seed 5's first draw out of 100 is not below 1.
+        {"a failed roll", 1, 9, 0, 4, ", probability of hit is 1%, missed\n"},
         // The tank's fire at 3 with its falloff from 2: a modifier of 45.
         {"a shot beyond the falloff", 100, 2, 1, 6,
          ", fire distance is 3, fire falloff modifier is 45%, probability of hit is 27%"},
@@ -269,6 +271,53 @@ TEST_F(HitTest, ProtectedOccupantsDrawTheirProtection)
     // The ship's chance, then the sailor's own chance: two draws.
     EXPECT_EQ(draws_between(s, randstate), 2);
     EXPECT_EQ(sides[3]->attack_stats[att->type][sailor->type], 1);
+}
+
+// The first occupant's hit sets it off; the blast turns the hills into a
+// swamp, the tank carrying it wrecks there and its wreck cannot stay, so
+// the tank is gone (its second occupant escaping) before that occupant's
+// turn comes.  A tank in play
+// would never let that occupant be hit; one no longer in play shelters
+// nothing.
+TEST_F(HitTest, ShelterIsDecidedForEachOccupant)
+{
+    load_combat();
+    const int inf = utype("infantry"), tank = utype("tank"), base = utype("base");
+    const int hills = ttype("hills"), swamp = ttype("swamp"), wreck = utype("wreck");
+    set_terrain_at(3, 6, hills);
+    a_unit *att = place(inf, sides[3], 4, 6);
+    a_unit *carrier = place(tank, sides[1], 3, 6);
+    pelko_test::set_table("unit-capacity-x", tank, base, 1);
+    pelko_test::set_table("unit-capacity-x", tank, inf, 1);
+    a_unit *bomb = place(base, sides[1], 3, 6);
+    a_unit *rider = place(inf, sides[1], 3, 6);
+    leave_cell(bomb);
+    enter_transport(bomb, carrier);
+    leave_cell(rider);
+    enter_transport(rider, carrier);
+    ASSERT_EQ(carrier->occupant, bomb);
+    ASSERT_EQ(bomb->nexthere, rider);
+    for (int d : {tank, base, inf}) {
+        pelko_test::set_table("hit-chance", inf, d, 100);
+        pelko_test::set_table("defend-terrain-effect", d, hills, 100);
+    }
+    pelko_test::set_table("protection", tank, base, 100);
+    pelko_test::set_table("protection", tank, inf, 0);
+    pelko_test::set_table("detonate-on-hit", base, inf, 100);
+    pelko_test::set_table("detonation-terrain-damage-chance", base, hills, 100);
+    pelko_test::set_table("terrain-damaged-type", hills, ttype("plains"), 0);
+    pelko_test::set_table("vanishes-on", wreck, swamp, 1);
+    // The rider gets out of the doomed tank; the bomb does not.
+    pelko_test::set_table("occupant-escape-chance", tank, inf, 100);
+    pelko_test::set_table("occupant-escape-chance", tank, base, 0);
+    rider->morale = 10;
+    pelko_test::set_table("retreat-chance", inf, inf, 0);
+    maybe_hit_unit(att, carrier, 0, 0);
+    ASSERT_EQ(terrain_at(3, 6), swamp);
+    ASSERT_FALSE(alive(carrier));
+    ASSERT_TRUE(alive(rider));
+    EXPECT_EQ(sides[3]->attack_stats[inf][base], 1);
+    EXPECT_EQ(sides[3]->attack_stats[inf][inf], 1);
 }
 
 TEST_F(HitTest, DetonateOnHitDrawnBeforeTheFlag)
@@ -461,6 +510,67 @@ TEST_F(HitTest, MoviesGoToSidesThatSeeTheFight)
     EXPECT_EQ(movies(), (std::vector<std::string>{"2 miss"}));
 }
 
+// The edges of one attempt, each at the value where it turns: experience
+// stops growing at the maximum, ammunition equal to the need suffices, and
+// damage equal to the hit points is a death.
+TEST_F(HitTest, EdgesOfAnAttempt)
+{
+    struct Case {
+        const char *what;
+        int att_cxp, def_cxp;  // the tank's maximum is 10, the infantry's 20
+        int ammo, damage;      // the infantry has 4 hp
+        int want_att_cxp, want_def_cxp;
+        int want_attempts;
+        const char *want_movie;
+    };
+    const Case cases[] = {
+        {"both below their maximum", 9, 19, 5, 1, 10, 20, 1, "2 hit"},
+        {"both at their maximum", 10, 20, 5, 1, 10, 20, 1, "2 hit"},
+        {"above the maximum", 12, 25, 5, 1, 12, 25, 1, "2 hit"},
+        {"ammunition just enough", 0, 0, 1, 1, 1, 1, 1, "2 hit"},
+        {"no ammunition", 0, 0, 0, 1, 0, 0, 0, nullptr},
+        {"damage one short of the hit points", 0, 0, 5, 3, 1, 1, 1, "2 hit"},
+        {"damage equal to the hit points", 0, 0, 5, 4, 1, 1, 1, "2 death"},
+    };
+    for (const Case &c : cases) {
+        reset_engine();
+        sides.clear();
+        load_combat();
+        a_unit *att = place(utype("tank"), sides[3], 3, 6);
+        a_unit *def = place(utype("infantry"), sides[1], 4, 6);
+        ASSERT_EQ(u_cxp_max(att->type), 10);
+        ASSERT_EQ(u_cxp_max(def->type), 20);
+        ASSERT_EQ(def->hp, 4);
+        pelko_test::set_table("hit-chance", att->type, def->type, 100);
+        pelko_test::set_table("damage", att->type, def->type, c.damage);
+        pelko_test::set_table("retreat-chance", att->type, def->type, 0);
+        pelko_test::set_table("hit-cxp-effect", att->type, def->type, 100);
+        pelko_test::set_table("damage-cxp-effect", att->type, def->type, 100);
+        def->morale = 10;
+        att->cxp = static_cast<int16_t>(c.att_cxp);
+        def->cxp = static_cast<int16_t>(c.def_cxp);
+        att->supply[mtype("ammo")] = static_cast<int16_t>(c.ammo);
+        sides[2]->see_all = 1;
+        headless::clear();
+        attack_once(att, def);
+        EXPECT_EQ(att->cxp, c.want_att_cxp) << c.what;
+        EXPECT_EQ(def->cxp, c.want_def_cxp) << c.what;
+        EXPECT_EQ(sides[3]->attack_stats != nullptr && sides[3]->attack_stats[att->type] != nullptr
+                      ? sides[3]->attack_stats[att->type][def->type]
+                      : 0,
+                  c.want_attempts)
+            << c.what;
+        if (c.want_attempts > 0) {
+            EXPECT_EQ(att->supply[mtype("ammo")], c.ammo - 1) << c.what;
+            EXPECT_EQ(def->hp2, 4 - c.damage) << c.what;
+        }
+        std::vector<std::string> want_movies;
+        if (c.want_movie != nullptr)
+            want_movies.push_back(c.want_movie);
+        EXPECT_EQ(movies(), want_movies) << c.what;
+    }
+}
+
 TEST_F(HitTest, ExchangeReportsAndCommits)
 {
     struct Case {
@@ -484,6 +594,12 @@ TEST_F(HitTest, ExchangeReportsAndCommits)
         {"attacker untouched", 2, 6, 0,
          [](a_unit *att, a_unit *def) {
              return std::vector<std::string>{report("hit", att, def)};
+         }},
+        // When both die the defender's loss is told first.
+        {"both destroyed in an attack", 0, 0, 0,
+         [](a_unit *att, a_unit *def) {
+             return std::vector<std::string>{report("destroy", att, def),
+                                             report("destroy", def, att)};
          }},
     };
     for (const Case &c : cases) {

@@ -207,6 +207,26 @@ TEST_F(Material, SurplusOrder)
     EXPECT_EQ(carrier->supply[FUEL], 19);
 }
 
+// The surplus goes to the unit's transport and that one's transport before
+// anything in the stack, even units ahead of them in the stack; a third
+// transport up waits for its turn in the stack.
+TEST_F(Material, SurplusGoesUpTwoTransportsFirst)
+{
+    a_unit *depot = place(DEPOT, sides[1], 5, 5);
+    a_unit *outer = place(TRUCK, sides[1], 5, 5);
+    a_unit *middle = board(TRUCK, sides[1], outer);
+    a_unit *inner = board(TRUCK, sides[1], middle);
+    a_unit *unit = board(WORKER, sides[1], inner);
+    ASSERT_EQ(unit_at(5, 5), depot);
+    ASSERT_EQ(depot->nexthere, outer);
+    for (a_unit *u : {depot, outer, middle, inner, unit})
+        room_for_one(u, FUEL);
+    headless::clear();
+    distribute_material_surplus(unit, FUEL, 4);
+    EXPECT_EQ(updated_units(), (std::vector<int>{inner->id, middle->id, depot->id, outer->id}));
+    EXPECT_EQ(unit->supply[FUEL], um_storage_x(WORKER, FUEL) - 1);
+}
+
 // A taker holding more than its capacity is cut back and takes nothing;
 // the excess goes on with the rest.
 TEST_F(Material, GiveCutsBackAnOverfullTaker)

@@ -570,6 +570,22 @@ TEST_F(MoveTest, StepCostTable)
     EXPECT_EQ(total_move_cost(tank, -1, 2, 3, 0, 2, 4, 0), 1);
 }
 
+// A unit too slow for any step still moves within its own cell: the want
+// of movement points refuses only a move elsewhere.
+TEST_F(MoveTest, AMoveThatStaysInItsCellNeedsNoMovementPoints)
+{
+    load();
+    a_unit *inf = unit("red-infantry");
+    const int x = inf->x, y = inf->y;
+    // (1 point - acp-min -2) x 30% = 0 movement points.
+    utypes[inf->type].speed = 30;
+    set_acp(inf, 1);
+    EXPECT_EQ(check_move_action(inf, inf, x, y, 0), H_ACTION_OK);
+    EXPECT_EQ(check_move_action(inf, inf, x, y + 1, 0), H_INSUFFICIENT_MP);
+    set_acp(inf, 2);
+    EXPECT_EQ(check_move_action(inf, inf, x, y + 1, 0), H_ACTION_OK);
+}
+
 TEST_F(MoveTest, StepCostOverFerryLevels)
 {
     load();

@@ -1551,6 +1551,71 @@ TEST_F(SupplyTest, FlowAndConnectedness)
     }
 }
 
+// What one unit gives and wants, read from its status line: the want is
+// capped by what the unit can store, a giver's "supply-out-max" shrinks with
+// its capacity, and a want between empty and the threshold weighs a blend of
+// the starving and the plain weight.
+TEST_F(SupplyTest, AmountsOfOneUnit)
+{
+    struct a_case {
+        const char *name;
+        std::function<void(SupplyTest &)> tables;
+        bool hungry_consumer;  // else a soldier
+        int consumer_fuel;
+        bool depot_line;       // the depot's line, else the consumer's
+        const char *want;
+    };
+    const std::vector<a_case> cases = {
+        {"the want up to the threshold", [](SupplyTest &) {}, false, 0, false,
+         "supply=0, demand=20, weighted demand=20."},
+        {"the want capped by storage",
+         [](SupplyTest &t) { set_table("unit-storage-x", t.soldier, t.fuel, 15); }, false, 0,
+         false, "supply=0, demand=15, weighted demand=15."},
+        {"the want capped by storage, partly full",
+         [](SupplyTest &t) { set_table("unit-storage-x", t.soldier, t.fuel, 15); }, false, 6,
+         false, "supply=0, demand=9, weighted demand=9."},
+        {"out-max at full capacity",
+         [](SupplyTest &t) { set_table("supply-out-max", t.depot, t.fuel, 20); }, false, 0, true,
+         "supply=20, demand=0, weighted demand=0."},
+        // Potential 60 under a threshold of 100: capacity 60 percent.
+        {"out-max at lower capacity",
+         [](SupplyTest &t) {
+             set_table("supply-out-max", t.depot, t.fuel, 20);
+             set_table("supply-capacity-threshold", t.depot, t.fuel, 100);
+             set_table("supply-capacity-deterioration", t.depot, t.fuel, 0);
+         }, false, 0, true, "supply=12, demand=0, weighted demand=0."},
+        {"equal weights", [](SupplyTest &) {}, true, 5, false,
+         "supply=0, demand=15, weighted demand=150."},
+        // (30 x (20 - 5) + 5 x 10) / 20 = 25.
+        {"a starving weight above the plain one",
+         [](SupplyTest &t) { set_table("supply-starve-weight", t.hungry, t.fuel, 30); }, true, 5,
+         false, "supply=0, demand=15, weighted demand=375."},
+        // (2 x 15 + 5 x 10) / 20 = 4.
+        {"a starving weight below the plain one",
+         [](SupplyTest &t) { set_table("supply-starve-weight", t.hungry, t.fuel, 2); }, true, 5,
+         false, "supply=0, demand=15, weighted demand=60."},
+    };
+    for (const a_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();  // a fresh engine, without the last case's supply tables
+        fuel_only();
+        c.tables(*this);
+        start(1);
+        place(depot, sides[1], 5, 5, {50});
+        const int consumer = c.hungry_consumer ? hungry : soldier;
+        place(consumer, sides[1], 6, 5, {c.consumer_fuel});
+        std::vector<std::string> lines = lines_of(debug_output([] { run_supply(); }));
+        const std::string head = "Processing supply for a unit of type "
+                                 + std::to_string(c.depot_line ? depot : consumer) + " at ("
+                                 + (c.depot_line ? "5" : "6") + ", 5)";
+        std::string status;
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].rfind(head, 0) == 0)
+                status = lines[i + 1];
+        EXPECT_EQ(status, std::string("Material 0 status: ") + c.want);
+    }
+}
+
 // A unit that gives in a surplus zone and wants nothing more has its share
 // counted once, never twice.
 TEST_F(SupplyTest, GiverFlowCountedOnce)

@@ -172,6 +172,24 @@ TEST_F(CoverageTest, LargeElevationsAndCellWidthsGiveTheSameSight)
     EXPECT_EQ(seen[0], seen[2]);
 }
 
+// Lighting changes exactly at the daylight and twilight widths.
+TEST_F(CoverageTest, LightingAtTheWidths)
+{
+    utype("scout");
+    roomy_ttype("plain");
+    start(1, 30, 14);
+    world.daylight_width = 3;
+    world.twilight_width = 6;
+    daynight = 1;
+    const int lighting_at[] = {2, 2, 2, 1, 1, 1, 0, 0};
+    for (int d = 0; d < 8; ++d) {
+        sunx = 5 + d;
+        suny = 7;
+        ASSERT_EQ(world_distance(5, 7, sunx, suny), d);
+        EXPECT_EQ(cell_lighting(5, 7), lighting_at[d]) << "distance " << d;
+    }
+}
+
 TEST_F(CoverageTest, OnlyCompleteUnitsAndSeeingOccupantsCover)
 {
     int scout = utype("scout");
@@ -208,6 +226,9 @@ TEST_F(CoverageTest, OnlyCompleteUnitsAndSeeingOccupantsCover)
             ASSERT_EQ(enter_cell(unit, CX + 2, CY), 1);
         std::map<Cell, int> cov = coverage_map(side);
         EXPECT_EQ(cov != base, c.covers) << c.what;
+        // Counted again from scratch, the coverage is the same.
+        calc_coverage(side);
+        EXPECT_EQ(coverage_map(side), cov) << c.what;
         leave_cell(unit);
         EXPECT_EQ(coverage_map(side), base) << c.what;
     }

@@ -344,15 +344,41 @@ TEST_F(GeometryTest, LimitedSearchCounterRule)
     int rx = -1, ry = -1;
     EXPECT_EQ(limited_search_around(6, 5, 4, counting_test, &rx, &ry, 1, 3), 1);
     EXPECT_EQ(Cell(rx, ry), plan.interior[2]);
-    // A limit of 0: the first candidate, interior or not, ends the search
-    // after the turn and the first ring's draws.
-    for (int y0 : {5, -50}) {
+    // A limit of 0 or less: the first candidate, interior or not, ends the
+    // search after the turn and the first ring's draws; an interior one is
+    // tested first, and passing it finds the cell.
+    struct LimitCase {
+        int y0, limit;
+        bool passes;
+        size_t calls;
+        int found;
+    };
+    const LimitCase limit_cases[] = {
+        {5, 0, false, 1, 0},   {5, -3, false, 1, 0},  {5, 0, true, 1, 1},
+        {5, -1, true, 1, 1},   {-50, 0, false, 0, 0}, {-50, -2, true, 0, 0},
+    };
+    for (const LimitCase &c : limit_cases) {
+        SCOPED_TRACE("centre row " + std::to_string(c.y0) + ", limit " + std::to_string(c.limit)
+                     + (c.passes ? ", passing" : ""));
+        init_xrandom(7);
+        RingPlan first = plan_rings(6, 5, 1);
+        ASSERT_FALSE(first.interior.empty());
+        counting_pass.clear();
+        if (c.passes)
+            counting_pass = {first.interior[0]};
+        init_xrandom(7);
         int32_t before = randstate;
         visited.clear();
-        EXPECT_EQ(limited_search_around(6, y0, 4, counting_test, &rx, &ry, 1, 0), 0);
-        EXPECT_TRUE(visited.empty());
+        rx = ry = -1;
+        EXPECT_EQ(limited_search_around(6, c.y0, 4, counting_test, &rx, &ry, 1, c.limit), c.found);
+        EXPECT_EQ(visited.size(), c.calls);
+        if (c.calls > 0)
+            EXPECT_EQ(visited[0], first.interior[0]);
+        if (c.found)
+            EXPECT_EQ(Cell(rx, ry), first.interior[0]);
         EXPECT_EQ(draws_between(before, randstate), 2);
     }
+    counting_pass.clear();
     // With the counter below the limit, non-interior rings do not end it.
     count_raise = 0;
     int32_t before = randstate;

@@ -414,6 +414,15 @@ TEST_F(HistoryTest, PastUnitsAndTheirIds)
     EXPECT_EQ(find_past_unit(-5), c);
     EXPECT_EQ(find_past_unit(-3), nullptr);
     EXPECT_EQ(find_past_unit(7), nullptr);
+    // A given id equal to the next one takes it, and the next is lower.
+    ASSERT_EQ(next_past_unit_id, -12);
+    a_pastunit *e = create_past_unit(tank, -12);
+    EXPECT_EQ(e->id, -12);
+    EXPECT_EQ(next_past_unit_id, -13);
+    a_pastunit *f = create_past_unit(foot, 0);
+    EXPECT_EQ(f->id, -13);
+    EXPECT_EQ(find_past_unit(-12), e);
+    EXPECT_EQ(find_past_unit(-13), f);
 }
 
 TEST_F(HistoryTest, NameChangesMakeAPastUnitEach)

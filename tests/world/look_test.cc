@@ -453,6 +453,106 @@ TEST_F(LookTest, TrackingIsGainedAndLostByItsRolls)
     }
 }
 
+// The track table is read (tracker, target); a draw equal to the chance of
+// tracking or of losing the track does not succeed, one below it does.
+TEST_F(LookTest, TrackingReadsTrackerFirstAndItsDrawsAtTheEdge)
+{
+    int tank = utype("tank");
+    int scout = utype("scout");
+    int plain = roomy_ttype("plain");
+    start(2, 14, 12);
+    views_for_all();
+    a_unit *target = place(tank, sides[1], 6, 6);
+    place(scout, sides[2], 7, 6);
+    struct Pair {
+        int scout_on_tank, tank_on_scout;
+        int32_t want;
+    } pairs[] = {
+        {10000, 0, side_bit(2)},
+        {0, 10000, 0},
+    };
+    for (const Pair &c : pairs) {
+        set_table("track-chance", scout, tank, c.scout_on_tank);
+        set_table("track-chance", tank, scout, c.tank_on_scout);
+        any_tracking = -1;
+        target->tracking = 0;
+        maybe_track(target);
+        EXPECT_EQ(target->tracking, c.want) << c.scout_on_tank;
+    }
+    set_table("track-chance", tank, scout, 0);
+    for (int32_t seed : {3, 17, 901}) {
+        randstate = seed;
+        const int draw = xrandom(10000);
+        ASSERT_GT(draw, 0);
+        struct Edge {
+            int chance;
+            bool succeeds;
+        } edges[] = {{draw, false}, {draw + 1, true}};
+        for (const Edge &e : edges) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", chance " + std::to_string(e.chance));
+            set_table("track-chance", scout, tank, e.chance);
+            any_tracking = -1;
+            target->tracking = 0;
+            randstate = seed;
+            maybe_track(target);
+            EXPECT_EQ(target->tracking, e.succeeds ? side_bit(2) : 0);
+            set_table("lose-track-chance", tank, plain, e.chance);
+            target->tracking = side_bit(2);
+            randstate = seed;
+            maybe_lose_track(target, 6, 6);
+            EXPECT_EQ(target->tracking, e.succeeds ? 0 : side_bit(2));
+        }
+    }
+}
+
+// A mistake is made only when its draw is below the chance.
+TEST_F(LookTest, AMistakeDrawEqualToTheChanceIsNoMistake)
+{
+    int tank = utype("tank");
+    int truck = utype("truck");
+    int scout = utype("scout");
+    roomy_ttype("plain");
+    utypes[scout].vision_range = 2;
+    utypes[tank].vision_range = 0;
+    set_table("see-mistake-chance", scout, tank, 5000);
+    set_table("looks-like", tank, truck, 1);
+    start(2);
+    views_for_all();
+    for (int32_t seed : {2, 11, 29}) {
+        // The draw the mistake will get: after the search around for a
+        // looker, which finds none.
+        set_table("see-mistake-chance", scout, tank, 5000);
+        any_see_chances = -1;
+        compute_see_chances();
+        init_xrandom(seed);
+        int rx, ry;
+        search_around(CX, CY, max_see_mistake_range, never, &rx, &ry, 1);
+        const int draw = xrandom(10000);
+        ASSERT_GT(draw, 0);
+        struct Edge {
+            int chance;
+            bool mistaken;
+        } edges[] = {{draw, false}, {draw + 1, true}};
+        for (const Edge &e : edges) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", chance " + std::to_string(e.chance));
+            set_table("see-mistake-chance", scout, tank, e.chance);
+            any_see_chances = -1;
+            a_unit *unit = place(tank, sides[1], CX, CY);
+            a_unit *looker = place(scout, sides[2], CX, CY);
+            a_unit_view *old = unit_view_with_id(sides[2], unit->id);
+            if (old != nullptr)
+                remove_unit_view(sides[2], old);
+            init_xrandom(seed);
+            EXPECT_EQ(see_cell(sides[2], CX, CY), 1);
+            a_unit_view *view = unit_view_with_id(sides[2], unit->id);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->type, e.mistaken ? truck : tank);
+            leave_cell(unit);
+            leave_cell(looker);
+        }
+    }
+}
+
 TEST_F(LookTest, ATrackingSideLooksWhereTheUnitGoes)
 {
     int tank = utype("tank");

@@ -558,8 +558,11 @@ TEST_F(ScoreTest, LosingToAWinnerHandsEverythingOver)
     set_people_side_at(CX + 3, CY, 1);
     set_control_side_at(CX + 3, CY, 1);
     set_people_side_at(CX, CY + 1, 2);
-    set_control_side_at(CX + 1, 0, 1);  // on the edge row: kept
+    set_control_side_at(CX + 1, 0, 1);  // on the edge row
+    set_people_side_at(CX + 1, area.height - 1, 1);  // and the other edge row
     calc_coverage(sides[1]);
+    // A side that sees everything shows every look.
+    sides[0]->see_all = 1;
     headless::clear();
     side_loses(sides[1], sides[2], 6);
     for (a_unit *u : {a, b, loose, other})
@@ -569,12 +572,17 @@ TEST_F(ScoreTest, LosingToAWinnerHandsEverythingOver)
     EXPECT_EQ(people_side_at(CX + 3, CY), 2);
     EXPECT_EQ(control_side_at(CX + 3, CY), 2);
     EXPECT_EQ(people_side_at(CX, CY + 1), 2);
-    EXPECT_EQ(control_side_at(CX + 1, 0), 1);
-    // Every changed cell is looked at.
-    bool seen = false;
-    for (const auto &c : headless::calls())
-        seen |= c.name == "update_cell_display" && c.args[0] == CX + 2 && c.args[1] == CY;
-    EXPECT_TRUE(seen);
+    // The outer ring of the area goes over too.
+    EXPECT_EQ(control_side_at(CX + 1, 0), 2);
+    EXPECT_EQ(people_side_at(CX + 1, area.height - 1), 2);
+    // Every changed cell is looked at, those of the outer ring included.
+    const int changed[][2] = {{CX + 2, CY}, {CX + 1, 0}, {CX + 1, area.height - 1}};
+    for (const auto &cell : changed) {
+        bool seen = false;
+        for (const auto &c : headless::calls())
+            seen |= c.name == "update_cell_display" && c.args[0] == cell[0] && c.args[1] == cell[1];
+        EXPECT_TRUE(seen) << cell[0] << "," << cell[1];
+    }
     int covered = 0;
     for (int i = 0; i < area.width * area.height; ++i)
         covered += sides[1]->coverage[i] != 0;

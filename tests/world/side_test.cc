@@ -417,9 +417,14 @@ TEST_F(SideTest, RevealingShowsTerrainAndIsNeverDisplayed)
     sides[1]->terrain_view[cell_index(3, 3)] = 9;
     sides[1]->terrain_view[cell_index(4, 2)] = 7;
     sides[2]->terrain_view[cell_index(4, 2)] = 5;
+    // What the sender knows of the outer ring passes on as well.
+    sides[1]->terrain_view[cell_index(0, 3)] = 6;
+    sides[1]->terrain_view[cell_index(4, 0)] = 8;
     put_unit(0, sides[1], 2, 3);
     send_message(sides[1], side_bit(2), "%reveal");
     EXPECT_EQ(sides[2]->terrain_view[cell_index(3, 3)], 9);
+    EXPECT_EQ(sides[2]->terrain_view[cell_index(0, 3)], 6);
+    EXPECT_EQ(sides[2]->terrain_view[cell_index(4, 0)], 8);
     // The cell of the sender's unit is seen as it is.
     EXPECT_EQ(sides[2]->terrain_view[cell_index(2, 3)], sea + 1);
     EXPECT_EQ(sides[2]->terrain_view[cell_index(4, 2)], 5);
@@ -432,14 +437,19 @@ TEST_F(SideTest, RevealingShowsTerrainAndIsNeverDisplayed)
         }
     }
 
-    // A sender without a terrain view knows the real terrain, inside the
-    // area only; the edge cells stay unknown.
+    // A sender without a terrain view knows the real terrain of every cell
+    // of the area, the outer ring included; a position outside the area's
+    // hexagon stays unknown.
     headless::clear();
     sides[1]->terrain_view = nullptr;
+    ASSERT_TRUE(in_area(3, 0) && in_area(5, 5) && !in_area(0, 0));
     reveal_side(sides[1], sides[2], nullptr);
     EXPECT_EQ(sides[2]->terrain_view[cell_index(2, 2)], plain + 1);
     EXPECT_EQ(sides[2]->terrain_view[cell_index(3, 2)], sea + 1);
-    EXPECT_EQ(sides[2]->terrain_view[cell_index(4, 0)], 0);
+    EXPECT_EQ(sides[2]->terrain_view[cell_index(3, 0)], sea + 1);
+    EXPECT_EQ(sides[2]->terrain_view[cell_index(5, 5)], plain + 1);
+    EXPECT_EQ(sides[2]->terrain_view[cell_index(0, 3)], 6);
+    EXPECT_EQ(sides[2]->terrain_view[cell_index(0, 0)], 0);
     EXPECT_EQ(sides[2]->terrain_view[cell_index(4, 2)], 5);
 
     // With everything seen there is nothing to reveal.
@@ -696,6 +706,27 @@ TEST_F(ControlTest, AChainRollsAsCountedByHand)
             expected = probability(60) != 0;
         EXPECT_EQ(got, expected) << seed;
         EXPECT_EQ(after, randstate) << seed;
+    }
+}
+
+// The chance of control from afar counts only from two cells away; nearer
+// controllers use their own chances, here 0.
+TEST_F(ControlTest, ControlFromAfarStartsTwoCellsAway)
+{
+    set_table("unit-control-range", 1, 0, 3);
+    set_table("unit-control-chance", 1, 0, 100);
+    set_table("unit-control-chance-at", 1, 0, 0);
+    set_table("unit-control-chance-adjacent", 1, 0, 0);
+    struct Case {
+        int dx;
+        bool controlled;
+    } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {4, false}};
+    a_unit *pawn = put_unit(0, sides[1], 6, 8);
+    for (const Case &c : cases) {
+        a_unit *commander = put_unit(1, sides[1], 6 + c.dx, 8);
+        ASSERT_EQ(distance(6, 8, 6 + c.dx, 8), c.dx);
+        EXPECT_EQ(side_controls_unit(sides[1], pawn), c.controlled) << "distance " << c.dx;
+        set_unit_at(6 + c.dx, 8, commander->nexthere);
     }
 }
 
