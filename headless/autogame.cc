@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <sstream>
 
 #include "core/generic.h"
@@ -51,15 +52,17 @@ struct timing {
     autogame_figures *figures;
     clock_type::time_point started;
     int phase;  // 0 start, 1 movement, 2 end
+    int turn;
+    int64_t units;
 };
 
 void before_pass(void *context)
 {
     timing *t = static_cast<timing *>(context);
+    t->turn = g_turn();
+    t->units = numliveunits;
     if (beforestart || at_turn_start) {
         t->phase = 0;
-        if (!beforestart)
-            t->figures->unit_turns += numliveunits;
     } else {
         bool all_done = true;
         for (a_side *side = sidelist; side != nullptr; side = side->next)
@@ -77,6 +80,8 @@ void after_pass(void *context, int)
     double *bucket[] = {&t->figures->start_seconds, &t->figures->move_seconds,
                         &t->figures->end_seconds};
     *bucket[t->phase] += s;
+    if (g_turn() != t->turn)
+        t->figures->unit_turns += t->units;
 }
 
 }  // namespace
@@ -87,7 +92,7 @@ std::string autogame_module_text(const autogame_options &o)
     int sides = std::clamp(o.sides, 1, 15);
     layout_random r{static_cast<uint32_t>(o.seed) * 2654435761u + 1};
     std::ostringstream t;
-    t << "(game-module \"autogame-" << w << "\" (title \"Autogame\"))\n";
+    t << "(game-module \"autogame-game\" (title \"Autogame\"))\n";
     t << "(include \"autogame\")\n";
     t << "(set sides-max " << sides << ")\n";
     t << "(area " << w << " " << h << "\n  (terrain\n";
@@ -147,12 +152,28 @@ autogame_figures play_autogame(const autogame_options &o)
     pelko_libs = nullptr;
     if (!o.libdir.empty())
         add_library_path(o.libdir.c_str());
+    // The game goes through the reader as a file, as a module would.
+    std::string game_path = o.outdir + "/autogame-game.g";
+    {
+        FILE *fp = fopen(game_path.c_str(), "w");
+        std::string text = autogame_module_text(o);
+        if (fp == nullptr || fwrite(text.data(), 1, text.size(), fp) != text.size()) {
+            if (fp != nullptr)
+                fclose(fp);
+            figures.error = "could not write " + game_path;
+            return figures;
+        }
+        fclose(fp);
+    }
     a_module *module = get_game_module("autogame-game");
-    module->contents = copy_string(autogame_module_text(o).c_str());
+    module->filename = copy_string(game_path.c_str());
     mainmodule = module;
     load_game_module(module, 1);
     if (!module->loaded || numutypes == 0) {
-        figures.error = "the generated game did not load (is the library directory right?)";
+        figures.error = "the generated game did not load (" + std::to_string(module->loaded)
+                        + ", " + std::to_string(numutypes) + " unit types)";
+        for (const Report &report : reports())
+            figures.error += "\n  " + report.text;
         return figures;
     }
     check_game_validity();
@@ -161,7 +182,7 @@ autogame_figures play_autogame(const autogame_options &o)
     set_active(side_n(1), true);
     start_loaded_game();
 
-    timing t{&figures, clock_type::now(), 0};
+    timing t{&figures, clock_type::now(), 0, 0, 0};
     drive_options d;
     d.budget = 10;
     d.until_turn = o.turns;
