@@ -55,5 +55,21 @@ void ai_receive_message(a_side *side, a_side *sender, const char *text);
 // Computes what all machine players share (for now nothing).
 void ai_init_shared();
 
-// The designator buffer as at process start.
+// Tells a side's machine player that a new side joined the game (for now
+// nothing).
+void ai_react_to_new_side(a_side *side, a_side *newside);
+
+// What the run pass asks of the machine players; their own step clears
+// each: a new turn began, plans are due, the movement is over, an action
+// needs an answer, a side joined during play.
+extern int need_ai_init_turn;
+extern int need_ai_planning;
+extern int need_ai_finish_movement;
+extern int need_ai_action_reaction;
+extern int need_ai_for_new_side;
+// The cell of the unit whose action was executed last.
+extern int latest_action_x;
+extern int latest_action_y;
+
+// The designator buffer and the flags above as at process start.
 void reset_ai();

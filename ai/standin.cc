@@ -75,8 +75,26 @@ void ai_receive_message(a_side *, a_side *, const char *) {}
 // Replaced by the machine players' ai_init_shared.
 void ai_init_shared() {}
 
+// Replaced by the machine players' ai_react_to_new_side.
+void ai_react_to_new_side(a_side *, a_side *) {}
+
+int need_ai_init_turn = 0;
+int need_ai_planning = 0;
+int need_ai_finish_movement = 0;
+int need_ai_action_reaction = 0;
+int need_ai_for_new_side = 0;
+int latest_action_x = 0;
+int latest_action_y = 0;
+
 void reset_ai()
 {
+    need_ai_init_turn = 0;
+    need_ai_planning = 0;
+    need_ai_finish_movement = 0;
+    need_ai_action_reaction = 0;
+    need_ai_for_new_side = 0;
+    latest_action_x = 0;
+    latest_action_y = 0;
     free(goalbuf);
     goalbuf = nullptr;
 }

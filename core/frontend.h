@@ -4,6 +4,8 @@
 #ifndef PELKO_CORE_FRONTEND_H
 #define PELKO_CORE_FRONTEND_H
 
+#include <cstdint>
+
 struct a_obj;
 struct a_side;
 struct a_unit;
@@ -16,7 +18,14 @@ extern int use_stdio;
 // Set when a run error or warning was reported.
 extern int error_popped_up;
 
-// 1 when this copy shows a display for the side and it is up.
+// The display record a front end hangs on a side it shows: 0 when made,
+// 1 once the display is up.
+struct a_ui {
+    int32_t active;
+};
+
+// 1 when this copy shows a display for the side and it is up: the side has
+// a display record and the record is active.
 int active_display(a_side *side);
 
 // Flag bits of update_cell_display.
@@ -70,6 +79,8 @@ void finish_lengthy_process();
 // Called by the reader after every line end it counts.
 void announce_read_progress();
 
+// Gives the first side whose player names a display a display record
+// (inactive); later sides, and sides whose player names none, get none.
 void init_ui(a_side *side);
 void add_default_player();
 void make_default_player_spec();

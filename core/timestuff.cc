@@ -2,6 +2,8 @@
 // tests may replace.
 #include "core/timestuff.h"
 
+#include <ctime>
+
 #include "core/platform.h"
 
 int tick_gettimeofday(struct timeval *tv)
@@ -17,6 +19,13 @@ struct timeval realcurtime = {0, 0};
 struct timeval reallastmstime = {0, 0};
 
 int (*elapsed_clock)(struct timeval *tv) = tick_gettimeofday;
+
+int64_t system_wall_clock()
+{
+    return static_cast<int64_t>(time(nullptr));
+}
+
+int64_t (*wall_clock)() = system_wall_clock;
 
 int n_seconds_elapsed(int n)
 {
@@ -48,4 +57,5 @@ void reset_timestuff()
     realcurtime = {0, 0};
     reallastmstime = {0, 0};
     elapsed_clock = tick_gettimeofday;
+    wall_clock = system_wall_clock;
 }

@@ -525,6 +525,7 @@ time_t idifftime(time_t later, time_t earlier)
 
 int32_t randstate = -1;
 int32_t initrandstate = -1;
+uint64_t random_draws = 0;
 
 void init_xrandom(int seed)
 {
@@ -535,7 +536,7 @@ void init_xrandom(int seed)
                          seed);
         state = seed;
     } else {
-        state = static_cast<int64_t>(time(nullptr));
+        state = wall_clock();
     }
     if (state < 0)
         state = -state;
@@ -549,6 +550,7 @@ int xrandom(int n)
     if (next < 0)
         next += 134456;
     randstate = static_cast<int32_t>(next);
+    ++random_draws;
     return static_cast<int>(static_cast<int64_t>(n) * randstate / 134456);
 }
 
@@ -779,13 +781,13 @@ int write_game_state(const char *path)
 
 }  // namespace
 
-void save_game(const char *name)
+int save_game(const char *name)
 {
     if (!is_plain_file_name(name)) {
         run_warning("Not saving to `%s': not a plain file name", name ? name : "");
-        return;
+        return 0;
     }
-    write_game_state(game_filename(nullptr, name));
+    return write_game_state(game_filename(nullptr, name)) ? 1 : 0;
 }
 
 int remove_file(const char *name)
@@ -905,6 +907,7 @@ void reset_util()
     padded[0] = '\0';
     randstate = -1;
     initrandstate = -1;
+    random_draws = 0;
     std::string().swap(news_path);
     free(homedir);
     homedir = nullptr;

@@ -92,6 +92,9 @@ time_t idifftime(time_t later, time_t earlier);
 // The game-wide random-number generator.
 extern int32_t randstate;
 extern int32_t initrandstate;
+// Advances of the generator's state since process start (or the last
+// reset); counting changes no draw.
+extern uint64_t random_draws;
 void init_xrandom(int seed);
 int xrandom(int n);
 int probability(int percent);
@@ -141,8 +144,9 @@ char *game_filename(const char *varname, const char *name);
 char *error_save_filename();
 // Not empty, no directory separator, no leading dot.
 bool is_plain_file_name(const char *name);
-// Saves the whole game under a plain name in the home directory.
-void save_game(const char *name);
+// Saves the whole game under a plain name in the home directory; answers
+// 1 when the writer did, 0 on any failure.
+int save_game(const char *name);
 int remove_file(const char *name);
 FILE *open_scorefile_for_writing(const char *name);
 void close_scorefile_for_writing(FILE *fp);

@@ -412,7 +412,7 @@ const a_side_property side_properties[] = {
     {"willing-to-draw", false, nullptr, set_short<&a_side::willingtodraw>, nullptr},
     {"finished-turn", false, nullptr, set_short<&a_side::finishedturn>, nullptr},
     {"turn-time-used", true, nullptr, set_short<&a_side::turn_time_used>, nullptr},
-    {"total-time-used", true, nullptr, set_short<&a_side::total_time_used>, nullptr},
+    {"total-time-used", true, nullptr, set_long<&a_side::total_time_used>, nullptr},
     {"timeouts", true, nullptr, set_short<&a_side::timeouts>, nullptr},
     {"timeouts-used", true, nullptr, set_short<&a_side::timeouts_used>, nullptr},
     {"advantage", true, nullptr, set_short<&a_side::advantage>, nullptr},

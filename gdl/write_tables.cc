@@ -20,6 +20,7 @@
 #include "core/generic.h"
 #include "core/lisp.h"
 #include "core/tables.h"
+#include "core/timestuff.h"
 #include "core/types.h"
 #include "core/util.h"
 #include "turns/run.h"
@@ -229,8 +230,7 @@ void write_table_plain(const table_cells &t, int index1, int index2, int dice)
 // range.
 int32_t seconds_since_start()
 {
-    time_t now = time(nullptr);
-    int64_t seconds = (int64_t)idifftime(now, game_start_in_real_time);
+    int64_t seconds = wall_clock() - game_start_in_real_time;
     if (seconds < 0)
         seconds = 0;
     if (seconds > 2000000000)

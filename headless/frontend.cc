@@ -6,6 +6,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+
+#include "world/side.h"
 
 int use_stdio = 0;
 int error_popped_up = 0;
@@ -23,7 +26,9 @@ std::vector<Report> report_log;
 std::vector<Notice> notice_log;
 std::vector<Call> call_log;
 std::vector<a_obj *> form_log;
-std::vector<a_side *> active_sides;
+// The display records this front end made; their addresses stay put.
+std::deque<a_ui> displays;
+a_side *dside = nullptr;
 long read_progress = 0;
 bool init_errors_thrown = false;
 bool only_count = false;
@@ -76,12 +81,18 @@ void clear()
 
 void set_active(a_side *side, bool active)
 {
-    auto it = std::find(active_sides.begin(), active_sides.end(), side);
-    if (active && it == active_sides.end())
-        active_sides.push_back(side);
-    else if (!active && it != active_sides.end())
-        active_sides.erase(it);
+    if (side == nullptr)
+        return;
+    if (side->ui == nullptr) {
+        if (!active)
+            return;
+        displays.push_back(a_ui{0});
+        side->ui = &displays.back();
+    }
+    side->ui->active = active ? 1 : 0;
 }
+
+a_side *display_side() { return dside; }
 
 void throw_init_errors(bool on) { init_errors_thrown = on; }
 
@@ -91,10 +102,7 @@ using headless::record;
 
 int active_display(a_side *side)
 {
-    if (side == nullptr)
-        return 0;
-    auto &sides = headless::active_sides;
-    return std::find(sides.begin(), sides.end(), side) != sides.end();
+    return side != nullptr && side->ui != nullptr && side->ui->active ? 1 : 0;
 }
 
 void update_area_display(a_side *side)
@@ -278,6 +286,16 @@ void announce_read_progress()
 void init_ui(a_side *side)
 {
     record("init_ui", side, nullptr, nullptr);
+    if (side == nullptr || headless::dside != nullptr)
+        return;
+    if (side->player == nullptr || side->player->display_name == nullptr
+        || side->player->display_name[0] == '\0') {
+        side->ui = nullptr;
+        return;
+    }
+    headless::displays.push_back(a_ui{0});
+    side->ui = &headless::displays.back();
+    headless::dside = side;
 }
 
 void add_default_player()
@@ -323,7 +341,8 @@ void send_chat(int rid, const char *)
 void reset_frontend()
 {
     headless::clear();
-    std::vector<a_side *>().swap(headless::active_sides);
+    std::deque<a_ui>().swap(headless::displays);
+    headless::dside = nullptr;
     headless::init_errors_thrown = false;
     headless::only_count = false;
     use_stdio = 0;

@@ -54,8 +54,12 @@ bool counting_only();
 long long call_count();
 long long notice_count();
 
-// Sides marked active answer 1 from active_display.
+// Gives the side a display record, made when missing, and marks it active
+// or not; active_display reads the record.  For tests and programs that
+// do not run the players' set-up.
 void set_active(a_side *side, bool active);
+// The side init_ui chose to display, or null.
+a_side *display_side();
 
 // An init error ends the program.  A caller that reads many inputs in one
 // process (the fuzz targets) may ask for the end to be thrown instead, as

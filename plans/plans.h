@@ -44,5 +44,29 @@ const char *parse_task(a_side *side, const char *text, a_task **task);
 void wake_unit(a_side *side, a_unit *unit, int wakeocc);
 void selectively_wake_unit(a_side *side, a_unit *unit, int flag, int wakeocc);
 
-// The task pool and the designator buffer as at process start.
+// Task executions in the current run pass: the pass clears it, task
+// execution counts it, the machine players read it.
+extern int taskexecs;
+// One step of the unit's plan; answers the plan executions made (for now
+// 0).
+int execute_plan(a_unit *unit);
+// With add 0, 1 when a standing order of the unit's side matches the unit;
+// with add 1 the order's task also goes to the front of its agenda (for
+// now 0: no order matches).
+int execute_standing_order(a_unit *unit, int add);
+// 1 when the unit got a task that takes it toward its formation (for now
+// 0).
+int move_into_formation(a_unit *unit);
+// Marks the plan as waiting (flag 1) or not waiting for tasks.
+void set_waiting_for_tasks(a_unit *unit, int flag);
+// Forgets the outcome of the plan's last task.
+void clear_task_outcome(a_unit *unit);
+// Gives the unit's plan the type.
+void set_unit_plan_type(a_unit *unit, int type);
+struct a_plan;
+// The plan in a few words, in a buffer the next call overwrites.
+const char *plan_desig(a_plan *plan);
+
+// The task pool, the designator buffer and the counter above as at process
+// start.
 void reset_plans();

@@ -253,8 +253,47 @@ void selectively_wake_unit(a_side *, a_unit *unit, int, int wakeocc)
         wake_unit(unit->side, unit, wakeocc);
 }
 
+int taskexecs = 0;
+
+// Replaced by the plan code's execute_plan.
+int execute_plan(a_unit *) { return 0; }
+
+// Replaced by the standing orders' own.
+int execute_standing_order(a_unit *, int) { return 0; }
+
+// Replaced by the formation code's own.
+int move_into_formation(a_unit *) { return 0; }
+
+// Replaced by the plan code's set_waiting_for_tasks.
+void set_waiting_for_tasks(a_unit *unit, int flag)
+{
+    if (unit != nullptr && unit->plan != nullptr)
+        unit->plan->waitingfortasks = static_cast<int16_t>(flag != 0);
+}
+
+// Replaced by the plan code's clear_task_outcome.
+void clear_task_outcome(a_unit *unit)
+{
+    if (unit != nullptr && unit->plan != nullptr)
+        unit->plan->last_task_outcome = TASK_UNKNOWN;
+}
+
+// Replaced by the plan code's set_unit_plan_type.
+void set_unit_plan_type(a_unit *unit, int type)
+{
+    if (unit != nullptr && unit->plan != nullptr && type >= 0 && type < NUMPLANTYPES)
+        unit->plan->type = type;
+}
+
+// Replaced by the plan code's plan_desig.
+const char *plan_desig(a_plan *plan)
+{
+    return plan != nullptr ? "<plan>" : "no plan";
+}
+
 void reset_plans()
 {
+    taskexecs = 0;
     // Tasks handed out still point into their blocks: the blocks are
     // abandoned, not freed.
     freetasks = nullptr;

@@ -29,10 +29,10 @@
 #include "world/unit.h"
 
 const a_actiondefn actiondefns[NUMACTIONTYPES + 1] = {
-#define DEF_ACTION(code, name, argtypes) {code, name, argtypes},
+#define DEF_ACTION(code, name, argtypes, reaction) {code, name, argtypes, reaction},
 #include "rules/action.def"
 #undef DEF_ACTION
-    {-1, nullptr, nullptr},
+    {-1, nullptr, nullptr, REACT_NEVER},
 };
 
 a_action latest_action = {};
@@ -53,7 +53,7 @@ char desigbuf[DESIG_SIZE];
 // ---- Adapting typed operations to the table's shape ----
 
 constexpr const char *action_letters[] = {
-#define DEF_ACTION(code, name, argtypes) argtypes,
+#define DEF_ACTION(code, name, argtypes, reaction) argtypes,
 #include "rules/action.def"
 #undef DEF_ACTION
 };

@@ -24,22 +24,26 @@ struct a_action {
 
 // Action types, one per row of action.def.
 enum a_actiontype {
-#define DEF_ACTION(code, name, argtypes) code,
+#define DEF_ACTION(code, name, argtypes, reaction) code,
 #include "rules/action.def"
 #undef DEF_ACTION
 };
+
+// When the machine players must answer an action that was done.
+enum a_action_reaction { REACT_NEVER, REACT_WHEN_DONE, REACT_WHEN_DEADLY };
 
 // One row of actiondefns: the code equals the row's position.
 struct a_actiondefn {
     int typecode;
     const char *name;       // keyword in saved games and descriptions
     const char *argtypes;   // one letter per argument
+    a_action_reaction reaction;
 };
 
 // Number of action types, one per row; the table has one more row, code -1,
 // null name.
 constexpr int NUMACTIONTYPES = 0
-#define DEF_ACTION(code, name, argtypes) +1
+#define DEF_ACTION(code, name, argtypes, reaction) +1
 #include "rules/action.def"
 #undef DEF_ACTION
     ;

@@ -77,6 +77,13 @@ extern a_obj *namerlist;
 // to namerlist and answers it.
 a_obj *make_namer(a_obj *symbol, a_obj *method);
 
+// A new side for a player who joins during play, filled in with the
+// module's side defaults; null when no side can be made.
+a_side *make_up_a_side();
+// Runs the synthesis methods of the game that have not run yet (for now
+// nothing).
+void run_synth_methods();
+
 // Setup's state as at process start.
 void reset_setup();
 

@@ -27,6 +27,7 @@
 #include "rules/rules.h"
 #include "text/nlang.h"
 #include "turns/run.h"
+#include "turns/run2.h"
 #include "ui/ui.h"
 #include "world/history.h"
 #include "world/score.h"
@@ -56,6 +57,7 @@ const a_reset_row reset_table[] = {
     {"writer", reset_write},
     {"layer coding", reset_layer_coding},
     {"turns", reset_run},
+    {"turn drivers", reset_run2},
     {"supply", reset_supply},
     {"movement", reset_move},
     {"detonation", reset_detonation},

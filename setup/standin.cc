@@ -12,6 +12,7 @@
 #include "core/util.h"
 #include "core/tables.h"
 #include "ai/ai.h"
+#include "gdl/read.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "world/world.h"
@@ -361,6 +362,20 @@ int name_in_use(a_side *side, const char *name)
     }
     return 0;
 }
+
+// Replaced by game setup's own, which also names the side.
+a_side *make_up_a_side()
+{
+    if (numsides >= g_sides_max())
+        return nullptr;
+    a_side *side = create_side();
+    if (side != nullptr && side_defaults != nullptr)
+        fill_in_side(side, side_defaults, 0);
+    return side;
+}
+
+// Replaced by the synthesis driver.
+void run_synth_methods() {}
 
 a_obj *namerlist = nullptr;
 

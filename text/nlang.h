@@ -72,5 +72,8 @@ void write_combat_results(FILE *fp, a_side *side);
 // "retreat", "detonate", "escape" and the like.
 void report_combat(a_unit *unit, a_unit *other, const char *kind);
 
+// Tells every side that side resigned, to to_side when not null.
+void notify_all_of_resignation(a_side *side, a_side *to_side);
+
 // The phrase buffers as at process start.
 void reset_text();

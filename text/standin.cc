@@ -79,6 +79,15 @@ void notify_all(const char *format, ...)
     }
 }
 
+// Replaced by the text subsystem's own wording.
+void notify_all_of_resignation(a_side *side, a_side *to_side)
+{
+    if (to_side != nullptr)
+        notify_all("%s resigns in favour of %s.", side_name(side), side_name(to_side));
+    else
+        notify_all("%s resigns.", side_name(side));
+}
+
 const char *ordinal_suffix(int n)
 {
     int last2 = (n < 0 ? -(n % 100) : n % 100);

@@ -1,5 +1,6 @@
 // Stand-ins for turn execution, behind turns/run.h.
 #include "turns/run.h"
+#include "turns/run2.h"
 
 #include "core/frontend.h"
 #include "core/lisp.h"
@@ -8,13 +9,6 @@
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
-
-// The plainest part of ending a side's turn: the side is finished.
-void finish_turn(a_side *side)
-{
-    if (side != nullptr)
-        side->finishedturn = 1;
-}
 
 void kick_out_enemy_users(a_side *, int, int) {}
 
@@ -75,21 +69,45 @@ void update_canbuild_vector(a_side *side)
     }
 }
 
-// The plainest reading of the points per turn: the type's "acp-per-turn".
-void compute_acp(a_unit *unit)
-{
-    if (unit->act == nullptr)
-        return;
-    unit->act->initacp = unit->act->acp = static_cast<int16_t>(u_acp(unit->type));
-}
-
 // The economy's sharing rule moves nothing until the economy is built.
 void try_sharing(a_unit *, a_unit *, int) {}
 
-int damaged_acp(a_unit *unit, a_obj *effect)
-{
-    int acp = 0;
-    if (interpolate_in_list(unit->hp, effect, &acp) != 0)
-        return unit->act != nullptr ? unit->act->acp : 0;
-    return acp;
-}
+// Research, construction, people and advanced units; each is replaced by
+// its process, and does nothing until then.
+void run_research() {}
+void run_construction(a_unit *) {}
+void run_people() {}
+void run_advanced_units() {}
+void run_economy() {}
+void run_self_builds() {}
+void run_environment_effects() {}
+void run_people_side_changes() {}
+void run_people_limits() {}
+
+// Season, sun and weather; replaced by their processes.
+void update_season_and_date() {}
+void compute_sun_position(int) {}
+void run_sun() {}
+// Without seasons every type keeps its full points.
+int season_acp_effect(int) { return 100; }
+void run_environment() {}
+
+// Upkeep, hazards, losses and consumption; replaced by their processes.
+void run_hp_recovery() {}
+void run_auto_repair() {}
+void run_morale_recovery() {}
+void run_auto_change_types() {}
+void run_appearances() {}
+void run_disappearances() {}
+void run_accidents() {}
+void run_attrition() {}
+void run_revolts() {}
+void run_surrenders() {}
+void run_spies() {}
+void run_lost_units() {}
+void run_detonation_accidents() {}
+void run_acp_forfeit() {}
+void run_people_consumption() {}
+void run_cell_consumption() {}
+void run_unit_base_consumption() {}
+void run_unit_starvation() {}

@@ -102,7 +102,7 @@ struct a_side {
     int16_t autofinish;
     int16_t finishedturn;
     int16_t turn_time_used;
-    int16_t total_time_used;
+    int32_t total_time_used;   // seconds; wider than the other counters
     int16_t timeouts;
     int16_t timeouts_used;
     int16_t last_unit_index;

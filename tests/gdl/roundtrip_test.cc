@@ -182,6 +182,8 @@ void add_run_time_state()
     for (a_side *side = sidelist; side != nullptr; side = side->next)
         if (side->scores != nullptr)
             side->scores[0] = static_cast<int16_t>(10 * side->id + 3);
+    // Past 9.1 hours a side's used time no longer fits 16 bits.
+    blues->total_time_used = 40000 + 1234;
 }
 
 class RoundTrip : public pelko_test::EngineTest {

@@ -1,5 +1,6 @@
 // The headless front end records what the engine tells it, in order.
 #include "headless/frontend.h"
+#include "world/side.h"
 
 #include <gtest/gtest.h>
 
@@ -65,16 +66,44 @@ TEST(Headless, DisplayCallsAreLoggedWithTheirArguments)
 
 TEST(Headless, OnlyMarkedSidesHaveAnActiveDisplay)
 {
-    int a = 0, b = 0;
-    a_side *one = reinterpret_cast<a_side *>(&a);
-    a_side *two = reinterpret_cast<a_side *>(&b);
+    a_side sides[2] = {};
+    a_side *one = &sides[0], *two = &sides[1];
     EXPECT_EQ(active_display(nullptr), 0);
     EXPECT_EQ(active_display(one), 0);
+    headless::set_active(two, false);
+    EXPECT_EQ(two->ui, nullptr) << "no record is made to be inactive";
     headless::set_active(one, true);
+    ASSERT_NE(one->ui, nullptr);
     EXPECT_EQ(active_display(one), 1);
     EXPECT_EQ(active_display(two), 0);
     headless::set_active(one, false);
     EXPECT_EQ(active_display(one), 0);
+    EXPECT_NE(one->ui, nullptr) << "the side keeps its display, not active";
+    // The record alone decides.
+    one->ui->active = 1;
+    EXPECT_EQ(active_display(one), 1);
+}
+
+// The first side whose player names a display gets an inactive display
+// record; sides without a display name and every later side get none.
+TEST(Headless, InitUiGivesTheFirstDisplayPlayerItsRecord)
+{
+    a_player none{}, shown{}, also{};
+    none.display_name = "";
+    shown.display_name = "here";
+    also.display_name = "there";
+    a_side sides[3] = {};
+    sides[0].player = &none;
+    sides[1].player = &shown;
+    sides[2].player = &also;
+    for (a_side &side : sides)
+        init_ui(&side);
+    EXPECT_EQ(sides[0].ui, nullptr);
+    ASSERT_NE(sides[1].ui, nullptr);
+    EXPECT_EQ(sides[1].ui->active, 0);
+    EXPECT_EQ(active_display(&sides[1]), 0);
+    EXPECT_EQ(sides[2].ui, nullptr);
+    EXPECT_EQ(headless::display_side(), &sides[1]);
 }
 
 TEST(Headless, InitErrorEndsTheProgramWithStatusOne)

@@ -293,7 +293,7 @@ TEST_F(Executor, NoticeBeforeMovieBeforeTheAction)
 TEST_F(Executor, ResultDisplayOnlyForASideWithADisplay)
 {
     static a_remote_ui remote{2};
-    static char marker;
+    static a_ui marker{1};
     struct Case {
         bool local;
         bool remote;
@@ -308,7 +308,7 @@ TEST_F(Executor, ResultDisplayOnlyForASideWithADisplay)
     set_g_action_movies(lispnil);
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.local) + std::to_string(c.remote));
-        sides[1]->ui = c.local ? reinterpret_cast<a_ui *>(&marker) : nullptr;
+        sides[1]->ui = c.local ? &marker : nullptr;
         sides[1]->remote_ui = c.remote ? &remote : nullptr;
         headless::clear();
         EXPECT_EQ(run(unit, make_action(ACTION_DISBAND)), 45);

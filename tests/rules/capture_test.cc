@@ -47,12 +47,7 @@ class CaptureTest : public CombatTest {
         return out;
     }
     // Gives the side a local display that is up.
-    static void give_display(a_side *side)
-    {
-        static char marker;
-        side->ui = reinterpret_cast<a_ui *>(&marker);
-        headless::set_active(side, true);
-    }
+    static void give_display(a_side *side) { headless::set_active(side, true); }
 };
 
 TEST_F(CaptureTest, CheckTable)

@@ -793,6 +793,9 @@ TEST_F(Create, ActionVectorKeptWhenItGrows)
     for (int i = 0; i < 120; ++i) {
         a_unit *tank = create_unit(TANK, 0);
         init_created_unit(tank, builder, sides[2]);
+        // Points are given only to units inside the area.
+        tank->x = builder->x;
+        tank->y = builder->y;
         make_unit_complete(tank);
         made.push_back(tank);
     }

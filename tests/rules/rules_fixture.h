@@ -167,7 +167,6 @@ class RulesTest : public pelko_test::EngineTest {
     // Gives the side a display, so that notices and redraws reach it.
     static void show(a_side *side)
     {
-        side->ui = reinterpret_cast<a_ui *>(side);
         headless::set_active(side, true);
     }
 

@@ -115,8 +115,6 @@ inline a_unit *place_acting(int u, a_side *side, int x, int y, int acp)
 // Gives the side a local display that is up.
 inline void give_display(a_side *side)
 {
-    static char marker;
-    side->ui = reinterpret_cast<a_ui *>(&marker);
     headless::set_active(side, true);
 }
 

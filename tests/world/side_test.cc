@@ -19,8 +19,8 @@ using headless::ReportKind;
 // A display for a side, as far as the side code looks at it.
 a_ui *some_ui()
 {
-    static char marker;
-    return reinterpret_cast<a_ui *>(&marker);
+    static a_ui display{1};
+    return &display;
 }
 
 TEST_F(SideTest, TheFirstSideIsTheIndependents)
@@ -295,7 +295,7 @@ TEST_F(SideTest, DesignerModeComesAndGoes)
 TEST_F(SideTest, SettersCopyTheirTexts)
 {
     add_utypes({"infantry"});
-    std::vector<a_side *> sides = make_sides(2);
+    std::vector<a_side *> sides = make_sides(2, false);
     sides[2]->ui = some_ui();
     char typed[32];
     strcpy(typed, "Westland");
@@ -387,7 +387,7 @@ TEST_F(SideTest, MessagesAndTheirEchoes)
 TEST_F(SideTest, MessagesReachOnlySidesWithADisplay)
 {
     add_utypes({"infantry"});
-    std::vector<a_side *> sides = make_sides(2);
+    std::vector<a_side *> sides = make_sides(2, false);
     send_message(sides[1], side_bit(2), "psst");
     EXPECT_EQ(count_calls("update_message_display"), 0);
     a_remote_ui remote{2};

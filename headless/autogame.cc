@@ -1,0 +1,210 @@
+// A generated game played through the game driver, timed by phase.
+#include "headless/autogame.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+
+#include "core/generic.h"
+#include "core/lisp.h"
+#include "core/timestuff.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "gdl/module.h"
+#include "gdl/read.h"
+#include "gdl/write.h"
+#include "headless/digest.h"
+#include "headless/driver.h"
+#include "headless/frontend.h"
+#include "setup/init.h"
+#include "turns/run.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/world.h"
+
+namespace headless {
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// The pinned wall clock: the first second of 2000.
+int64_t pinned_clock() { return 946684800; }
+
+// A small generator of our own for the layout, apart from the game's.
+struct layout_random {
+    uint32_t state;
+    uint32_t next(uint32_t n)
+    {
+        state = state * 1103515245u + 12345u;
+        return ((state >> 16) & 0x7fff) % n;
+    }
+};
+
+bool interior(int x, int y, int w, int h)
+{
+    int half = h / 2;
+    return y >= 1 && y <= h - 2 && x >= 1 && x <= w - 2 && x + y >= half + 1
+           && x + y <= w + half - 2;
+}
+
+struct timing {
+    autogame_figures *figures;
+    clock_type::time_point started;
+    int phase;  // 0 start, 1 movement, 2 end
+    int turn;
+    int64_t units;
+};
+
+void before_pass(void *context)
+{
+    timing *t = static_cast<timing *>(context);
+    t->turn = g_turn();
+    t->units = numliveunits;
+    if (beforestart || at_turn_start) {
+        t->phase = 0;
+    } else {
+        bool all_done = true;
+        for (a_side *side = sidelist; side != nullptr; side = side->next)
+            if (side->ingame && !side->finishedturn)
+                all_done = false;
+        t->phase = all_done ? 2 : 1;
+    }
+    t->started = clock_type::now();
+}
+
+void after_pass(void *context, int)
+{
+    timing *t = static_cast<timing *>(context);
+    double s = std::chrono::duration<double>(clock_type::now() - t->started).count();
+    double *bucket[] = {&t->figures->start_seconds, &t->figures->move_seconds,
+                        &t->figures->end_seconds};
+    *bucket[t->phase] += s;
+    if (g_turn() != t->turn)
+        t->figures->unit_turns += t->units;
+}
+
+}  // namespace
+
+std::string autogame_module_text(const autogame_options &o)
+{
+    int w = std::max(o.size, 8), h = std::max(o.size / 2, 6);
+    int sides = std::clamp(o.sides, 1, 15);
+    layout_random r{static_cast<uint32_t>(o.seed) * 2654435761u + 1};
+    std::ostringstream t;
+    t << "(game-module \"autogame-game\" (title \"Autogame\"))\n";
+    t << "(include \"autogame\")\n";
+    t << "(set sides-max " << sides << ")\n";
+    t << "(area " << w << " " << h << "\n  (terrain\n";
+    const char letters[] = {'a', 'b', 'c'};
+    for (int y = 0; y < h; ++y) {
+        // Runs of one terrain, written as count and letter.
+        t << "    \"";
+        int x = 0;
+        while (x < w) {
+            int run = 1 + static_cast<int>(r.next(6));
+            run = std::min(run, w - x);
+            char c = letters[r.next(3)];
+            if (run > 1)
+                t << run;
+            t << c;
+            x += run;
+        }
+        t << "\"\n";
+    }
+    t << "))\n";
+    for (int s = 1; s <= sides; ++s)
+        t << "(side " << s << " (name \"Side " << s << "\") (adjective \"side-" << s << "\"))\n";
+    // Each side's units in a band of rows of its own.
+    const char *types[] = {"soldier", "rider", "soldier", "town"};
+    for (int s = 1; s <= sides; ++s) {
+        int placed = 0;
+        for (int tries = 0; placed < o.size && tries < o.size * 50; ++tries) {
+            int x = static_cast<int>(r.next(static_cast<uint32_t>(w)));
+            int y = static_cast<int>(r.next(static_cast<uint32_t>(h)));
+            if (!interior(x, y, w, h))
+                continue;
+            t << "(" << types[placed % 4] << " " << x << " " << y << " " << s << ")\n";
+            ++placed;
+        }
+    }
+    return t.str();
+}
+
+autogame_figures play_autogame(const autogame_options &o)
+{
+    autogame_figures figures;
+    reset_engine();
+    wall_clock = pinned_clock;
+    set_counting_only(true);
+    warnings_logged = 0;
+    Debug = 0;
+    init_lisp();
+    reset_world();
+    init_world();
+    actually_read_lisp = 1;
+    curmodule = nullptr;
+    init_types();
+    init_globals();
+    init_sides();
+    clear_game_modules();
+    init_write();
+    pelko_libs = nullptr;
+    if (!o.libdir.empty())
+        add_library_path(o.libdir.c_str());
+    // The game goes through the reader as a file, as a module would.
+    std::string game_path = o.outdir + "/autogame-game.g";
+    {
+        FILE *fp = fopen(game_path.c_str(), "w");
+        std::string text = autogame_module_text(o);
+        if (fp == nullptr || fwrite(text.data(), 1, text.size(), fp) != text.size()) {
+            if (fp != nullptr)
+                fclose(fp);
+            figures.error = "could not write " + game_path;
+            return figures;
+        }
+        fclose(fp);
+    }
+    a_module *module = get_game_module("autogame-game");
+    module->filename = copy_string(game_path.c_str());
+    mainmodule = module;
+    load_game_module(module, 1);
+    if (!module->loaded || numutypes == 0) {
+        figures.error = "the generated game did not load (" + std::to_string(module->loaded)
+                        + ", " + std::to_string(numutypes) + " unit types)";
+        for (const Report &report : reports())
+            figures.error += "\n  " + report.text;
+        return figures;
+    }
+    check_game_validity();
+    calculate_globals();
+    init_xrandom(o.seed);
+    set_active(side_n(1), true);
+    start_loaded_game();
+
+    timing t{&figures, clock_type::now(), 0, 0, 0};
+    drive_options d;
+    d.budget = 10;
+    d.until_turn = o.turns;
+    d.max_passes = static_cast<int64_t>(o.turns + 1) * 1000;
+    d.before_pass = before_pass;
+    d.after_pass = after_pass;
+    d.context = &t;
+    drive_result r = drive_game(d);
+    figures.passes = r.passes;
+    figures.turns_played = g_turn();
+    if (r.capped) {
+        figures.error = "the game driver reached its cap on passes";
+        return figures;
+    }
+    figures.save_path = o.outdir + "/autogame.plk";
+    if (!write_entire_game_state(figures.save_path.c_str())
+        || !fnv1a_file(figures.save_path.c_str(), &figures.digest)) {
+        figures.error = "could not write " + figures.save_path;
+        return figures;
+    }
+    figures.ok = true;
+    return figures;
+}
+
+}  // namespace headless

@@ -1,0 +1,49 @@
+// Plays a generated game for a number of turns without a screen and
+// measures what a unit-turn costs: the game is made for the size asked
+// from the types of the module "autogame", one side is shown, the clock is
+// pinned and the front end only counts, and the final game is saved.
+#ifndef PELKO_HEADLESS_AUTOGAME_H
+#define PELKO_HEADLESS_AUTOGAME_H
+
+#include <cstdint>
+#include <string>
+
+namespace headless {
+
+struct autogame_options {
+    int seed = 1;
+    // The area's width; the height is half of it and each side has as many
+    // units as the width.
+    int size = 20;
+    int sides = 2;
+    int turns = 10;
+    // Where "autogame.plk" is written.
+    std::string outdir = ".";
+    // The library directory holding "autogame.g".
+    std::string libdir;
+};
+
+struct autogame_figures {
+    bool ok = false;
+    std::string error;
+    int turns_played = 0;
+    int64_t passes = 0;
+    // Units alive at each turn start, summed.
+    int64_t unit_turns = 0;
+    // Seconds of play in turn starts, movement and turn ends.
+    double start_seconds = 0, move_seconds = 0, end_seconds = 0;
+    uint64_t digest = 0;
+    std::string save_path;
+};
+
+// The module text of the game: the area with its terrain rows, the sides
+// and their units, and an include of the types.
+std::string autogame_module_text(const autogame_options &options);
+
+// Loads the generated game, plays it and saves it.  The engine is reset
+// first.
+autogame_figures play_autogame(const autogame_options &options);
+
+}  // namespace headless
+
+#endif

@@ -1,0 +1,44 @@
+// Plays a game through the run pass without a screen: the start steps a
+// loaded game goes through before its first pass, and a loop of passes
+// that stops at a turn, at the end of the game or at a cap on the passes.
+#ifndef PELKO_HEADLESS_DRIVER_H
+#define PELKO_HEADLESS_DRIVER_H
+
+#include <cstdint>
+
+namespace headless {
+
+// The start of play for a game whose module is loaded and checked: the
+// history and the scorekeepers, the scores, the world's final values, the
+// priority bounds of the run pass, and the start of the history.
+void start_loaded_game();
+
+struct drive_options {
+    // The budget of each pass (10 as the main loop gives).
+    int budget = 10;
+    // Stop once this turn's end has run (0: only the end of the game or
+    // the cap stops).
+    int until_turn = 0;
+    // Most passes; reaching it is a failure, reported on standard error.
+    int64_t max_passes = 100000;
+    // After a movement pass that did nothing, end the turn of every side
+    // still in the game that has not finished, as its player would.
+    bool finish_idle_sides = true;
+    // Called before every pass with the turn and whether it starts a turn.
+    void (*before_pass)(void *context) = nullptr;
+    void (*after_pass)(void *context, int result) = nullptr;
+    void *context = nullptr;
+};
+
+struct drive_result {
+    int64_t passes = 0;
+    bool capped = false;
+    bool ended = false;
+};
+
+// Runs passes until a stop test holds.
+drive_result drive_game(const drive_options &options);
+
+}  // namespace headless
+
+#endif

@@ -1,0 +1,500 @@
+// The run pass: the game-start test, the turn start in a pass of its own,
+// the budget of each side, the priority levels, the real-time limits, the
+// game-end tests and the pass's result and serial number.
+#include "tests/turns/turns_fixture.h"
+
+#include "ai/ai.h"
+#include "core/generic.h"
+#include "plans/plan.h"
+#include "plans/plans.h"
+#include "rules/actions.h"
+#include "world/history.h"
+
+namespace turnstest {
+namespace {
+
+using pelko_test::notice_texts;
+
+// ---- The game-start test ----
+
+TEST_F(TurnsTest, GameWithoutDisplaySidesNeverStartsAndWarnsEveryPass)
+{
+    load("twosides", false);
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(run_game(10), 0);
+    EXPECT_EQ(beforestart, 1);
+    EXPECT_EQ(g_turn(), 0);
+    int warnings = 0;
+    for (const auto &r : headless::reports())
+        warnings += r.kind == headless::ReportKind::InitWarning && r.text == "No sides have a display";
+    EXPECT_EQ(warnings, 3);
+}
+
+TEST_F(TurnsTest, DisplaySideWithoutUnitsWaitsSilently)
+{
+    load("twosides", false);
+    // The display side's units are all gone.
+    for (a_unit *u : pelko_test::side_units(side_n(1)))
+        kill_unit(u, -1);
+    flush_dead_units();
+    pelko_test::give_display(side_n(1));
+    EXPECT_EQ(run_game(10), 0);
+    EXPECT_EQ(run_game(10), 0);
+    EXPECT_EQ(beforestart, 1);
+    EXPECT_TRUE(headless::reports().empty());
+    // The other side with units gets a display: play starts.
+    pelko_test::give_display(side_n(2));
+    run_game(10);
+    EXPECT_EQ(beforestart, 0);
+    EXPECT_EQ(g_turn(), 1);
+}
+
+TEST_F(TurnsTest, StartRecordsGameStartedAndCountsTimeFromZero)
+{
+    load();
+    set_g_elapsed_time(500);
+    clock_now = 2000000;
+    run_game(10);
+    EXPECT_EQ(beforestart, 0);
+    EXPECT_EQ(g_elapsed_time(), 0);
+    EXPECT_EQ(game_start_in_real_time, 2000000);
+    bool started = false;
+    for (a_histevent *e = history->next; e != history; e = e->next)
+        started |= e->type == H_GAME_STARTED;
+    EXPECT_TRUE(started);
+}
+
+TEST_F(TurnsTest, RestoredGameRecordsRestartAndKeepsItsElapsedTime)
+{
+    load();
+    midturnrestore = 1;
+    set_g_turn(5);
+    set_g_elapsed_time(500);
+    a_unit *soldier = unit("red-soldier");
+    soldier->act->acp = 1;
+    clock_now = 2000000;
+    run_game(10);
+    EXPECT_EQ(game_start_in_real_time, 2000000 - 500);
+    bool restarted = false, started = false;
+    for (a_histevent *e = history->next; e != history; e = e->next) {
+        restarted |= e->type == H_GAME_RESTARTED;
+        started |= e->type == H_GAME_STARTED;
+    }
+    EXPECT_TRUE(restarted);
+    EXPECT_FALSE(started);
+    // The restored turn start keeps the turn and the points as saved.
+    EXPECT_EQ(g_turn(), 5);
+    EXPECT_EQ(midturnrestore, 0);
+    EXPECT_EQ(soldier->act->acp, 1);
+    EXPECT_EQ(g_elapsed_time(), 500);
+}
+
+// ---- Turn start and movement ----
+
+TEST_F(TurnsTest, TurnStartRunsInAPassOfItsOwnAndUnitsMoveInTheNext)
+{
+    load();
+    a_unit *soldier = unit("red-soldier");
+    prepare_move(soldier, 2, 3);
+    EXPECT_GT(run_game(10), 0);
+    EXPECT_EQ(g_turn(), 1);
+    EXPECT_EQ(need_ai_init_turn, 1);
+    EXPECT_EQ(need_ai_planning, 1);
+    EXPECT_EQ(soldier->x, 3);
+    EXPECT_EQ(soldier->act->nextaction.type, ACTION_MOVE);
+}
+
+TEST_F(TurnsTest, PreparedMoveRunsInTheFirstMovementPass)
+{
+    load();
+    start_first_turn();
+    a_unit *soldier = unit("red-soldier");
+    prepare_move(soldier, 2, 3);
+    gamestatesafe = 1;
+    EXPECT_GE(run_game(10), 1);
+    EXPECT_EQ(soldier->x, 2);
+    EXPECT_EQ(soldier->y, 3);
+    EXPECT_EQ(soldier->act->nextaction.type, ACTION_NONE);
+    EXPECT_EQ(gamestatesafe, 0);
+    EXPECT_EQ(need_ai_action_reaction, 1);
+    EXPECT_EQ(latest_action.type, ACTION_MOVE);
+    EXPECT_EQ(latest_action_x, 3);
+    EXPECT_EQ(latest_action_y, 2);
+}
+
+// With two sides and a budget of 1 each side executes one action per pass,
+// and the next sweep starts at the unit that used the budget.
+TEST_F(TurnsTest, BudgetAppliesToEachSide)
+{
+    load();
+    pelko_test::give_display(side_n(2));
+    start_first_turn();
+    a_unit *rs = unit("red-soldier"), *rc = unit("red-scout");
+    a_unit *bs = unit("blue-soldier"), *bc = unit("blue-scout");
+    prepare_move(rs, 2, 3);
+    prepare_move(rc, 5, 1);
+    prepare_move(bs, 4, 4);
+    prepare_move(bc, 7, 3);
+    // Two actions, and the independents (who may build, so were not
+    // finished at the turn start) finish, having neither display nor AI.
+    EXPECT_EQ(run_game(1), 3);
+    EXPECT_EQ(indepside->finishedturn, 1);
+    EXPECT_EQ(rs->x, 2);
+    EXPECT_EQ(bs->y, 4);
+    EXPECT_EQ(rc->x, 4) << "the scout waits for the next pass";
+    EXPECT_EQ(bc->x, 6);
+    EXPECT_EQ(side_n(1)->last_unit, rs);
+    EXPECT_EQ(side_n(1)->last_unit_index, 0);
+    EXPECT_EQ(run_game(1), 2);
+    EXPECT_EQ(rc->x, 5);
+    EXPECT_EQ(bc->x, 7);
+}
+
+TEST_F(TurnsTest, SweepResumesAtTheRememberedUnitExceptInANetworkedGame)
+{
+    for (int remotes : {0, 1}) {
+        SCOPED_TRACE(remotes);
+        reset_engine();
+        wall_clock = test_clock;
+        load();
+        start_first_turn();
+        a_side *reds = side_n(1);
+        a_unit *soldier = unit("red-soldier"), *scout = unit("red-scout");
+        soldier->plan->asleep = 1;
+        prepare_move(scout, 5, 1);
+        EXPECT_EQ(move_units_of_side(reds, 1), 1);
+        EXPECT_EQ(reds->last_unit_index, 1);
+        soldier->plan->asleep = 0;
+        prepare_move(soldier, 2, 3);
+        prepare_move(scout, 6, 1);
+        numremotes = remotes;
+        EXPECT_EQ(move_units_of_side(reds, 1), 1);
+        numremotes = 0;
+        if (remotes == 0) {
+            EXPECT_EQ(scout->x, 6);
+            EXPECT_EQ(soldier->x, 3);
+        } else {
+            EXPECT_EQ(scout->x, 5);
+            EXPECT_EQ(soldier->x, 2);
+        }
+    }
+}
+
+TEST_F(TurnsTest, OnlyDelayedUnitsAreUndelayedAndActInTheSamePass)
+{
+    load();
+    start_first_turn();
+    a_unit *soldier = unit("red-soldier"), *scout = unit("red-scout");
+    for (a_unit *u : pelko_test::side_units(side_n(1)))
+        u->plan->delayed = 1;
+    prepare_move(soldier, 2, 3);
+    EXPECT_EQ(move_units_of_side(side_n(1), 10), 1);
+    EXPECT_EQ(soldier->x, 2);
+    EXPECT_EQ(scout->plan->delayed, 0);
+}
+
+TEST_F(TurnsTest, AsleepUnitWithAPreparedActionStillExecutesIt)
+{
+    load();
+    start_first_turn();
+    a_unit *soldier = unit("red-soldier");
+    soldier->plan->asleep = 1;
+    EXPECT_FALSE(unit_wants_to_act(soldier));
+    prepare_move(soldier, 2, 3);
+    EXPECT_TRUE(unit_has_prepared_action(soldier));
+    EXPECT_EQ(move_units_of_side(side_n(1), 10), 1);
+    EXPECT_EQ(soldier->x, 2);
+}
+
+// A unit of a side with a machine player whose last task outcome the
+// player has not answered yet waits.
+TEST_F(TurnsTest, UnansweredTaskOutcomeStopsTheUnit)
+{
+    struct row {
+        int outcome;
+        bool moves;
+    };
+    for (row r : {row{TASK_UNKNOWN, true}, row{TASK_FAILED, false},
+                  row{TASK_PREPPED_ACTION, true}, row{TASK_IS_COMPLETE, false}}) {
+        SCOPED_TRACE(r.outcome);
+        reset_engine();
+        wall_clock = test_clock;
+        load();
+        start_first_turn();
+        static a_remote_ai remote{3};
+        side_n(1)->remote_ai = &remote;
+        a_unit *soldier = unit("red-soldier");
+        soldier->plan->aicontrol = 1;
+        soldier->plan->last_task_outcome = r.outcome;
+        prepare_move(soldier, 2, 3);
+        act_with_unit(soldier, 10);
+        EXPECT_EQ(soldier->x == 2, r.moves);
+    }
+}
+
+TEST_F(TurnsTest, PlanStepClearsTheSavedFlag)
+{
+    load();
+    start_first_turn();
+    a_unit *soldier = unit("red-soldier");
+    ASSERT_NE(soldier->plan, nullptr);
+    gamestatesafe = 1;
+    // No prepared action: the unit runs its plan until the budget of
+    // attempts runs out, executing no action.
+    EXPECT_EQ(act_with_unit(soldier, 3), 0);
+    EXPECT_EQ(gamestatesafe, 0);
+    // A unit without plan and action does nothing and keeps the flag.
+    gamestatesafe = 1;
+    a_unit *scout = unit("red-scout");
+    free_plan(scout);
+    EXPECT_EQ(act_with_unit(scout, 3), 0);
+    EXPECT_EQ(gamestatesafe, 1);
+}
+
+TEST_F(TurnsTest, UnitWithoutPointsAtTurnStartDoesNotAct)
+{
+    load();
+    start_first_turn();
+    a_unit *soldier = unit("red-soldier");
+    soldier->act->initacp = 0;
+    prepare_move(soldier, 2, 3);
+    EXPECT_EQ(act_with_unit(soldier, 10), 0);
+    EXPECT_EQ(soldier->x, 3);
+}
+
+// ---- The machine players' reaction ----
+
+TEST_F(TurnsTest, ReactionTableCoversEveryActionTypeAndResult)
+{
+    static_assert(H_ACTION_OK == 36 && H_ACTION_DONE == 45 && H_OVERRUN_SUCCEEDED == 55
+                  && H_CAPTURE_SUCCEEDED == 60 && H_BUILD_COMPLETED == 61);
+    const std::vector<int> when_done = {ACTION_MOVE, ACTION_ENTER, ACTION_DISBAND,
+                                        ACTION_CHANGE_TYPE, ACTION_CHANGE_SIDE};
+    const std::vector<int> when_deadly = {ACTION_ATTACK, ACTION_FIRE_AT, ACTION_FIRE_INTO,
+                                          ACTION_DETONATE};
+    init_history();
+    for (int newest : {int{H_UNIT_KILLED}, int{H_UNIT_CAPTURED}, int{H_UNIT_DAMAGED}, -1}) {
+        init_history();
+        start_history();
+        if (newest >= 0)
+            record_event(newest, ALLSIDES, {});
+        for (int type = 0; type < NUMACTIONTYPES; ++type) {
+            for (int result = 36; result <= 62; ++result) {
+                bool done = result == H_ACTION_DONE;
+                bool in = [&](const std::vector<int> &v) {
+                    return std::find(v.begin(), v.end(), type) != v.end();
+                }(when_done);
+                bool deadly = std::find(when_deadly.begin(), when_deadly.end(), type)
+                              != when_deadly.end();
+                bool expected = result == H_OVERRUN_SUCCEEDED || result == H_CAPTURE_SUCCEEDED
+                                || result == H_BUILD_COMPLETED || (done && in)
+                                || (done && deadly
+                                    && (newest == H_UNIT_KILLED || newest == H_UNIT_CAPTURED));
+                EXPECT_EQ(action_needs_ai_reaction(type, result), expected)
+                    << actiondefns[type].name << " result " << result << " newest " << newest;
+            }
+        }
+    }
+}
+
+// ---- Priority levels ----
+
+TEST_F(TurnsTest, EmptyPriorityLevelsTakeOnePassEach)
+{
+    load();
+    a_unit *scout = unit("red-scout");
+    init_unit_extras(scout);
+    scout->extras->priority = 5;
+    init_run();
+    EXPECT_EQ(highest_unit_priority, 0);
+    EXPECT_EQ(lowest_unit_priority, 5);
+    start_first_turn();
+    // Level 0: the units without a plan run out of things to do.
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        for (a_unit *u : pelko_test::side_units(side))
+            free_plan(u);
+    prepare_move(unit("red-soldier"), 2, 3);
+    EXPECT_EQ(run_game(10), 1 + 1) << "one action and the step to level 1";
+    EXPECT_EQ(cur_unit_priority, 1);
+    for (int level = 2; level <= 5; ++level) {
+        EXPECT_EQ(run_game(10), 1);
+        EXPECT_EQ(cur_unit_priority, level);
+    }
+    EXPECT_EQ(side_n(1)->actionvector->numunits, 1);
+    EXPECT_EQ(side_n(1)->actionvector->units[0].unit, scout);
+}
+
+// ---- Auto-finishing at the last level ----
+
+TEST_F(TurnsTest, AutoFinishNeedsAnIdleSideOrOneWithNeitherDisplayNorAi)
+{
+    struct row {
+        const char *what;
+        bool display, can_act, autofinish, finished;
+    };
+    const row rows[] = {
+        {"display side that can act", true, true, true, false},
+        {"display side that cannot act", true, false, true, true},
+        {"display side that cannot act, no autofinish", true, false, false, false},
+        {"side without display or ai that can act", false, true, false, true},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        reset_engine();
+        wall_clock = test_clock;
+        load();
+        if (r.display)
+            pelko_test::give_display(side_n(2));
+        start_first_turn();
+        a_side *blues = side_n(2);
+        blues->autofinish = r.autofinish ? 1 : 0;
+        for (a_unit *u : pelko_test::side_units(blues)) {
+            if (r.can_act) {
+                prepare_move(u, u->x, u->y + 1);
+            } else {
+                free_plan(u);
+            }
+        }
+        run_game(1);
+        EXPECT_EQ(blues->finishedturn != 0, r.finished);
+    }
+}
+
+// ---- Turn end ----
+
+TEST_F(TurnsTest, TurnEndsWhenEverySideFinished)
+{
+    load();
+    start_first_turn();
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        finish_turn(side);
+    EXPECT_GE(run_game(10), 1);
+    EXPECT_EQ(at_turn_start, 1);
+    EXPECT_EQ(need_ai_finish_movement, 1);
+    run_game(10);
+    EXPECT_EQ(g_turn(), 2);
+}
+
+// ---- Real-time limits under a stepped clock ----
+
+TEST_F(TurnsTest, TurnTimeLimitEndsTheTurnWithSidesUnfinished)
+{
+    load();
+    set_g_rt_per_turn(10);
+    start_first_turn();
+    EXPECT_EQ(count_calls("update_clock_display"), 0);
+    clock_now += 10;
+    run_game(10);
+    EXPECT_EQ(at_turn_start, 0) << "ten seconds do not exceed ten";
+    EXPECT_GE(count_calls("update_clock_display"), 1);
+    clock_now += 1;
+    run_game(10);
+    EXPECT_EQ(at_turn_start, 1);
+    EXPECT_EQ(side_n(1)->finishedturn, 0);
+}
+
+TEST_F(TurnsTest, SideOverItsTimeLeavesTheGame)
+{
+    load();
+    set_g_rt_per_side(30);
+    pelko_test::give_display(side_n(2));
+    start_first_turn();
+    a_side *blues = side_n(2);
+    blues->total_time_used = 25;
+    clock_now += 6;
+    finish_turn(blues);
+    EXPECT_EQ(blues->total_time_used, 31);
+    run_game(10);
+    EXPECT_EQ(blues->ingame, 0);
+    EXPECT_EQ(side_n(1)->ingame, 1);
+}
+
+TEST_F(TurnsTest, GameTimeLimitEndsTheGame)
+{
+    load();
+    set_g_rt_for_game(60);
+    start_first_turn();
+    clock_now += 61;
+    run_game(10);
+    EXPECT_EQ(endofgame, 1);
+    EXPECT_TRUE(has_notice("Time has run out!"));
+}
+
+// A side's used time no longer fits 16 bits after nine hours.
+TEST_F(TurnsTest, UsedTimeCountsPastSixteenBits)
+{
+    load();
+    start_first_turn();
+    a_side *reds = side_n(1);
+    reds->total_time_used = 32000;
+    clock_now += 1000;
+    finish_turn(reds);
+    EXPECT_EQ(reds->total_time_used, 33000);
+}
+
+// ---- The game-end test ----
+
+TEST_F(TurnsTest, AllSidesWillingToDrawEndTheGame)
+{
+    load();
+    start_first_turn();
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side != indepside)
+            side->willingtodraw = 1;
+    EXPECT_FALSE(all_others_willing_to_quit(nullptr)) << "the independents are not willing";
+    EXPECT_TRUE(all_others_willing_to_quit(indepside));
+    run_game(10);
+    EXPECT_EQ(endofgame, 0);
+    indepside->willingtodraw = 1;
+    run_game(10);
+    EXPECT_EQ(endofgame, 1);
+    EXPECT_TRUE(has_notice("All sides have agreed to declare a draw."));
+}
+
+TEST_F(TurnsTest, GameEndsWhenNoDisplaySideIsLeft)
+{
+    load();
+    start_first_turn();
+    remove_side_from_game(side_n(1));
+    run_game(10);
+    EXPECT_EQ(endofgame, 1);
+    EXPECT_EQ(ok_to_exit, 1);
+}
+
+TEST_F(TurnsTest, AfterTheEndEveryPassDoesNothingButCount)
+{
+    load();
+    start_first_turn();
+    end_the_game();
+    a_unit *soldier = unit("red-soldier");
+    prepare_move(soldier, 2, 3);
+    int serial = g_run_serial_number();
+    int turn = g_turn();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(run_game(10), 0);
+    EXPECT_EQ(g_run_serial_number(), serial + 3);
+    EXPECT_EQ(g_turn(), turn);
+    EXPECT_EQ(soldier->x, 3);
+}
+
+TEST_F(TurnsTest, SerialNumberRisesOnEveryPass)
+{
+    load("twosides", false);
+    int serial = g_run_serial_number();
+    EXPECT_EQ(run_game(10), 0);
+    EXPECT_EQ(g_run_serial_number(), serial + 1);
+}
+
+TEST_F(TurnsTest, DebugReportNamesThePassAndItsWork)
+{
+    load();
+    start_first_turn();
+    prepare_move(unit("red-soldier"), 2, 3);
+    std::string out = debug_of([] { run_game(10); });
+    EXPECT_NE(out.find("run_game #"), std::string::npos) << out;
+    EXPECT_NE(out.find(": 1/10 actions"), std::string::npos) << out;
+    EXPECT_NE(out.find("  Moving "), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace turnstest

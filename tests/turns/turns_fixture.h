@@ -1,0 +1,131 @@
+// The games of the turn tests: the modules of tests/turns/lib loaded
+// through the reader and the validity check, one side given a display, and
+// the start steps run, so that run_game can play them; and readers of what
+// the front end and the debug stream took in.
+#ifndef PELKO_TESTS_TURNS_TURNS_FIXTURE_H
+#define PELKO_TESTS_TURNS_TURNS_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/generic.h"
+#include "core/lisp.h"
+#include "core/timestuff.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "gdl/module.h"
+#include "headless/driver.h"
+#include "headless/frontend.h"
+#include "setup/init.h"
+#include "tests/gdl/module_support.h"
+#include "tests/support/engine.h"
+#include "tests/support/world_build.h"
+#include "turns/run.h"
+#include "turns/run2.h"
+#include "world/side.h"
+#include "world/unit.h"
+
+namespace turnstest {
+
+// A wall clock the tests set by hand.
+inline int64_t clock_now = 1000000;
+inline int64_t test_clock() { return clock_now; }
+
+class TurnsTest : public pelko_test::EngineTest {
+  protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        clock_now = 1000000;
+        wall_clock = test_clock;
+    }
+
+    // Loads the module, checks it, gives the first player side a display
+    // (unless display is false) and runs the start steps; the front end's
+    // record starts empty.
+    void load(const char *module = "twosides", bool display = true)
+    {
+        modtest::init_engine();
+        warnings_logged = 0;
+        init_sides();
+        a_module *m = get_game_module(module);
+        mainmodule = m;
+        load_game_module(m, 1);
+        ASSERT_TRUE(m->loaded) << module;
+        check_game_validity();
+        calculate_globals();
+        init_xrandom(77);
+        if (display)
+            pelko_test::give_display(side_n(1));
+        headless::start_loaded_game();
+        headless::clear();
+    }
+
+    static a_unit *unit(const char *sym)
+    {
+        a_unit *u = find_unit_by_symbol(intern_symbol(sym));
+        EXPECT_NE(u, nullptr) << sym;
+        return u;
+    }
+    static int utype(const char *name)
+    {
+        for (int u = 0; u < numutypes; ++u)
+            if (std::string(u_type_name(u)) == name)
+                return u;
+        ADD_FAILURE() << "no unit type " << name;
+        return -1;
+    }
+
+    // Runs passes until the movement of the first turn can begin.
+    static void start_first_turn()
+    {
+        ASSERT_EQ(g_turn(), 0);
+        run_game(0);
+        ASSERT_EQ(g_turn(), 1);
+        ASSERT_EQ(at_turn_start, 0);
+        headless::clear();
+    }
+
+    // The names of the display calls recorded, in order.
+    static std::vector<std::string> call_names()
+    {
+        std::vector<std::string> out;
+        for (const auto &c : headless::calls())
+            out.push_back(c.name);
+        return out;
+    }
+    static int count_calls(const std::string &name)
+    {
+        int n = 0;
+        for (const auto &c : headless::calls())
+            n += c.name == name;
+        return n;
+    }
+    static bool has_notice(const std::string &text)
+    {
+        auto n = pelko_test::notice_texts();
+        return std::find(n.begin(), n.end(), text) != n.end();
+    }
+    static bool has_report(const std::string &text)
+    {
+        auto r = pelko_test::report_texts();
+        return std::find(r.begin(), r.end(), text) != r.end();
+    }
+    // What fn writes to the general debug stream.
+    template <typename Fn> static std::string debug_of(Fn fn)
+    {
+        return pelko_test::debug_output(dfp, Debug, fn);
+    }
+    // Prepares a move of the unit to (x, y).
+    static void prepare_move(a_unit *unit, int x, int y)
+    {
+        ASSERT_EQ(prepare_action(unit, unit, ACTION_MOVE, {x, y, 0}), 1);
+    }
+};
+
+}  // namespace turnstest
+
+#endif
