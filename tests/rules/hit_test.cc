@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "tests/rules/combat_fixture.h"
 
@@ -35,6 +36,15 @@ class HitTest : public CombatTest {
             return -1;
         }
         return atoi(trace.c_str() + at + 22);
+    }
+    // A fresh combat game with a green tank next to red infantry.
+    std::pair<a_unit *, a_unit *> fresh_fight()
+    {
+        reset_engine();
+        sides.clear();
+        load_combat();
+        a_unit *att = place(utype("tank"), sides[3], 3, 6);
+        return {att, place(utype("infantry"), sides[1], 4, 6)};
     }
     // A seed from which the next draws give the wanted results.
     static int32_t seed_where(const std::function<bool()> &draws)
@@ -127,11 +137,7 @@ TEST_F(HitTest, ModifiersInTheirOrder)
          }, 1, 0, 60},
     };
     for (const Case &c : cases) {
-        reset_engine();
-        sides.clear();
-        load_combat();
-        a_unit *att = place(utype("tank"), sides[3], 3, 6);
-        a_unit *def = place(utype("infantry"), sides[1], 4, 6);
+        auto [att, def] = fresh_fight();
         c.setup(att, def);
         init_xrandom(7);
         EXPECT_EQ(traced_chance(att, def, c.fire, c.falloff), c.want) << c.what;
@@ -405,11 +411,7 @@ TEST_F(HitTest, MoraleShapesTheRetreatChance)
         {"no morale", 0, true},
     };
     for (const Case &c : cases) {
-        reset_engine();
-        sides.clear();
-        load_combat();
-        a_unit *att = place(utype("tank"), sides[3], 3, 6);
-        a_unit *def = place(utype("infantry"), sides[1], 4, 6);
+        auto [att, def] = fresh_fight();
         def->morale = static_cast<int16_t>(c.morale);
         int32_t s = seed_where([] {
             bool hit = xrandom(100) < 80;
@@ -444,11 +446,7 @@ TEST_F(HitTest, RecordHitEffects)
         {"pending hp stops at the 16-bit floor", -32767, 5, 0, true, -32768},
     };
     for (const Case &c : cases) {
-        reset_engine();
-        sides.clear();
-        load_combat();
-        a_unit *att = place(utype("tank"), sides[3], 3, 6);
-        a_unit *def = place(utype("infantry"), sides[1], 4, 6);
+        auto [att, def] = fresh_fight();
         pelko_test::set_table("hp-min", att->type, def->type, c.hp_min);
         def->hp2 = static_cast<int16_t>(c.hp2_before);
         record_hit(def, c.damage, c.with_attacker ? att : nullptr);
@@ -533,11 +531,7 @@ TEST_F(HitTest, EdgesOfAnAttempt)
         {"damage equal to the hit points", 0, 0, 5, 4, 1, 1, 1, "2 death"},
     };
     for (const Case &c : cases) {
-        reset_engine();
-        sides.clear();
-        load_combat();
-        a_unit *att = place(utype("tank"), sides[3], 3, 6);
-        a_unit *def = place(utype("infantry"), sides[1], 4, 6);
+        auto [att, def] = fresh_fight();
         ASSERT_EQ(u_cxp_max(att->type), 10);
         ASSERT_EQ(u_cxp_max(def->type), 20);
         ASSERT_EQ(def->hp, 4);
@@ -603,11 +597,7 @@ TEST_F(HitTest, ExchangeReportsAndCommits)
          }},
     };
     for (const Case &c : cases) {
-        reset_engine();
-        sides.clear();
-        load_combat();
-        a_unit *att = place(utype("tank"), sides[3], 3, 6);
-        a_unit *def = place(utype("infantry"), sides[1], 4, 6);
+        auto [att, def] = fresh_fight();
         def->hp2 = static_cast<int16_t>(c.def_hp2);
         att->hp2 = static_cast<int16_t>(c.att_hp2);
         combat_attacker = att;
