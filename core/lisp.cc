@@ -877,6 +877,16 @@ bool enter_nesting(a_read_source *src) {
     return true;
 }
 
+// Skips the rest of a line after a semicolon, counting its newline.
+void skip_line_comment(a_read_source *src) {
+    int ch;
+    do {
+        ch = src_getc(src);
+    } while (ch != EOF && ch != '\n');
+    if (ch == '\n')
+        count_newline();
+}
+
 // Reads on to the end of a form that is given up, making nothing: `open`
 // lists are still to be closed and, with `quoted` set, a quote still waits
 // for its form. Tokens are scanned as the reader scans them, so that
@@ -900,11 +910,7 @@ void skip_given_up_form(a_read_source *src, int open, bool quoted) {
         case '`':
             continue;
         case ';':
-            do {
-                ch = src_getc(src);
-            } while (ch != EOF && ch != '\n');
-            if (ch == '\n')
-                count_newline();
+            skip_line_comment(src);
             continue;
         case '#': {
             int next = src_getc(src);
@@ -980,11 +986,7 @@ a_obj *read_form_aux(a_read_source *src) {
             count_newline();
             continue;
         case ';':
-            do {
-                ch = src_getc(src);
-            } while (ch != EOF && ch != '\n');
-            if (ch == '\n')
-                count_newline();
+            skip_line_comment(src);
             continue;
         case '(':
             mark_form_start(src);
