@@ -7,13 +7,16 @@
 // MB/s (the size of the save in 10^6 bytes over the seconds) and the peak
 // resident memory of the process so far.  The game read back must hold the
 // same units, sides and layers: both processes print checksums of them,
-// and the program exits non-zero when they differ.
+// and the program exits non-zero when they differ.  The child also saves
+// the game it read, and that second save must equal the first byte for
+// byte.
 //
 // Usage: bench_saveload [--width W] [--height H] [--sides S] [--units N]
 //   (defaults 360 x 180, 8 sides, 20000 units; doubling the units or the
 //   area shows how each step grows)
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -523,8 +526,28 @@ std::vector<std::string> checksums()
     return out;
 }
 
+// Where the child saves the game it read: a directory beside the save,
+// under the save's own file name, which the save records.
+std::string second_save_path(const std::string &save)
+{
+    size_t slash = save.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : save.substr(0, slash);
+    std::string name = slash == std::string::npos ? save : save.substr(slash + 1);
+    return dir + "/second/" + name;
+}
+
+std::string file_bytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // The child: reads the save, takes it through the start-up steps and
-// writes its time, its peak memory and the checksums to result.
+// writes its time, its peak memory and the checksums to result; then saves
+// the game it read again (without a new save event), for the parent to
+// compare with the first save.
 int read_back(const char *save, const char *result)
 {
     start_engine();
@@ -540,7 +563,9 @@ int read_back(const char *save, const char *result)
     out << secs << "\n" << peak_rss_mib() << "\n";
     for (const std::string &line : checksums())
         out << line << "\n";
-    return out.good() ? 0 : 1;
+    if (!out.good())
+        return 1;
+    return write_game_state_sections(second_save_path(save).c_str()) ? 0 : 1;
 }
 
 int positive_option(const char *name, const char *value)
@@ -597,6 +622,11 @@ int main(int argc, char **argv)
     }
     std::string save = std::string(dir) + "/saveload.g";
     std::string result = std::string(dir) + "/read-back.txt";
+    std::string second = second_save_path(save);
+    if (mkdir((std::string(dir) + "/second").c_str(), 0700) != 0) {
+        perror("mkdir");
+        return 1;
+    }
 
     start_engine();
     auto t0 = clock_type::now();
@@ -651,9 +681,23 @@ int main(int argc, char **argv)
             fault = 1;
         }
     }
-    printf("%s: %s\n", fault ? "FAILED" : "same game read back", wrote.front().c_str());
+    // The game read back, saved again, gives the same file.
+    std::string first_text = file_bytes(save);
+    std::string second_text = file_bytes(second);
+    if (first_text != second_text) {
+        size_t at = 0;
+        while (at < first_text.size() && at < second_text.size() && first_text[at] == second_text[at])
+            ++at;
+        fprintf(stderr, "the second save differs from the first at byte %zu (%zu and %zu bytes)\n",
+                at, first_text.size(), second_text.size());
+        fault = 1;
+    }
+    printf("%s: %s\n", fault ? "FAILED" : "same game read back and saved the same",
+           wrote.front().c_str());
     remove(save.c_str());
     remove(result.c_str());
+    remove(second.c_str());
+    rmdir((std::string(dir) + "/second").c_str());
     rmdir(dir);
     return fault;
 }

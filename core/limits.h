@@ -8,10 +8,18 @@
 #include <cstdint>
 
 // Deepest nesting that a recursive walk over a value (evaluation, comparison,
-// printing, boolean expressions) follows. The reader admits lists nested as
-// deep; evaluation can build deeper ones. A thousand levels of the deepest
-// walk stay well inside the default stack, also under the sanitizers.
+// printing, boolean expressions) follows. The reader admits a few levels
+// more (max_read_depth, below); evaluation can build deeper ones. A
+// thousand levels of the deepest walk stay well inside the default stack,
+// also under the sanitizers.
 constexpr int max_value_depth = 1000;
+
+// Deepest nesting of lists and quotes the reader accepts in one form; a
+// form nested deeper is skipped with a warning. It lies above
+// max_value_depth, so that every value printed whole reads back also where
+// a saved game writes it inside other forms: a global as (set NAME 'VALUE)
+// adds two levels, a variant's clause inside the module form three.
+constexpr int max_read_depth = max_value_depth + 16;
 
 // Most cells one walk over a value visits; a shared cell counts each time it
 // is reached. Walks started inside another (a comparison made while

@@ -11,7 +11,7 @@
 //   names; only "else" and "end-if" come back as symbols, so that the form
 //   interpreter can find where the branch ends.
 // - Nothing that outside text controls may exhaust the stack or the machine:
-//   the reader refuses lists nested deeper than max_list_depth, and every
+//   the reader gives up forms nested deeper than max_read_depth, and every
 //   walk that recurses on a value (evaluation, comparison, printing, boolean
 //   expressions) follows heads by recursion but tails by loops, stops past
 //   max_value_depth, and shares one budget of cells per outermost walk, so
@@ -858,17 +858,107 @@ a_obj *read_number(a_read_source *src, int first) {
 
 a_obj *read_list(a_read_source *src);
 
-// Goes one level deeper into a list; past the deepest level the read fails
-// with a warning instead, so that no text can exhaust the stack.
+// What a read call has run into (a_read_source.failed): the end of the
+// input inside a form, already reported; or a form nested too deep, which
+// is being skipped.
+constexpr int read_hit_end = 1;
+constexpr int read_too_deep = 2;
+
+// Goes one level deeper into a list; past the deepest level the form is
+// given up with a warning instead, so that no text can exhaust the stack.
 bool enter_nesting(a_read_source *src) {
-    if (src->depth >= max_list_depth) {
-        init_warning("lists nested more than %d deep, returning EOF%s", max_list_depth,
+    if (src->depth >= max_read_depth) {
+        init_warning("lists nested more than %d deep, skipping the form%s", max_read_depth,
                      read_error_context(src));
-        src->failed = 1;
+        src->failed = read_too_deep;
         return false;
     }
     ++src->depth;
     return true;
+}
+
+// Skips the rest of a line after a semicolon, counting its newline.
+void skip_line_comment(a_read_source *src) {
+    int ch;
+    do {
+        ch = src_getc(src);
+    } while (ch != EOF && ch != '\n');
+    if (ch == '\n')
+        count_newline();
+}
+
+// Reads on to the end of a form that is given up, making nothing: `open`
+// lists are still to be closed and, with `quoted` set, a quote still waits
+// for its form. Tokens are scanned as the reader scans them, so that
+// parentheses inside strings, bar symbols and comments do not count, and
+// lines are counted; nothing recurses. At the end of the input the read
+// ends there.
+void skip_given_up_form(a_read_source *src, int open, bool quoted) {
+    while (open > 0 || quoted) {
+        int ch = src_getc(src);
+        switch (ch) {
+        case EOF:
+            src->failed = read_hit_end;
+            return;
+        case '\n':
+            count_newline();
+            continue;
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\'':
+        case '`':
+            continue;
+        case ';':
+            skip_line_comment(src);
+            continue;
+        case '#': {
+            int next = src_getc(src);
+            if (next == '|') {
+                if (!skip_block_comment(src)) {
+                    src->failed = read_hit_end;
+                    return;
+                }
+                continue;
+            }
+            src_ungetc(src, next);
+            break;
+        }
+        case '(':
+            ++open;
+            continue;
+        case ')':
+            // A quote followed by a closing parenthesis reads as nothing.
+            if (open == 0) {
+                src_ungetc(src, ch);
+                return;
+            }
+            --open;
+            break;
+        case '"':
+            read_delimited_token(src, string_token);
+            break;
+        case '|':
+            read_delimited_token(src, bar_token);
+            break;
+        default:
+            if (is_digit(ch) || ch == '+' || ch == '-' || ch == '.') {
+                // The characters a number is read with.
+                do {
+                    ch = src_getc(src);
+                } while (is_digit(ch) || ch == '.' || ch == 'd' || ch == '+' || ch == '-');
+                if (ch != '%')
+                    src_ungetc(src, ch);
+            } else {
+                src_ungetc(src, ch);
+                read_delimited_token(src, plain_token);
+            }
+            break;
+        }
+        // A whole form was passed over.
+        if (open == 0)
+            quoted = false;
+    }
 }
 
 a_obj *read_form_aux(a_read_source *src) {
@@ -896,11 +986,7 @@ a_obj *read_form_aux(a_read_source *src) {
             count_newline();
             continue;
         case ';':
-            do {
-                ch = src_getc(src);
-            } while (ch != EOF && ch != '\n');
-            if (ch == '\n')
-                count_newline();
+            skip_line_comment(src);
             continue;
         case '(':
             mark_form_start(src);
@@ -926,8 +1012,10 @@ a_obj *read_form_aux(a_read_source *src) {
             if (!actually_read_lisp)
                 return lispnil;
             // A quote makes a list, so it counts as one level of nesting.
-            if (!enter_nesting(src))
+            if (!enter_nesting(src)) {
+                skip_given_up_form(src, 0, true);
                 return lispeof;
+            }
             a_obj *form = read_form_aux(src);
             --src->depth;
             if (form == lispeof || form == lispclosingparen)
@@ -950,15 +1038,21 @@ a_obj *read_form_aux(a_read_source *src) {
 }
 
 a_obj *read_list(a_read_source *src) {
-    if (!enter_nesting(src))
+    if (!enter_nesting(src)) {
+        skip_given_up_form(src, 1, false);
         return lispeof;
+    }
     list_builder elements;
     for (;;) {
         a_obj *form = read_form_aux(src);
         if (form == lispeof) {
-            if (!src->failed) {
+            if (src->failed == read_too_deep) {
+                // What is inside was given up and passed over: so is the
+                // rest of this list.
+                skip_given_up_form(src, 1, false);
+            } else if (!src->failed) {
                 init_warning("missing a close paren, returning EOF%s", read_error_context(src));
-                src->failed = 1;
+                src->failed = read_hit_end;
             }
             --src->depth;
             return lispeof;
@@ -976,6 +1070,12 @@ a_obj *read_top_form(a_read_source *src, int *p1, int *p2) {
     start_line = p1;
     end_line = p2;
     a_obj *form = read_form_aux(src);
+    // A form given up was passed over whole: the next one is read instead.
+    while (form == lispeof && src->failed == read_too_deep) {
+        src->failed = 0;
+        src->depth = 0;
+        form = read_form_aux(src);
+    }
     if (form == lispclosingparen) {
         init_warning("extra close paren, substituting nil%s", read_error_context(src));
         form = lispnil;
@@ -1298,9 +1398,10 @@ void fprint_obj(FILE *fp, value_walk &walk, a_obj *obj) {
 
 }  // namespace
 
-void fprintlisp(FILE *fp, a_obj *obj) {
+bool fprintlisp(FILE *fp, a_obj *obj) {
     value_walk walk("fprintlisp");
     fprint_obj(fp, walk, obj);
+    return !walk.stopped();
 }
 
 void fprint_list(FILE *fp, a_obj *list) {

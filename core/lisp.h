@@ -151,8 +151,6 @@ struct a_read_source {
     int failed;     // this read already failed and was reported
 };
 
-// The deepest nesting of lists the reader accepts.
-constexpr int max_list_depth = 1000;
 // The longest symbol name the reader keeps.
 constexpr int max_token_length = 1000;
 
@@ -180,7 +178,9 @@ a_obj *read_form_from_string(const char *str, int *p1, int *p2, const char **end
 a_obj *read_form_from_string(char *str, int *p1, int *p2, char **endstr);
 
 // Printers.
-void fprintlisp(FILE *fp, a_obj *obj);
+// False when the value was too deep or too large to print whole, so that
+// some of it was printed as " ... ".
+bool fprintlisp(FILE *fp, a_obj *obj);
 void fprint_list(FILE *fp, a_obj *list);
 void sprintlisp(char *buf, a_obj *obj, int len);
 void sprint_list(char *buf, a_obj *list, int len);

@@ -259,8 +259,10 @@ std::string save_and_reload()
     if (int64_t{area.width} * area.height > max_saved_cells)
         return "";
     const char *path = "fuzzed-save.g";
+    // A game holding a value too deep or too large to be written whole is
+    // refused by the writer: there is no save to read back.
     if (write_entire_game_state(path) != 1)
-        return "the game read could not be saved";
+        return write_stopped() ? "" : "the game read could not be saved";
     std::string saved;
     if (FILE *fp = fopen(path, "rb")) {
         char buf[65536];

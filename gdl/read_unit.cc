@@ -313,7 +313,7 @@ void unit_binding(a_unit *unit, a_obj *binding, pending &later)
     case K_N: {
         a_obj *value = cadr(binding);
         if (stringp(value) || symbolp(value))
-            set_unit_name(unit->side, unit, c_string(value));
+            copy_unit_name(unit, c_string(value));
         break;
     }
     case K_NB: unit->number = simple_value(binding); break;
@@ -713,6 +713,11 @@ void interp_past_unit(a_obj *form)
     // saved game lists its past units before its events.
     if (history == nullptr)
         init_history();
+    // A second past unit of one id could never be found by it.
+    if (find_past_unit(id) != nullptr) {
+        read_warning("Past unit id %d already in use, skipping the form", id);
+        return;
+    }
     a_pastunit *past = create_past_unit(u, id);
     past->side = indepside;
     rest = cdr(rest);

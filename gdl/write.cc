@@ -6,6 +6,7 @@
 #include "gdl/write.h"
 
 #include <cinttypes>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/lisp.h"
@@ -16,9 +17,15 @@
 
 namespace {
 
-// Sends text to the file, or to the packet when there is no file.
+// A value of the save could not be written whole.
+bool value_cut = false;
+
+// Sends text to the file, or to the packet when there is no file; nothing
+// once the writing has stopped.
 void emit(const char *text)
 {
+    if (write_stopped())
+        return;
     if (write_output != nullptr)
         fputs(text, write_output);
     else
@@ -72,6 +79,13 @@ void write_value_list(const char *name, const T *values, int count, int64_t dflt
 
 }  // namespace
 
+bool write_stopped()
+{
+    return value_cut || (write_output != nullptr && ferror(write_output) != 0);
+}
+
+void restart_writing() { value_cut = false; }
+
 void start_form(const char *name)
 {
     emit("(");
@@ -117,8 +131,27 @@ void add_value_to_form(int v, int dice) { emit(" " + table_value_text(v, dice));
 
 void add_obj_to_form(a_obj *value)
 {
+    if (write_stopped())
+        return;
     if (write_output != nullptr) {
-        fprintlisp(write_output, value);
+        // The value is printed whole first and then written in one piece,
+        // so that a failed write stops it like any other text.  A value
+        // shortened by the printer would read back as another one: the
+        // save stops instead (the printer has said why).
+        char *text = nullptr;
+        size_t size = 0;
+        FILE *printed = open_memstream(&text, &size);
+        if (printed == nullptr) {
+            value_cut = true;
+            return;
+        }
+        bool whole = fprintlisp(printed, value);
+        bool made = fclose(printed) == 0 && text != nullptr;
+        if (whole && made)
+            fwrite(text, 1, size, write_output);
+        else
+            value_cut = true;
+        free(text);
         return;
     }
     // Packets carry at most this much of one printed value.

@@ -46,7 +46,17 @@ void reshape_xy(int x, int y, int *xout, int *yout);
 int unreshape_xy(int x, int y, int *xout, int *yout);
 
 // ---- Primitives.  Each writes to write_output; with no file the same text
-// goes to the outgoing game-text packet instead.
+// goes to the outgoing game-text packet instead.  Once the writing has
+// stopped they write nothing.
+
+// Whether the writing has stopped: a write to the file failed, or a value
+// could not be written whole (too deep or too large for the printer), so
+// that what is written would not read back as the game.  A value not
+// written whole is remembered after the text is done, until the next one
+// starts (restart_writing).
+bool write_stopped();
+// Forgets that a value could not be written, for the next text.
+void restart_writing();
 
 // "(" and the name.
 void start_form(const char *name);
@@ -119,8 +129,13 @@ int write_entire_game_state(const char *path);
 // what write_entire_game_state does after recording it.
 int write_game_state_sections(const char *path);
 // Writes the sections the module's write selection asks for; 1, or 0 when
-// there is no output.
+// there is no output or it could not be written whole.
 int write_game_module(a_module *module, const char *path);
+// The sections of write_game_module, written to fp (null: the outgoing
+// packet); 1 when all of them were written whole, 0 when the writing
+// stopped (write_stopped) at a failed write or a value that could not be
+// written whole.
+int write_module_sections(a_module *module, FILE *fp);
 
 // Sections of a saved game, in the order they are written.
 void write_variants(a_variant *variants);

@@ -299,9 +299,10 @@ void write_sides(a_module *module)
         if (views)
             write_side_views(side, compress);
     }
-    // A game that never made its sides has no independents to write; their
-    // form would make them and a side more.
-    if (indepside == nullptr)
+    // A game that never made its sides has no independents to write: their
+    // form would make them (with their names) and, without a record, a
+    // side more.
+    if (indepside == nullptr || nextsideid == 0)
         return;
     start_form("independent-units");
     newline_form();

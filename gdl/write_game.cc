@@ -86,13 +86,14 @@ class save_file {
         return nullptr;
     }
 
-    // Closes the file and puts it in place of the target; on any failure
-    // the temporary file goes and the target stays as it was.
-    bool finish()
+    // Closes the file and, when it was written whole, puts it in place of
+    // the target; on any failure the temporary file goes and the target
+    // stays as it was.
+    bool finish(bool whole)
     {
         if (fp_ == nullptr)
             return false;
-        bool ok = ferror(fp_) == 0;
+        bool ok = whole && ferror(fp_) == 0;
         if (fflush(fp_) != 0)
             ok = false;
         if (ok && fsync(fileno(fp_)) != 0)
@@ -260,30 +261,37 @@ int write_game_module(a_module *module, const char *path)
         fp = file.open(path);
     if (fp == nullptr && tmprid <= 0)
         return 0;
+    int whole = write_module_sections(module, fp);
+    if (fp != nullptr)
+        return file.finish(whole != 0) ? 1 : 0;
+    flush_write();
+    return whole;
+}
+
+int write_module_sections(a_module *module, FILE *fp)
+{
     write_output = fp;
+    restart_writing();
     bool all = module->def_all != 0;
-    write_module_header(module);
-    if (all || module->def_types)
-        write_type_definitions();
-    if (all || module->def_tables)
-        write_tables(module->compress_tables);
-    if (all || module->def_globals)
-        write_globals();
-    if (all || module->def_scoring)
-        write_scorekeepers();
+    // Each section is written only while the writing goes well: after a
+    // failed write nothing more is tried.
+    auto section = [](bool wanted, const auto &write) {
+        if (wanted && !write_stopped())
+            write();
+    };
+    section(true, [&] { write_module_header(module); });
+    section(all || module->def_types, [] { write_type_definitions(); });
+    section(all || module->def_tables, [&] { write_tables(module->compress_tables); });
+    section(all || module->def_globals, [] { write_globals(); });
+    section(all || module->def_scoring, [] { write_scorekeepers(); });
     reshaping_output = reshape_the_output(module);
     reshaping_module = module;
-    if (all || module->def_world)
-        write_world();
-    if (all || module->def_areas)
-        write_areas(module);
-    if (all || module->def_sides) {
-        write_doctrines();
-        write_sides(module);
-    }
-    if (all || module->def_players)
-        write_players();
-    if (all || module->def_units) {
+    section(all || module->def_world, [] { write_world(); });
+    section(all || module->def_areas, [&] { write_areas(module); });
+    section(all || module->def_sides, [] { write_doctrines(); });
+    section(all || module->def_sides, [&] { write_sides(module); });
+    section(all || module->def_players, [] { write_players(); });
+    section(all || module->def_units, [&] {
         // With units kept as specs the forms below would make no unit when
         // read back after the globals: they are read with creation on.
         bool specs_only = g_create_units() == 0;
@@ -292,23 +300,18 @@ int write_game_module(a_module *module, const char *path)
         write_units(module);
         if (specs_only)
             write_create_units_flag(0);
-    }
-    if (all || module->def_history)
-        write_history();
-    if (all) {
-        write_namers();
-        write_image_families();
-    }
-    write_module_text("instructions", module->instructions);
-    write_module_text("notes", module->notes);
-    write_module_text("design-notes", module->design_notes);
+    });
+    section(all || module->def_history, [] { write_history(); });
+    section(all, [] { write_namers(); });
+    section(all, [] { write_image_families(); });
+    section(true, [&] { write_module_text("instructions", module->instructions); });
+    section(true, [&] { write_module_text("notes", module->notes); });
+    section(true, [&] { write_module_text("design-notes", module->design_notes); });
+    bool whole = !write_stopped();
     reshaping_output = 0;
     reshaping_module = nullptr;
     write_output = nullptr;
-    if (fp != nullptr)
-        return file.finish() ? 1 : 0;
-    flush_write();
-    return 1;
+    return whole ? 1 : 0;
 }
 
 void write_variants(a_variant *variants)
@@ -345,4 +348,5 @@ void reset_write()
     spare_file_name.clear();
     spare_file_name.shrink_to_fit();
     temp_serial = 0;
+    restart_writing();
 }

@@ -19,20 +19,22 @@ a_module *reshaping_module = nullptr;
 void write_layer_run(int count, int value)
 {
     FILE *out = write_output;
-    if (out == nullptr)
+    if (out == nullptr || write_stopped())
         return;
+    // The run goes out in one piece, so that a failed write stops it.
+    char text[32];
+    int n = 0;
     bool coded = value >= 0 && value <= 63;
-    if (count > 1) {
-        fprintf(out, "%d", count);
-        if (!coded)
-            fputc('*', out);
-    }
+    if (count > 1)
+        n = snprintf(text, sizeof text, coded ? "%d" : "%d*", count);
     if (value >= 0 && value <= 29)
-        fputc('a' + value, out);
+        text[n++] = static_cast<char>('a' + value);
     else if (value >= 30 && value <= 63)
-        fputc(value + 28, out);
+        text[n++] = static_cast<char>(value + 28);
     else
-        fprintf(out, "%d,", value);
+        n += snprintf(text + n, sizeof text - n, "%d,", value);
+    text[n] = '\0';
+    fputs(text, out);
 }
 
 void write_layer(layer_getter getter, int lo, int hi, int compress)
@@ -44,6 +46,9 @@ void write_layer(layer_getter getter, int lo, int hi, int compress)
     int height = reshaped ? reshaping_module->final_height : area.height;
     int64_t clamped = 0;
     for (int y = height - 1; y >= 0; --y) {
+        // After a failed write the rest of the layer is not tried.
+        if (write_stopped())
+            return;
         fputs("  \"", write_output);
         int runcount = 0;
         int runvalue = 0;
@@ -71,7 +76,8 @@ void write_layer(layer_getter getter, int lo, int hi, int compress)
         }
         if (runcount > 0)
             write_layer_run(runcount, runvalue);
-        fputs("\"\n", write_output);
+        if (!write_stopped())
+            fputs("\"\n", write_output);
     }
     if (clamped > 0)
         run_warning("%lld values not between %d and %d", (long long)clamped, lo, hi);

@@ -52,11 +52,6 @@ void write_numbers_prop(const char *name, const int16_t *values, int count)
     close_prop();
 }
 
-// The escaped text of a symbol name, kept apart from the shared buffer
-// the escapers answer.
-std::string symbol_text(const char *name) { return escaped_symbol(name != nullptr ? name : ""); }
-
-std::string string_text(const char *text) { return escaped_string(text != nullptr ? text : ""); }
 
 void write_unit_namers(a_side *side)
 {
@@ -64,7 +59,7 @@ void write_unit_namers(a_side *side)
         return;
     open_prop("unit-namers");
     for (int u = 0; u < numutypes; ++u)
-        add_to_form(string_text(side->unit_namers[u]).c_str());
+        add_to_form(printed_string(side->unit_namers[u]).c_str());
     close_prop();
 }
 
@@ -103,7 +98,7 @@ void write_treasury(a_side *side)
 std::string doctrine_ref(const a_doctrine *doctrine)
 {
     if (doctrine->name != nullptr && doctrine->name[0] != '\0')
-        return symbol_text(doctrine->name);
+        return printed_symbol(doctrine->name);
     return std::to_string(doctrine->id);
 }
 
@@ -237,7 +232,7 @@ void write_unit_views(a_side *side)
         start_form(escaped_utype_name(view->type).c_str());
         add_num_to_form(view->siden);
         if (view->name != nullptr)
-            add_to_form(string_text(view->name).c_str());
+            add_to_form(printed_string(view->name).c_str());
         add_num_to_form(view->size);
         add_num_to_form(view->x);
         add_num_to_form(view->y);
@@ -434,9 +429,9 @@ void write_side_view_layer(const char *keyword, layer_getter getter, int compres
     open_view_form(keyword);
     std::string keyword_text = keyword;
     if (keyword_text == "aux-terrain-view")
-        add_to_form(symbol_text(t_type_name(tmpttype)).c_str());
+        add_to_form(printed_symbol(t_type_name(tmpttype)).c_str());
     else if (keyword_text == "material-view" || keyword_text == "material-view-dates")
-        add_to_form(symbol_text(m_type_name(tmpmtype)).c_str());
+        add_to_form(printed_symbol(m_type_name(tmpmtype)).c_str());
     newline_form();
     write_layer(getter, -32767, 32767, compress);
     close_view_form();

@@ -69,7 +69,7 @@ bool type_name_is_form_keyword(int u)
 void write_side_ref(a_side *side)
 {
     if (side != nullptr && has_value(side->symbol) && symbolp(side->symbol))
-        add_to_form(escaped_symbol(c_string(side->symbol)));
+        add_to_form(printed_symbol(c_string(side->symbol)).c_str());
     else
         add_num_to_form(side_number(side));
 }
@@ -142,7 +142,7 @@ void write_unit(a_unit *unit, a_module *module)
         } else if (tsym != nullptr) {
             space_form();
             start_form("in");
-            add_to_form(escaped_symbol(c_string(tsym)));
+            add_to_form(printed_symbol(c_string(tsym)).c_str());
             end_form();
         } else {
             write_text_prop("in", transport->name);
@@ -151,7 +151,7 @@ void write_unit(a_unit *unit, a_module *module)
     if (sym != nullptr) {
         space_form();
         start_form("sym");
-        add_to_form(escaped_symbol(c_string(sym)));
+        add_to_form(printed_symbol(c_string(sym)).c_str());
         end_form();
     }
     if (all || module->def_unit_props)
@@ -275,14 +275,21 @@ void write_unit_act(a_unit *unit)
     const a_actorstate *act = unit->act;
     if (!alive(unit) || act == nullptr)
         return;
-    int acp = u_acp(unit->type);
+    int u = unit->type;
+    int acp = u_acp(u);
+    // A complete unit whose points lie below the type's least (as a fresh
+    // action state has them) is given a turn's points when the game is
+    // read and placed: written so, the text is what reading it gives.
+    int current = act->acp, initial = act->initacp;
+    if (completed(unit) && (current < u_acp_min(u) || initial < u_acp_min(u)))
+        current = initial = acp;
     bool prepared = act->nextaction.type != 0;
-    if (act->acp == acp && act->initacp == acp && act->actualmoves == 0 && !prepared)
+    if (current == acp && initial == acp && act->actualmoves == 0 && !prepared)
         return;
     newline_form();
     space_form();
-    write_num_prop("acp", act->acp, acp, 0, 0);
-    write_num_prop("acp0", act->initacp, acp, 0, 0);
+    write_num_prop("acp", current, acp, 0, 0);
+    write_num_prop("acp0", initial, acp, 0, 0);
     write_num_prop("am", act->actualmoves, 0, 0, 0);
     if (prepared)
         write_action(&act->nextaction, unit->id);
@@ -419,7 +426,7 @@ void write_namers()
         if (!pointerp(namer))
             continue;
         start_form("namer");
-        add_to_form(escaped_symbol(c_string(namer->v.ptr.name)));
+        add_to_form(printed_symbol(c_string(namer->v.ptr.name)).c_str());
         newline_form();
         space_form();
         space_form();

@@ -45,7 +45,7 @@ struct a_unit_extras {
 struct a_unit {
     int16_t type;           // unit type; 0 in side-list heads
     int32_t id;             // unique, never reused; -1 in the pool and in heads
-    char *name;             // proper name or null; set only by set_unit_name
+    char *name;             // proper name or null; set only by copy_unit_name
     int32_t number;         // serial number within its side and type, 0 = none
     int16_t x, y;           // cell; both -1 while in no cell
     int16_t z;              // non-zero even = twice an altitude
@@ -240,8 +240,11 @@ int unit_trusts_unit(a_unit *unit1, a_unit *unit2);
 // display work.
 void set_unit_side(a_unit *unit, a_side *side);
 void set_unit_origside(a_unit *unit, a_side *side);
-// Stores a copy of the name ("" counts as none); the old text is kept for
-// whoever still points at it.
+// Stores a copy of the name ("" counts as none), recording nothing; the old
+// text is kept for whoever still points at it.
+void copy_unit_name(a_unit *unit, const char *name);
+// A change of name: unless the name stays the same, the change goes into
+// the history, the name is copied and the displays learn of it.
 void set_unit_name(a_side *side, a_unit *unit, const char *name);
 void add_to_unit_hp(a_unit *unit, int n);
 void change_morale(a_unit *unit, int sign, int amount);

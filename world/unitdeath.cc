@@ -329,6 +329,14 @@ void set_unit_origside(a_unit *unit, a_side *side)
         unit->origside = side;
 }
 
+void copy_unit_name(a_unit *unit, const char *name)
+{
+    if (unit == nullptr)
+        return;
+    // The old text stays: past units and unit views still point at it.
+    unit->name = present(name) ? copy_string(name) : nullptr;
+}
+
 void set_unit_name(a_side *side, a_unit *unit, const char *name)
 {
     if (unit == nullptr)
@@ -339,10 +347,8 @@ void set_unit_name(a_side *side, a_unit *unit, const char *name)
         return;
     if (newname != nullptr && oldname != nullptr && strcmp(newname, oldname) == 0)
         return;
-    char *stored = newname != nullptr ? copy_string(newname) : nullptr;
-    record_unit_name_change(unit, stored);
-    // The old text stays: past units and unit views still point at it.
-    unit->name = stored;
+    record_unit_name_change(unit, newname);
+    copy_unit_name(unit, newname);
     update_unit_display(side, unit, 1);
     update_unit_display(unit->side, unit, 1);
 }

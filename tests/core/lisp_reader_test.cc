@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/limits.h"
 #include "tests/core/lisp_support.h"
 
 using namespace lisp_test;
@@ -160,20 +161,22 @@ TEST_F(LispReader, LongTokens)
 
 TEST_F(LispReader, NestingIsCapped)
 {
-    std::string ok = std::string(1000, '(') + "x" + std::string(1000, ')');
+    const int limit = max_read_depth;
+    std::string ok = std::string(limit, '(') + "x" + std::string(limit, ')');
     a_obj *form = read1(ok);
     int depth = 0;
     while (consp(form)) {
         ++depth;
         form = car(form);
     }
-    EXPECT_EQ(depth, 1000);
+    EXPECT_EQ(depth, limit);
     EXPECT_EQ(describe(form), "Y|x|");
     EXPECT_TRUE(headless::reports().empty());
 
-    const std::string expected =
-        "lists nested more than 1000 deep, returning EOF(context \"" + std::string(127, '(') + "\")";
-    std::string deep = std::string(1001, '(') + "x" + std::string(1001, ')');
+    const std::string skipped =
+        "lists nested more than " + std::to_string(limit) + " deep, skipping the form";
+    const std::string expected = skipped + "(context \"" + std::string(127, '(') + "\")";
+    std::string deep = std::string(limit + 1, '(') + "x" + std::string(limit + 1, ')');
     EXPECT_EQ(read1(deep), lispeof);
     EXPECT_EQ(report_texts(), std::vector<std::string>{expected});
 
@@ -183,11 +186,74 @@ TEST_F(LispReader, NestingIsCapped)
     EXPECT_EQ(report_texts(), std::vector<std::string>{expected});
 
     headless::clear();
-    std::string quotes = std::string(1001, '\'') + "x";
+    std::string quotes = std::string(limit + 1, '\'') + "x";
     EXPECT_EQ(read1(quotes), lispeof);
     EXPECT_EQ(report_texts(),
-              std::vector<std::string>{"lists nested more than 1000 deep, returning EOF(context \"" +
-                                       std::string(127, '\'') + "\")"});
+              std::vector<std::string>{skipped + "(context \"" + std::string(127, '\'') + "\")"});
+}
+
+// A form nested too deep is passed over whole, as the reader would have
+// read it: parentheses in strings, bar symbols and comments, quotes and
+// numbers do not end it early. The forms after it are read, with their
+// lines counted.
+TEST_F(LispReader, AFormTooDeepIsSkippedAndReadingGoesOn)
+{
+    const int limit = max_read_depth;
+    const std::string open(limit + 5, '(');
+    const std::string close(limit + 5, ')');
+    const std::string inner = " \"a ) string\" |a ) bar| 1d6+2) ; a ) comment\n"
+                              " #| a ) block |# '(q) 'r `s 12.5% sym\\)bol (";
+    struct row {
+        const char *what;
+        std::string text;
+        std::vector<std::string> forms;
+    };
+    const row rows[] = {
+        {"a list", open + "x" + close + " next", {"Y|next|"}},
+        {"tokens that hold parentheses",
+         open + inner + close + "\n(after 1)", {"(Y|after| N:1)"}},
+        {"a quote chain", std::string(limit + 1, '\'') + "(a (b) c) next", {"Y|next|"}},
+        {"a quote at the limit inside a list",
+         std::string(limit - 1, '(') + "'(a)" + std::string(limit - 1, ')') + " next",
+         {"Y|next|"}},
+        {"two in a row", open + close + "\n" + open + close + " last", {"Y|last|"}},
+    };
+    for (const row &r : rows) {
+        headless::clear();
+        EXPECT_EQ(read_all(r.text), r.forms) << r.what;
+        std::vector<std::string> reports = report_texts();
+        EXPECT_FALSE(reports.empty()) << r.what;
+        for (const std::string &text : reports)
+            EXPECT_EQ(text.rfind("lists nested more than " + std::to_string(limit) +
+                                     " deep, skipping the form(context",
+                                 0),
+                      0u)
+                << r.what << ": " << text;
+    }
+
+    // The line counters: the warning names the lines of the form given up,
+    // and the next form starts on its own line.
+    headless::clear();
+    std::string text = "(a)\n" + open + "\n\"x\ny\"\n" + close + "\n(b)\n";
+    FILE *fp = file_with(text);
+    int start = 1, end = 1;
+    EXPECT_EQ(describe(read_form(fp, &start, &end)), "(Y|a|)");
+    EXPECT_EQ(describe(read_form(fp, &start, &end)), "(Y|b|)");
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(read_form(fp, &start, &end), lispeof);
+    fclose(fp);
+    std::vector<std::string> reports = report_texts();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("lists nested more than " + std::to_string(limit) +
+                                   " deep, skipping the form(at line 2, context",
+                               0),
+              0u)
+        << reports[0];
+
+    // Given up at the end of the input: one warning, then the end.
+    headless::clear();
+    EXPECT_EQ(read_all(open + "\"unclosed"), std::vector<std::string>{});
+    EXPECT_EQ(report_texts().size(), 1u);
 }
 
 TEST_F(LispReader, ContextShowsTheLast127CharactersAndLineCounters)

@@ -19,6 +19,7 @@
 
 #include "ai/ai.h"
 #include "core/generic.h"
+#include "core/limits.h"
 #include "core/lisp.h"
 #include "core/tables.h"
 #include "core/types.h"
@@ -65,8 +66,10 @@ struct reread {
 
 // Runs the driver on save, writing into outdir; the driver runs in cwd
 // with home as its home directory when these are given.
+// With history set the driver starts the history log before it reads.
 reread read_in_fresh_process(const std::string &save, const std::string &outdir,
-                             const std::string &cwd = "", const std::string &home = "")
+                             const std::string &cwd = "", const std::string &home = "",
+                             bool history = false)
 {
     reread r;
     pid_t pid = fork();
@@ -77,8 +80,12 @@ reread read_in_fresh_process(const std::string &save, const std::string &outdir,
             setenv("HOME", home.c_str(), 1);
             unsetenv("PELKO_HOME");
         }
-        execl(PELKO_ROUNDTRIP_DRIVER, PELKO_ROUNDTRIP_DRIVER, save.c_str(), outdir.c_str(),
-              static_cast<char *>(nullptr));
+        if (history)
+            execl(PELKO_ROUNDTRIP_DRIVER, PELKO_ROUNDTRIP_DRIVER, "--history", save.c_str(),
+                  outdir.c_str(), static_cast<char *>(nullptr));
+        else
+            execl(PELKO_ROUNDTRIP_DRIVER, PELKO_ROUNDTRIP_DRIVER, save.c_str(), outdir.c_str(),
+                  static_cast<char *>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -193,14 +200,15 @@ class RoundTrip : public pelko_test::EngineTest {
     // the second text and the state read equal the first.
     static void expect_same_game_read_back(const std::string &path, const std::string &outdir,
                                            const std::string &cwd = "",
-                                           const std::string &home = "")
+                                           const std::string &home = "",
+                                           bool history = false)
     {
         headless::clear();
         ASSERT_EQ(write_game_state_sections(path.c_str()), 1);
         EXPECT_EQ(joined_reports(), "");
         std::string wrote = pelko_test::read_file(path);
         std::string dumped = pelko_test::dump_game_state();
-        reread r = read_in_fresh_process(path, outdir, cwd, home);
+        reread r = read_in_fresh_process(path, outdir, cwd, home, history);
         ASSERT_EQ(r.status, 0);
         EXPECT_EQ(r.reports, "");
         EXPECT_EQ(first_difference(wrote, r.text), "");
@@ -214,9 +222,13 @@ class RoundTrip : public pelko_test::EngineTest {
     // With views set, the sides' views are made and filled first, once the
     // world's weather is known, so that the units see around them as they
     // take their places, as they do in the game that reads the save.
-    static void load_main_module(const char *name, bool views = false)
+    // With history set the history log is started before the module is
+    // read, as the game's start-up has it.
+    static void load_main_module(const char *name, bool views = false, bool history = false)
     {
         pelko_test::start_fresh_game(fixture_lib());
+        if (history)
+            init_history();
         mainmodule = get_game_module(name);
         load_game_module(mainmodule, 1);
         if (views) {
@@ -346,6 +358,94 @@ TEST_F(RoundTrip, RichGameReadsBackTheSame)
         EXPECT_NE(text.find(part), std::string::npos) << part;
     // The dead unit is gone.
     EXPECT_EQ(text.find("(# 42)"), std::string::npos);
+}
+
+// The number of past units in the list.
+int past_unit_count()
+{
+    int n = 0;
+    for (a_pastunit *p = past_unit_list; p != nullptr; p = p->next)
+        ++n;
+    return n;
+}
+
+// With the history log started before anything is read, as the game's
+// start-up has it, reading the named units of the module and of the save
+// makes no past unit: the save holds the fixture's two past units and the
+// dead unit's, and reads back to the same.
+TEST_F(RoundTrip, RichGameReadsBackTheSameWithTheHistoryStarted)
+{
+    pelko_test::TempDir dir;
+    fs::create_directories(dir.file("first"));
+    fs::create_directories(dir.file("second"));
+    load_main_module("roundtrip", true, true);
+    ASSERT_EQ(joined_reports(), "");
+    EXPECT_EQ(past_unit_count(), 2);
+    add_run_time_state();
+    ASSERT_EQ(past_unit_count(), 3);
+    std::string save = dir.file("first/history-save.g");
+    expect_same_game_read_back(save, dir.file("second"), "", "", true);
+    std::string text = pelko_test::read_file(save);
+    size_t exus = 0;
+    for (size_t at = text.find("(exu "); at != std::string::npos; at = text.find("(exu ", at + 1))
+        ++exus;
+    EXPECT_EQ(exus, 3u);
+}
+
+// A value nested as deep as the printer writes whole, kept in a global, is
+// written inside (set NAME 'VALUE) and must still be read back whole, and
+// everything after it in the save with it.
+TEST_F(RoundTrip, AGlobalNestedToThePrintersDepthReadsBack)
+{
+    pelko_test::TempDir dir;
+    fs::create_directories(dir.file("first"));
+    fs::create_directories(dir.file("second"));
+    load_main_module("roundtrip");
+    ASSERT_EQ(joined_reports(), "");
+    a_obj *value = new_string(copy_string("deep"));
+    for (int i = 0; i < max_value_depth; ++i)
+        value = cons(value, lispnil);
+    set_g_action_movies(value);
+    std::string save = dir.file("first/deep-save.g");
+    expect_same_game_read_back(save, dir.file("second"));
+    EXPECT_NE(pelko_test::read_file(save).find("(set action-movies '" +
+                                               std::string(max_value_depth, '(') + "\"deep\""),
+              std::string::npos);
+}
+
+// A complete unit made in play has the points of a fresh action state,
+// below its type's least; reading a save gives such a unit a turn's
+// points, so the save says so and a second save is the same.
+TEST_F(RoundTrip, FreshActionPointsReadBackAsWritten)
+{
+    pelko_test::TempDir dir;
+    fs::create_directories(dir.file("first"));
+    fs::create_directories(dir.file("second"));
+    load_main_module("roundtrip");
+    ASSERT_EQ(joined_reports(), "");
+    a_unit *unit = create_unit(utype_from_name("infantry"), 1);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(unit->act, nullptr);
+    ASSERT_LT(unit->act->acp, u_acp_min(unit->type));
+    set_unit_side(unit, side_n(1));
+    set_unit_origside(unit, side_n(1));
+    enter_cell(unit, 12, 5);
+    ASSERT_EQ(unit->x, 12);
+    int id = unit->id;
+    std::string save = dir.file("first/fresh-save.g");
+    headless::clear();
+    ASSERT_EQ(write_game_state_sections(save.c_str()), 1);
+    std::string wrote = pelko_test::read_file(save);
+    // The game read back holds the unit with a turn's points.
+    unit->act->acp = unit->act->initacp = static_cast<int16_t>(u_acp(unit->type));
+    std::string full = pelko_test::dump_game_state();
+    reread r = read_in_fresh_process(save, dir.file("second"));
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.reports, "");
+    EXPECT_EQ(first_difference(wrote, r.text), "");
+    EXPECT_TRUE(wrote == r.text);
+    EXPECT_EQ(first_difference(full, r.dump), "");
+    EXPECT_NE(wrote.find("(# " + std::to_string(id) + ")"), std::string::npos);
 }
 
 // A game whose sides have no unit at all.
@@ -534,6 +634,26 @@ std::string rich_materials()
 }
 
 const focused_game focused_games[] = {
+    {"types and no sides", "(terrain-type plains)\n(unit-type soldier)\n(area 8 6)\n",
+     [](const std::string &text) {
+         return numsides == 0 && nextsideid == 0
+                && text.find("(independent-units") == std::string::npos;
+     }},
+    {"symbols whose names hold bars",
+     "(terrain-type plains)\n(unit-type soldier)\n(unit-type ship (capacity 2))\n"
+     "(table unit-capacity-x (ship soldier 2))\n(area 8 6)\n"
+     "(doctrine |\\|calm\\|| (rearm-percent 10))\n"
+     "(side 1 |\\|reds\\|| (doctrines (soldier |\\|calm\\||)))\n"
+     "(ship 3 3 |\\|reds\\|| (sym |\\|ark\\||))\n(soldier 3 3 1 (in |\\|ark\\||))\n"
+     "(namer |\\|crew\\|| (random \"a\" \"b\"))\n",
+     [](const std::string &text) {
+         for (const char *part : {"(ship 3 3 |\\|reds\\||", "(sym |\\|ark\\||)",
+                                  "(doctrines (soldier |\\|calm\\||))", "(namer |\\|crew\\||",
+                                  "(doctrine |\\|calm\\||"})
+             if (text.find(part) == std::string::npos)
+                 return false;
+         return numliveunits == 2;
+     }},
     {"no daylight and no twilight",
      "(terrain-type plains)\n(unit-type soldier)\n(world 10 (daylight-fraction 0) "
      "(twilight-fraction 0))\n(area 10 6)\n(side 1)\n",

@@ -4,16 +4,21 @@
 // of any length, and saves that must fail without harming the old file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "core/limits.h"
 #include "turns/run.h"
 #include "world/history.h"
 #include "world/side.h"
@@ -422,6 +427,115 @@ TEST_F(WriteGame, AFullDiskLeavesTheOldSaveAsItWas)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(dir.read("old.plk").rfind("(game-module \"my game\"", 0), 0u);
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"old.plk"});
+}
+
+// A value nested deeper than the printer follows would be written with
+// " ... " in place of its depths and read back as another value: the save
+// fails instead, as any other failed save, with the printer's one warning.
+// Up to the printer's depth the value is written whole.
+TEST_F(WriteGame, AValueTooDeepToWriteWholeFailsTheSave)
+{
+    load_small_game();
+    auto nested = [](int depth) {
+        a_obj *value = intern_symbol("core");
+        for (int i = 0; i < depth; ++i)
+            value = cons(value, lispnil);
+        return value;
+    };
+    pelko_test::TempDir dir;
+    dir.write("old.plk", "the old save\n");
+    std::string path = dir.file("old.plk");
+    // A second value as deep, so that a warning per value would show.
+    set_g_action_movies(nested(max_value_depth + 1));
+    set_g_event_movies(nested(max_value_depth + 1));
+    gamestatesafe = 0;
+    headless::clear();
+    EXPECT_EQ(write_entire_game_state(path.c_str()), 0);
+    EXPECT_EQ(gamestatesafe, 0);
+    EXPECT_TRUE(notice_texts().empty());
+    EXPECT_EQ(warnings(), std::vector<std::string>{"Value nested more than " +
+                                                   std::to_string(max_value_depth) +
+                                                   " deep in fprintlisp, stopping"});
+    EXPECT_EQ(dir.read("old.plk"), "the old save\n");
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"old.plk"});
+
+    set_g_action_movies(nested(max_value_depth));
+    set_g_event_movies(lispnil);
+    headless::clear();
+    ASSERT_EQ(write_entire_game_state(path.c_str()), 1);
+    EXPECT_TRUE(warnings().empty());
+    std::string text = dir.read("old.plk");
+    EXPECT_TRUE(contains(text, "(set action-movies '" + std::string(max_value_depth, '(') + "core" +
+                                   std::string(max_value_depth, ')') + ")\n"));
+    EXPECT_FALSE(contains(text, " ... "));
+}
+
+// A disk that takes some bytes and then refuses every write.
+struct refusing_disk {
+    size_t room = 0;
+    size_t taken = 0;
+    bool full = false;
+    int refused = 0;
+};
+
+ssize_t refusing_write(void *cookie, const char *, size_t size)
+{
+    auto *disk = static_cast<refusing_disk *>(cookie);
+    if (disk->full || disk->taken + size > disk->room) {
+        disk->full = true;
+        ++disk->refused;
+        errno = ENOSPC;
+        return -1;
+    }
+    disk->taken += size;
+    return static_cast<ssize_t>(size);
+}
+
+// Writes the main module's sections to a disk with room for so many bytes;
+// the writer's answer and the writes the disk refused.
+std::pair<int, int> write_to_refusing_disk(size_t room)
+{
+    refusing_disk disk;
+    disk.room = room;
+    cookie_io_functions_t io{nullptr, refusing_write, nullptr, nullptr};
+    FILE *fp = fopencookie(&disk, "w", io);
+    if (fp == nullptr)
+        return {-1, -1};
+    // Every text goes to the disk as it is written.
+    setvbuf(fp, nullptr, _IONBF, 0);
+    int result = write_module_sections(mainmodule, fp);
+    fclose(fp);
+    return {result, disk.refused};
+}
+
+// Once a write has failed, nothing more is tried: the save stops there and
+// answers 0, whichever section the disk refused, and however much of the
+// game is still to be written.
+TEST_F(WriteGame, TheWritingStopsAtTheFirstFailedWrite)
+{
+    load_small_game();
+    mainmodule->def_all = 1;
+    const size_t rooms[] = {0, 40, 800};
+    std::vector<std::pair<int, int>> small;
+    for (size_t room : rooms)
+        small.push_back(write_to_refusing_disk(room));
+    // Much more to write after the same first bytes.
+    allocate_area_elevations();
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            set_elev_at(x, y, x * 1000 + y);
+    for (int i = 0; i < 2000; ++i)
+        mainmodule->notes = cons(new_string(copy_string("a note")), mainmodule->notes);
+    for (size_t i = 0; i < std::size(rooms); ++i) {
+        SCOPED_TRACE(rooms[i]);
+        std::pair<int, int> large = write_to_refusing_disk(rooms[i]);
+        EXPECT_EQ(small[i].first, 0);
+        EXPECT_GT(small[i].second, 0);
+        EXPECT_EQ(large, small[i]);
+        EXPECT_EQ(write_output, nullptr);
+    }
+    // A disk with room for all of it takes the whole game.
+    EXPECT_EQ(write_to_refusing_disk(SIZE_MAX), std::make_pair(1, 0));
 }
 
 TEST_F(WriteGame, AHostileModuleNameStaysInTheHomeDirectory)

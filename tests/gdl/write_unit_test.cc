@@ -746,6 +746,28 @@ TEST_F(WriteUnitTest, NamesOfAnyTextReadBack)
 
 namespace {
 
+// A symbol whose name holds bars (a unit's own, the one its occupant names
+// its transport by) is written as the printer writes it and reads back as
+// the same symbol.
+TEST_F(WriteUnitTest, SymbolsWhoseNamesHoldBarsReadBack)
+{
+    read_units("(ship 7 3 1 (# 10) (sym |\\|ark\\||))\n(infantry 7 3 1 (# 11) (in |\\|ark\\||))\n");
+    ASSERT_NE(find_unit(11), nullptr);
+    ASSERT_EQ(find_unit(11)->transport, find_unit(10));
+    std::string text = units_text(save_module(false));
+    EXPECT_TRUE(contains(text, "(sym |\\|ark\\||)")) << text;
+    EXPECT_TRUE(contains(text, "(in |\\|ark\\||)")) << text;
+    reload(text);
+    EXPECT_EQ(modtest::joined_reports(), "");
+    a_unit *occupant = nullptr;
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+        if (unit->transport != nullptr)
+            occupant = unit;
+    ASSERT_NE(occupant, nullptr);
+    ASSERT_NE(occupant->transport->extras, nullptr);
+    EXPECT_STREQ(c_string(occupant->transport->extras->sym), "|ark|");
+}
+
 // Under a reshaped output every written cell is mapped, a waiting unit's
 // through its negated appearance cell; without reshaping cells are kept.
 TEST_F(WriteUnitTest, PositionsThroughTheReshape)

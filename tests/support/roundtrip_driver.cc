@@ -6,7 +6,10 @@
 // save, without a new save event), and writes beside it the canonical dump
 // of the state (NAME.dump) and every report the engine made (NAME.reports).
 //
-// Usage: roundtrip_driver SAVE OUTDIR
+// With --history the history log is started before the save is read, as
+// the game's start-up has it.
+//
+// Usage: roundtrip_driver [--history] SAVE OUTDIR
 // Exit status: 0 when the game was written, 1 when it was not, 2 for bad
 // arguments.
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include "headless/frontend.h"
 #include "setup/init.h"
 #include "tests/support/state_dump.h"
+#include "world/history.h"
 
 namespace {
 
@@ -38,14 +42,17 @@ void write_text(const std::string &path, const std::string &text)
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: %s SAVE OUTDIR\n", argv[0]);
+    bool history = argc == 4 && std::string(argv[1]) == "--history";
+    if (argc != 3 && !history) {
+        fprintf(stderr, "usage: %s [--history] SAVE OUTDIR\n", argv[0]);
         return 2;
     }
-    std::string save = argv[1];
-    std::string out = std::string(argv[2]) + "/" + base_name(save);
+    std::string save = argv[argc - 2];
+    std::string out = std::string(argv[argc - 1]) + "/" + base_name(save);
     install_engine_hooks();
     pelko_test::start_fresh_game("");
+    if (history)
+        init_history();
     a_module *module = create_game_module(nullptr);
     module->filename = copy_string(save.c_str());
     mainmodule = module;
