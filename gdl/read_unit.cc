@@ -35,7 +35,7 @@ namespace {
 constexpr int MAX_SPEC_DEPTH = 8;
 
 // Highest id a unit may be given, so that the next id still fits.
-constexpr int32_t MAX_UNIT_ID = 2147483646;
+constexpr int32_t MAX_UNIT_ID = highest_unit_id;
 
 // The keyword code of a binding's head symbol.
 int binding_keyword(a_obj *binding)
@@ -140,8 +140,22 @@ a_unit *unit_from_spec(a_obj *entry, int depth)
     return unit;
 }
 
-// The unit the head names or makes, or null after a warning.
-a_unit *unit_of_head(a_obj *head, int depth)
+// The id the form's "#" binding gives, when it could be the unit's; else 0.
+int32_t own_id_of_form(a_obj *form)
+{
+    for (a_obj *rest = cdr(form); consp(rest); rest = cdr(rest)) {
+        a_obj *binding = car(rest);
+        if (is_binding(binding) && binding_keyword(binding) == K_HASH) {
+            int id = simple_value(binding);
+            return id > 0 && id <= MAX_UNIT_ID && unit_with_id(id) == nullptr ? id : 0;
+        }
+    }
+    return 0;
+}
+
+// The unit the head names or makes, or null after a warning.  Once no id
+// is left to give, a unit made takes the form's own id when it has one.
+a_unit *unit_of_head(a_obj *head, int depth, int32_t own_id)
 {
     if (symbolp(head)) {
         int u = utype_from_symbol(head);
@@ -156,7 +170,8 @@ a_unit *unit_of_head(a_obj *head, int depth)
         // whose record is made as a side form would make it.
         if (indepside == nullptr || nextsideid == 0)
             create_side();
-        a_unit *unit = create_unit(u, 0);
+        a_unit *unit = nextid > highest_unit_id && own_id > 0 ? create_unit_with_id(u, 0, own_id)
+                                                              : create_unit(u, 0);
         if (unit == nullptr) {
             read_warning("Failed to create a unit, skipping the form");
             return nullptr;
@@ -386,7 +401,7 @@ a_unit *interp_unit_at(a_obj *form, int depth)
         return nullptr;
     }
     debug_form("Reading a unit from ", form);
-    a_unit *unit = unit_of_head(car(form), depth);
+    a_unit *unit = unit_of_head(car(form), depth, own_id_of_form(form));
     if (unit == nullptr)
         return nullptr;
     pending later;

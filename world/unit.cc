@@ -111,7 +111,10 @@ a_unit *create_bare_unit(int type)
     return unit;
 }
 
-a_unit *create_unit(int type, int make_actor)
+namespace {
+
+// A new unit with the id, or with the next one when id is 0.
+a_unit *make_unit(int type, int make_actor, int32_t id)
 {
     assert(type >= 0 && type < numutypes);
     if (numlivebytype == nullptr) {
@@ -124,15 +127,18 @@ a_unit *create_unit(int type, int make_actor)
         return nullptr;
     if (g_units_in_game_max() >= 0 && numliveunits >= g_units_in_game_max())
         return nullptr;
-    if (nextid > highest_unit_id) {
+    if (id == 0 && nextid > highest_unit_id) {
         if (!ids_exhausted_reported)
             run_warning("No more unit ids");
         ids_exhausted_reported = true;
         return nullptr;
     }
     a_unit *unit = create_bare_unit(type);
-    set_unit_id(unit, nextid);
-    ++nextid;
+    if (id == 0)
+        id = nextid;
+    set_unit_id(unit, id);
+    if (id >= nextid)
+        nextid = id + 1;
     unit->name = nullptr;
     unit->number = 0;
     unit->x = unit->y = -1;
@@ -190,6 +196,19 @@ a_unit *create_unit(int type, int make_actor)
     ++numliveunits;
     ++numlivebytype[type];
     return unit;
+}
+
+}  // namespace
+
+a_unit *create_unit(int type, int make_actor)
+{
+    return make_unit(type, make_actor, 0);
+}
+
+a_unit *create_unit_with_id(int type, int make_actor, int32_t id)
+{
+    assert(id > 0 && id <= highest_unit_id && unit_with_id(id) == nullptr);
+    return make_unit(type, make_actor, id);
 }
 
 void init_unit_tooling(a_unit *unit)

@@ -139,6 +139,9 @@ void allocate_unit_block();
 a_unit *create_bare_unit(int type);
 // Null when a unit limit is reached or no id is left.
 a_unit *create_unit(int type, int make_actor);
+// The same with an id of its own, free and at most highest_unit_id, which
+// nextid then passes; for a unit read once no id is left to give.
+a_unit *create_unit_with_id(int type, int make_actor, int32_t id);
 void init_unit_tooling(a_unit *unit);
 void init_unit_opinions(a_unit *unit, int n);
 void init_unit_actorstate(a_unit *unit, int reset_acp);

@@ -393,14 +393,24 @@ TEST_F(UnitReadTest, IdsRaiseTheNextIdAndStayInRange)
     a_unit *top = unit_from("(armor (# 2147483646))");
     EXPECT_EQ(top->id, 2147483646);
     EXPECT_EQ(nextid, 2147483647);
-    // No id is left: later forms make no unit, and the run is told once.
+    // No id is left: a form without an id of its own, or with one in use,
+    // makes no unit, and the run is told once; a form with a free id of its
+    // own still makes its unit.
     headless::clear();
     int32_t live = numliveunits;
     EXPECT_EQ(unit_from("(armor)"), nullptr);
-    EXPECT_EQ(unit_from("(infantry (# 12))"), nullptr);
-    EXPECT_EQ(numliveunits, live);
+    EXPECT_EQ(unit_from("(infantry (# 57))"), nullptr);
+    a_unit *own = unit_from("(infantry 2 (# 12) (hp 1))");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->id, 12);
+    EXPECT_EQ(own->hp, 1);
+    EXPECT_EQ(find_unit(12), own);
+    EXPECT_EQ(find_unit(57), unit);
+    EXPECT_EQ(unit_from("(armor (# 2147483647))"), nullptr);
+    EXPECT_EQ(numliveunits, live + 1);
     EXPECT_EQ(nextid, 2147483647);
     EXPECT_EQ(texts(), (std::vector<std::string>{"No more unit ids",
+                                                 "Failed to create a unit, skipping the form",
                                                  "Failed to create a unit, skipping the form",
                                                  "Failed to create a unit, skipping the form"}));
 }

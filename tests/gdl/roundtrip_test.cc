@@ -569,6 +569,28 @@ TEST_F(RoundTrip, NumbersAtTheirLimitsReadBackTheSame)
     }
 }
 
+// A unit with the highest id, written before a unit of another side with a
+// lower id, leaves no id to give when it is read; the next unit, which has
+// its own, is still read.
+TEST_F(RoundTrip, HighestIdWrittenFirstReadsBackTheSame)
+{
+    pelko_test::TempDir dir;
+    for (const char *sub : {"lib", "first", "second"})
+        fs::create_directories(dir.file(sub));
+    dir.write("lib/highest.g", "(terrain-type plains)\n(unit-type tank)\n(area 8 6)\n(side 1)\n"
+                               "(side 2)\n(tank 4 3 2 (# 5))\n(tank 5 3 1 (# 2147483646))\n");
+    pelko_test::start_fresh_game(dir.file("lib"));
+    mainmodule = get_game_module("highest");
+    load_game_module(mainmodule, 1);
+    pelko_test::start_up_loaded_game();
+    ASSERT_EQ(joined_reports(), "");
+    ASSERT_EQ(numliveunits, 2);
+    std::string save = dir.file("first/highest-save.g");
+    expect_same_game_read_back(save, dir.file("second"));
+    std::string text = pelko_test::read_file(save);
+    EXPECT_LT(text.find("(# 2147483646)"), text.find("(# 5)"));
+}
+
 // Games that each hold one thing a plain writer or reader gets wrong: it
 // must come back whole from a save read in another process.
 struct focused_game {
