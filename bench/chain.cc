@@ -29,22 +29,11 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
+// A fresh engine with the sides started; display calls only counted.
 void start_engine()
 {
-    reset_engine();
-    warnings_logged = 0;
-    warnings_suppressed = 0;
-    Debug = 0;
-    init_lisp();
-    reset_world();
-    init_world();
-    actually_read_lisp = 1;
-    curmodule = nullptr;
-    init_types();
-    init_globals();
+    bench::start_engine(1);
     init_sides();
-    clear_game_modules();
-    pelko_libs = nullptr;
     headless::set_counting_only(true);
 }
 

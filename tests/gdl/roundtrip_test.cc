@@ -687,11 +687,12 @@ const focused_game focused_games[] = {
     {"rows and notes longer than 1000 characters", wide_varied_area(),
      [](const std::string &text) { return area.width == 360 && longest_line(text) > 5000; }},
     {"units written while units are made from specs",
-     "(terrain-type plains)\n(unit-type soldier)\n(area 8 6)\n(side 1)\n"
+     "(terrain-type plains)\n(unit-type soldier)\n(area 8 6)\n(area (terrain \"8a\"))\n(side 1)\n"
      "(soldier 3 3 1 (n \"Spec \\\"one\\\"\"))\n(set create-units-from-specs 0)\n",
      [](const std::string &) { return numliveunits == 1 && g_create_units() == 0; }},
     {"a unit view under a name with blanks, parentheses and quotes",
-     "(terrain-type plains)\n(unit-type fort)\n(area 8 6)\n(set see-terrain-always 0)\n"
+     "(terrain-type plains)\n(unit-type fort)\n(area 8 6)\n(area (terrain \"8a\"))\n"
+     "(set see-terrain-always 0)\n"
      "(side 1)\n(side 2)\n(fort 3 3 2 (n \"Fort (North) \\\"x\\\"\") (# 7))\n"
      "(side 1 (unit-views (fort 2 \"Fort (North) \\\"x\\\"\" 1 3 3 1 0 7)))\n",
      [](const std::string &) {

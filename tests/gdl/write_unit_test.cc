@@ -630,7 +630,8 @@ TEST_F(WriteUnitTest, TypesNamedLikeFormsAreIntroducedByUnit)
     for (const char *name : {"world", "side", "area", "table", "unit", "if"}) {
         SCOPED_TRACE(name);
         std::string types = std::string("(terrain-type plains (capacity 4))\n(unit-type ") + name
-                            + " (acp-per-turn 1))\n(unit-type plain-type)\n(area 10 6)\n(side 1)\n";
+                            + " (acp-per-turn 1))\n(unit-type plain-type)\n(area 10 6)\n"
+                              "(area (terrain \"10a\"))\n(side 1)\n";
         auto start = [&] {
             reset_engine();
             modtest::init_engine("");
