@@ -35,6 +35,7 @@
 #include "gdl/module.h"
 #include "gdl/read.h"
 #include "gdl/write.h"
+#include "headless/frontend.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
@@ -564,6 +565,7 @@ void print_step(const char *step, double secs, double mbytes, double rss)
 int main(int argc, char **argv)
 {
     install_engine_hooks();
+    headless::set_counting_only(true);
     if (argc == 4 && strcmp(argv[1], "--read-back") == 0)
         return read_back(argv[2], argv[3]);
     options o;
