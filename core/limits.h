@@ -30,3 +30,9 @@ constexpr int64_t max_built_cells_per_load = 8 * 1000 * 1000;
 
 // Most variant applications during one module load, counting nested ones.
 constexpr int max_variant_applications = 100 * 1000;
+
+// Most bytes the view layers of all sides together may take (each side's
+// picture of the terrain, materials and weather, and its coverage), counted
+// for every layer a side keeps whether written yet or not. A game whose
+// sides would need more ends its load with an init error.
+constexpr int64_t max_view_layer_bytes = (int64_t)1 << 30;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -595,26 +596,34 @@ TEST_F(SideRead, EachViewLayerKeywordFillsItsOwnLayer)
     (void)plain;
     using layer_fn = std::function<int(a_side *)>;
     auto at = [](const auto *layer) { return layer != nullptr ? static_cast<int>(layer[cell_index(1, 2)]) : -1; };
+    // Layers of one group are made together by their first write; the
+    // terrain view and its dates are made at once.
     struct case_t {
         const char *binding;
+        const char *group;
         layer_fn layer;
     } cases[] = {
-        {"(terrain-view \"6b\")", [&](a_side *s) { return at(s->terrain_view); }},
-        {"(terrain-view-dates \"6b\")", [&](a_side *s) { return at(s->terrain_view_dates); }},
-        {"(aux-terrain-view road \"6b\")",
+        {"(terrain-view \"6b\")", "", [&](a_side *s) { return at(s->terrain_view); }},
+        {"(terrain-view-dates \"6b\")", "", [&](a_side *s) { return at(s->terrain_view_dates); }},
+        {"(aux-terrain-view road \"6b\")", "aux",
          [&](a_side *s) { return s->aux_terrain_view ? at(s->aux_terrain_view[road]) : -1; }},
-        {"(material-view fuel \"6b\")",
+        {"(material-view fuel \"6b\")", "material",
          [&](a_side *s) { return s->material_view ? at(s->material_view[fuel]) : -1; }},
-        {"(material-view-dates fuel \"6b\")",
+        {"(material-view-dates fuel \"6b\")", "material dates",
          [&](a_side *s) { return s->material_view_dates ? at(s->material_view_dates[fuel]) : -1; }},
-        {"(temperature-view \"6b\")", [&](a_side *s) { return at(s->temperature_view); }},
-        {"(temperature-view-dates \"6b\")", [&](a_side *s) { return at(s->temperature_view_dates); }},
-        {"(cloud-view \"6b\")", [&](a_side *s) { return at(s->cloud_view); }},
-        {"(cloud-bottom-view \"6b\")", [&](a_side *s) { return at(s->cloud_bottom_view); }},
-        {"(cloud-height-view \"6b\")", [&](a_side *s) { return at(s->cloud_height_view); }},
-        {"(cloud-view-dates \"6b\")", [&](a_side *s) { return at(s->cloud_view_dates); }},
-        {"(wind-view \"6b\")", [&](a_side *s) { return at(s->wind_view); }},
-        {"(wind-view-dates \"6b\")", [&](a_side *s) { return at(s->wind_view_dates); }},
+        {"(temperature-view \"6b\")", "temperature",
+         [&](a_side *s) { return at(s->temperature_view); }},
+        {"(temperature-view-dates \"6b\")", "temperature",
+         [&](a_side *s) { return at(s->temperature_view_dates); }},
+        {"(cloud-view \"6b\")", "cloud", [&](a_side *s) { return at(s->cloud_view); }},
+        {"(cloud-bottom-view \"6b\")", "cloud", [&](a_side *s) { return at(s->cloud_bottom_view); }},
+        {"(cloud-height-view \"6b\")", "cloud", [&](a_side *s) { return at(s->cloud_height_view); }},
+        {"(cloud-view-dates \"6b\")", "cloud", [&](a_side *s) { return at(s->cloud_view_dates); }},
+        {"(wind-view \"6b\")", "wind", [&](a_side *s) { return at(s->wind_view); }},
+        {"(wind-view-dates \"6b\")", "wind", [&](a_side *s) { return at(s->wind_view_dates); }},
+    };
+    auto made = [](const case_t &layer, const char *group) {
+        return layer.group[0] == '\0' || strcmp(layer.group, group) == 0;
     };
     std::vector<a_side *> sides;
     for (const case_t &c : cases) {
@@ -622,16 +631,18 @@ TEST_F(SideRead, EachViewLayerKeywordFillsItsOwnLayer)
         init_sides();
         a_side *side = new_side();
         fill_in_side(side, cons(form(c.binding), lispnil), 0);
-        // The binding's own layer holds the value, every other stays 0.
+        // The binding's own layer holds the value, every other made stays 0
+        // and the rest are not made.
         for (const case_t &other : cases)
-            EXPECT_EQ(other.layer(side), &other == &c ? 1 : 0) << other.binding;
+            EXPECT_EQ(other.layer(side), &other == &c ? 1 : made(other, c.group) ? 0 : -1)
+                << other.binding;
     }
     // The aux-terrain-view-dates binding stores nothing anywhere.
     init_sides();
     a_side *side = new_side();
     fill_in_side(side, form("((aux-terrain-view-dates road \"6b\"))"), 0);
     for (const case_t &other : cases)
-        EXPECT_EQ(other.layer(side), 0) << other.binding;
+        EXPECT_EQ(other.layer(side), made(other, "none") ? 0 : -1) << other.binding;
     // Under see-all not one layer is made or filled.
     set_g_see_all(1);
     init_sides();

@@ -16,6 +16,7 @@
 #include "plans/plans.h"
 #include "plans/task.h"
 #include "tests/gdl/area_fixture.h"
+#include "tests/support/view_layers.h"
 #include "turns/run.h"
 #include "world/score.h"
 #include "world/unit.h"
@@ -338,6 +339,7 @@ class SideWrite : public area_test::AreaTest {
     {
         any_temp_variation = any_clouds = any_wind_variation = 1;
         init_view(s);
+        pelko_test::make_kept_view_layers(s);
         int n = area.width * area.height;
         for (int i = 0; i < n; ++i) {
             int v = (i * 7 + seed * 13) % 29;
