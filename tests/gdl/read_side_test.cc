@@ -984,3 +984,82 @@ TEST_F(SideModule, ReadsSidesPlayersDoctrinesOrdersAndViews)
 }
 
 }  // namespace
+
+namespace {
+
+// Many sides with view layers on a large area: the layers they keep are
+// charged to one budget before any is made, and a load that would pass it
+// ends with an init error instead of taking the memory.
+class ViewLayerBudget : public read_test::ReadTest {
+  protected:
+    void TearDown() override
+    {
+        headless::throw_init_errors(false);
+        ReadTest::TearDown();
+    }
+
+    // Eight materials the terrain hides, so each side keeps 37 bytes a
+    // cell: terrain view 1, its dates 2, the materials and their dates 32
+    // and the coverage 2.
+    static std::string module_text(int width, int height, int sides)
+    {
+        std::string text = "(unit-type scout)\n(terrain-type plain)\n";
+        for (int m = 1; m <= 8; ++m)
+            text += "(material-type ore" + std::to_string(m) + ")\n";
+        text += "(table terrain-storage-x (plain m* 10))\n"
+                "(table see-material-always (plain m* 0))\n"
+                "(set see-terrain-always 0)\n";
+        text += "(area " + std::to_string(width) + " " + std::to_string(height) + ")\n";
+        for (int s = 1; s <= sides; ++s)
+            text += "(side " + std::to_string(s) + " (terrain-view-dates \"b\"))\n";
+        return text;
+    }
+};
+
+TEST_F(ViewLayerBudget, ALoadPastTheBudgetEndsWithAnInitError)
+{
+    struct case_t {
+        int width, height;
+        std::string error;  // empty when the load reads to its end
+    } cases[] = {
+        {4000, 4000,
+         "The view layers of 2 sides on a 4000 x 4000 area would take 1184000000 bytes, more "
+         "than the 1073741824 allowed"},
+        {400, 400, ""},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.width);
+        reset_engine();
+        ReadTest::SetUp();
+        headless::throw_init_errors(true);
+        std::string text = module_text(c.width, c.height, 15);
+        std::string error;
+        try {
+            read_text_module("many-sides", text.c_str());
+        } catch (const headless::init_error_end &end) {
+            error = end.text;
+        }
+        EXPECT_EQ(error, c.error);
+        ASSERT_NE(side_n(1), nullptr);
+        // The sides read keep their terrain views; no material layer is made
+        // before it is written.
+        for (a_side *s = sidelist; s != nullptr; s = s->next) {
+            if (s == indepside)
+                continue;
+            bool loaded = c.error.empty() || s->id == 1;
+            EXPECT_EQ(s->terrain_view != nullptr, loaded) << s->id;
+            EXPECT_EQ(s->coverage != nullptr, loaded) << s->id;
+            if (s->material_view != nullptr) {
+                for (int m = 0; m < nummtypes; ++m)
+                    EXPECT_EQ(s->material_view[m], nullptr) << s->id;
+            }
+        }
+        if (c.error.empty()) {
+            EXPECT_EQ(numsides, 15);
+            EXPECT_EQ(side_n(15)->terrain_view_dates[cell_index(0, c.height - 1)], 1);
+        }
+        headless::throw_init_errors(false);
+    }
+}
+
+}  // namespace
