@@ -42,21 +42,13 @@ a_unit_view seen_all_view;
 // The pool's blocks, freed by the reset.
 std::vector<a_unit_view *> view_blocks;
 
-// Orders of the filed records: chain order inside a bucket, inside a cell
-// and across the whole table by id (the bucket a walk meets first, then
-// chain order).
+// Orders of the filed records: chain order inside a bucket and inside a
+// cell, and across the whole table by id (the bucket a walk meets first,
+// then chain order).
 struct ByBucket {
     bool operator()(const a_unit_view *a, const a_unit_view *b) const
     {
-        return std::tie(a->filing.bucket, a->filing.id, a->filing.serial)
-               < std::tie(b->filing.bucket, b->filing.id, b->filing.serial);
-    }
-};
-struct ByCell {
-    bool operator()(const a_unit_view *a, const a_unit_view *b) const
-    {
-        return std::tie(a->filing.cell, a->filing.id, a->filing.serial)
-               < std::tie(b->filing.cell, b->filing.id, b->filing.serial);
+        return std::tie(a->filing.id, a->filing.serial) < std::tie(b->filing.id, b->filing.serial);
     }
 };
 struct ById {
@@ -66,12 +58,19 @@ struct ById {
                < std::tie(b->filing.id, b->filing.bucket, b->filing.serial);
     }
 };
+struct ByCell {
+    bool operator()(const a_unit_view *a, const a_unit_view *b) const
+    {
+        return std::tie(a->filing.cell, a->filing.id, a->filing.serial)
+               < std::tie(b->filing.cell, b->filing.id, b->filing.serial);
+    }
+};
 
 // A side's table; the side points at its bucket heads.
 struct ViewTable {
     const a_side *side = nullptr;
     std::array<a_unit_view *, NUM_VIEW_BUCKETS> heads{};
-    std::set<a_unit_view *, ByBucket> by_bucket;
+    std::array<std::set<a_unit_view *, ByBucket>, NUM_VIEW_BUCKETS> by_bucket;
     std::set<a_unit_view *, ByCell> by_cell;
     std::set<a_unit_view *, ById> by_id;
     // The first record of each cell that holds any.
@@ -140,9 +139,10 @@ void file_view(ViewTable &t, a_unit_view *view)
     f.serial = t.next_serial++;
     f.next_at_cell = nullptr;
     // Into the chain after the record before it in chain order.
-    auto it = t.by_bucket.insert(view).first;
-    a_unit_view *before = it != t.by_bucket.begin() ? *std::prev(it) : nullptr;
-    if (before != nullptr && before->filing.bucket == f.bucket) {
+    auto &chain = t.by_bucket[f.bucket];
+    auto it = chain.insert(view).first;
+    a_unit_view *before = it != chain.begin() ? *std::prev(it) : nullptr;
+    if (before != nullptr) {
         view->next_in_bucket = before->next_in_bucket;
         before->next_in_bucket = view;
     } else {
@@ -168,14 +168,15 @@ void file_view(ViewTable &t, a_unit_view *view)
 void unfile_view(ViewTable &t, a_unit_view *view)
 {
     a_view_filing &f = view->filing;
-    auto it = t.by_bucket.find(view);
-    if (it != t.by_bucket.end()) {
-        a_unit_view *before = it != t.by_bucket.begin() ? *std::prev(it) : nullptr;
-        if (before != nullptr && before->filing.bucket == f.bucket)
+    auto &chain = t.by_bucket[f.bucket];
+    auto it = chain.find(view);
+    if (it != chain.end()) {
+        a_unit_view *before = it != chain.begin() ? *std::prev(it) : nullptr;
+        if (before != nullptr)
             before->next_in_bucket = view->next_in_bucket;
         else
             t.heads[f.bucket] = view->next_in_bucket;
-        t.by_bucket.erase(it);
+        chain.erase(it);
     }
     auto ic = t.by_cell.find(view);
     if (ic != t.by_cell.end()) {
