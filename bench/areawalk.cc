@@ -52,6 +52,7 @@ int main(int argc, char **argv)
     int centres = argc > 1 ? atoi(argv[1]) : 1000;
     if (centres <= 0)
         centres = 1000;
+    headless::set_counting_only(true);
     init_lisp();
     init_types();
     const Shape shapes[] = {{"wrapping", 360, 180, true}, {"hexagon", 240, 160, false}};

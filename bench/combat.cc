@@ -1,5 +1,5 @@
-// Combat benchmark: 2 sides on a 120 x 60 wrapping area with 2,000 pairs
-// of adjacent stacks.  An attacking stack holds 3 units, one a carrier
+// Combat benchmark: 2 sides on a wrapping area (120 x 60 by default) with
+// 2,000 pairs of adjacent stacks.  An attacking stack holds 3 units, one a carrier
 // with 2 occupants; a defending stack holds 4 units, one a fort with 2
 // occupants.  The tables give dice damage, protection by the fort and the
 // carrier, counterattacks, retreat and a small capture chance.
@@ -14,8 +14,8 @@
 // attack statistics), overruns per second, duels per second and the final
 // state of the game's generator.
 //
-// Usage: bench_combat [pairs] [attacks] [overrun rounds]
-//        (default 2000 200000 20)
+// Usage: bench_combat [pairs] [attacks] [overrun rounds] [width] [height]
+//        (default 2000 200000 20 120 60)
 
 #include <chrono>
 #include <cstdio>
@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr int WIDTH = 120, HEIGHT = 60;
 constexpr int HP = 1000;
 
 double seconds_since(std::chrono::steady_clock::time_point start)
@@ -120,13 +119,23 @@ int main(int argc, char **argv)
     int pairs = argc > 1 ? atoi(argv[1]) : 2000;
     int attacks = argc > 2 ? atoi(argv[2]) : 200000;
     int overrun_rounds = argc > 3 ? atoi(argv[3]) : 20;
-    if (pairs <= 0 || pairs > (WIDTH / 3) * (HEIGHT - 2))
-        pairs = 2000;
+    const int WIDTH = argc > 4 ? atoi(argv[4]) : 120;
+    const int HEIGHT = argc > 5 ? atoi(argv[5]) : 60;
+    if (WIDTH < 3 || WIDTH > 4000 || HEIGHT < 3 || HEIGHT > 4000) {
+        fprintf(stderr, "width and height go from 3 to 4000\n");
+        return 2;
+    }
+    if (pairs <= 0 || pairs > (WIDTH / 3) * (HEIGHT - 2)) {
+        fprintf(stderr, "%d pairs do not fit on %d x %d\n", pairs, WIDTH, HEIGHT);
+        return 2;
+    }
     if (attacks <= 0)
         attacks = 200000;
     if (overrun_rounds <= 0)
         overrun_rounds = 20;
 
+    install_engine_hooks();
+    headless::set_counting_only(true);
     reset_engine();
     init_lisp();
     init_types();

@@ -1,13 +1,17 @@
-// Coverage benchmark: on a 360 x 180 wrapping area, 8 sides that trust
-// nobody and 5,000 units on interior cells drawn with a fixed seed, with
+// Coverage benchmark: on a wrapping area (360 x 180 by default), 8 sides
+// that trust nobody and 5,000 units on interior cells drawn with a fixed
+// seed, with
 // vision ranges 1 to 4, every unit moves one step in a drawn direction,
 // ten times over, through change_cell with the real coverage and looking.
-// Prints the moves per second and the peak memory (the largest resident
-// size of the process).
+// Prints the moves per second, the peak memory (the largest resident size
+// of the process), the final random state and a checksum of the units'
+// positions and the coverage, so that two runs can be compared.
 //
-// Usage: bench_coverage [units] [rounds]   (default 5000 10)
+// Usage: bench_coverage [units] [rounds] [width] [height]
+//        (default 5000 10 360 180)
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -31,7 +35,7 @@ namespace {
 using bench::peak_resident_kb;
 using bench::seconds_since;
 
-constexpr int WIDTH = 360, HEIGHT = 180, SIDES = 8;
+constexpr int SIDES = 8;
 
 }  // namespace
 
@@ -39,11 +43,18 @@ int main(int argc, char **argv)
 {
     int count = argc > 1 ? atoi(argv[1]) : 5000;
     int rounds = argc > 2 ? atoi(argv[2]) : 10;
+    const int WIDTH = argc > 3 ? atoi(argv[3]) : 360;
+    const int HEIGHT = argc > 4 ? atoi(argv[4]) : 180;
     if (count <= 0)
         count = 5000;
     if (rounds <= 0)
         rounds = 10;
+    if (WIDTH < 3 || WIDTH > 4000 || HEIGHT < 3 || HEIGHT > 4000) {
+        fprintf(stderr, "width and height go from 3 to 4000\n");
+        return 2;
+    }
 
+    install_engine_hooks();
     bench::start_engine(4711);
     int plain = bench::new_ttype("plain", 0, 100);
     for (int r = 1; r <= 4; ++r) {
@@ -110,7 +121,6 @@ int main(int argc, char **argv)
                 }
             }
         }
-        // The test front end keeps every display call; forget them.
         headless::clear();
     }
     double secs = seconds_since(start);
@@ -126,5 +136,18 @@ int main(int argc, char **argv)
     printf("%ld moves in %.3f s: %.0f moves/s\n", moves, secs, moves / secs);
     printf("covered cells over all sides at the end: %ld\n", covered);
     printf("peak memory (max resident size): %.1f MB\n", peak_resident_kb() / 1024.0);
+    uint64_t checksum = 1469598103934665603ull;
+    auto mix = [&checksum](int32_t v) {
+        checksum ^= static_cast<uint32_t>(v);
+        checksum *= 1099511628211ull;
+    };
+    for (a_unit *unit : units)
+        for (int32_t v : {unit->id, static_cast<int32_t>(unit->x), static_cast<int32_t>(unit->y)})
+            mix(v);
+    for (a_side *side : sides)
+        for (int i = 0; i < WIDTH * HEIGHT; ++i)
+            mix(side->coverage[i]);
+    printf("final randstate %ld, checksum %016llx\n", static_cast<long>(randstate),
+           static_cast<unsigned long long>(checksum));
     return 0;
 }

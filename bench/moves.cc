@@ -250,7 +250,6 @@ int main(int argc, char **argv)
             else
                 ++refused;
         }
-        // The test front end keeps every display call; forget them.
         headless::clear();
     }
     secs = seconds_since(start);

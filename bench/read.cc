@@ -22,6 +22,7 @@
 
 #include "core/lisp.h"
 #include "core/util.h"
+#include "headless/frontend.h"
 #include "setup/init.h"
 
 namespace {
@@ -125,6 +126,7 @@ double peak_rss_mib()
 int main(int argc, char **argv)
 {
     install_engine_hooks();
+    headless::set_counting_only(true);
     std::vector<double> sizes;
     std::vector<long> namecounts;
     bool names = false;

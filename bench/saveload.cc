@@ -38,6 +38,7 @@
 #include "gdl/module.h"
 #include "gdl/read.h"
 #include "gdl/write.h"
+#include "headless/frontend.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
@@ -223,23 +224,27 @@ void fill_views()
                     side->terrain_view[cell_index(x, y)] = static_cast<uint8_t>(
                         varied(x / 5, y / 3, side->id, 3) == 0 ? 0 : terrain_at(x, y) + 1);
         fill(side->terrain_view_dates, 12, 0);
+        // Every layer the side keeps is written, so made.
         for (int t = 0; t < numttypes; ++t)
             if (side->aux_terrain_view != nullptr)
-                fill(side->aux_terrain_view[t], 2, 0);
+                fill(aux_terrain_view_for_writing(side, t), 2, 0);
         for (int m = 0; m < nummtypes; ++m) {
             if (side->material_view != nullptr)
-                fill(side->material_view[m], 100, 0);
+                fill(material_view_for_writing(side, m, false), 100, 0);
             if (side->material_view_dates != nullptr)
-                fill(side->material_view_dates[m], 12, 0);
+                fill(material_view_for_writing(side, m, true), 12, 0);
         }
-        fill(side->temperature_view, 80, -40);
-        fill(side->temperature_view_dates, 12, 0);
-        fill(side->cloud_view, 12, 0);
-        fill(side->cloud_bottom_view, 30, 0);
-        fill(side->cloud_height_view, 20, 0);
-        fill(side->cloud_view_dates, 12, 0);
-        fill(side->wind_view, 50, 0);
-        fill(side->wind_view_dates, 12, 0);
+        auto weather = [side](int16_t *a_side::*field) {
+            return weather_view_for_writing(side, field);
+        };
+        fill(weather(&a_side::temperature_view), 80, -40);
+        fill(weather(&a_side::temperature_view_dates), 12, 0);
+        fill(weather(&a_side::cloud_view), 12, 0);
+        fill(weather(&a_side::cloud_bottom_view), 30, 0);
+        fill(weather(&a_side::cloud_height_view), 20, 0);
+        fill(weather(&a_side::cloud_view_dates), 12, 0);
+        fill(weather(&a_side::wind_view), 50, 0);
+        fill(weather(&a_side::wind_view_dates), 12, 0);
     }
 }
 
@@ -589,6 +594,7 @@ void print_step(const char *step, double secs, double mbytes, double rss)
 int main(int argc, char **argv)
 {
     install_engine_hooks();
+    headless::set_counting_only(true);
     if (argc == 4 && strcmp(argv[1], "--read-back") == 0)
         return read_back(argv[2], argv[3]);
     options o;

@@ -16,6 +16,7 @@
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "headless/frontend.h"
 #include "setup/init.h"
 #include "world/world.h"
 
@@ -37,9 +38,10 @@ inline long peak_resident_kb()
 }
 
 // A freshly started engine with no types yet and the game's generator
-// seeded.
+// seeded; the front end only counts its display calls.
 inline void start_engine(int seed)
 {
+    headless::set_counting_only(true);
     reset_engine();
     init_lisp();
     init_types();

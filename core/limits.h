@@ -47,3 +47,9 @@ constexpr int max_transport_depth = 64;
 // Most detonations that may run inside one another, a unit hit by one going
 // off in turn; a detonation that would nest deeper does not happen.
 constexpr int max_detonation_depth = 256;
+
+// Most bytes the view layers of all sides together may take (each side's
+// picture of the terrain, materials and weather, and its coverage), counted
+// for every layer a side keeps whether written yet or not. A game whose
+// sides would need more ends its load with an init error.
+constexpr int64_t max_view_layer_bytes = (int64_t)1 << 30;

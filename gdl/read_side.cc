@@ -358,18 +358,17 @@ void set_view_layer(a_side *side, const a_binding &b)
     interp_side_view_layer(side, b.rest, S);
 }
 
-// A weather view layer is made here when the side has none yet: the
-// weather flags init_view goes by are computed only when the game is set
-// up, after the sides of a saved game have been read.
+// A weather view layer read is kept whatever the weather flags say: the
+// flags init_view goes by are computed only when the game is set up, after
+// the sides of a saved game have been read.
 template <int16_t *a_side::*F, layer_setter S>
 void set_weather_view_layer(a_side *side, const a_binding &b)
 {
     if (g_see_all())
         return;
     init_view(side);
-    if (side->*F == nullptr && !g_see_weather_always() && area.width > 0 && area.height > 0)
-        side->*F = static_cast<int16_t *>(
-            xmalloc(static_cast<size_t>(area.width) * area.height * sizeof(int16_t)));
+    if (!g_see_weather_always())
+        keep_weather_view(side, F);
     tmpside = side;
     read_layer(b.rest, S);
 }

@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "core/frontend.h"
 #include "core/generic.h"
+#include "core/limits.h"
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -412,79 +414,192 @@ bool side_knows_terrain(a_side *side, int x, int y)
     return in_area(x, y) && side->terrain_view[cell_index(x, y)] != 0;
 }
 
+namespace {
+
+// Bytes per cell of the layers init_view keeps for a side, allocated or not.
+struct ViewPlan {
+    bool terrain = false, terrain_dates = false, coverage = false;
+    bool temperature = false, clouds = false, winds = false;
+    int aux_types = 0, material_types = 0;
+
+    int64_t bytes_per_cell() const
+    {
+        return (terrain ? 1 : 0) + aux_types + (terrain_dates ? 2 : 0) + 4 * material_types
+               + (temperature ? 4 : 0) + (clouds ? 8 : 0) + (winds ? 4 : 0) + (coverage ? 2 : 0);
+    }
+};
+
+// The plan of every side init_view has seen, and the bytes of all of them.
+std::unordered_map<const a_side *, ViewPlan> view_plans;
+int64_t planned_view_bytes = 0;
+
+// The plan of a side: null when init_view has not seen it.
+const ViewPlan *plan_of(const a_side *side)
+{
+    auto found = view_plans.find(side);
+    return found != view_plans.end() ? &found->second : nullptr;
+}
+
+// The weather layers come in groups that are made, and written out,
+// together, each kept when the side's plan says so.
+struct WeatherGroup {
+    bool ViewPlan::*kept;
+    std::vector<int16_t *a_side::*> layers;
+};
+
+const WeatherGroup *weather_group(int16_t *a_side::*field)
+{
+    static const WeatherGroup groups[] = {
+        {&ViewPlan::temperature, {&a_side::temperature_view, &a_side::temperature_view_dates}},
+        {&ViewPlan::clouds,
+         {&a_side::cloud_view, &a_side::cloud_bottom_view, &a_side::cloud_height_view,
+          &a_side::cloud_view_dates}},
+        {&ViewPlan::winds, {&a_side::wind_view, &a_side::wind_view_dates}},
+    };
+    for (const WeatherGroup &group : groups)
+        for (int16_t *a_side::*member : group.layers)
+            if (member == field)
+                return &group;
+    return nullptr;
+}
+
+// Charges the layers of the side's new plan to the budget; the load ends
+// when they would pass it.
+void charge_view_plan(a_side *side, const ViewPlan &plan)
+{
+    int64_t cells = static_cast<int64_t>(area.width) * area.height;
+    int64_t bytes = plan.bytes_per_cell() * cells;
+    auto found = view_plans.find(side);
+    int64_t before = found != view_plans.end() ? found->second.bytes_per_cell() * cells : 0;
+    int64_t total = planned_view_bytes - before + bytes;
+    if (total > max_view_layer_bytes) {
+        int planned_sides = static_cast<int>(view_plans.size()) + (found == view_plans.end() ? 1 : 0);
+        init_error("The view layers of %d sides on a %d x %d area would take %lld bytes, more "
+                   "than the %lld allowed",
+                   planned_sides, area.width, area.height, static_cast<long long>(total),
+                   static_cast<long long>(max_view_layer_bytes));
+    }
+    planned_view_bytes = total;
+    view_plans[side] = plan;
+}
+
+}  // namespace
+
 int init_view(a_side *side)
 {
     if (side == nullptr || !check_area_shape())
         return 1;
-    int fresh = 0;
-    bool terrain_always = g_see_terrain_always() != 0;
-    bool weather_always = g_see_weather_always() != 0;
-    if (!(g_terrain_seen() && terrain_always)) {
-        if (side->terrain_view == nullptr) {
-            side->terrain_view = new_side_layer<uint8_t>();
-            fresh = 1;
-        }
-        if (!terrain_always) {
-            bool any_aux = false;
-            for (int t = 0; t < numttypes; ++t)
-                if (t_subtype(t) != 0)
-                    any_aux = true;
-            if (any_aux) {
-                if (side->aux_terrain_view == nullptr)
-                    side->aux_terrain_view =
-                        static_cast<uint8_t **>(xmalloc(numttypes * sizeof(uint8_t *)));
-                for (int t = 0; t < numttypes; ++t)
-                    if (t_subtype(t) != 0 && side->aux_terrain_view[t] == nullptr)
-                        side->aux_terrain_view[t] = new_side_layer<uint8_t>();
-            }
-            if (side->terrain_view_dates == nullptr)
-                side->terrain_view_dates = new_side_layer<int16_t>();
-        }
-    }
     if (any_material_views < 0)
         compute_material_views();
+    bool terrain_always = g_see_terrain_always() != 0;
+    bool weather_always = g_see_weather_always() != 0;
+    // What the side keeps: the layers already there and those made now.
+    ViewPlan plan;
+    if (const ViewPlan *old = plan_of(side))
+        plan = *old;
+    int aux_types = 0;
+    for (int t = 0; t < numttypes; ++t)
+        if (t_subtype(t) != 0)
+            ++aux_types;
+    bool any_aux = aux_types > 0;
+    if (!(g_terrain_seen() && terrain_always)) {
+        plan.terrain = true;
+        if (!terrain_always) {
+            plan.terrain_dates = true;
+            plan.aux_types = aux_types;
+        }
+    }
+    if (any_material_views) {
+        plan.material_types = 0;
+        for (int m = 0; m < nummtypes; ++m)
+            plan.material_types += any_material_views_by_m[m] ? 1 : 0;
+    }
+    plan.temperature |= any_temp_variation && !weather_always;
+    plan.clouds |= any_clouds && !weather_always;
+    plan.winds |= any_wind_variation && !weather_always;
+    plan.coverage = true;
+    charge_view_plan(side, plan);
+
+    // Made at once: the terrain view, which the caller fills, its dates,
+    // written with it, and the coverage.  The rest is made when first
+    // written.
+    int fresh = 0;
+    if (plan.terrain && side->terrain_view == nullptr) {
+        side->terrain_view = new_side_layer<uint8_t>();
+        fresh = 1;
+    }
+    if (plan.terrain_dates) {
+        if (any_aux && side->aux_terrain_view == nullptr)
+            side->aux_terrain_view =
+                static_cast<uint8_t **>(xmalloc(numttypes * sizeof(uint8_t *)));
+        if (side->terrain_view_dates == nullptr)
+            side->terrain_view_dates = new_side_layer<int16_t>();
+    }
     if (any_material_views) {
         if (side->material_view == nullptr)
             side->material_view = static_cast<int16_t **>(xmalloc(nummtypes * sizeof(int16_t *)));
         if (side->material_view_dates == nullptr)
             side->material_view_dates =
                 static_cast<int16_t **>(xmalloc(nummtypes * sizeof(int16_t *)));
-        for (int m = 0; m < nummtypes; ++m) {
-            if (!any_material_views_by_m[m])
-                continue;
-            if (side->material_view[m] == nullptr)
-                side->material_view[m] = new_side_layer<int16_t>();
-            if (side->material_view_dates[m] == nullptr)
-                side->material_view_dates[m] = new_side_layer<int16_t>();
-        }
-    }
-    if (any_temp_variation && !weather_always) {
-        if (side->temperature_view == nullptr)
-            side->temperature_view = new_side_layer<int16_t>();
-        if (side->temperature_view_dates == nullptr)
-            side->temperature_view_dates = new_side_layer<int16_t>();
-    }
-    if (any_clouds && !weather_always) {
-        if (side->cloud_view == nullptr)
-            side->cloud_view = new_side_layer<int16_t>();
-        if (side->cloud_bottom_view == nullptr)
-            side->cloud_bottom_view = new_side_layer<int16_t>();
-        if (side->cloud_height_view == nullptr)
-            side->cloud_height_view = new_side_layer<int16_t>();
-        if (side->cloud_view_dates == nullptr)
-            side->cloud_view_dates = new_side_layer<int16_t>();
-    }
-    if (any_wind_variation && !weather_always) {
-        if (side->wind_view == nullptr)
-            side->wind_view = new_side_layer<int16_t>();
-        if (side->wind_view_dates == nullptr)
-            side->wind_view_dates = new_side_layer<int16_t>();
     }
     if (side->coverage == nullptr)
         side->coverage = new_side_layer<int16_t>();
     if (any_los < 0)
         compute_any_los();
     return fresh ? 0 : 1;
+}
+
+void keep_weather_view(a_side *side, int16_t *a_side::*field)
+{
+    const WeatherGroup *group = weather_group(field);
+    if (side == nullptr || group == nullptr || !check_area_shape())
+        return;
+    ViewPlan plan;
+    if (const ViewPlan *old = plan_of(side))
+        plan = *old;
+    if (plan.*group->kept)
+        return;
+    plan.*group->kept = true;
+    charge_view_plan(side, plan);
+}
+
+int16_t *weather_view_for_writing(a_side *side, int16_t *a_side::*field)
+{
+    if (side == nullptr || field == nullptr)
+        return nullptr;
+    if (side->*field != nullptr)
+        return side->*field;
+    const ViewPlan *plan = plan_of(side);
+    const WeatherGroup *group = weather_group(field);
+    if (plan == nullptr || group == nullptr || !(plan->*group->kept) || !check_area_shape())
+        return nullptr;
+    for (int16_t *a_side::*member : group->layers)
+        if (side->*member == nullptr)
+            side->*member = new_side_layer<int16_t>();
+    return side->*field;
+}
+
+int16_t *material_view_for_writing(a_side *side, int m, bool dates)
+{
+    if (side == nullptr || m < 0 || m >= nummtypes)
+        return nullptr;
+    int16_t **table = dates ? side->material_view_dates : side->material_view;
+    if (table == nullptr)
+        return nullptr;
+    if (table[m] == nullptr && any_material_views_by_m != nullptr && any_material_views_by_m[m]
+        && plan_of(side) != nullptr && check_area_shape())
+        table[m] = new_side_layer<int16_t>();
+    return table[m];
+}
+
+uint8_t *aux_terrain_view_for_writing(a_side *side, int t)
+{
+    if (side == nullptr || t < 0 || t >= numttypes || side->aux_terrain_view == nullptr)
+        return nullptr;
+    if (side->aux_terrain_view[t] == nullptr && t_subtype(t) != 0 && plan_of(side) != nullptr
+        && check_area_shape())
+        side->aux_terrain_view[t] = new_side_layer<uint8_t>();
+    return side->aux_terrain_view[t];
 }
 
 // The setters store into tmpside's layer at an area cell.
@@ -524,8 +639,9 @@ void fn_set_terrain_view_date(int x, int y, int value)
 
 void fn_set_aux_terrain_view(int x, int y, int value)
 {
-    uint8_t *layer = tmpside ? type_layer(tmpside->aux_terrain_view, tmpttype, numttypes) : nullptr;
-    set_layer<uint8_t>(layer, x, y, static_cast<uint8_t>(value & 0x3f));
+    if (in_area(x, y))
+        set_layer<uint8_t>(aux_terrain_view_for_writing(tmpside, tmpttype), x, y,
+                           static_cast<uint8_t>(value & 0x3f));
 }
 
 void fn_set_aux_terrain_view_date(int x, int y, int value)
@@ -537,21 +653,24 @@ void fn_set_aux_terrain_view_date(int x, int y, int value)
 
 void fn_set_material_view(int x, int y, int value)
 {
-    int16_t *layer = tmpside ? type_layer(tmpside->material_view, tmpmtype, nummtypes) : nullptr;
-    set_layer<int16_t>(layer, x, y, static_cast<int16_t>(value));
+    if (in_area(x, y))
+        set_layer<int16_t>(material_view_for_writing(tmpside, tmpmtype, false), x, y,
+                           static_cast<int16_t>(value));
 }
 
 void fn_set_material_view_date(int x, int y, int value)
 {
-    int16_t *layer =
-        tmpside ? type_layer(tmpside->material_view_dates, tmpmtype, nummtypes) : nullptr;
-    set_layer<int16_t>(layer, x, y, static_cast<int16_t>(value));
+    if (in_area(x, y))
+        set_layer<int16_t>(material_view_for_writing(tmpside, tmpmtype, true), x, y,
+                           static_cast<int16_t>(value));
 }
 
-#define PELKO_VIEW_SETTER(fn, field)                                                  \
-    void fn(int x, int y, int value)                                                  \
-    {                                                                                 \
-        set_layer<int16_t>(side_field(&a_side::field), x, y, static_cast<int16_t>(value)); \
+#define PELKO_VIEW_SETTER(fn, field)                                                          \
+    void fn(int x, int y, int value)                                                          \
+    {                                                                                         \
+        if (in_area(x, y))                                                                    \
+            set_layer<int16_t>(weather_view_for_writing(tmpside, &a_side::field), x, y,       \
+                               static_cast<int16_t>(value));                                  \
     }
 PELKO_VIEW_SETTER(fn_set_temp_view, temperature_view)
 PELKO_VIEW_SETTER(fn_set_temp_view_date, temperature_view_dates)
@@ -656,6 +775,8 @@ void reset_vision_coverage()
     free(any_material_views_by_m);
     any_material_views_by_m = nullptr;
     any_los = -1;
+    view_plans.clear();
+    planned_view_bytes = 0;
     resetting_coverage = 0;
     suppress_see_wakeup = 0;
     std::vector<int32_t>().swap(los_old);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "core/frontend.h"
 #include "core/generic.h"
@@ -174,17 +175,31 @@ void maybe_mistake(a_unit *looker, a_unit_view *view)
     }
 }
 
-// Compares one weather or material layer of the side with the real value.
-bool see_value(int16_t *layer, int16_t *dates, int idx, int real, bool date_it)
+// Stores the real value into one weather or material layer of the side
+// when it differs from what the side saw; true when it did.  A layer kept
+// but not yet written reads as 0 and is made (by make) on its first store.
+template <class Make>
+bool see_value(int16_t *layer, Make make, int idx, int real)
 {
-    bool changed = false;
-    if (layer != nullptr && layer[idx] != real) {
-        layer[idx] = static_cast<int16_t>(real);
-        changed = true;
-    }
-    if (dates != nullptr && date_it)
+    int known = layer != nullptr ? layer[idx] : 0;
+    if (known == real)
+        return false;
+    if (layer == nullptr)
+        layer = make();
+    if (layer == nullptr)
+        return false;
+    layer[idx] = static_cast<int16_t>(real);
+    return true;
+}
+
+// Dates the sighting in a dates layer the side keeps.
+template <class Make>
+void date_sighting(int16_t *dates, Make make, int idx)
+{
+    if (dates == nullptr)
+        dates = make();
+    if (dates != nullptr)
         dates[idx] = static_cast<int16_t>(g_turn());
-    return changed;
 }
 
 // Materials and weather of the cell as the side sees them now.
@@ -202,25 +217,37 @@ bool see_materials_and_weather(a_side *side, int x, int y)
             int16_t *layer = side->material_view != nullptr ? side->material_view[m] : nullptr;
             int16_t *dates =
                 side->material_view_dates != nullptr ? side->material_view_dates[m] : nullptr;
-            changed |= see_value(layer, dates, idx, real, true);
+            changed |= see_value(
+                layer, [side, m] { return material_view_for_writing(side, m, false); }, idx, real);
+            date_sighting(
+                dates, [side, m] { return material_view_for_writing(side, m, true); }, idx);
         }
     }
     if (area.temperatures != nullptr || area.clouds != nullptr || area.winds != nullptr) {
         bool date_it = !g_see_weather_always();
-        changed |= see_value(side->temperature_view, side->temperature_view_dates, idx,
-                             area.temperatures != nullptr ? temperature_at(x, y) : 0, date_it);
+        auto weather = [side](int16_t *a_side::*field) {
+            return [side, field] { return weather_view_for_writing(side, field); };
+        };
+        auto see = [&](int16_t *a_side::*field, int real) {
+            return see_value(side->*field, weather(field), idx, real);
+        };
+        auto date = [&](int16_t *a_side::*field) {
+            if (date_it)
+                date_sighting(side->*field, weather(field), idx);
+        };
+        changed |= see(&a_side::temperature_view,
+                       area.temperatures != nullptr ? temperature_at(x, y) : 0);
+        date(&a_side::temperature_view_dates);
         bool clouds = false;
-        clouds |= see_value(side->cloud_view, nullptr, idx,
-                            area.clouds != nullptr ? raw_cloud_at(x, y) : 0, date_it);
-        clouds |= see_value(side->cloud_bottom_view, nullptr, idx,
-                            area.cloud_bottoms != nullptr ? raw_cloud_bottom_at(x, y) : 0, date_it);
-        clouds |= see_value(side->cloud_height_view, nullptr, idx,
-                            area.cloud_heights != nullptr ? raw_cloud_height_at(x, y) : 0, date_it);
-        if (side->cloud_view_dates != nullptr && date_it)
-            side->cloud_view_dates[idx] = static_cast<int16_t>(g_turn());
+        clouds |= see(&a_side::cloud_view, area.clouds != nullptr ? raw_cloud_at(x, y) : 0);
+        clouds |= see(&a_side::cloud_bottom_view,
+                      area.cloud_bottoms != nullptr ? raw_cloud_bottom_at(x, y) : 0);
+        clouds |= see(&a_side::cloud_height_view,
+                      area.cloud_heights != nullptr ? raw_cloud_height_at(x, y) : 0);
+        date(&a_side::cloud_view_dates);
         changed |= clouds;
-        changed |= see_value(side->wind_view, side->wind_view_dates, idx,
-                             area.winds != nullptr ? raw_wind_at(x, y) : 0, date_it);
+        changed |= see(&a_side::wind_view, area.winds != nullptr ? raw_wind_at(x, y) : 0);
+        date(&a_side::wind_view_dates);
     }
     return changed;
 }
@@ -487,16 +514,16 @@ void all_see_leave(a_unit *unit, int x, int y, int flag)
             see_cell(s, x, y);
         if (side_coverage_at(s, x, y) >= 1)
             continue;
+        // The side's views of its own units there go, in walk order; a
+        // removal may take later ones with it as occupants.
+        std::vector<a_unit_view *> here;
+        for (a_unit_view *view = unit_view_at(s, x, y); view != nullptr;
+             view = unit_view_next(s, x, y, view))
+            here.push_back(view);
         bool removed = false;
-        for (a_unit_view *view = unit_view_at(s, x, y); view != nullptr;) {
-            a_unit_view *next = unit_view_next(s, x, y, view);
-            if (view->siden == s->id && remove_unit_view(s, view)) {
+        for (a_unit_view *view : here)
+            if (unit_view_held(s, view) && view->siden == s->id && remove_unit_view(s, view))
                 removed = true;
-                // The removal may have taken the next view with it.
-                next = unit_view_at(s, x, y);
-            }
-            view = next;
-        }
         if (removed)
             update_cell_display(s, x, y, UPDATE_CELL_CONTENTS);
     }
@@ -529,18 +556,18 @@ void reset_view(a_side *side)
 {
     if (side == nullptr || side->unit_views == nullptr || side->coverage == nullptr)
         return;
+    // Each chain in order; a removal may take later records with it as
+    // occupants.
+    std::vector<a_unit_view *> chain;
     for (int b = 0; b < NUM_VIEW_BUCKETS; ++b) {
-        a_unit_view *view = side->unit_views[b];
-        while (view != nullptr) {
-            a_unit_view *next = view->next_in_bucket;
-            if (view->siden == side->id && in_area(view->x, view->y)
-                && side->coverage[cell_index(view->x, view->y)] <= 0) {
+        chain.clear();
+        for (a_unit_view *view = side->unit_views[b]; view != nullptr; view = view->next_in_bucket)
+            chain.push_back(view);
+        for (a_unit_view *view : chain)
+            if (unit_view_held(side, view) && view->siden == side->id
+                && in_area(view->x, view->y)
+                && side->coverage[cell_index(view->x, view->y)] <= 0)
                 remove_unit_view(side, view);
-                // Occupant views may have gone with it: start the chain again.
-                next = side->unit_views[b];
-            }
-            view = next;
-        }
     }
 }
 

@@ -4,12 +4,23 @@
 // each chain in ascending id order; occupant views are in the table too (at
 // their carrier's cell) and are also chained under their carrier's view.
 // Records come from a pool refilled VIEW_BLOCK_SIZE at a time and go back
-// to its free list.  Beside each table an index from unit id to views keeps
-// the search by id in constant time; it answers what a walk of the whole
-// table would meet first.  A side that sees everything keeps no table and
-// is answered from the real units through one shared record.
+// to its free list.  A side that sees everything keeps no table and is
+// answered from the real units through one shared record.
+//
+// Beside the chains each table files its records in ordered sets by bucket,
+// by cell and by id, and keeps the first record of every cell that holds
+// any, with the records of one cell linked in chain order.  So finding a
+// cell's views, the next view there, a view by id, and adding or removing a
+// view cost constant or logarithmic time in the views held, whatever the
+// chains' lengths, and every walk still meets the records in chain order.
+// Records of one id in one chain (a saved game may give them) keep the
+// order they were filed in.
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -31,33 +42,157 @@ a_unit_view seen_all_view;
 // The pool's blocks, freed by the reset.
 std::vector<a_unit_view *> view_blocks;
 
-// Per side, every view in its table by unit id.
-using IdIndex = std::unordered_multimap<int32_t, a_unit_view *>;
-std::unordered_map<const a_side *, IdIndex> id_indexes;
+// Orders of the filed records: chain order inside a bucket and inside a
+// cell, and across the whole table by id (the bucket a walk meets first,
+// then chain order).
+struct ByBucket {
+    bool operator()(const a_unit_view *a, const a_unit_view *b) const
+    {
+        return std::tie(a->filing.id, a->filing.serial) < std::tie(b->filing.id, b->filing.serial);
+    }
+};
+struct ById {
+    bool operator()(const a_unit_view *a, const a_unit_view *b) const
+    {
+        return std::tie(a->filing.id, a->filing.bucket, a->filing.serial)
+               < std::tie(b->filing.id, b->filing.bucket, b->filing.serial);
+    }
+};
+struct ByCell {
+    bool operator()(const a_unit_view *a, const a_unit_view *b) const
+    {
+        return std::tie(a->filing.cell, a->filing.id, a->filing.serial)
+               < std::tie(b->filing.cell, b->filing.id, b->filing.serial);
+    }
+};
+
+// A side's table; the side points at its bucket heads.
+struct ViewTable {
+    const a_side *side = nullptr;
+    std::array<a_unit_view *, NUM_VIEW_BUCKETS> heads{};
+    std::array<std::set<a_unit_view *, ByBucket>, NUM_VIEW_BUCKETS> by_bucket;
+    std::set<a_unit_view *, ByCell> by_cell;
+    std::set<a_unit_view *, ById> by_id;
+    // The first record of each cell that holds any.
+    std::unordered_map<uint32_t, a_unit_view *> first_at;
+    uint64_t next_serial = 0;
+};
+
+std::unordered_map<const a_side *, ViewTable *> tables;
+// The table last asked for, as the lookups of one side come in runs.
+ViewTable *last_table = nullptr;
 
 // Deepest carrier nesting that removal follows; views read from outside
 // may link in any way.
 constexpr int MAX_VIEW_NESTING = 64;
 
-IdIndex &index_of(const a_side *side) { return id_indexes[side]; }
-
-void index_add(a_side *side, a_unit_view *view)
+// The side's table; null when the side has none.
+ViewTable *table_of(const a_side *side)
 {
-    index_of(side).emplace(view->id, view);
+    if (side == nullptr || side->unit_views == nullptr)
+        return nullptr;
+    if (last_table != nullptr && last_table->side == side
+        && last_table->heads.data() == side->unit_views)
+        return last_table;
+    auto found = tables.find(side);
+    if (found == tables.end() || found->second->heads.data() != side->unit_views)
+        return nullptr;
+    last_table = found->second;
+    return last_table;
 }
 
-void index_remove(a_side *side, a_unit_view *view, int32_t id)
+uint32_t cell_key(int x, int y)
 {
-    auto found = id_indexes.find(side);
-    if (found == id_indexes.end())
-        return;
-    auto range = found->second.equal_range(id);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second == view) {
-            found->second.erase(it);
-            return;
+    return static_cast<uint32_t>(static_cast<uint16_t>(x))
+           | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
+}
+
+bool fits_int16(int v) { return v >= INT16_MIN && v <= INT16_MAX; }
+
+// A record to search the sets with: the keys given, the rest empty.
+a_unit_view probe(int16_t bucket, uint32_t cell, int32_t id, uint64_t serial)
+{
+    a_unit_view p{};
+    p.filing.bucket = bucket;
+    p.filing.cell = cell;
+    p.filing.id = id;
+    p.filing.serial = serial;
+    return p;
+}
+
+// The first record from v on, along its cell's links, that lies at (x, y)
+// now.
+a_unit_view *first_lying_at(a_unit_view *v, int x, int y)
+{
+    while (v != nullptr && (v->x != x || v->y != y))
+        v = v->filing.next_at_cell;
+    return v;
+}
+
+void file_view(ViewTable &t, a_unit_view *view)
+{
+    a_view_filing &f = view->filing;
+    f.side = t.side;
+    f.id = view->id;
+    f.bucket = static_cast<int16_t>(view_bucket(view->x, view->y));
+    f.cell = cell_key(view->x, view->y);
+    f.serial = t.next_serial++;
+    f.next_at_cell = nullptr;
+    // Into the chain after the record before it in chain order.
+    auto &chain = t.by_bucket[f.bucket];
+    auto it = chain.insert(view).first;
+    a_unit_view *before = it != chain.begin() ? *std::prev(it) : nullptr;
+    if (before != nullptr) {
+        view->next_in_bucket = before->next_in_bucket;
+        before->next_in_bucket = view;
+    } else {
+        view->next_in_bucket = t.heads[f.bucket];
+        t.heads[f.bucket] = view;
+    }
+    // Among the records of its cell.
+    auto ic = t.by_cell.insert(view).first;
+    before = ic != t.by_cell.begin() ? *std::prev(ic) : nullptr;
+    if (before != nullptr && before->filing.cell == f.cell) {
+        f.next_at_cell = before->filing.next_at_cell;
+        before->filing.next_at_cell = view;
+    } else {
+        auto [first, made] = t.first_at.emplace(f.cell, view);
+        if (!made) {
+            f.next_at_cell = first->second;
+            first->second = view;
         }
     }
+    t.by_id.insert(view);
+}
+
+void unfile_view(ViewTable &t, a_unit_view *view)
+{
+    a_view_filing &f = view->filing;
+    auto &chain = t.by_bucket[f.bucket];
+    auto it = chain.find(view);
+    if (it != chain.end()) {
+        a_unit_view *before = it != chain.begin() ? *std::prev(it) : nullptr;
+        if (before != nullptr)
+            before->next_in_bucket = view->next_in_bucket;
+        else
+            t.heads[f.bucket] = view->next_in_bucket;
+        chain.erase(it);
+    }
+    auto ic = t.by_cell.find(view);
+    if (ic != t.by_cell.end()) {
+        a_unit_view *before = ic != t.by_cell.begin() ? *std::prev(ic) : nullptr;
+        if (before != nullptr && before->filing.cell == f.cell) {
+            before->filing.next_at_cell = f.next_at_cell;
+        } else if (f.next_at_cell != nullptr) {
+            t.first_at[f.cell] = f.next_at_cell;
+        } else {
+            t.first_at.erase(f.cell);
+        }
+        t.by_cell.erase(ic);
+    }
+    t.by_id.erase(view);
+    view->next_in_bucket = nullptr;
+    f = a_view_filing{};
 }
 
 bool same_text(const char *a, const char *b)
@@ -105,7 +240,8 @@ void unlink_from_transport(a_unit_view *view)
 
 int remove_view_nested(a_side *side, a_unit_view *view, int depth)
 {
-    if (side->unit_views == nullptr)
+    ViewTable *t = table_of(side);
+    if (t == nullptr)
         return 0;
     while (view->occupant != nullptr) {
         a_unit_view *occ = view->occupant;
@@ -121,21 +257,16 @@ int remove_view_nested(a_side *side, a_unit_view *view, int depth)
         }
     }
     unlink_from_transport(view);
-    a_unit_view **link = &side->unit_views[view_bucket(view->x, view->y)];
-    for (; *link != nullptr; link = &(*link)->next_in_bucket) {
-        if (*link != view)
-            continue;
-        *link = view->next_in_bucket;
-        view->next_in_bucket = nullptr;
-        index_remove(side, view, view->id);
-        view->id = -1;
-        view->occupant = nullptr;
-        view->transport = nullptr;
-        view->nexthere = freeviews;
-        freeviews = view;
-        return 1;
-    }
-    return 0;
+    // Found only in the chain of the cell it holds now.
+    if (view->filing.side != side || view->filing.bucket != view_bucket(view->x, view->y))
+        return 0;
+    unfile_view(*t, view);
+    view->id = -1;
+    view->occupant = nullptr;
+    view->transport = nullptr;
+    view->nexthere = freeviews;
+    freeviews = view;
+    return 1;
 }
 
 }  // namespace
@@ -182,14 +313,12 @@ a_unit_view *unit_view_at(a_side *side, int x, int y)
             return nullptr;
         return fill_seen_all_view(unit_at(x, y));
     }
-    if (side->unit_views == nullptr)
-        return nullptr;
+    ViewTable *t = table_of(side);
     int wx = wrapx(x);
-    for (a_unit_view *v = side->unit_views[view_bucket(wx, y)]; v != nullptr;
-         v = v->next_in_bucket)
-        if (v->x == wx && v->y == y)
-            return v;
-    return nullptr;
+    if (t == nullptr || !fits_int16(wx) || !fits_int16(y))
+        return nullptr;
+    auto found = t->first_at.find(cell_key(wx, y));
+    return found != t->first_at.end() ? first_lying_at(found->second, wx, y) : nullptr;
 }
 
 a_unit_view *unit_view_next(a_side *side, int x, int y, a_unit_view *view)
@@ -202,46 +331,54 @@ a_unit_view *unit_view_next(a_side *side, int x, int y, a_unit_view *view)
             return nullptr;
         return fill_seen_all_view(unit->nexthere);
     }
+    // The next record at the cell in the chain the view lies in.
+    ViewTable *t = table_of(view->filing.side);
     int wx = wrapx(x);
-    for (a_unit_view *v = view->next_in_bucket; v != nullptr; v = v->next_in_bucket)
-        if (v->x == wx && v->y == y)
-            return v;
-    return nullptr;
+    if (t == nullptr || !fits_int16(wx) || !fits_int16(y)
+        || view->filing.bucket != view_bucket(wx, y))
+        return nullptr;
+    uint32_t cell = cell_key(wx, y);
+    if (view->filing.cell == cell)
+        return first_lying_at(view->filing.next_at_cell, wx, y);
+    a_unit_view key = probe(view->filing.bucket, cell, view->filing.id, view->filing.serial);
+    auto it = t->by_cell.upper_bound(&key);
+    if (it == t->by_cell.end() || (*it)->filing.cell != cell)
+        return nullptr;
+    return first_lying_at(*it, wx, y);
 }
 
 a_unit_view *unit_view_with_id(a_side *side, int32_t id)
 {
-    if (side == nullptr || side->unit_views == nullptr)
+    ViewTable *t = table_of(side);
+    if (t == nullptr)
         return nullptr;
-    auto found = id_indexes.find(side);
-    if (found == id_indexes.end())
-        return nullptr;
-    auto range = found->second.equal_range(id);
-    a_unit_view *best = nullptr;
-    int best_bucket = NUM_VIEW_BUCKETS;
-    int count = 0;
-    for (auto it = range.first; it != range.second; ++it) {
-        int b = view_bucket(it->second->x, it->second->y);
-        if (b < best_bucket) {
-            best_bucket = b;
-            best = it->second;
-        }
-        ++count;
-    }
-    if (count > 1) {
-        // Several views of one id: the first of its chain.
-        for (a_unit_view *v = side->unit_views[best_bucket]; v != nullptr; v = v->next_in_bucket)
-            if (v->id == id)
-                return v;
-    }
-    return best;
+    a_unit_view key = probe(-1, 0, id, 0);
+    auto it = t->by_id.lower_bound(&key);
+    return it != t->by_id.end() && (*it)->filing.id == id ? *it : nullptr;
+}
+
+bool unit_view_held(const a_side *side, const a_unit_view *view)
+{
+    return side != nullptr && view != nullptr && view->filing.side == side
+           && table_of(side) != nullptr;
 }
 
 void make_unit_view_table(a_side *side)
 {
-    if (side != nullptr && side->unit_views == nullptr)
-        side->unit_views = static_cast<a_unit_view **>(
-            xmalloc(NUM_VIEW_BUCKETS * sizeof(a_unit_view *)));
+    if (side == nullptr || side->unit_views != nullptr)
+        return;
+    ViewTable *&slot = tables[side];
+    if (slot != nullptr) {
+        // Left by an earlier side at this address: its records go loose.
+        for (a_unit_view *view : slot->by_id)
+            view->filing = a_view_filing{};
+        if (slot == last_table)
+            last_table = nullptr;
+        delete slot;
+    }
+    slot = new ViewTable;
+    slot->side = side;
+    side->unit_views = slot->heads.data();
 }
 
 void add_unit_view_raw(a_side *side, a_unit_view *view, int x, int y)
@@ -249,24 +386,14 @@ void add_unit_view_raw(a_side *side, a_unit_view *view, int x, int y)
     if (side == nullptr || view == nullptr)
         return;
     make_unit_view_table(side);
-    if (side->unit_views == nullptr)
+    ViewTable *t = table_of(side);
+    // A record lies in one table at a time.
+    if (t == nullptr || view->filing.side != nullptr)
         return;
     // Stored inside the area, where the lookups compare.
-    x = wrapx(x);
-    a_unit_view **link = &side->unit_views[view_bucket(x, y)];
-    a_unit_view *prev = nullptr;
-    while (*link != nullptr) {
-        a_unit_view *cur = *link;
-        if (cur->id > view->id && (prev == nullptr || prev->id < view->id))
-            break;
-        prev = cur;
-        link = &cur->next_in_bucket;
-    }
-    view->next_in_bucket = *link;
-    *link = view;
-    view->x = static_cast<int16_t>(x);
+    view->x = static_cast<int16_t>(wrapx(x));
     view->y = static_cast<int16_t>(y);
-    index_add(side, view);
+    file_view(*t, view);
 }
 
 int remove_unit_view(a_side *side, a_unit_view *view)
@@ -348,15 +475,16 @@ a_unit_view *add_unit_view(a_side *side, a_unit *unit)
 void reset_unit_views()
 {
     // Tables first: the sides are still listed here.
-    for (a_side *side = sidelist; side != nullptr; side = side->next) {
-        free(side->unit_views);
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
         side->unit_views = nullptr;
-    }
+    for (auto &entry : tables)
+        delete entry.second;
+    tables.clear();
+    last_table = nullptr;
     for (a_unit_view *block : view_blocks)
         free(block);
     view_blocks.clear();
     view_blocks.shrink_to_fit();
     freeviews = nullptr;
-    id_indexes.clear();
     seen_all_view = a_unit_view{};
 }

@@ -3,8 +3,8 @@
 // looks every side takes at a cell when a unit enters or leaves it, with
 // the see chances, mistakes, reactions and tracking.
 //
-// view.cc holds the unit views (table per side, pool of records, id
-// index), coverage.cc the view layers and coverage, look.cc the act of
+// view.cc holds the unit views (table per side, pool of records, indexes
+// by cell and by id), coverage.cc the view layers and coverage, look.cc the act of
 // looking.  A side with see_all keeps none of this: it is answered from the
 // real units.
 #ifndef PELKO_WORLD_VIEW_H
@@ -14,6 +14,20 @@
 
 struct a_side;
 struct a_unit;
+
+struct a_unit_view;
+
+// Where a side's table has filed a record: the keys it was filed under and
+// its link among the records of the same cell.  Kept by the table alone;
+// while a record is filed its x, y and id must not change.
+struct a_view_filing {
+    const a_side *side;         // the side whose table holds it; null when none
+    a_unit_view *next_at_cell;  // next record of the same cell, in chain order
+    uint64_t serial;            // order of filing, for records of one id
+    int32_t id;
+    uint32_t cell;
+    int16_t bucket;
+};
 
 // A side's last observation of a unit.
 struct a_unit_view {
@@ -30,6 +44,7 @@ struct a_unit_view {
     a_unit_view *occupant;    // first occupant view
     a_unit_view *nexthere;    // next occupant view of the same carrier; free list
     a_unit_view *next_in_bucket;
+    a_view_filing filing;
 };
 
 // ---- Unit views ----
@@ -57,6 +72,8 @@ int remove_unit_view(a_side *side, a_unit_view *view);
 // The view of the unit with the id that a walk of the table, bucket 0
 // first and each chain from its head, would meet first; null when none.
 a_unit_view *unit_view_with_id(a_side *side, int32_t id);
+// Whether the record is in the side's table now.
+bool unit_view_held(const a_side *side, const a_unit_view *view);
 a_unit_view *create_bare_unit_view();
 void allocate_unit_view_block();
 
@@ -83,9 +100,24 @@ void compute_view_globals();
 // Lighting of a cell: 2 lit, 1 twilight, 0 dark.
 int cell_lighting(int x, int y);
 
-// Makes the side's missing view layers; 0 when it has just made a fresh
-// terrain view for the caller to fill, else 1.
+// Settles which view layers the side keeps and makes those that are
+// needed at once (the terrain view, its dates and the coverage); 0 when it
+// has just made a fresh terrain view for the caller to fill, else 1.  The
+// other layers are made, zero-filled, when first written; until then they
+// are null and read as empty.  When the layers kept by all sides would
+// pass max_view_layer_bytes the load ends with an init error.
 int init_view(a_side *side);
+
+// Has the side keep the weather layer's group from now on, whatever the
+// game's weather (a saved game read before the weather is settled holds
+// them); charged to the budget as init_view does.
+void keep_weather_view(a_side *side, int16_t *a_side::*field);
+// A layer the side keeps, ready for writing: made on the first write; null
+// when the side keeps no such layer.  A weather layer is made with the
+// others of its group (temperature, clouds, wind).
+int16_t *weather_view_for_writing(a_side *side, int16_t *a_side::*field);
+int16_t *material_view_for_writing(a_side *side, int m, bool dates);
+uint8_t *aux_terrain_view_for_writing(a_side *side, int t);
 
 // Setters of the side form reader for the layers of tmpside (x, y, value).
 void fn_set_terrain_view(int x, int y, int value);

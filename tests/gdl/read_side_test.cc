@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -597,26 +598,34 @@ TEST_F(SideRead, EachViewLayerKeywordFillsItsOwnLayer)
     (void)plain;
     using layer_fn = std::function<int(a_side *)>;
     auto at = [](const auto *layer) { return layer != nullptr ? static_cast<int>(layer[cell_index(1, 2)]) : -1; };
+    // Layers of one group are made together by their first write; the
+    // terrain view and its dates are made at once.
     struct case_t {
         const char *binding;
+        const char *group;
         layer_fn layer;
     } cases[] = {
-        {"(terrain-view \"6b\")", [&](a_side *s) { return at(s->terrain_view); }},
-        {"(terrain-view-dates \"6b\")", [&](a_side *s) { return at(s->terrain_view_dates); }},
-        {"(aux-terrain-view road \"6b\")",
+        {"(terrain-view \"6b\")", "", [&](a_side *s) { return at(s->terrain_view); }},
+        {"(terrain-view-dates \"6b\")", "", [&](a_side *s) { return at(s->terrain_view_dates); }},
+        {"(aux-terrain-view road \"6b\")", "aux",
          [&](a_side *s) { return s->aux_terrain_view ? at(s->aux_terrain_view[road]) : -1; }},
-        {"(material-view fuel \"6b\")",
+        {"(material-view fuel \"6b\")", "material",
          [&](a_side *s) { return s->material_view ? at(s->material_view[fuel]) : -1; }},
-        {"(material-view-dates fuel \"6b\")",
+        {"(material-view-dates fuel \"6b\")", "material dates",
          [&](a_side *s) { return s->material_view_dates ? at(s->material_view_dates[fuel]) : -1; }},
-        {"(temperature-view \"6b\")", [&](a_side *s) { return at(s->temperature_view); }},
-        {"(temperature-view-dates \"6b\")", [&](a_side *s) { return at(s->temperature_view_dates); }},
-        {"(cloud-view \"6b\")", [&](a_side *s) { return at(s->cloud_view); }},
-        {"(cloud-bottom-view \"6b\")", [&](a_side *s) { return at(s->cloud_bottom_view); }},
-        {"(cloud-height-view \"6b\")", [&](a_side *s) { return at(s->cloud_height_view); }},
-        {"(cloud-view-dates \"6b\")", [&](a_side *s) { return at(s->cloud_view_dates); }},
-        {"(wind-view \"6b\")", [&](a_side *s) { return at(s->wind_view); }},
-        {"(wind-view-dates \"6b\")", [&](a_side *s) { return at(s->wind_view_dates); }},
+        {"(temperature-view \"6b\")", "temperature",
+         [&](a_side *s) { return at(s->temperature_view); }},
+        {"(temperature-view-dates \"6b\")", "temperature",
+         [&](a_side *s) { return at(s->temperature_view_dates); }},
+        {"(cloud-view \"6b\")", "cloud", [&](a_side *s) { return at(s->cloud_view); }},
+        {"(cloud-bottom-view \"6b\")", "cloud", [&](a_side *s) { return at(s->cloud_bottom_view); }},
+        {"(cloud-height-view \"6b\")", "cloud", [&](a_side *s) { return at(s->cloud_height_view); }},
+        {"(cloud-view-dates \"6b\")", "cloud", [&](a_side *s) { return at(s->cloud_view_dates); }},
+        {"(wind-view \"6b\")", "wind", [&](a_side *s) { return at(s->wind_view); }},
+        {"(wind-view-dates \"6b\")", "wind", [&](a_side *s) { return at(s->wind_view_dates); }},
+    };
+    auto made = [](const case_t &layer, const char *group) {
+        return layer.group[0] == '\0' || strcmp(layer.group, group) == 0;
     };
     std::vector<a_side *> sides;
     for (const case_t &c : cases) {
@@ -624,16 +633,18 @@ TEST_F(SideRead, EachViewLayerKeywordFillsItsOwnLayer)
         init_sides();
         a_side *side = new_side();
         fill_in_side(side, cons(form(c.binding), lispnil), 0);
-        // The binding's own layer holds the value, every other stays 0.
+        // The binding's own layer holds the value, every other made stays 0
+        // and the rest are not made.
         for (const case_t &other : cases)
-            EXPECT_EQ(other.layer(side), &other == &c ? 1 : 0) << other.binding;
+            EXPECT_EQ(other.layer(side), &other == &c ? 1 : made(other, c.group) ? 0 : -1)
+                << other.binding;
     }
     // The aux-terrain-view-dates binding stores nothing anywhere.
     init_sides();
     a_side *side = new_side();
     fill_in_side(side, form("((aux-terrain-view-dates road \"6b\"))"), 0);
     for (const case_t &other : cases)
-        EXPECT_EQ(other.layer(side), 0) << other.binding;
+        EXPECT_EQ(other.layer(side), made(other, "none") ? 0 : -1) << other.binding;
     // Under see-all not one layer is made or filled.
     set_g_see_all(1);
     init_sides();
@@ -972,6 +983,85 @@ TEST_F(SideModule, ReadsSidesPlayersDoctrinesOrdersAndViews)
     a_obj *cities = intern_symbol("cities");
     ASSERT_TRUE(boundp(cities));
     EXPECT_EQ(car(namerlist), symbol_value(cities));
+}
+
+}  // namespace
+
+namespace {
+
+// Many sides with view layers on a large area: the layers they keep are
+// charged to one budget before any is made, and a load that would pass it
+// ends with an init error instead of taking the memory.
+class ViewLayerBudget : public read_test::ReadTest {
+  protected:
+    void TearDown() override
+    {
+        headless::throw_init_errors(false);
+        ReadTest::TearDown();
+    }
+
+    // Eight materials the terrain hides, so each side keeps 37 bytes a
+    // cell: terrain view 1, its dates 2, the materials and their dates 32
+    // and the coverage 2.
+    static std::string module_text(int width, int height, int sides)
+    {
+        std::string text = "(unit-type scout)\n(terrain-type plain)\n";
+        for (int m = 1; m <= 8; ++m)
+            text += "(material-type ore" + std::to_string(m) + ")\n";
+        text += "(table terrain-storage-x (plain m* 10))\n"
+                "(table see-material-always (plain m* 0))\n"
+                "(set see-terrain-always 0)\n";
+        text += "(area " + std::to_string(width) + " " + std::to_string(height) + ")\n";
+        for (int s = 1; s <= sides; ++s)
+            text += "(side " + std::to_string(s) + " (terrain-view-dates \"b\"))\n";
+        return text;
+    }
+};
+
+TEST_F(ViewLayerBudget, ALoadPastTheBudgetEndsWithAnInitError)
+{
+    struct case_t {
+        int width, height;
+        std::string error;  // empty when the load reads to its end
+    } cases[] = {
+        {4000, 4000,
+         "The view layers of 2 sides on a 4000 x 4000 area would take 1184000000 bytes, more "
+         "than the 1073741824 allowed"},
+        {400, 400, ""},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.width);
+        reset_engine();
+        ReadTest::SetUp();
+        headless::throw_init_errors(true);
+        std::string text = module_text(c.width, c.height, 15);
+        std::string error;
+        try {
+            read_text_module("many-sides", text.c_str());
+        } catch (const headless::init_error_end &end) {
+            error = end.text;
+        }
+        EXPECT_EQ(error, c.error);
+        ASSERT_NE(side_n(1), nullptr);
+        // The sides read keep their terrain views; no material layer is made
+        // before it is written.
+        for (a_side *s = sidelist; s != nullptr; s = s->next) {
+            if (s == indepside)
+                continue;
+            bool loaded = c.error.empty() || s->id == 1;
+            EXPECT_EQ(s->terrain_view != nullptr, loaded) << s->id;
+            EXPECT_EQ(s->coverage != nullptr, loaded) << s->id;
+            if (s->material_view != nullptr) {
+                for (int m = 0; m < nummtypes; ++m)
+                    EXPECT_EQ(s->material_view[m], nullptr) << s->id;
+            }
+        }
+        if (c.error.empty()) {
+            EXPECT_EQ(numsides, 15);
+            EXPECT_EQ(side_n(15)->terrain_view_dates[cell_index(0, c.height - 1)], 1);
+        }
+        headless::throw_init_errors(false);
+    }
 }
 
 }  // namespace

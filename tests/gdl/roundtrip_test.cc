@@ -34,6 +34,7 @@
 #include "tests/support/state_dump.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
+#include "tests/support/view_layers.h"
 #include "world/history.h"
 #include "world/score.h"
 #include "world/side.h"
@@ -130,6 +131,7 @@ void fill_view_layers()
         if (side == indepside)
             continue;
         init_view(side);
+        pelko_test::make_kept_view_layers(side);
         ++k;
         auto fill = [&](auto *layer, int span, int offset) {
             if (layer == nullptr)

@@ -16,6 +16,7 @@
 #include "plans/plans.h"
 #include "plans/task.h"
 #include "tests/gdl/area_fixture.h"
+#include "tests/support/view_layers.h"
 #include "turns/run.h"
 #include "world/score.h"
 #include "world/unit.h"
@@ -338,6 +339,7 @@ class SideWrite : public area_test::AreaTest {
     {
         any_temp_variation = any_clouds = any_wind_variation = 1;
         init_view(s);
+        pelko_test::make_kept_view_layers(s);
         int n = area.width * area.height;
         for (int i = 0; i < n; ++i) {
             int v = (i * 7 + seed * 13) % 29;
@@ -1101,6 +1103,62 @@ TEST_F(SideWrite, WeatherViewsReadBackBeforeTheWeatherIsWorkedOut)
     read_text_module("save", save.c_str());
     EXPECT_EQ(side_n(1)->temperature_view, nullptr);
     EXPECT_EQ(side_n(1)->wind_view, nullptr);
+}
+
+// A layer a side keeps but never wrote is left out of the save; read back
+// it is still not made, and the game saves to the same text again.
+TEST_F(SideWrite, LayersNeverWrittenStayOutOfTheSaveAndReadBackTheSame)
+{
+    set_g_see_terrain_always(0);
+    set_g_see_weather_always(0);
+    any_temp_variation = any_clouds = any_wind_variation = 1;
+    make_sides({1, 2});
+    a_side *s1 = side_n(1), *s2 = side_n(2);
+    init_view(s1);
+    init_view(s2);
+    // Side 1 sees a temperature and a fuel date at one cell; side 2 nothing.
+    weather_view_for_writing(s1, &a_side::temperature_view)[cell_index(3, 2)] = -12;
+    material_view_for_writing(s1, FUEL, true)[cell_index(3, 2)] = 7;
+    s1->terrain_view[cell_index(3, 2)] = 2;
+    for (a_side *s : {s1, s2}) {
+        EXPECT_EQ(s->cloud_view, nullptr);
+        EXPECT_EQ(s->wind_view, nullptr);
+        ASSERT_NE(s->material_view, nullptr);
+        EXPECT_EQ(s->material_view[FUEL], nullptr);
+    }
+    ASSERT_NE(s1->temperature_view_dates, nullptr);
+    EXPECT_EQ(s2->temperature_view, nullptr);
+    std::string first = saved_sides();
+    struct case_t {
+        const char *form;
+        bool side1, side2;
+    } cases[] = {
+        {"(terrain-view\n", true, true},
+        {"(terrain-view-dates\n", true, true},
+        {"(temperature-view\n", true, false},
+        {"(temperature-view-dates\n", true, false},
+        {"(material-view-dates fuel\n", true, false},
+        {"(material-view fuel\n", false, false},
+        {"(cloud-view\n", false, false},
+        {"(wind-view\n", false, false},
+        {"(aux-terrain-view road\n", false, false},
+    };
+    for (const case_t &c : cases) {
+        EXPECT_EQ(has(first, std::string("(side 1 ") + c.form), c.side1) << c.form;
+        EXPECT_EQ(has(first, std::string("(side 2 ") + c.form), c.side2) << c.form;
+    }
+    reload(first);
+    EXPECT_TRUE(texts().empty()) << texts().front();
+    a_side *back1 = side_n(1), *back2 = side_n(2);
+    ASSERT_NE(back2, nullptr);
+    ASSERT_NE(back1->temperature_view, nullptr);
+    EXPECT_EQ(back1->temperature_view[cell_index(3, 2)], -12);
+    EXPECT_EQ(back1->material_view_dates[FUEL][cell_index(3, 2)], 7);
+    EXPECT_EQ(back1->material_view[FUEL], nullptr);
+    EXPECT_EQ(back1->cloud_view, nullptr);
+    EXPECT_EQ(back2->temperature_view, nullptr);
+    EXPECT_EQ(saved_sides(), first);
+    any_temp_variation = any_clouds = any_wind_variation = 0;
 }
 
 TEST_F(SideWrite, TheIndependentsNeverGetViews)

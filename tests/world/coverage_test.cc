@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/view_layers.h"
 #include "tests/world/vision_fixture.h"
 
 namespace vision_test {
@@ -431,6 +432,15 @@ TEST_F(CoverageTest, InitViewMakesTheLayersTheRulesAsk)
         EXPECT_EQ(init_view(s), c.result) << c.what;
         EXPECT_EQ(s->terrain_view != nullptr, c.terrain) << c.what;
         EXPECT_EQ(s->terrain_view_dates != nullptr, c.dates) << c.what;
+        // The others wait for their first write; here they all get it.
+        EXPECT_TRUE(s->aux_terrain_view == nullptr || road < 0
+                    || s->aux_terrain_view[road] == nullptr)
+            << c.what;
+        EXPECT_EQ(s->temperature_view, nullptr) << c.what;
+        EXPECT_EQ(s->cloud_view, nullptr) << c.what;
+        EXPECT_EQ(s->wind_view, nullptr) << c.what;
+        EXPECT_TRUE(s->material_view == nullptr || s->material_view[ore] == nullptr) << c.what;
+        pelko_test::make_kept_view_layers(s);
         EXPECT_EQ(s->aux_terrain_view != nullptr && road >= 0 && s->aux_terrain_view[road],
                   c.aux_layer)
             << c.what;

@@ -328,6 +328,81 @@ TEST_F(ViewTest, TheIdIndexAgreesWithAWalkOfTheTable)
     }
 }
 
+// Adds and removals at random over cells that share buckets, many views to
+// a cell: every chain stays in ascending id order, each cell's walk meets
+// exactly the chain's records of that cell in chain order, and an empty
+// cell answers nothing.
+TEST_F(ViewTest, CellWalksFollowTheChainsThroughAddsAndRemovals)
+{
+    utype("tank");
+    start_wrap(1, 60, 30);
+    a_side *side = sides[1];
+    std::mt19937 rng(77);
+    std::vector<a_unit_view *> held;
+    auto chain_ids_at = [side](int x, int y) {
+        std::vector<int> ids;
+        for (a_unit_view *v = side->unit_views[view_bucket(x, y)]; v != nullptr;
+             v = v->next_in_bucket)
+            if (v->x == x && v->y == y)
+                ids.push_back(v->id);
+        return ids;
+    };
+    int32_t next_id = 1;
+    for (int step = 0; step < 4000; ++step) {
+        if (held.empty() || rng() % 3 != 0) {
+            // Few cells, so that stacks grow; ids out of order.
+            int x = static_cast<int>(rng() % 12), y = static_cast<int>(rng() % 4);
+            int32_t id = static_cast<int32_t>(rng() % 2 == 0 ? next_id++ : 100000 - next_id++);
+            held.push_back(raw_view(side, id, x, y));
+        } else {
+            size_t k = rng() % held.size();
+            ASSERT_EQ(remove_unit_view(side, held[k]), 1);
+            held.erase(held.begin() + static_cast<long>(k));
+        }
+        if (step % 200 != 0)
+            continue;
+        for (int b = 0; b < NUM_VIEW_BUCKETS; ++b)
+            for (a_unit_view *v = side->unit_views[b]; v != nullptr && v->next_in_bucket != nullptr;
+                 v = v->next_in_bucket)
+                ASSERT_LT(v->id, v->next_in_bucket->id) << "bucket " << b;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 60; ++x)
+                ASSERT_EQ(view_ids_at(side, x, y), chain_ids_at(x, y)) << x << "," << y;
+        ASSERT_EQ(all_views(side).size(), held.size());
+    }
+    for (a_unit_view *v : held)
+        EXPECT_EQ(unit_view_with_id(side, v->id), v);
+}
+
+// A stack of views far past what walking a chain per view could take in a
+// test: added in ascending order into one cell, looked up at every empty
+// cell of its bucket, found by id, and thinned out.
+TEST_F(ViewTest, AHugeStackOfViewsStaysQuickToAddFindAndWalk)
+{
+    utype("tank");
+    start(1, 300, 300);
+    a_side *side = sides[1];
+    const int n = 40000;
+    std::vector<a_unit_view *> made;
+    for (int i = 1; i <= n; ++i)
+        made.push_back(raw_view(side, i, 5, 7));
+    int empty_hits = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            if ((x != 5 || y != 7) && view_bucket(x, y) == view_bucket(5, 7))
+                empty_hits += unit_view_at(side, x, y) != nullptr;
+    EXPECT_EQ(empty_hits, 0);
+    for (int i = 1; i <= n; i += 997)
+        EXPECT_EQ(unit_view_with_id(side, i), made[static_cast<size_t>(i - 1)]);
+    for (int i = 1; i <= n; i += 2)
+        ASSERT_EQ(remove_unit_view(side, made[static_cast<size_t>(i - 1)]), 1);
+    std::vector<int> ids = view_ids_at(side, 5, 7);
+    ASSERT_EQ(ids.size(), static_cast<size_t>(n / 2));
+    for (size_t k = 0; k < ids.size(); ++k)
+        ASSERT_EQ(ids[k], static_cast<int>(2 * k + 2));
+    EXPECT_EQ(unit_view_with_id(side, 1), nullptr);
+}
+
 TEST_F(ViewTest, ThePoolGrowsByBlocksAndRecyclesItsRecords)
 {
     utype("tank");
