@@ -522,7 +522,7 @@ TEST_F(RoundTrip, NumbersAtTheirLimitsReadBackTheSame)
         const std::string past = std::to_string(c.v > 0 ? -int64_t{c.v} : int64_t{c.v});
         dir.write("lib/limits.g",
                   "(terrain-type plains)\n(material-type food)\n(material-type ore)\n"
-                  "(unit-type soldier)\n(area 8 6)\n(side 1)\n(side 2)\n"
+                  "(unit-type soldier)\n(area 8 6)\n(area (terrain \"8a\"))\n(side 1)\n(side 2)\n"
                   "(scorekeeper " + v + " (initial " + v + ") (do (add " + v + ")))\n"
                   "(soldier 3 3 1 (# " + v + ") (nb " + v + ") (m " + v + " 7))\n"
                   "(soldier 4 3 2 (# 5) (nb 3) (m (ore " + v + ")))\n"
@@ -579,7 +579,7 @@ TEST_F(RoundTrip, HighestIdWrittenFirstReadsBackTheSame)
     pelko_test::TempDir dir;
     for (const char *sub : {"lib", "first", "second"})
         fs::create_directories(dir.file(sub));
-    dir.write("lib/highest.g", "(terrain-type plains)\n(unit-type tank)\n(area 8 6)\n(side 1)\n"
+    dir.write("lib/highest.g", "(terrain-type plains)\n(unit-type tank)\n(area 8 6)\n(area (terrain \"8a\"))\n(side 1)\n"
                                "(side 2)\n(tank 4 3 2 (# 5))\n(tank 5 3 1 (# 2147483646))\n");
     pelko_test::start_fresh_game(dir.file("lib"));
     mainmodule = get_game_module("highest");
@@ -665,7 +665,7 @@ const focused_game focused_games[] = {
      }},
     {"symbols whose names hold bars",
      "(terrain-type plains)\n(unit-type soldier)\n(unit-type ship (capacity 2))\n"
-     "(table unit-capacity-x (ship soldier 2))\n(area 8 6)\n"
+     "(table unit-capacity-x (ship soldier 2))\n(area 8 6)\n(area (terrain \"8a\"))\n"
      "(doctrine |\\|calm\\|| (rearm-percent 10))\n"
      "(side 1 |\\|reds\\|| (doctrines (soldier |\\|calm\\||)))\n"
      "(ship 3 3 |\\|reds\\|| (sym |\\|ark\\||))\n(soldier 3 3 1 (in |\\|ark\\||))\n"
