@@ -646,3 +646,35 @@ TEST_F(GameEnd, EndTellsRecordsAndShowsEverything)
 
 }  // namespace
 }  // namespace turnstest
+
+namespace turnstest {
+namespace {
+
+// A builder that needs no points runs a construction step and counts no
+// action; once its building is done for the turn it wants nothing more.
+TEST_F(TurnsTest, AcpIndependentBuilderRunsItsConstructionStep)
+{
+    load();
+    int camp_type = utype("camp");
+    utypes[camp_type].acp_independent = 1;
+    pelko_test::set_table("acp-to-create", camp_type, utype("soldier"), 1);
+    pelko_test::set_table("acp-to-build", camp_type, utype("soldier"), 1);
+    update_canbuild_vector(side_n(1));
+    start_first_turn();
+    a_unit *camp = unit("red-camp");
+    ASSERT_TRUE(can_build(camp));
+    camp->act->acp = 0;
+    camp->buildingdone = 0;
+    EXPECT_TRUE(unit_wants_to_act(camp));
+    EXPECT_TRUE(unit_has_prepared_action(camp));
+    gamestatesafe = 1;
+    EXPECT_EQ(act_with_unit(camp, 10), 0);
+    EXPECT_EQ(gamestatesafe, 0);
+    camp->buildingdone = 1;
+    EXPECT_FALSE(unit_wants_to_act(camp));
+    camp->plan->waitingfortasks = 1;
+    EXPECT_TRUE(unit_wants_to_act(camp)) << "a plan waiting for tasks keeps it acting";
+}
+
+}  // namespace
+}  // namespace turnstest
