@@ -29,6 +29,7 @@
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "headless/digest.h"
 #include "headless/frontend.h"
 #include "rules/actions.h"
 #include "rules/move.h"
@@ -256,14 +257,12 @@ int main(int argc, char **argv)
     printf("moves: %ld done, %ld refused in %.3f s: %.0f moves/s\n", moves, refused, secs,
            moves / secs);
 
-    uint64_t checksum = 1469598103934665603ull;
-    for (a_unit *unit : units) {
+    headless::fnv1a digest;
+    for (a_unit *unit : units)
         for (int v : {unit->id, static_cast<int32_t>(unit->x), static_cast<int32_t>(unit->y),
-                      static_cast<int32_t>(unit->hp)}) {
-            checksum ^= static_cast<uint32_t>(v);
-            checksum *= 1099511628211ull;
-        }
-    }
+                      static_cast<int32_t>(unit->hp)})
+            digest.add(v);
+    uint64_t checksum = digest.value;
     printf("peak memory (max resident size): %.1f MB\n", peak_resident_kb() / 1024.0);
     printf("final randstate %ld, position checksum %016llx\n", static_cast<long>(randstate),
            static_cast<unsigned long long>(checksum));

@@ -38,6 +38,7 @@
 #include "gdl/module.h"
 #include "gdl/read.h"
 #include "gdl/write.h"
+#include "headless/digest.h"
 #include "headless/frontend.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
@@ -362,21 +363,20 @@ void build_game(const options &o)
 
 // Checksums of what the save must carry over.
 struct fnv {
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = headless::fnv1a{}.value;
     void add(int64_t v)
     {
-        for (int i = 0; i < 8; ++i) {
-            h ^= static_cast<uint64_t>(v >> (8 * i)) & 0xff;
-            h *= 1099511628211ull;
-        }
+        headless::fnv1a d{h};
+        d.add(v);
+        h = d.value;
     }
+    // A text and its end, so that neighbouring texts cannot run together.
     void add(const char *text)
     {
-        for (const char *p = text != nullptr ? text : ""; *p != '\0'; ++p) {
-            h ^= static_cast<unsigned char>(*p);
-            h *= 1099511628211ull;
-        }
-        add(-1);
+        headless::fnv1a d{h};
+        d.add(text);
+        d.add(int64_t{-1});
+        h = d.value;
     }
 };
 

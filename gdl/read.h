@@ -204,8 +204,7 @@ void interp_cloud_bottoms_layer(a_obj *rest);
 void interp_cloud_heights_layer(a_obj *rest);
 void interp_winds_layer(a_obj *rest);
 void interp_users_layer(a_obj *rest);
-// Form readers built with the sides, the units and the history; until then
-// they are stand-ins in gdl/standin.cc that read nothing.
+// Form readers of the sides, the units and the history.
 struct a_side;
 struct a_unit;
 void interp_side(a_obj *form, a_side *side);

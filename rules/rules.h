@@ -1,5 +1,4 @@
-// Action and rule services that the rest of the engine calls.  Those not
-// built yet are stand-ins in rules/standin.cc.
+// Action and rule services that the rest of the engine calls.
 #pragma once
 
 struct a_side;

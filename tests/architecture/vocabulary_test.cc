@@ -131,6 +131,18 @@ const figure figures[] = {
     {"NUMFORMS", 29, [] { return NUMFORMS; }},
     {"action rows", 25, [] { return count_rows(actiondefns); }},
     {"NUMACTIONTYPES", 25, [] { return NUMACTIONTYPES; }},
+    {"actions answered when done", 5, [] {
+         int n = 0;
+         for (int i = 0; i < NUMACTIONTYPES; ++i)
+             n += actiondefns[i].reaction == REACT_WHEN_DONE;
+         return n;
+     }},
+    {"actions answered when deadly", 4, [] {
+         int n = 0;
+         for (int i = 0; i < NUMACTIONTYPES; ++i)
+             n += actiondefns[i].reaction == REACT_WHEN_DEADLY;
+         return n;
+     }},
     {"task rows", 16, [] { return count_rows(taskdefns); }},
     {"NUMTASKTYPES", 16, [] { return NUMTASKTYPES; }},
     {"goal rows", 14, [] { return count_rows(goaldefns); }},

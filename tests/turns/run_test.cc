@@ -3,11 +3,14 @@
 // game-end tests and the pass's result and serial number.
 #include "tests/turns/turns_fixture.h"
 
+#include <filesystem>
+
 #include "ai/ai.h"
 #include "core/generic.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "rules/actions.h"
+#include "tests/support/tempdir.h"
 #include "world/history.h"
 
 namespace turnstest {
@@ -494,6 +497,183 @@ TEST_F(TurnsTest, DebugReportNamesThePassAndItsWork)
     EXPECT_NE(out.find("run_game #"), std::string::npos) << out;
     EXPECT_NE(out.find(": 1/10 actions"), std::string::npos) << out;
     EXPECT_NE(out.find("  Moving "), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace turnstest
+
+namespace turnstest {
+namespace {
+
+// ---- Side priorities, play rates, resignation and the end ----
+
+TEST_F(TurnsTest, SidePrioritiesRiseAsSidesFinish)
+{
+    load();
+    set_g_use_side_priority(1);
+    set_g_indepside_can_build(0);
+    pelko_test::give_display(side_n(2));
+    a_side *third = create_side();
+    ASSERT_NE(third, nullptr);
+    pelko_test::give_display(third);
+    indepside->priority = 0;
+    side_n(1)->priority = 1;
+    side_n(2)->priority = 1;
+    third->priority = 2;
+    start_first_turn();
+    EXPECT_EQ(indepside->finishedturn, 1);
+    EXPECT_EQ(curpriority, 1);
+    finish_turn(side_n(1));
+    EXPECT_EQ(curpriority, 1);
+    finish_turn(side_n(2));
+    EXPECT_EQ(curpriority, 2);
+    // Displays of every pair of sides.
+    EXPECT_EQ(count_calls("update_side_display"), 2 * numtotsides * numtotsides);
+    finish_turn(third);
+    EXPECT_EQ(curpriority, 9999);
+    // It never goes down; a side left behind is reported.
+    side_n(1)->finishedturn = 0;
+    side_n(1)->priority = 1;
+    finish_turn(side_n(2));
+    EXPECT_EQ(curpriority, 9999);
+    EXPECT_TRUE(has_report(std::string(side_desig(side_n(1))) + " not finished, but priority is 1, less than current 9999"))
+        << ::testing::PrintToString(pelko_test::report_texts());
+}
+
+TEST_F(TurnsTest, OnlySidesOfTheCurrentPriorityMove)
+{
+    load();
+    set_g_use_side_priority(1);
+    set_g_indepside_can_build(0);
+    pelko_test::give_display(side_n(2));
+    side_n(1)->priority = 2;
+    side_n(2)->priority = 1;
+    start_first_turn();
+    EXPECT_EQ(curpriority, 1);
+    a_unit *red = unit("red-soldier"), *blue = unit("blue-soldier");
+    prepare_move(red, 2, 3);
+    prepare_move(blue, 4, 4);
+    run_game(10);
+    EXPECT_EQ(red->x, 3);
+    EXPECT_EQ(blue->y, 4);
+    finish_turn(side_n(2));
+    run_game(10);
+    EXPECT_EQ(red->x, 2);
+}
+
+TEST_F(TurnsTest, PlayRatesAreCheckedBeforeTheyAreKept)
+{
+    struct row {
+        int slow, fast;
+        bool kept;
+    };
+    for (row r : {row{5, 3, false}, row{0, 0, true}, row{-1, 5, false}, row{3, -1, false},
+                  row{2, 9, true}}) {
+        headless::clear();
+        slow_play_rate = 240;
+        fast_play_rate = 0;
+        set_play_rate(r.slow, r.fast);
+        EXPECT_EQ(slow_play_rate, r.kept ? r.slow : 240) << r.slow << " " << r.fast;
+        EXPECT_EQ(fast_play_rate, r.kept ? r.fast : 0);
+        EXPECT_EQ(headless::reports().empty(), r.kept);
+        if (!r.kept) {
+            EXPECT_TRUE(has_report("Bad play rates slow=" + std::to_string(r.slow) +
+                                   " fast=" + std::to_string(r.fast) + ", ignoring"));
+        }
+    }
+}
+
+TEST_F(TurnsTest, ResigningTakesTheSideOutOnce)
+{
+    load();
+    pelko_test::give_display(side_n(2));
+    start_first_turn();
+    a_side *blues = side_n(2);
+    resign_game(blues, side_n(1));
+    EXPECT_EQ(blues->ingame, 0);
+    EXPECT_EQ(unit("blue-soldier")->side, side_n(1));
+    size_t notices = headless::notices().size();
+    ASSERT_GT(notices, 0u);
+    resign_game(blues, nullptr);
+    EXPECT_EQ(headless::notices().size(), notices) << "a side out of the game cannot resign";
+}
+
+class GameEnd : public TurnsTest {
+  protected:
+    pelko_test::TempDir home;
+    pelko_test::ProcessSettingsKept kept;
+    void SetUp() override
+    {
+        TurnsTest::SetUp();
+        setenv("PELKO_HOME", home.path().c_str(), 1);
+    }
+};
+
+TEST_F(GameEnd, EndTellsRecordsAndShowsEverything)
+{
+    load();
+    start_first_turn();
+    statistics_wanted = 1;
+    side_n(2)->see_all = 1;
+    end_the_game();
+    EXPECT_EQ(notice_texts(), std::vector<std::string>{"END OF THE GAME!"});
+    // The event, then the end of the log.
+    ASSERT_NE(history->prev, history);
+    EXPECT_EQ(history->prev->type, H_LOG_ENDED);
+    EXPECT_EQ(history->prev->prev->type, H_GAME_ENDED);
+    EXPECT_EQ(endofgame, 1);
+    // One score record and the statistics in the home directory.
+    int files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(home.path()))
+        files += entry.file_size() > 0;
+    EXPECT_EQ(files, 2);
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        EXPECT_EQ(side->show_all, 1);
+        EXPECT_EQ(side->may_set_show_all, side->see_all ? 0 : 1);
+    }
+    // Only the display side's turn and side displays are redrawn.
+    std::vector<std::string> shown;
+    for (const auto &c : headless::calls())
+        if (c.name == "update_turn_display" || c.name == "update_side_display")
+            shown.push_back(c.name + " " + std::to_string(side_number(c.side)) +
+                            (c.other ? " " + std::to_string(side_number(c.other)) : ""));
+    EXPECT_EQ(shown, (std::vector<std::string>{"update_turn_display 1",
+                                               "update_side_display 1 1"}));
+    EXPECT_EQ(ok_to_exit, 1);
+    // Final: the next pass does nothing.
+    EXPECT_EQ(run_game(10), 0);
+}
+
+}  // namespace
+}  // namespace turnstest
+
+namespace turnstest {
+namespace {
+
+// A builder that needs no points runs a construction step and counts no
+// action; once its building is done for the turn it wants nothing more.
+TEST_F(TurnsTest, AcpIndependentBuilderRunsItsConstructionStep)
+{
+    load();
+    int camp_type = utype("camp");
+    utypes[camp_type].acp_independent = 1;
+    pelko_test::set_table("acp-to-create", camp_type, utype("soldier"), 1);
+    pelko_test::set_table("acp-to-build", camp_type, utype("soldier"), 1);
+    update_canbuild_vector(side_n(1));
+    start_first_turn();
+    a_unit *camp = unit("red-camp");
+    ASSERT_TRUE(can_build(camp));
+    camp->act->acp = 0;
+    camp->buildingdone = 0;
+    EXPECT_TRUE(unit_wants_to_act(camp));
+    EXPECT_TRUE(unit_has_prepared_action(camp));
+    gamestatesafe = 1;
+    EXPECT_EQ(act_with_unit(camp, 10), 0);
+    EXPECT_EQ(gamestatesafe, 0);
+    camp->buildingdone = 1;
+    EXPECT_FALSE(unit_wants_to_act(camp));
+    camp->plan->waitingfortasks = 1;
+    EXPECT_TRUE(unit_wants_to_act(camp)) << "a plan waiting for tasks keeps it acting";
 }
 
 }  // namespace
