@@ -30,3 +30,9 @@ constexpr int64_t max_built_cells_per_load = 8 * 1000 * 1000;
 
 // Most variant applications during one module load, counting nested ones.
 constexpr int max_variant_applications = 100 * 1000;
+
+// Most controller checks one question of whether a side controls a unit
+// makes, counting those made for the controllers in turn.  Units that
+// control one another can otherwise be tried along every path between
+// them; past the budget the answer is no, after one run warning.
+constexpr int max_control_checks = 10 * 1000;

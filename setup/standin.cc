@@ -174,7 +174,7 @@ void settle_read_unit(a_unit *unit)
 {
     a_side *side = unit->side;
     if (side == nullptr) {
-        unit->number = 0;
+        set_unit_number(unit, 0);
     } else if (unit->number > 0 && side->next_numbers != nullptr) {
         int16_t &next = side->next_numbers[unit->type];
         if (next < unit->number + 1)
@@ -324,10 +324,10 @@ void assign_unit_number(a_unit *unit)
     a_side *side = unit->side;
     if (side == nullptr || side == indepside || !u_assign_number(unit->type)
         || side->next_numbers == nullptr) {
-        unit->number = 0;
+        set_unit_number(unit, 0);
         return;
     }
-    unit->number = side->next_numbers[unit->type]++;
+    set_unit_number(unit, side->next_numbers[unit->type]++);
 }
 
 // Replaced by game setup's own; without namers no name is made up.
