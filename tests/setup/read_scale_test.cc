@@ -326,8 +326,9 @@ TEST_F(ReadScaleTest, SpecLookupsFollowTheSpecsInOrder)
         EXPECT_EQ(spec != lispnil, c.found) << (c.name ? c.name : "") << c.number;
         std::vector<std::string> reports = modtest::report_texts();
         EXPECT_EQ(reports.size(), c.warned ? 1u : 0u) << modtest::joined_reports();
-        if (c.warned && !reports.empty())
+        if (c.warned && !reports.empty()) {
             EXPECT_NE(reports[0].find("property binding"), std::string::npos) << reports[0];
+        }
     }
 }
 
