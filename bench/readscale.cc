@@ -125,8 +125,9 @@ std::string guard_block(long n)
 std::string captures(long n)
 {
     std::string text = "(infantry " + std::string(cell) + " 1)\n";
+    // Spread over the cells of rows 2 to 21, columns 14 to 29.
     for (long i = 0; i < n; ++i)
-        text += "(infantry " + std::string(cell) + " 2)\n";
+        text += "(infantry " + std::to_string(14 + i % 16) + " " + std::to_string(2 + (i / 16) % 20) + " 2)\n";
     return text;
 }
 
@@ -171,7 +172,7 @@ const shape shapes[] = {
     {"named-doctrines", "doctrine", 20000, named_doctrines, false, nullptr},
     {"one-cell", "unit", 20000, one_cell, true, nullptr},
     {"control-block", "unit", 25, guard_block, true, ask_control},
-    {"captures", "capture", 5000, captures, true, capture_all},
+    {"captures", "capture", 500, captures, true, capture_all},
 };
 
 // Reads the text as a module on a fresh engine, placing its units when
