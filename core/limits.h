@@ -53,3 +53,9 @@ constexpr int max_detonation_depth = 256;
 // for every layer a side keeps whether written yet or not. A game whose
 // sides would need more ends its load with an init error.
 constexpr int64_t max_view_layer_bytes = (int64_t)1 << 30;
+
+// Most controller checks one question of whether a side controls a unit
+// makes, counting those made for the controllers in turn.  Units that
+// control one another can otherwise be tried along every path between
+// them; past the budget the answer is no, after one run warning.
+constexpr int max_control_checks = 10 * 1000;

@@ -256,6 +256,8 @@ struct a_task;
 struct a_goal;
 a_obj *find_unit_spec_by_name(const char *name);
 a_obj *find_unit_spec_by_number(int number);
+// Forgets the index of the unit specs.
+void reset_unit_reading();
 void interp_action(a_action *action, a_obj *form);
 void interp_unit_plan(a_unit *unit, a_obj *form);
 a_task *interp_task(a_obj *form);

@@ -791,7 +791,7 @@ a_doctrine *referenced_doctrine(a_obj *ref)
     a_doctrine *doctrine = find_doctrine_by_name(name);
     if (doctrine == nullptr) {
         doctrine = new_doctrine(0);
-        doctrine->name = name;
+        set_doctrine_name(doctrine, name);
     }
     return doctrine;
 }
@@ -880,7 +880,7 @@ void interp_doctrine(a_obj *form)
         doctrine = find_doctrine_by_name(name);
         if (doctrine == nullptr) {
             doctrine = new_doctrine(0);
-            doctrine->name = name;
+            set_doctrine_name(doctrine, name);
         }
         setq(ident, new_string(c_string(ident)));
     } else {
@@ -937,7 +937,7 @@ void interp_player(a_obj *form)
     if (player == nullptr) {
         player = add_player();
         if (ident != nullptr && numberp(ident) && c_number(ident) > 0)
-            player->id = static_cast<int16_t>(c_number(ident));
+            set_player_id(player, c_number(ident));
     }
     fill_in_player(player, rest);
     if (Debug)

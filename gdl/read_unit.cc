@@ -6,11 +6,15 @@
 // "create-units-from-specs" is off, is kept whole as a unit spec that a
 // later form can name.  The unit is never placed here: its position and
 // transport are kept in prevx, prevy and transport_spec for the setup step
-// that places a module's units.  Nothing here keeps state of its own; the
-// specs and defaults belong to the shared reading state.
+// that places a module's units.  The specs and defaults belong to the
+// shared reading state; what is kept here is an index of the specs, which
+// follows unit_specs as it grows.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "ai/ai.h"
 #include "core/generic.h"
@@ -101,27 +105,87 @@ bool have_unit_specs()
     return unit_specs != nullptr && unit_specs != lispnil;
 }
 
-// The first spec whose form holds a binding that matches; a malformed
-// binding ends the search.
-template <typename Match>
-a_obj *find_unit_spec(int key, Match match)
+// The name an "n" binding's value gives a spec, or null.
+const char *spec_name_of(a_obj *value)
 {
-    if (!have_unit_specs())
-        return lispnil;
-    for (a_obj *specs = unit_specs; specs != lispnil; specs = cdr(specs)) {
-        a_obj *entry = car(specs);
-        for (a_obj *rest = car(entry); consp(rest); rest = cdr(rest)) {
-            a_obj *elem = car(rest);
-            if (!consp(elem))
-                continue;
-            if (!symbolp(car(elem))) {
-                syntax_error(elem, "property binding");
-                return lispnil;
-            }
-            if (binding_keyword(elem) == key && match(cadr(elem)))
-                return entry;
+    return stringp(value) || symbolp(value) ? c_string(value) : nullptr;
+}
+
+// The index of the specs.  A search walks the specs in order and each
+// spec's bindings in order, answering the first binding that matches; the
+// first malformed binding ends every search that reaches it.  So the index
+// keeps, for each name and number, the first spec that gives it before any
+// malformed binding, and the first malformed binding itself.
+struct spec_index {
+    a_obj *head = nullptr;  // unit_specs when the index was started
+    a_obj *last = nullptr;  // the last cell of unit_specs indexed
+    int64_t count = 0;
+    std::unordered_map<std::string, int64_t> names;
+    std::unordered_map<int32_t, int64_t> numbers;
+    std::vector<a_obj *> entries;  // by place
+    int64_t malformed_at = -1;
+    a_obj *malformed = nullptr;
+};
+
+spec_index specs_seen;
+
+void index_spec(a_obj *entry)
+{
+    int64_t at = specs_seen.count++;
+    specs_seen.entries.push_back(entry);
+    if (specs_seen.malformed_at >= 0)
+        return;
+    for (a_obj *rest = car(entry); consp(rest); rest = cdr(rest)) {
+        a_obj *elem = car(rest);
+        if (!consp(elem))
+            continue;
+        if (!symbolp(car(elem))) {
+            specs_seen.malformed_at = at;
+            specs_seen.malformed = elem;
+            return;
+        }
+        int key = binding_keyword(elem);
+        if (key == K_N) {
+            if (const char *name = spec_name_of(cadr(elem)))
+                specs_seen.names.emplace(name, at);
+        } else if (key == K_NB && numberp(cadr(elem))) {
+            specs_seen.numbers.emplace(c_number(cadr(elem)), at);
         }
     }
+}
+
+// Brings the index up to the specs as they stand.
+void catch_up_specs()
+{
+    if (specs_seen.head != unit_specs) {
+        specs_seen = spec_index{};
+        specs_seen.head = unit_specs;
+    }
+    if (!have_unit_specs())
+        return;
+    a_obj *next = specs_seen.last == nullptr ? unit_specs : cdr(specs_seen.last);
+    for (; consp(next); next = cdr(next)) {
+        index_spec(car(next));
+        specs_seen.last = next;
+    }
+}
+
+// The first place of the key in the map, or -1.
+template <typename Map, typename Key>
+int64_t first_place(const Map &found, const Key &key)
+{
+    auto it = found.find(key);
+    return it != found.end() ? it->second : -1;
+}
+
+// The spec at that place of the order (-1 = none), as the walk would
+// answer it: a malformed binding met first ends the search.
+a_obj *spec_found_at(int64_t place)
+{
+    if (place >= 0 && (specs_seen.malformed_at < 0 || place <= specs_seen.malformed_at))
+        return specs_seen.entries[static_cast<size_t>(place)];
+    if (specs_seen.malformed != nullptr)
+        syntax_error(specs_seen.malformed, "property binding");
     return lispnil;
 }
 
@@ -331,7 +395,7 @@ void unit_binding(a_unit *unit, a_obj *binding, pending &later)
             copy_unit_name(unit, c_string(value));
         break;
     }
-    case K_NB: unit->number = simple_value(binding); break;
+    case K_NB: set_unit_number(unit, simple_value(binding)); break;
     case K_OPINIONS:
         simple = false;
         if (unit->opinions == nullptr)
@@ -373,7 +437,10 @@ void unit_binding(a_unit *unit, a_obj *binding, pending &later)
     case K_AUTORESEARCH: unit->autoresearch = to16(simple_value(binding)); break;
     case K_AUTOPLAN: unit->autoplan = to16(simple_value(binding)); break;
     case K_CPSTASH: unit->cp_stash = to16(simple_value(binding)); break;
-    case K_SYM: extras_of(unit)->sym = cadr(binding); break;
+    case K_SYM:
+        extras_of(unit)->sym = cadr(binding);
+        reindex_unit(unit);
+        break;
     case K_TP:
         simple = false;
         if (unit->tooling == nullptr)
@@ -478,18 +545,21 @@ a_unit *interp_unit(a_obj *form)
 
 a_obj *find_unit_spec_by_name(const char *name)
 {
-    return find_unit_spec(K_N, [name](a_obj *value) {
-        return name != nullptr && (stringp(value) || symbolp(value))
-               && strcmp(c_string(value), name) == 0;
-    });
+    if (!have_unit_specs())
+        return lispnil;
+    catch_up_specs();
+    return spec_found_at(name != nullptr ? first_place(specs_seen.names, std::string(name)) : -1);
 }
 
 a_obj *find_unit_spec_by_number(int number)
 {
-    return find_unit_spec(K_NB, [number](a_obj *value) {
-        return numberp(value) && c_number(value) == number;
-    });
+    if (!have_unit_specs())
+        return lispnil;
+    catch_up_specs();
+    return spec_found_at(first_place(specs_seen.numbers, static_cast<int32_t>(number)));
 }
+
+void reset_unit_reading() { specs_seen = spec_index{}; }
 
 // Actions, plans, tasks and goals
 // -------------------------------
@@ -677,7 +747,7 @@ void interp_scorekeeper(a_obj *form)
     if (keeper == nullptr) {
         keeper = create_scorekeeper();
         if (id > 0)
-            keeper->id = static_cast<int16_t>(id);
+            set_scorekeeper_id(keeper, id);
     }
     for (; rest != lispnil; rest = cdr(rest)) {
         a_obj *binding = car(rest);

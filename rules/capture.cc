@@ -378,8 +378,14 @@ void transfer_captured_knowledge(a_unit *captor, a_unit *captured, a_side *old_s
     bool learned = false;
     if (!g_terrain_seen() && probability(u_see_terrain_captured(captured->type)))
         learned = learn_terrain(side, old_side);
-    for (a_unit *u = old_side->unithead != nullptr ? old_side->unithead->next : nullptr;
-         u != nullptr && u != old_side->unithead; u = u->next) {
+    // Where no type of the old side's units can be seen, the walk would
+    // draw nothing and show nothing.
+    bool any_seen = false;
+    for (int w = 0; w < numutypes && !any_seen; ++w)
+        any_seen = uu_see_others_captured(captured->type, w) > 0;
+    a_unit *head = old_side->unithead;
+    a_unit *first = any_seen && head != nullptr ? head->next : nullptr;
+    for (a_unit *u = first; u != nullptr && u != head; u = u->next) {
         if (!in_play(u))
             continue;
         if (!probability(uu_see_others_captured(captured->type, u->type)))

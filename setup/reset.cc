@@ -53,6 +53,7 @@ struct a_reset_row {
 const a_reset_row reset_table[] = {
     {"modules", reset_module},
     {"reader", reset_read},
+    {"unit reading", reset_unit_reading},
     {"side reading", reset_side_reading},
     {"writer", reset_write},
     {"layer coding", reset_layer_coding},

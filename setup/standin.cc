@@ -186,7 +186,7 @@ void settle_read_unit(a_unit *unit)
 {
     a_side *side = unit->side;
     if (side == nullptr) {
-        unit->number = 0;
+        set_unit_number(unit, 0);
     } else if (unit->number > 0 && side->next_numbers != nullptr) {
         int16_t &next = side->next_numbers[unit->type];
         if (next < int64_t{unit->number} + 1)
@@ -336,12 +336,12 @@ void assign_unit_number(a_unit *unit)
     a_side *side = unit->side;
     if (side == nullptr || side == indepside || !u_assign_number(unit->type)
         || side->next_numbers == nullptr) {
-        unit->number = 0;
+        set_unit_number(unit, 0);
         return;
     }
     // The counter stays at the highest number once it gets there.
     int16_t &next = side->next_numbers[unit->type];
-    unit->number = next;
+    set_unit_number(unit, next);
     next = saturated<int16_t>(next + 1);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/keyindex.h"
 #include "core/types.h"
 #include "core/util.h"
 #include "gdl/read.h"
@@ -26,6 +27,15 @@ a_doctrine *last_doctrine = nullptr;
 int next_doctrine_id = 1;
 
 namespace {
+
+// Indexes of the player and doctrine lists, each record at its place in
+// its list; the first record of a key in list order is the one a walk
+// would find.
+ordered_key_index<int, a_player> players_by_id;
+uint64_t next_player_place = 0;
+ordered_key_index<int, a_doctrine> doctrines_by_id;
+ordered_key_index<std::string, a_doctrine> doctrines_by_name;
+uint64_t next_doctrine_place = 0;
 
 // The designations' buffers, one each, overwritten by the next call.
 char sidedesigbuf[BUFSIZE + 1];
@@ -99,11 +109,14 @@ a_player *add_player()
 {
     a_player *player = static_cast<a_player *>(xmalloc(sizeof(a_player)));
     player->id = static_cast<int16_t>(nextplayerid++);
-    if (last_player != nullptr)
+    if (last_player != nullptr) {
         last_player->next = player;
-    else
+    } else {
+        players_by_id.clear();
         playerlist = player;
+    }
     last_player = player;
+    players_by_id.put(player, player->id, next_player_place++);
     ++numplayers;
     if (Debug)
         debug_printf("Added player #%d\n", player->id);
@@ -112,10 +125,15 @@ a_player *add_player()
 
 a_player *find_player(int id)
 {
-    for (a_player *player = playerlist; player != nullptr; player = player->next)
-        if (player->id == id)
-            return player;
-    return nullptr;
+    return players_by_id.first(id, [id](const a_player *player) { return player->id == id; });
+}
+
+void set_player_id(a_player *player, int id)
+{
+    player->id = static_cast<int16_t>(id);
+    uint64_t place = 0;
+    if (players_by_id.place_of(player, &place))
+        players_by_id.put(player, player->id, place);
 }
 
 void canonicalize_player(a_player *player)
@@ -154,11 +172,15 @@ a_doctrine *new_doctrine(int id)
     doctrine->repair_complete_percent = 100;
     doctrine->construction_run = static_cast<int16_t *>(
         xmalloc(sizeof(int16_t) * static_cast<size_t>(numutypes > 0 ? numutypes : 1)));
-    if (last_doctrine != nullptr)
+    if (last_doctrine != nullptr) {
         last_doctrine->next = doctrine;
-    else
+    } else {
+        doctrines_by_id.clear();
+        doctrines_by_name.clear();
         doctrine_list = doctrine;
+    }
     last_doctrine = doctrine;
+    doctrines_by_id.put(doctrine, doctrine->id, next_doctrine_place++);
     // The construction runs are sized by the unit types from here on.
     disallow_more_unit_types();
     return doctrine;
@@ -168,18 +190,34 @@ a_doctrine *find_doctrine_by_name(const char *name)
 {
     if (name == nullptr)
         return nullptr;
-    for (a_doctrine *doctrine = doctrine_list; doctrine != nullptr; doctrine = doctrine->next)
-        if (doctrine->name != nullptr && strcmp(doctrine->name, name) == 0)
-            return doctrine;
-    return nullptr;
+    return doctrines_by_name.first(name, [name](const a_doctrine *doctrine) {
+        return doctrine->name != nullptr && strcmp(doctrine->name, name) == 0;
+    });
 }
 
 a_doctrine *find_doctrine(int id)
 {
-    for (a_doctrine *doctrine = doctrine_list; doctrine != nullptr; doctrine = doctrine->next)
-        if (doctrine->id == id)
-            return doctrine;
-    return nullptr;
+    return doctrines_by_id.first(id, [id](const a_doctrine *doctrine) { return doctrine->id == id; });
+}
+
+void set_doctrine_name(a_doctrine *doctrine, const char *name)
+{
+    doctrine->name = name;
+    uint64_t place = 0;
+    if (!doctrines_by_id.place_of(doctrine, &place))
+        return;
+    if (name != nullptr)
+        doctrines_by_name.put(doctrine, name, place);
+    else
+        doctrines_by_name.remove(doctrine);
+}
+
+void forget_players_and_doctrines()
+{
+    players_by_id.clear();
+    doctrines_by_id.clear();
+    doctrines_by_name.clear();
+    next_player_place = next_doctrine_place = 0;
 }
 
 // ---- Words of typed commands ----
@@ -403,6 +441,7 @@ void reset_players()
     nextplayerid = 0;
     doctrine_list = last_doctrine = nullptr;
     next_doctrine_id = 1;
+    forget_players_and_doctrines();
     sidedesigbuf[0] = '\0';
     playerdesigbuf[0] = '\0';
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/generic.h"
+#include "core/keyindex.h"
 #include "core/lisp.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -46,6 +47,11 @@ namespace {
 // Every keeper made, for the reset to give back.  Never destroyed, so that
 // what it holds stays reachable until the process ends.
 std::vector<a_scorekeeper *> &all_keepers = *new std::vector<a_scorekeeper *>;
+
+// The keepers by id, each at its place in the list: the first of an id in
+// list order is the one a walk would find.
+ordered_key_index<int, a_scorekeeper> &keepers_by_id = *new ordered_key_index<int, a_scorekeeper>;
+uint64_t next_keeper_place = 0;
 
 const char *const default_scorefile = "PelkoScores.txt";
 
@@ -278,6 +284,7 @@ const char *player_shown_name(a_side *side)
 void init_scorekeepers()
 {
     scorekeepers = last_scorekeeper = nullptr;
+    keepers_by_id.clear();
     numscorekeepers = 0;
     nextskid = 1;
     any_pre_turn_scores = any_post_turn_scores = 0;
@@ -301,21 +308,29 @@ a_scorekeeper *create_scorekeeper()
     keeper->whomask = ALLSIDES;
     keeper->initial = NO_INITIAL_SCORE;
     keeper->scorenum = -1;
-    if (last_scorekeeper != nullptr)
+    if (last_scorekeeper != nullptr) {
         last_scorekeeper->next = keeper;
-    else
+    } else {
+        keepers_by_id.clear();
         scorekeepers = keeper;
+    }
     last_scorekeeper = keeper;
+    keepers_by_id.put(keeper, keeper->id, next_keeper_place++);
     ++numscorekeepers;
     return keeper;
 }
 
 a_scorekeeper *find_scorekeeper(int id)
 {
-    for (a_scorekeeper *keeper = scorekeepers; keeper != nullptr; keeper = keeper->next)
-        if (keeper->id == id)
-            return keeper;
-    return nullptr;
+    return keepers_by_id.first(id, [id](const a_scorekeeper *keeper) { return keeper->id == id; });
+}
+
+void set_scorekeeper_id(a_scorekeeper *keeper, int id)
+{
+    keeper->id = static_cast<int16_t>(id);
+    uint64_t place = 0;
+    if (keepers_by_id.place_of(keeper, &place))
+        keepers_by_id.put(keeper, keeper->id, place);
 }
 
 void init_scores()
@@ -750,6 +765,8 @@ void reset_scores()
     for (a_scorekeeper *keeper : all_keepers)
         free(keeper);
     std::vector<a_scorekeeper *>().swap(all_keepers);
+    keepers_by_id.clear();
+    next_keeper_place = 0;
     scorekeepers = last_scorekeeper = nullptr;
     numscorekeepers = 0;
     nextskid = 1;

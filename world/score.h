@@ -51,6 +51,8 @@ extern int game_decided;
 void init_scorekeepers();
 a_scorekeeper *create_scorekeeper();
 a_scorekeeper *find_scorekeeper(int id);
+// Changes the id the keeper is found by.
+void set_scorekeeper_id(a_scorekeeper *keeper, int id);
 // Numbers the numeric keepers and gives each side its starting scores.
 void init_scores();
 

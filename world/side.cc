@@ -15,6 +15,7 @@
 #include "ai/ai.h"
 #include "core/frontend.h"
 #include "core/generic.h"
+#include "core/limits.h"
 #include "core/lisp.h"
 #include "core/tables.h"
 #include "core/types.h"
@@ -54,6 +55,10 @@ namespace {
 
 // Units whose control is being decided further up the current call.
 std::unordered_set<const a_unit *> deciding;
+// Controller checks made by the outermost question under way, and whether
+// it ran past max_control_checks.
+int control_checks = 0;
+bool control_budget_spent = false;
 
 // Zero-filled arrays of n entries; at least one entry is made, so that an
 // array is never a null that reads as "not made".
@@ -116,6 +121,12 @@ void compute_max_control_ranges()
 // read by chance) comes up.
 bool controller_rolls(a_side *side, a_unit *c, a_unit *unit, int (*chance)(int, int))
 {
+    if (control_budget_spent)
+        return false;
+    if (++control_checks > max_control_checks) {
+        control_budget_spent = true;
+        return false;
+    }
     if (!side_controls_unit(side, c))
         return false;
     return probability(chance(c->type, unit->type)) != 0;
@@ -186,6 +197,7 @@ void init_sides()
         row = Assign{};
     doctrine_list = last_doctrine = nullptr;
     next_doctrine_id = 1;
+    forget_players_and_doctrines();
 }
 
 a_side *create_side()
@@ -428,6 +440,8 @@ bool side_controls_side(a_side *side, a_side *side2)
     return side == side2 || (side2 != nullptr && side2->controlled_by == side && side != nullptr);
 }
 
+static bool controlled_through_others(a_side *side, a_unit *unit, int range);
+
 bool side_controls_unit(a_side *side, a_unit *unit)
 {
     if (unit == nullptr)
@@ -456,6 +470,26 @@ bool side_controls_unit(a_side *side, a_unit *unit)
     int range = max_control_ranges[u];
     if (range < 0 || !in_area(unit->x, unit->y))
         return false;
+    if (deciding.empty()) {
+        control_checks = 0;
+        control_budget_spent = false;
+        bool controls = controlled_through_others(side, unit, range);
+        if (control_budget_spent) {
+            run_warning("More than %d controller checks deciding whether a side controls %s, "
+                        "answering no",
+                        max_control_checks, unit_desig(unit));
+            controls = false;
+        }
+        control_budget_spent = false;
+        return controls;
+    }
+    return controlled_through_others(side, unit, range);
+}
+
+// Whether a unit that the side may control through others is controlled by
+// a unit in its cell, next to it or in range.
+static bool controlled_through_others(a_side *side, a_unit *unit, int range)
+{
     deciding_mark mark(unit);
     for (a_unit *c = unit_at(unit->x, unit->y); c != nullptr; c = c->nexthere) {
         if (c != unit && controller_rolls(side, c, unit, uu_control_at))
@@ -926,5 +960,7 @@ void reset_side()
     tmpunit = nullptr;
     endofgame = 0;
     deciding.clear();
+    control_checks = 0;
+    control_budget_spent = false;
     reset_players();
 }

@@ -322,8 +322,14 @@ struct a_standing_order {
 const char *side_desig(a_side *side);
 const char *player_desig(a_player *player);
 
+// Players and doctrines are found through indexes that follow their lists;
+// set_player_id and set_doctrine_name are the ways to change what they are
+// found by, and forget_players_and_doctrines follows the lists emptied.
 a_player *add_player();
 a_player *find_player(int id);
+void set_player_id(a_player *player, int id);
+void set_doctrine_name(a_doctrine *doctrine, const char *name);
+void forget_players_and_doctrines();
 void canonicalize_player(a_player *player);
 int actual_advantage(a_side *side);
 

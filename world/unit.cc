@@ -192,6 +192,7 @@ a_unit *make_unit(int type, int make_actor, int32_t id)
     insert_unit_after(indepside->unithead, unit);
     unit->unitlist_next = unitlist;
     unitlist = unit;
+    index_new_unit(unit);
     ++numunits;
     ++numliveunits;
     ++numlivebytype[type];
@@ -267,6 +268,7 @@ void init_unit_extras(a_unit *unit)
     x->disappear = x->priority = -1;
     x->sym = lispnil;
     x->sides = lispnil;
+    reindex_unit(unit);
 }
 
 namespace {
@@ -357,6 +359,7 @@ void change_unit_type(a_unit *unit, int newtype, int reason, a_side *newside)
     cover_area(unit->side, unit, transport, x, y, -1, -1);
     all_see_leave(unit, x, y, transport == nullptr);
     unit->type = static_cast<int16_t>(newtype);
+    unit_type_changing_in_stack(unit);
     // Action points, scaled to the new type's ceiling.
     if (!hadact) {
         init_unit_actorstate(unit, 0);

@@ -157,6 +157,13 @@ void unlink_unit(a_unit *unit);
 a_unit *unit_with_id(int32_t id);
 void set_unit_id(a_unit *unit, int32_t id);
 void unindex_unit_id(a_unit *unit);
+// The name, number and symbol indexes.  create_unit enters a new unit at
+// the front of unitlist's order; set_unit_number is the way to change a
+// serial number, and reindex_unit follows a change of the name or of the
+// extras symbol.  unindex_unit_id also takes the record out of these.
+void index_new_unit(a_unit *unit);
+void reindex_unit(a_unit *unit);
+void set_unit_number(a_unit *unit, int32_t n);
 
 // Survival and capacity predicates: 1 or 0, changing nothing.
 int type_survives_in_terrain(int u, int t);
@@ -199,6 +206,8 @@ void eject_occupant(a_unit *transport, a_unit *occupant);
 // Links the unit into the cell's stack; false without a unit layer there.
 bool add_unit_to_stack(a_unit *unit, int x, int y);
 void remove_unit_from_stack(a_unit *unit);
+// Follows a change of type of a unit directly in a cell.
+void unit_type_changing_in_stack(a_unit *unit);
 void set_unit_position(a_unit *unit, int x, int y, int z);
 void occupy_cell_recursively(a_unit *unit, int x, int y);
 void leave_cell_recursively(a_unit *unit, a_unit *transport);
@@ -290,8 +299,8 @@ int designer_disband(a_unit *unit);
 void reset_unit_death();
 
 // ---- Lookups, names, vectors and capability predicates ----
-// Lookups by id go through the id index (constant time); the others walk
-// unitlist, newest first.  Texts answered as const char * lie in buffers
+// Lookups go through indexes kept in step with the units and answer what
+// a walk of unitlist, newest first, would.  Texts answered as const char * lie in buffers
 // that later calls overwrite: use or copy them at once.
 
 // The living unit with the id; the unit dead or alive.

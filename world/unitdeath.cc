@@ -335,6 +335,7 @@ void copy_unit_name(a_unit *unit, const char *name)
         return;
     // The old text stays: past units and unit views still point at it.
     unit->name = present(name) ? copy_string(name) : nullptr;
+    reindex_unit(unit);
 }
 
 void set_unit_name(a_side *side, a_unit *unit, const char *name)
@@ -400,7 +401,7 @@ void change_unit_side(a_unit *unit, a_side *newside, int reason, a_unit *capture
         cover_area(oldside, unit, transport, x, y, -1, -1);
         set_unit_side(unit, newside);
         was_self = oldside != nullptr && oldside->self_unit == unit;
-        unit->number = 0;
+        set_unit_number(unit, 0);
         assign_unit_number(unit);
         if (u_is_transport(unit->type))
             update_cancarry_vector(newside);

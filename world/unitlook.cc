@@ -7,8 +7,10 @@
 // set_unit_id, the one place where a unit's id changes.  Ids are never
 // reused, so the index answers what a walk of unitlist (newest first) would;
 // an id that ever belonged to two records at once (a malformed saved game)
-// is answered by that walk instead, so the answer stays the same.  The
-// other lookups are walks of unitlist.
+// is answered by that walk instead, so the answer stays the same.  Names,
+// serial numbers and extras symbols have indexes of their own that keep
+// each unit at its place in unitlist (the order of creation), so that the
+// newest unit with a key is answered, as the walk would.
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/keyindex.h"
 #include "core/lisp.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -33,6 +36,15 @@ namespace {
 std::unordered_map<int32_t, a_unit *> id_index;
 // Ids that two records carried at once; these are looked up by walking.
 std::unordered_set<int32_t> shared_ids;
+
+// Place of each unit in unitlist's order: later places are newer.
+std::unordered_map<const a_unit *, uint64_t> unit_places;
+uint64_t next_unit_place = 0;
+ordered_key_index<std::string, a_unit> name_index;
+ordered_key_index<int32_t, a_unit> number_index;
+// Symbols are entered under a hash that equal values share; the lookup
+// compares the candidates themselves.
+ordered_key_index<size_t, a_unit> symbol_index;
 
 // Designations: three buffers used in turn.
 constexpr int NUMDESIGBUFS = 3;
@@ -69,6 +81,54 @@ void forget_id(a_unit *unit)
 }
 
 bool nonempty(const char *text) { return text != nullptr && text[0] != '\0'; }
+
+// A hash of a value that values equal by equal() share.  Lists are hashed
+// by their first elements only, a few levels deep.
+size_t value_hash(a_obj *obj, int depth)
+{
+    constexpr int max_elements = 8;
+    constexpr int max_depth = 3;
+    size_t h = std::hash<int32_t>()(obj->type);
+    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    switch (obj->type) {
+    case CONS: {
+        if (depth >= max_depth)
+            return h;
+        int n = 0;
+        for (; obj->type == CONS; obj = obj->v.cons.cdr) {
+            if (++n > max_elements)
+                return h;
+            mix(value_hash(obj->v.cons.car, depth + 1));
+        }
+        mix(value_hash(obj, depth + 1));
+        return h;
+    }
+    case NUMBER:
+    case UTYPE:
+    case MTYPE:
+    case TTYPE:
+    case ATYPE:
+        mix(std::hash<int32_t>()(c_number(obj)));
+        return h;
+    case STRING:
+    case SYMBOL:
+        mix(std::hash<std::string>()(c_string(obj)));
+        return h;
+    case POINTER:
+        mix(std::hash<const void *>()(obj));
+        return h;
+    default:
+        return h;
+    }
+}
+
+a_obj *unit_symbol(const a_unit *unit)
+{
+    return unit->extras != nullptr && unit->extras->sym != nullptr ? unit->extras->sym : lispnil;
+}
+
+// A unit record is in unitlist while it carries an id.
+bool listed(const a_unit *unit) { return unit->id != -1; }
 
 size_t common_prefix(const std::string &a, const std::string &b)
 {
@@ -142,6 +202,45 @@ void unindex_unit_id(a_unit *unit)
 {
     assert(unit != nullptr);
     forget_id(unit);
+    name_index.remove(unit);
+    number_index.remove(unit);
+    symbol_index.remove(unit);
+    unit_places.erase(unit);
+}
+
+// Name, number and symbol indexes.
+
+void index_new_unit(a_unit *unit)
+{
+    assert(unit != nullptr);
+    unit_places[unit] = next_unit_place++;
+    reindex_unit(unit);
+}
+
+void reindex_unit(a_unit *unit)
+{
+    assert(unit != nullptr);
+    auto it = unit_places.find(unit);
+    if (it == unit_places.end())
+        return;
+    uint64_t place = it->second;
+    if (unit->name != nullptr)
+        name_index.put(unit, unit->name, place);
+    else
+        name_index.remove(unit);
+    number_index.put(unit, unit->number, place);
+    a_obj *sym = unit_symbol(unit);
+    if (sym != lispnil)
+        symbol_index.put(unit, value_hash(sym, 0), place);
+    else
+        symbol_index.remove(unit);
+}
+
+void set_unit_number(a_unit *unit, int32_t n)
+{
+    assert(unit != nullptr);
+    unit->number = n;
+    reindex_unit(unit);
 }
 
 // Lookups.
@@ -162,32 +261,23 @@ a_unit *find_unit_by_name(const char *name)
 {
     if (name == nullptr)
         return nullptr;
-    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
-        if (unit->name != nullptr && strcmp(unit->name, name) == 0)
-            return unit;
-    }
-    return nullptr;
+    return name_index.last(name, [name](const a_unit *unit) {
+        return listed(unit) && unit->name != nullptr && strcmp(unit->name, name) == 0;
+    });
 }
 
 a_unit *find_unit_by_number(int32_t n)
 {
-    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
-        if (unit->number == n)
-            return unit;
-    }
-    return nullptr;
+    return number_index.last(n, [n](const a_unit *unit) { return listed(unit) && unit->number == n; });
 }
 
 a_unit *find_unit_by_symbol(a_obj *sym)
 {
     if (sym == nullptr || sym == lispnil)
         return nullptr;
-    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
-        a_obj *own = unit->extras != nullptr ? unit->extras->sym : lispnil;
-        if (own != nullptr && equal(own, sym))
-            return unit;
-    }
-    return nullptr;
+    return symbol_index.last(value_hash(sym, 0), [sym](const a_unit *unit) {
+        return listed(unit) && equal(unit_symbol(unit), sym);
+    });
 }
 
 // Ordering.
@@ -463,6 +553,11 @@ void reset_unit_lookups()
 {
     std::unordered_map<int32_t, a_unit *>().swap(id_index);
     std::unordered_set<int32_t>().swap(shared_ids);
+    std::unordered_map<const a_unit *, uint64_t>().swap(unit_places);
+    next_unit_place = 0;
+    name_index.clear();
+    number_index.clear();
+    symbol_index.clear();
     memset(desig_bufs, 0, sizeof desig_bufs);
     next_desig_buf = 0;
     memset(name_n_buf, 0, sizeof name_n_buf);

@@ -6,9 +6,19 @@
 // Cell stacks and occupant lists share the nexthere link and are kept in
 // one order: stack order descending, then id ascending.  The capacity tests
 // count units per type in one scratch array, made on first use.
+//
+// Each cell stack has a summary, kept as units come and go: its units per
+// type, its last unit and whether it is in order.  The cell rule reads the
+// counts, and a unit that sorts after the last one is appended there, so a
+// placement costs the same in a crowded cell as in an empty one.  A summary
+// remembers the stack's first unit; when that is no longer the cell's first
+// unit, or a unit in the stack changes type, the summary is made again by
+// one walk of the stack.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/frontend.h"
@@ -48,23 +58,87 @@ a_unit *first_unit_at(int x, int y)
     return area.units != nullptr ? unit_at(x, y) : nullptr;
 }
 
-// The cell rule over any walk of unit types in the cell.
+int stack_order(const a_unit *unit) { return u_stack_order(unit->type); }
+
+// Whether a belongs before b in a stack or occupant list.
+bool goes_before(const a_unit *a, const a_unit *b)
+{
+    int oa = stack_order(a), ob = stack_order(b);
+    return oa > ob || (oa == ob && a->id < b->id);
+}
+
+struct stack_summary {
+    a_unit *first = nullptr;  // the stack's first unit when last brought up to date
+    a_unit *last = nullptr;
+    bool ordered = true;
+    // Units per type, only types present, in no particular order.
+    std::vector<std::pair<int, int32_t>> counts;
+
+    void count(int type, int32_t n)
+    {
+        for (auto it = counts.begin(); it != counts.end(); ++it) {
+            if (it->first == type) {
+                it->second += n;
+                if (it->second <= 0)
+                    counts.erase(it);
+                return;
+            }
+        }
+        if (n > 0)
+            counts.emplace_back(type, n);
+    }
+};
+
+// Summaries of the cells that hold units, by cell index.
+std::unordered_map<int32_t, stack_summary> stack_summaries;
+
+// The summary of the stack at a cell in the area, brought up to date.
+stack_summary &summary_at(int32_t index)
+{
+    a_unit *first = area.units[index];
+    stack_summary &summary = stack_summaries[index];
+    if (summary.first == first && (first != nullptr || summary.counts.empty()))
+        return summary;
+    summary = stack_summary{};
+    summary.first = first;
+    for (a_unit *w = first; w != nullptr; w = w->nexthere) {
+        summary.count(w->type, 1);
+        if (w->nexthere != nullptr && goes_before(w->nexthere, w))
+            summary.ordered = false;
+        summary.last = w;
+    }
+    return summary;
+}
+
+void forget_empty_summary(int32_t index)
+{
+    auto it = stack_summaries.find(index);
+    if (it != stack_summaries.end() && it->second.first == nullptr)
+        stack_summaries.erase(it);
+}
+
+// The cell rule over any walk of unit types in the cell; the walk hands
+// over each type with a number of units of it.
 template <typename Walk>
 int cell_rule(int u, int t, Walk walk)
 {
     if (t_capacity(t) <= 0 && ut_capacity_x(u, t) <= 0)
         return 0;
     clear_type_counts();
-    int same = 0;
+    int64_t same = 0;
     int64_t used = 0;
-    walk([&](int w) {
+    walk([&](int w, int32_t n) {
         if (w < 0 || w >= numutypes)
             return;
-        ++type_counts[w];
+        int64_t before = type_counts[w];
+        int64_t after = before + n;
+        type_counts[w] = static_cast<int32_t>(std::min<int64_t>(after, INT32_MAX));
         if (w == u)
-            ++same;
-        if (type_counts[w] > ut_capacity_x(w, t))
-            used += ut_size(w, t);
+            same += n;
+        // The first capacity-x units of a type take no room.
+        int64_t free_units = std::max<int64_t>(before, ut_capacity_x(w, t));
+        if (after > free_units)
+            used += (after - free_units) * ut_size(w, t);
     });
     if (same + 1 <= ut_capacity_x(u, t))
         return 1;
@@ -110,8 +184,6 @@ int transport_rule(int u, int ut, bool complete, Walk walk)
         return 0;
     return uu_size(u, ut) + used <= cap;
 }
-
-int stack_order(const a_unit *unit) { return u_stack_order(unit->type); }
 
 // Links the unit into the list starting at *head, in stack order.
 void insert_in_order(a_unit **head, a_unit *unit)
@@ -270,10 +342,20 @@ int type_can_occupy_cell(int u, int x, int y)
 
 int type_can_occupy_cell_without(int u, int x, int y, a_unit *unit)
 {
+    if (unit == nullptr) {
+        return cell_rule(u, cell_terrain(x, y), [&](auto count) {
+            if (area.units == nullptr || !in_area(x, y))
+                return;
+            int32_t index = cell_index(x, y);
+            for (auto [w, n] : summary_at(index).counts)
+                count(w, n);
+            forget_empty_summary(index);
+        });
+    }
     return cell_rule(u, cell_terrain(x, y), [&](auto count) {
         for (a_unit *w = first_unit_at(x, y); w != nullptr; w = w->nexthere)
             if (w != unit)
-                count(w->type);
+                count(w->type, 1);
     });
 }
 
@@ -287,7 +369,7 @@ int side_thinks_type_can_occupy_cell(a_side *side, int u, int x, int y)
     return cell_rule(u, cell_terrain(x, y), [&](auto count) {
         for (a_unit_view *v = unit_view_at(side, x, y); v != nullptr;
              v = unit_view_next(side, x, y, v))
-            count(v->type);
+            count(v->type, 1);
     });
 }
 
@@ -564,8 +646,18 @@ bool add_unit_to_stack(a_unit *unit, int x, int y)
 {
     if (area.units == nullptr || !in_area(x, y))
         return false;
-    a_unit **head = &area.units[cell_index(x, y)];
-    insert_in_order(head, unit);
+    int32_t index = cell_index(x, y);
+    stack_summary &summary = summary_at(index);
+    if (summary.ordered && summary.last != nullptr && !goes_before(unit, summary.last)) {
+        summary.last->nexthere = unit;
+        unit->nexthere = nullptr;
+    } else {
+        insert_in_order(&area.units[index], unit);
+    }
+    if (unit->nexthere == nullptr)
+        summary.last = unit;
+    summary.first = area.units[index];
+    summary.count(unit->type, 1);
     return true;
 }
 
@@ -573,8 +665,29 @@ void remove_unit_from_stack(a_unit *unit)
 {
     if (area.units == nullptr || !in_area(unit->x, unit->y))
         return;
-    remove_from_list(&area.units[cell_index(unit->x, unit->y)], unit);
+    int32_t index = cell_index(unit->x, unit->y);
+    stack_summary &summary = summary_at(index);
+    a_unit *before = nullptr;
+    for (a_unit **link = &area.units[index]; *link != nullptr; link = &(*link)->nexthere) {
+        if (*link == unit) {
+            *link = unit->nexthere;
+            if (summary.last == unit)
+                summary.last = before;
+            summary.count(unit->type, -1);
+            break;
+        }
+        before = *link;
+    }
     unit->nexthere = nullptr;
+    summary.first = area.units[index];
+    forget_empty_summary(index);
+}
+
+void unit_type_changing_in_stack(a_unit *unit)
+{
+    if (unit->transport != nullptr || area.units == nullptr || !in_area(unit->x, unit->y))
+        return;
+    stack_summaries.erase(cell_index(unit->x, unit->y));
 }
 
 void see_adjacent_terrain(a_unit *unit)
@@ -654,4 +767,5 @@ void eject_occupant(a_unit *transport, a_unit *occupant)
 void reset_unit_placement()
 {
     std::vector<int32_t>().swap(type_counts);
+    std::unordered_map<int32_t, stack_summary>().swap(stack_summaries);
 }

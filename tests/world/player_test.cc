@@ -144,7 +144,7 @@ TEST_F(PlayerTest, DoctrinesNumberOnFromTheLastGivenNumber)
     EXPECT_EQ(doctrine_list, d5);
     EXPECT_EQ(last_doctrine, d6);
     EXPECT_EQ(canaddutype, 0);
-    d6->name = "careful";
+    set_doctrine_name(d6, "careful");
     EXPECT_EQ(find_doctrine_by_name("careful"), d6);
     EXPECT_EQ(find_doctrine_by_name("bold"), nullptr);
     EXPECT_EQ(find_doctrine_by_name(nullptr), nullptr);
@@ -170,7 +170,7 @@ TEST_F(PlayerTest, TheDoctrineCommand)
 {
     init_doctrine(blue());
     a_doctrine *named = new_doctrine(0);
-    named->name = "careful";
+    set_doctrine_name(named, "careful");
     a_doctrine *armor = new_doctrine(0);
     blue()->doctrines[1] = armor;
     struct Case {
@@ -273,6 +273,7 @@ TEST_F(PlayerTest, TheOrderCommandAndItsResults)
 {
     a_unit *ship = put_unit(1, blue(), 5, 5);
     ship->name = const_cast<char *>("Old Ironsides");
+    reindex_unit(ship);
     std::string ship_id = std::to_string(ship->id);
     struct Case {
         const char *command;

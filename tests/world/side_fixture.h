@@ -71,6 +71,7 @@ class SideTest : public pelko_test::EngineTest {
         set_unit_id(unit, next_unit_id++);
         unit->unitlist_next = unitlist;
         unitlist = unit;
+        index_new_unit(unit);
         unit->side = side;
         unit->hp = 1;
         unit->cp = 0;

@@ -110,13 +110,15 @@ TEST_F(LookupTest, NameNumberAndSymbolLookupsFindTheNewestMatch)
     u1->name = copy_string("Alpha");
     u2->name = copy_string("Alpha");
     u3->name = nullptr;
-    u1->number = 4;
-    u2->number = 5;
-    u3->number = 4;
+    set_unit_number(u1, 4);
+    set_unit_number(u2, 5);
+    set_unit_number(u3, 4);
     init_unit_extras(u1);
     init_unit_extras(u2);
     u1->extras->sym = intern_symbol("first");
     u2->extras->sym = intern_symbol("second");
+    for (a_unit *unit : {u1, u2, u3})
+        reindex_unit(unit);
     a_obj *first_again = intern_symbol("first");
     struct Case {
         const char *what;
