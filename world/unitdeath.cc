@@ -339,7 +339,7 @@ void set_unit_name(a_side *side, a_unit *unit, const char *name)
         return;
     if (newname != nullptr && oldname != nullptr && strcmp(newname, oldname) == 0)
         return;
-    char *stored = newname != nullptr ? copy_string(newname) : nullptr;
+    char *stored = newname != nullptr ? copy_game_text(newname) : nullptr;
     record_unit_name_change(unit, stored);
     // The old text stays: past units and unit views still point at it.
     unit->name = stored;
