@@ -7,7 +7,8 @@
 #include <cstddef>
 
 #ifdef PELKO_SANITIZED
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' runtime answers this; not every compiler ships its header.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
