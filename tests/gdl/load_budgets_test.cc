@@ -232,10 +232,10 @@ std::string game_read()
         out += std::to_string(unit->id) + " " + std::to_string(unit->type) + " "
                + std::to_string(unit->x) + "," + std::to_string(unit->y) + " "
                + (unit->name != nullptr ? unit->name : "-") + "\n";
-    int64_t terrain = 0;
+    uint64_t terrain = 0;
     for (int y = 0; y < area.height; ++y)
         for (int x = 0; x < area.width; ++x)
-            terrain = terrain * 3 + (in_area(x, y) ? terrain_at(x, y) : 0);
+            terrain = terrain * 3 + static_cast<uint64_t>(in_area(x, y) ? terrain_at(x, y) : 0);
     out += "terrain " + std::to_string(terrain) + " hit " + std::to_string(uu_hit(1, 0)) + "\n";
     return out;
 }
