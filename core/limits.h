@@ -59,3 +59,16 @@ constexpr int64_t max_view_layer_bytes = (int64_t)1 << 30;
 // control one another can otherwise be tried along every path between
 // them; past the budget the answer is no, after one run warning.
 constexpr int max_control_checks = 10 * 1000;
+
+// Most cells that area-add forms may write during one load: sixteen times
+// the cells of the area, and never fewer than 2^24, so that repainting is
+// still possible while a file of a few kilobytes cannot ask for hours of it.
+// A form that would pass it is skipped with the rest of the load's.
+constexpr int64_t area_cells_written_per_area_cell = 16;
+constexpr int64_t min_area_cells_written_per_load = (int64_t)1 << 24;
+constexpr int64_t max_area_cells_written_per_load(int64_t area_cells)
+{
+    return area_cells * area_cells_written_per_area_cell > min_area_cells_written_per_load
+               ? area_cells * area_cells_written_per_area_cell
+               : min_area_cells_written_per_load;
+}

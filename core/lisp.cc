@@ -61,6 +61,67 @@ std::unordered_map<std::string_view, a_symbol *> symbolindex;
 // The empty text that c_string answers for values without text.
 char empty_text[1];
 
+// Where objects, symbol entries and the texts of string objects and names
+// live: large blocks, handed out front to back and given back all together
+// by reset_lisp, so that every game read or played leaves nothing behind.
+// Nothing is freed one by one; a game's objects last until the engine is
+// reset, as the engine's other records do.
+class object_pool {
+  public:
+    // Zero-filled room for size bytes, aligned for any object made here.
+    void *take(size_t size) {
+        size = (size + alignment - 1) & ~(alignment - 1);
+        if (size > static_cast<size_t>(end_ - next_)) {
+            // A long text gets a block of its own, so that the block being
+            // filled is not left mostly empty.
+            if (size > block_size / 4)
+                return own_block(size);
+            char *block = static_cast<char *>(own_block(block_size));
+            if (block == nullptr)
+                return nullptr;
+            next_ = block;
+            end_ = block + block_size;
+        }
+        void *room = next_;
+        next_ += size;
+        return room;
+    }
+
+    // A copy of the text up to its first NUL.
+    char *copy(const char *text) {
+        size_t len = strlen(text) + 1;
+        char *room = static_cast<char *>(take(len));
+        memcpy(room, text, len);
+        copymalloc += static_cast<int64_t>(len);
+        return room;
+    }
+
+    void release() {
+        for (void *block : blocks_)
+            free(block);
+        std::vector<void *>().swap(blocks_);
+        next_ = end_ = nullptr;
+    }
+
+  private:
+    static constexpr size_t alignment = alignof(a_obj) > alignof(a_symbol) ? alignof(a_obj)
+                                                                           : alignof(a_symbol);
+    static constexpr size_t block_size = (size_t)256 * 1024;
+
+    void *own_block(size_t size) {
+        void *block = xmalloc(size);
+        if (block != nullptr)
+            blocks_.push_back(block);
+        return block;
+    }
+
+    std::vector<void *> blocks_;
+    char *next_ = nullptr;
+    char *end_ = nullptr;
+};
+object_pool value_pool;
+
+
 // Prints an object for a message.
 struct printed_obj {
     char text[message_room + 1];
@@ -232,7 +293,7 @@ void init_lisp() {
 }
 
 a_obj *new_object() {
-    a_obj *obj = (a_obj *)xmalloc(sizeof(a_obj));
+    a_obj *obj = static_cast<a_obj *>(value_pool.take(sizeof(a_obj)));
     lispmalloc += sizeof(a_obj);
     return obj;
 }
@@ -271,6 +332,8 @@ a_obj *new_pointer(a_obj *name, char *data) {
     return obj;
 }
 
+char *copy_game_text(const char *text) { return value_pool.copy(text); }
+
 a_obj *cons(a_obj *head, a_obj *tail) {
     if (!listp(tail))
         run_error("cdr of cons is not a list");
@@ -302,8 +365,8 @@ a_obj *intern_symbol(const char *name) {
     a_obj *sym = new_object();
     sym->type = SYMBOL;
     sym->v.sym.value = lispunbound;
-    entry = (a_symbol *)xmalloc(sizeof(a_symbol));
-    entry->name = copy_string(name);
+    entry = static_cast<a_symbol *>(value_pool.take(sizeof(a_symbol)));
+    entry->name = value_pool.copy(name);
     entry->symbol = sym;
     entry->constantp = 0;
     int h = symbol_hash(name);
@@ -595,7 +658,7 @@ a_obj *replace_at_key(a_obj *list, const char *key, a_obj *value) {
         return list;
     }
     // Callers pass keys they do not own, so the entry keeps its own copy.
-    return cons(cons(new_string(copy_string(key)), value), list);
+    return cons(cons(new_string(value_pool.copy(key)), value), list);
 }
 
 void push_binding(a_obj **list, a_obj *key, a_obj *value) {
@@ -999,7 +1062,7 @@ a_obj *read_form_aux(a_read_source *src) {
             read_delimited_token(src, string_token);
             if (!actually_read_lisp)
                 return lispnil;
-            return new_string(copy_string(tokenbuf.c_str()));
+            return new_string(value_pool.copy(tokenbuf.c_str()));
         case '|':
             mark_form_start(src);
             read_delimited_token(src, bar_token);
@@ -1739,6 +1802,9 @@ void interp_long_array(int32_t *values, a_obj *list, int max) { fill_array(value
 // Reset.
 
 void reset_lisp() {
+    // Every object, symbol entry and text made so far goes back at once; the
+    // engine's other resets have dropped what pointed at them.
+    value_pool.release();
     lispnil = nullptr;
     lispeof = nullptr;
     lispclosingparen = nullptr;
@@ -1752,7 +1818,7 @@ void reset_lisp() {
     contextbuf = nullptr;
     std::string().swap(tokenbuf);
     empty_text[0] = '\0';
-    symbolindex.clear();
+    std::unordered_map<std::string_view, a_symbol *>().swap(symbolindex);
     active_budget = nullptr;
     load_list_cells_left = -1;
     load_list_budget_warned = false;

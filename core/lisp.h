@@ -72,7 +72,8 @@ void init_lisp();
 void start_load_list_budget();
 void end_load_list_budget();
 // The definition language as at process start: no objects, no symbols and
-// the reader at rest.  Objects made so far are abandoned, never freed.
+// the reader at rest.  Every object and symbol made so far, with the texts
+// of string objects and names, is freed: nothing may point at them after.
 void reset_lisp();
 
 // Constructors.
@@ -84,6 +85,9 @@ a_obj *new_ttype(int i);
 a_obj *new_atype(int i);
 a_obj *new_string(const char *text);  // keeps the pointer, makes no copy
 a_obj *new_pointer(a_obj *name, char *data);
+// A copy of a text that belongs to one game (a unit's name, say) and so
+// lives, like the objects, until the engine is reset.
+char *copy_game_text(const char *text);
 a_obj *cons(a_obj *head, a_obj *tail);
 int symbol_hash(const char *name);
 a_symbol *lookup_symbol(const char *name);  // null when not interned

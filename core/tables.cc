@@ -41,9 +41,12 @@ void allocate_table(int n, int reset)
     }
     const tabledefn &row = tabledefns[n];
     assert(row.table != nullptr);
-    // A dropped block is not released: the memory lives for the run.
-    if (reset)
+    // A reset table gets a new block, sized by the types there are now (more
+    // may have been defined since the old one was made); the old one goes.
+    if (reset) {
+        free(*row.table);
         *row.table = nullptr;
+    }
     if (*row.table != nullptr)
         return;
     int rows = numtypes_from_index_type(row.index1);

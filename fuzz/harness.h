@@ -18,24 +18,23 @@ constexpr size_t max_input_size = (size_t)1 << 20;
 // are the corpus.
 void start(int argc, char **argv);
 
-// Called before each input.  Definition-language objects live as long as
-// the process, so a process that has read many inputs holds their objects.
-// When PELKO_FUZZ_RESTART_MB is set and the process has passed that many
-// megabytes after running at least its whole corpus, it ends here with
-// status 0, between inputs, for fuzz/run.sh to start a fresh one on the same
-// corpus.
+// Called before each input.  The reset before each input gives back what
+// the last one built, so the process keeps its size from input to input.
+// Should it still pass PELKO_FUZZ_RESTART_MB megabytes (when that is set)
+// after running at least its whole corpus, it ends here with status 0,
+// between inputs, for fuzz/run.sh to start a fresh one on the same corpus.
 void before_input();
 
 // A fault described by a check ends the process with an abort, so that
 // libFuzzer keeps the input.  Otherwise answers what LLVMFuzzerTestOneInput
 // answers: -1 (do not keep the input in the corpus) when a new input left
-// more than heavy_input_mb megabytes behind, 0 otherwise.  Such an input has
-// run and been checked; kept, it would be run again by every process of the
-// chain, and a corpus of them would fill each process before it fuzzed.  The
-// corpus the process started with is always kept.
+// more than heavy_input_mb megabytes above where it started, 0 otherwise.
+// Such an input has run and been checked; kept, it and the inputs mutated
+// from it would hold the process at that size and slow every pass over the
+// corpus.  The corpus the process started with is always kept.
 int report(const std::string &fault);
 
-// Megabytes an input may leave behind and still join the corpus.
+// Megabytes an input may grow the process by and still join the corpus.
 constexpr long heavy_input_mb = 48;
 
 // The engine as in a fresh process, then started as the game starts it: the

@@ -5,11 +5,12 @@
 # timeout (10 s) or out-of-memory (2 GiB); a failing input is left in
 # build-fuzz/artifacts/<target>/.
 #
-# Definition-language objects live until the process ends, and every input
-# starts a fresh game, so a fuzzing process grows with each input.  Each
-# target therefore runs as a chain of processes sharing one corpus: a process
-# past PELKO_FUZZ_RESTART_MB (after its whole corpus) ends between inputs with
-# status 0 and the next one starts, until the target's time is up.
+# Every input starts a fresh game, and the engine's reset gives back all that
+# the last input built, so a fuzzing process stays at the size of its largest
+# input.  Should its resident size still pass PELKO_FUZZ_RESTART_MB (after its
+# whole corpus), it ends between inputs with status 0 and the next process
+# starts on the same corpus, until the target's time is up; the summary
+# counts the processes, one per target when nothing grows.
 set -e
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -27,11 +28,10 @@ cmake --build "$dir" -j "$jobs"
 # the limit measures.
 export ASAN_OPTIONS="quarantine_size_mb=16:${ASAN_OPTIONS:-}"
 
-# Every input leaves its definition-language objects behind, which
-# libFuzzer's leak test after each input would take for a leak.  The leak
-# check at the end of a process (definition-language objects left out) is
-# made instead; it fails the run like a crash.  A process that ends early
-# for a restart skips it, the last one of each chain makes it.
+# What an input builds is held by the engine until the next input's reset,
+# which libFuzzer's leak test after each input would take for a leak.  The
+# leak check at the end of a process is made instead; it fails the run like
+# a crash.
 
 fuzz_one() {
   t=$1

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/limits.h"
 #include "core/lisp.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -49,6 +50,12 @@ int32_t bad_side_values = 0;
 int area_forms_depth = 0;
 bool elevation_bounds_due = false;
 
+// Cells that area-add forms have written in the load under way (or, outside
+// any load, since the engine was reset), and whether the budget on them has
+// been reported.
+int64_t area_add_cells_written = 0;
+bool area_add_budget_warned = false;
+
 // The cells the auxiliary-terrain form being read has written.
 std::vector<std::pair<int, int>> cells_written;
 
@@ -82,10 +89,18 @@ void reset_layer_reading()
     bad_side_values = 0;
     area_forms_depth = 0;
     elevation_bounds_due = false;
+    area_add_cells_written = 0;
+    area_add_budget_warned = false;
     std::vector<std::pair<int, int>>().swap(cells_written);
 }
 
-void begin_area_forms() { ++area_forms_depth; }
+void begin_area_forms()
+{
+    if (area_forms_depth++ == 0) {
+        area_add_cells_written = 0;
+        area_add_budget_warned = false;
+    }
+}
 
 void end_area_forms()
 {
@@ -653,6 +668,27 @@ void interp_area(a_obj *form)
     }
 }
 
+namespace {
+
+// Counts the cells an area-add form is about to write against the load's
+// budget; false, with one warning per load, when they would pass it, and
+// for every form after that.
+bool within_area_add_budget(int64_t cells)
+{
+    int64_t most = max_area_cells_written_per_load((int64_t)area.width * area.height);
+    if (area_add_budget_warned || cells > most - area_add_cells_written) {
+        if (!area_add_budget_warned)
+            read_warning("More than %lld cells written by area forms in one load, ignoring the rest",
+                         (long long)most);
+        area_add_budget_warned = true;
+        return false;
+    }
+    area_add_cells_written += cells;
+    return true;
+}
+
+}  // namespace
+
 void interp_area_add(a_obj *rest)
 {
     a_obj *parms = rest;
@@ -694,6 +730,8 @@ void interp_area_add(a_obj *rest)
             xlo = x0 > 0 ? x0 : 0;
             xhi = x0 + w < area.width ? x0 + w : area.width;
         }
+        if (!within_area_add_budget(yhi > ylo && xhi > xlo ? (yhi - ylo) * (xhi - xlo) : 0))
+            return;
         for (int64_t y = ylo; y < yhi; ++y)
             for (int64_t x = xlo; x < xhi; ++x)
                 if (in_area((int)x, (int)y))

@@ -1,6 +1,9 @@
 // Plan type names from the rows of plan.def, and plan records.
 #include "plans/plan.h"
 
+#include <cstdlib>
+#include <unordered_set>
+
 #include "core/util.h"
 
 const char *const plantypenames[NUMPLANTYPES + 1] = {
@@ -10,7 +13,30 @@ const char *const plantypenames[NUMPLANTYPES + 1] = {
     nullptr,
 };
 
+namespace {
+
+// Every plan record handed out and not yet given back.
+std::unordered_set<a_plan *> plans_held;
+
+}  // namespace
+
 a_plan *allocate_plan()
 {
-    return static_cast<a_plan *>(xmalloc(sizeof(a_plan)));
+    auto *plan = static_cast<a_plan *>(xmalloc(sizeof(a_plan)));
+    if (plan != nullptr)
+        plans_held.insert(plan);
+    return plan;
+}
+
+void release_plan(a_plan *plan)
+{
+    if (plans_held.erase(plan) != 0)
+        free(plan);
+}
+
+void release_all_plans()
+{
+    for (a_plan *plan : plans_held)
+        free(plan);
+    std::unordered_set<a_plan *>().swap(plans_held);
 }

@@ -52,5 +52,8 @@ struct a_plan {
     int16_t execs_this_turn;
 };
 
-// A new zero-filled plan record.
+// A new zero-filled plan record.  Records are held until release_plan gives
+// one back, or release_all_plans (the plans' reset) every one still held.
 a_plan *allocate_plan();
+void release_plan(a_plan *plan);
+void release_all_plans();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/frontend.h"
 #include "core/generic.h"
@@ -22,6 +23,8 @@
 namespace {
 
 a_task *freetasks = nullptr;
+// The blocks the tasks come from, given back whole by the reset.
+std::vector<a_task *> task_blocks;
 // The designator's buffer, made on first use.
 char *taskbuf = nullptr;
 
@@ -33,6 +36,7 @@ a_task *create_task(int type)
     if (freetasks == nullptr) {
         constexpr int block = 100;
         a_task *tasks = static_cast<a_task *>(xmalloc(sizeof(a_task) * block));
+        task_blocks.push_back(tasks);
         for (int i = 0; i < block - 1; ++i)
             tasks[i].next = &tasks[i + 1];
         tasks[block - 1].next = nullptr;
@@ -89,7 +93,7 @@ void init_unit_plan(a_unit *unit)
 // Replaced by the plan code's free_plan.
 void free_plan(a_unit *unit)
 {
-    free(unit->plan);
+    release_plan(unit->plan);
     unit->plan = nullptr;
 }
 
@@ -294,8 +298,12 @@ const char *plan_desig(a_plan *plan)
 void reset_plans()
 {
     taskexecs = 0;
-    // Tasks handed out still point into their blocks: the blocks are
-    // abandoned, not freed.
+    // Units still point at their plans and tasks; the units' own reset,
+    // later, reads neither.
+    release_all_plans();
+    for (a_task *block : task_blocks)
+        free(block);
+    std::vector<a_task *>().swap(task_blocks);
     freetasks = nullptr;
     free(taskbuf);
     taskbuf = nullptr;

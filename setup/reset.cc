@@ -3,7 +3,11 @@
 // the one place that knows every area with state, so that core/ and the
 // other folders need not know each other.  A new area with state adds its
 // reset to the table below, in the order shown (readers before what they
-// read into, the foundation last but the front end).
+// read into, the foundation last but the front end).  The definition
+// language's reset frees every object, symbol and game text, so it comes
+// after every area that points at them, and none of the resets after it
+// reads one; the plans' reset likewise frees plans and tasks that units
+// still point at until the units' own reset, which reads neither.
 #include "setup/init.h"
 
 #include "ai/ai.h"

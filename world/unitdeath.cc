@@ -334,7 +334,7 @@ void copy_unit_name(a_unit *unit, const char *name)
     if (unit == nullptr)
         return;
     // The old text stays: past units and unit views still point at it.
-    unit->name = present(name) ? copy_string(name) : nullptr;
+    unit->name = present(name) ? copy_game_text(name) : nullptr;
     reindex_unit(unit);
 }
 

@@ -162,21 +162,25 @@ TEST_F(LispObjects, ResetLetsInitBuildAnew)
     // In a child process: the rest of this program keeps its symbols.
     EXPECT_EXIT(
         {
-            a_obj *old_nil = lispnil;
-            a_obj *old_sym = intern_symbol("reset-me");
-            a_symbol *old_and = lookup_symbol("and");
+            // What the last game made is freed by the reset, so the new
+            // objects may well sit where the old ones did: they are told
+            // apart by what they hold.
+            setq(intern_symbol("reset-me"), new_number(7));
             reset_lisp();
+            std::string fault;
+            if (lispnil != nullptr || symboltable != nullptr)
+                fault += " nil or the symbol table kept;";
             init_lisp();
-            std::string fault = chains_and_lookup_disagree();
-            if (lispnil == old_nil || lispnil->v.cons.car != lispnil || lispnil->v.cons.cdr != lispnil)
+            fault += chains_and_lookup_disagree();
+            if (lispnil->type != NIL || lispnil->v.cons.car != lispnil || lispnil->v.cons.cdr != lispnil)
                 fault += " nil not made anew;";
             if (lookup_symbol("reset-me") != nullptr)
                 fault += " old name still interned;";
             a_obj *sym = intern_symbol("reset-me");
-            if (sym == old_sym || sym->v.sym.value != lispunbound)
+            if (sym->v.sym.value != lispunbound)
                 fault += " old symbol came back;";
             a_symbol *now_and = lookup_symbol("and");
-            if (now_and == nullptr || now_and == old_and || !constantp(now_and->symbol))
+            if (now_and == nullptr || !constantp(now_and->symbol) || symbol_value(now_and->symbol) != now_and->symbol)
                 fault += " predefined symbols not made anew;";
             if (!equal(read1("(a (b \"c\") 1)"), read1("(a (b \"c\") 1)")))
                 fault += " reading and comparing fail;";
