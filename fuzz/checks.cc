@@ -18,6 +18,9 @@
 #include "gdl/write.h"
 #include "headless/frontend.h"
 #include "setup/init.h"
+#include "world/score.h"
+#include "world/side.h"
+#include "world/unit.h"
 #include "world/world.h"
 
 namespace fuzz {
@@ -312,10 +315,32 @@ uint32_t read_u32(const uint8_t *p)
 
 }  // namespace
 
+namespace {
+
+// What a game read from a module goes through before play: its variants
+// applied with their defaults, whether each unit's side controls it asked, and the
+// scorekeepers run once as at the end of a turn.  False when an init error
+// ended it.
+bool play_a_little()
+{
+    try {
+        do_module_variants(mainmodule, lispnil, 1);
+        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+            side_controls_unit(unit->side, unit);
+        init_scores();
+        check_post_turn_scores();
+    } catch (const headless::init_error_end &) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string check_module(const uint8_t *data, size_t size)
 {
     fresh_game();
-    if (!read_as_module(as_text(data, size), "fuzzed"))
+    if (!read_as_module(as_text(data, size), "fuzzed") || !play_a_little())
         return "";
     return save_and_reload();
 }
