@@ -251,15 +251,17 @@ bool read_as_module(const std::string &text, const char *name)
     return true;
 }
 
-// Games on areas larger than this are not saved: every layer of the save
-// walks the whole area, and the layer coding has a target of its own.
-constexpr int64_t max_saved_cells = 1 << 18;
+// Games whose cell layers, the area's and one picture per side, hold more
+// cells than this are not saved: every layer of the save walks the whole
+// area, and the layer coding has a target of its own.  The largest area is
+// saved back while it has no sides.
+constexpr int64_t max_saved_layer_cells = (int64_t)1 << 24;
 
 // Whatever a game read from text holds, it can be saved, and the save reads
 // back on a fresh game.
 std::string save_and_reload()
 {
-    if (int64_t{area.width} * area.height > max_saved_cells)
+    if (int64_t{area.width} * area.height * (1 + numsides) > max_saved_layer_cells)
         return "";
     const char *path = "fuzzed-save.g";
     // A game holding a value too deep or too large to be written whole is

@@ -41,7 +41,7 @@ fuzz_one() {
   while :; do
     left=$(( end - $(date +%s) ))
     [ "$left" -gt 0 ] || break
-    "$dir/fuzz_$t" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \
+    "$dir/fuzz_$t" -max_len=1048576 -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \
         -max_total_time="$left" -print_final_stats=1 \
         -artifact_prefix="$dir/artifacts/$t/" \
         "$dir/corpus/$t" "$(pwd)/fuzz/corpus/$t" >"$dir/artifacts/$t/log" 2>&1 || {
