@@ -1,18 +1,21 @@
 // Scaling benchmark for reading, placing and playing large games: each
 // shape is a module generated at a size n, read (and placed, and played
 // where the shape says) on a fresh engine, at n, 2n, 4n and 8n.  For each
-// size it prints the time, the time per item and the peak memory of the
-// process so far; the time per item should stay about flat from n to 8n.
+// size it prints the time, the time per item and the peak memory while
+// reading it (the process's so far where the system cannot tell); the
+// time per item should stay about flat from n to 8n.
 //
 // Usage: bench_readscale [SHAPE ...] [--n N]
 //   (every shape by default, each at its own n unless --n is given)
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -280,6 +283,29 @@ long views_saved_and_read()
     return found;
 }
 
+// Empties the engine, gives the freed memory back to the system and starts
+// the process's peak resident size afresh from what is left, so that each
+// size's peak is its own; false where the system cannot.
+bool restart_peak()
+{
+    reset_engine();
+    malloc_trim(0);
+    std::ofstream refs("/proc/self/clear_refs");
+    refs << "5";
+    refs.flush();
+    return static_cast<bool>(refs);
+}
+
+// The peak resident size since the last restart, in kilobytes.
+long peak_kb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return atol(line.c_str() + 6);
+    return bench::peak_resident_kb();
+}
+
 struct shape {
     const char *name;
     const char *item;  // what n counts
@@ -358,13 +384,15 @@ int main(int argc, char **argv)
         for (long factor = 1; factor <= 8; factor *= 2) {
             long n = base * factor;
             std::string text = module_text(n);
+            bool own_peak = restart_peak();
             auto start = std::chrono::steady_clock::now();
             load(text, s.place);
             long played = s.play != nullptr ? s.play() : 0;
             double secs = bench::seconds_since(start);
-            printf("%-18s n %8ld  %8.3f s  %8.2f us/%s  units %8d  answer %6ld  reports %4zu  peak %7.1f MiB\n",
+            printf("%-18s n %8ld  %8.3f s  %8.2f us/%s  units %8d  answer %6ld  reports %4zu  peak %7.1f MiB%s\n",
                    s.name, n, secs, secs * 1e6 / static_cast<double>(n), s.item, numunits, played,
-                   headless::reports().size(), bench::peak_resident_kb() / 1024.0);
+                   headless::reports().size(), peak_kb() / 1024.0,
+                   own_peak ? "" : " (of the process)");
             if (!headless::reports().empty())
                 printf("  first report: %s\n", headless::reports().front().text.c_str());
             fflush(stdout);
