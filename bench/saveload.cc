@@ -147,6 +147,39 @@ a_module *read_module_text(const std::string &text)
     return module;
 }
 
+// The terrain of a cell: land mostly, in runs, so that the rows compress
+// somewhat; 0 is sea.
+int terrain_of(int x, int y)
+{
+    int t = varied(x / 4, y / 2, 1, 10);
+    return t < 2 ? 0 : 1 + t % 3;
+}
+
+// The cells of land make_units may place on: every column, and every row
+// but the first and the last.
+long land_cells(const options &o)
+{
+    long land = 0;
+    for (int y = 1; y < o.height - 1; ++y)
+        for (int x = 0; x < o.width; ++x)
+            land += terrain_of(x, y) != 0 ? 1 : 0;
+    return land;
+}
+
+// The cells make_units takes for that many units: one for each unit it
+// places in a cell, whose occupants take none.
+long cells_needed(int units)
+{
+    long placed = 0;
+    for (int made = 0; made < units;) {
+        ++placed;
+        ++made;
+        if (placed % 50 != 0 && placed % 10 == 0)
+            made += std::min(2, units - made);
+    }
+    return placed;
+}
+
 void fill_area_layers()
 {
     allocate_area_terrain();
@@ -170,9 +203,7 @@ void fill_area_layers()
     int sides = numsides;
     for (int y = 0; y < area.height; ++y)
         for (int x = 0; x < area.width; ++x) {
-            // Land mostly, in runs, so that the rows compress somewhat.
-            int t = varied(x / 4, y / 2, 1, 10);
-            set_terrain_at(x, y, t < 2 ? 0 : 1 + t % 3);
+            set_terrain_at(x, y, terrain_of(x, y));
             set_aux_terrain_at(x, y, 6, varied(x / 3, y, 6, 4));
             set_elev_at(x, y, varied(x / 2, y, 7, 6000) - 500);
             set_people_side_at(x, y, varied(x / 8, y / 4, 8, sides + 2) > sides
@@ -249,15 +280,21 @@ void fill_views()
     }
 }
 
-// A land cell inside the area for the n-th placement.
+// A free land cell inside the area for the n-th placement.  main checks
+// beforehand that there are enough; should the tries still run out, the
+// program stops rather than search on.
 void land_cell(int n, int *x, int *y)
 {
-    for (int attempt = 0;; ++attempt) {
-        *x = varied(n, attempt, 21, area.width);
-        *y = 1 + varied(n, attempt, 22, area.height - 2);
+    int64_t tries = 64 * static_cast<int64_t>(area.width) * area.height;
+    for (int64_t attempt = 0; attempt < tries; ++attempt) {
+        *x = varied(n, static_cast<int>(attempt), 21, area.width);
+        *y = 1 + varied(n, static_cast<int>(attempt), 22, area.height - 2);
         if (inside_area(*x, *y) && terrain_at(*x, *y) != 0 && unit_at(*x, *y) == nullptr)
             return;
     }
+    fprintf(stderr, "no free land cell found for placement %d on %dx%d\n", n, area.width,
+            area.height);
+    exit(2);
 }
 
 void give_plan(a_unit *unit, int n)
@@ -618,6 +655,18 @@ int main(int argc, char **argv)
     }
     if (o.sides > 15) {
         fprintf(stderr, "at most 15 sides\n");
+        return 2;
+    }
+    if (o.height < 3) {
+        fprintf(stderr, "the area needs at least 3 rows\n");
+        return 2;
+    }
+    long land = land_cells(o);
+    long needed = cells_needed(o.units);
+    if (needed > land) {
+        fprintf(stderr, "cannot place %d units on %dx%d: they need %ld cells, only %ld cells of "
+                        "land\n",
+                o.units, o.width, o.height, needed, land);
         return 2;
     }
 
