@@ -372,10 +372,12 @@ TEST_F(GeometryTest, LimitedSearchCounterRule)
         rx = ry = -1;
         EXPECT_EQ(limited_search_around(6, c.y0, 4, counting_test, &rx, &ry, 1, c.limit), c.found);
         EXPECT_EQ(visited.size(), c.calls);
-        if (c.calls > 0)
+        if (c.calls > 0) {
             EXPECT_EQ(visited[0], first.interior[0]);
-        if (c.found)
+        }
+        if (c.found) {
             EXPECT_EQ(Cell(rx, ry), first.interior[0]);
+        }
         EXPECT_EQ(draws_between(before, randstate), 2);
     }
     counting_pass.clear();
