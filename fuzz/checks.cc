@@ -252,10 +252,11 @@ bool read_as_module(const std::string &text, const char *name)
 }
 
 // Games whose cell layers, the area's and one picture per side, hold more
-// cells than this are not saved: every layer of the save walks the whole
-// area, and the layer coding has a target of its own.  The largest area is
-// saved back while it has no sides.
-constexpr int64_t max_saved_layer_cells = (int64_t)1 << 24;
+// cells than this are not saved back: every layer of the save walks the
+// whole area, and reading it back patches every border and connection it
+// writes, which on the largest areas takes longer than an input may.  The
+// layer coding has a target of its own.
+constexpr int64_t max_saved_layer_cells = (int64_t)1 << 21;
 
 // Whatever a game read from text holds, it can be saved, and the save reads
 // back on a fresh game.
