@@ -75,8 +75,8 @@ class object_pool {
             // A long text gets a block of its own, so that the block being
             // filled is not left mostly empty.
             if (size > block_size / 4)
-                return own_block(size);
-            char *block = static_cast<char *>(own_block(block_size));
+                return own_block(size, &large_);
+            char *block = static_cast<char *>(standard_block());
             if (block == nullptr)
                 return nullptr;
             next_ = block;
@@ -96,10 +96,22 @@ class object_pool {
         return room;
     }
 
+    // A few blocks are kept, cleared, for the next game: a process that
+    // reads game after game would otherwise hand the same memory back to
+    // the system and take it again every time.
     void release() {
-        for (void *block : blocks_)
+        for (void *block : large_)
             free(block);
-        std::vector<void *>().swap(blocks_);
+        std::vector<void *>().swap(large_);
+        for (void *block : standard_) {
+            if (spare_.size() < max_spare_blocks) {
+                memset(block, 0, block_size);
+                spare_.push_back(block);
+            } else {
+                free(block);
+            }
+        }
+        std::vector<void *>().swap(standard_);
         next_ = end_ = nullptr;
     }
 
@@ -107,15 +119,27 @@ class object_pool {
     static constexpr size_t alignment = alignof(a_obj) > alignof(a_symbol) ? alignof(a_obj)
                                                                            : alignof(a_symbol);
     static constexpr size_t block_size = (size_t)256 * 1024;
+    static constexpr size_t max_spare_blocks = 16;
 
-    void *own_block(size_t size) {
-        void *block = xmalloc(size);
-        if (block != nullptr)
-            blocks_.push_back(block);
+    void *standard_block() {
+        if (spare_.empty())
+            return own_block(block_size, &standard_);
+        void *block = spare_.back();
+        spare_.pop_back();
+        standard_.push_back(block);
         return block;
     }
 
-    std::vector<void *> blocks_;
+    void *own_block(size_t size, std::vector<void *> *owner) {
+        void *block = xmalloc(size);
+        if (block != nullptr)
+            owner->push_back(block);
+        return block;
+    }
+
+    std::vector<void *> standard_;
+    std::vector<void *> large_;
+    std::vector<void *> spare_;
     char *next_ = nullptr;
     char *end_ = nullptr;
 };

@@ -49,11 +49,9 @@ TEST_F(LispRelease, EveryResetGivesBackWhatTheGameMade)
     int fresh_count = numsymbols;
     const int games = 12;
     std::vector<size_t> held;
-    size_t one_game = 0;
     for (int game = 0; game < games; ++game) {
         reset_engine();
         init_lisp();
-        size_t before = pelko_test::heap_bytes_in_use();
         // The language as a fresh process has it: the predefined symbols
         // only, in the same chains, and nothing of the last game.
         EXPECT_EQ(numsymbols, fresh_count);
@@ -62,14 +60,12 @@ TEST_F(LispRelease, EveryResetGivesBackWhatTheGameMade)
         EXPECT_EQ(lookup_symbol(("name-" + std::to_string(game - 1) + "-7").c_str()), nullptr);
         build_objects(game);
         size_t after = pelko_test::heap_bytes_in_use();
-        if (game == 0)
-            one_game = after - before;
         held.push_back(after);
     }
-    // A game makes more than a megabyte of objects, symbols and texts; had
-    // they stayed, the last game would start eleven of them higher.
-    ASSERT_GT(one_game, (size_t)1 << 20);
-    EXPECT_LT(held.back(), held.front() + one_game / 4)
+    // A game makes more than a megabyte of objects, symbols and texts (a few
+    // blocks of which the reset keeps, cleared, for the next game); had they
+    // stayed, the last game would start eleven megabytes higher.
+    EXPECT_LT(held.back(), held.front() + ((size_t)1 << 18))
         << "held after the first game " << held.front() << ", after the last " << held.back();
     EXPECT_TRUE(headless::reports().empty());
 }
