@@ -176,13 +176,32 @@ int valid_area_shape(int width, int height, int warn)
     return 0;
 }
 
+namespace {
+
+// Whether any cell layer of the area has been made.
+bool area_has_layers()
+{
+    const void *layers[] = {
+        area.units, area.terrain, area.aux_terrain, area.people_sides, area.control_sides,
+        area.features, area.elevations, area.material, area.temperatures, area.clouds,
+        area.cloud_bottoms, area.cloud_heights, area.winds, area.tmp1, area.tmp2, area.tmp3,
+        area.terrain_regions, area.landsea_regions, area.user,
+    };
+    for (const void *layer : layers)
+        if (layer != nullptr)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 int set_area_shape(int width, int height, int warn)
 {
     if (!valid_area_shape(width, height, warn))
         return 0;
     bool changed = (width != area.width || height != area.height);
     // Every layer is indexed by the shape it was made with.
-    if (changed && area.units != nullptr) {
+    if (changed && area_has_layers()) {
         run_error("attempt to resize world");
         return 0;
     }

@@ -234,6 +234,23 @@ TEST_F(AreaTest, SetCircumferenceDerivesWidths)
     EXPECT_EQ(wrapx(-5), -5);
 }
 
+// A layer made without the terrain (and so without unit stacks) holds the
+// area's shape too: a temperature layer read into an area without terrain
+// was read past its end once a later form reshaped the area.
+TEST_F(AreaTest, ResizeRefusedOnceAnyLayerExists)
+{
+    hex_area(6, 5);
+    allocate_area_temperatures();
+    set_temperature_at(3, 2, 17);
+    headless::clear();
+    EXPECT_EQ(set_area_shape(8, 6, 1), 0);
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0], "attempt to resize world");
+    EXPECT_EQ(area.width, 6);
+    EXPECT_EQ(area.height, 5);
+    EXPECT_EQ(temperature_at(3, 2), 17);
+}
+
 TEST_F(AreaTest, ResizeRefusedOnceUnitStacksExist)
 {
     add_ttype("plains");
