@@ -283,7 +283,9 @@ int check_create_in_action(a_unit *unit, a_unit *actee, int utype, a_unit *trans
     int result = check_create_common(unit, actee, utype, transport->x, transport->y);
     if (result != ACTION_OK)
         return result;
-    if (is_growth(actee, utype, transport) || type_can_occupy(utype, transport))
+    if (is_growth(actee, utype, transport))
+        return ACTION_OK;
+    if (type_can_occupy(utype, transport) && transport_depth_allows_new(transport))
         return ACTION_OK;
     return ACTION_ERROR;
 }
@@ -341,7 +343,7 @@ int do_create_at_action(a_unit *unit, a_unit *actee, int utype, int x, int y, in
     if (type_can_occupy_cell(utype, x, y) && survives) {
         enter_cell(newunit, x, y);
     } else if (can_occupy_cell_without(newunit, x, y, actee) && survives
-               && can_occupy(actee, newunit)) {
+               && can_occupy(actee, newunit) && transport_depth_allows(actee, newunit)) {
         // The creator boards the unit it made.
         leave_cell(actee);
         enter_cell(newunit, x, y);
@@ -470,10 +472,11 @@ void garrison_unit(a_unit *user, a_unit *unit)
         // Moving an occupant relinks it: take the next one first.
         next = occ->nexthere;
         a_unit *outer = unit->transport;
-        if (can_occupy(occ, unit)) {
+        if (can_occupy(occ, unit) && transport_depth_allows(occ, unit)) {
             leave_transport(occ);
             enter_transport(occ, unit);
-        } else if (outer != nullptr && outer != user && can_occupy(occ, outer)) {
+        } else if (outer != nullptr && outer != user && can_occupy(occ, outer)
+                   && transport_depth_allows(occ, outer)) {
             leave_transport(occ);
             enter_transport(occ, outer);
         } else if (had_cell && type_can_occupy_cell(occ->type, ox, oy)

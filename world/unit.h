@@ -198,6 +198,9 @@ void enter_transport(a_unit *unit, a_unit *transport);
 // The unit with its occupants at every depth may go into the transport
 // without being carried more than max_transport_depth deep.
 bool transport_depth_allows(const a_unit *unit, const a_unit *transport);
+// A unit without occupants may go into the transport without being
+// carried more than max_transport_depth deep.
+bool transport_depth_allows_new(const a_unit *transport);
 void leave_transport(a_unit *unit);
 void see_adjacent_terrain(a_unit *unit);
 void eject_excess_occupants(a_unit *transport);

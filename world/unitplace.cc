@@ -623,10 +623,26 @@ void enter_transport(a_unit *unit, a_unit *transport)
     }
 }
 
+namespace {
+
+// Levels of occupants a unit entering the transport may bring below it; a
+// negative number when not even a unit without occupants fits.
+int transport_depth_room(const a_unit *transport)
+{
+    return max_transport_depth - transport_levels(transport) - 1;
+}
+
+}  // namespace
+
 bool transport_depth_allows(const a_unit *unit, const a_unit *transport)
 {
-    int room = max_transport_depth - transport_levels(transport) - 1;
+    int room = transport_depth_room(transport);
     return room >= 0 && occupant_levels(unit, room) <= room;
+}
+
+bool transport_depth_allows_new(const a_unit *transport)
+{
+    return transport_depth_room(transport) >= 0;
 }
 
 void leave_transport(a_unit *unit)
