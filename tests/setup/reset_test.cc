@@ -308,8 +308,12 @@ TEST_F(EngineReset, InitLispBuildsAnewOnlyAfterAReset)
     reset_engine();
     EXPECT_EQ(lispnil, nullptr);
     init_lisp();
-    EXPECT_NE(lispnil, nullptr);
-    EXPECT_NE(lispnil, nil);
+    // Built anew: the old nil's room may be used again, so what it holds
+    // tells, not where it is.
+    ASSERT_NE(lispnil, nullptr);
+    EXPECT_EQ(lispnil->type, NIL);
+    EXPECT_EQ(lispnil->v.cons.car, lispnil);
+    EXPECT_EQ(lispnil->v.cons.cdr, lispnil);
     EXPECT_EQ(lookup_symbol("kept"), nullptr);
     // The predefined constants are there again.
     a_symbol *t = lookup_symbol("true");
