@@ -186,16 +186,6 @@ long resident_kb()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-int positive_option(const char *name, const char *value)
-{
-    int n = value != nullptr ? atoi(value) : 0;
-    if (n <= 0) {
-        fprintf(stderr, "%s needs a positive number\n", name);
-        exit(2);
-    }
-    return n;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -206,13 +196,13 @@ int main(int argc, char **argv)
         std::string arg = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (arg == "--times")
-            o.times = positive_option("--times", value);
+            o.times = bench::positive_option("--times", value);
         else if (arg == "--units")
-            o.units = positive_option("--units", value);
+            o.units = bench::positive_option("--units", value);
         else if (arg == "--width")
-            o.width = positive_option("--width", value);
+            o.width = bench::positive_option("--width", value);
         else if (arg == "--height")
-            o.height = positive_option("--height", value);
+            o.height = bench::positive_option("--height", value);
         else if (arg == "--save" && value != nullptr)
             o.save = value;
         else {

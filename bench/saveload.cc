@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support.h"
 #include "core/generic.h"
 #include "core/lisp.h"
 #include "core/types.h"
@@ -610,16 +611,6 @@ int read_back(const char *save, const char *result)
     return write_game_state_sections(second_save_path(save).c_str()) ? 0 : 1;
 }
 
-int positive_option(const char *name, const char *value)
-{
-    int n = value != nullptr ? atoi(value) : 0;
-    if (n <= 0) {
-        fprintf(stderr, "%s needs a positive number\n", name);
-        exit(2);
-    }
-    return n;
-}
-
 void print_step(const char *step, double secs, double mbytes, double rss)
 {
     printf("%-6s %8.3f s  %8.1f MB/s  peak RSS %8.1f MiB\n", step, secs,
@@ -639,13 +630,13 @@ int main(int argc, char **argv)
         std::string arg = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (arg == "--width")
-            o.width = positive_option("--width", value);
+            o.width = bench::positive_option("--width", value);
         else if (arg == "--height")
-            o.height = positive_option("--height", value);
+            o.height = bench::positive_option("--height", value);
         else if (arg == "--sides")
-            o.sides = positive_option("--sides", value);
+            o.sides = bench::positive_option("--sides", value);
         else if (arg == "--units")
-            o.units = positive_option("--units", value);
+            o.units = bench::positive_option("--units", value);
         else {
             fprintf(stderr, "usage: %s [--width W] [--height H] [--sides S] [--units N]\n",
                     argv[0]);

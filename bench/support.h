@@ -93,4 +93,16 @@ inline void set_table(const char *name, int i, int j, int value)
     (*tabledefns[n].table)[i * columns + j] = static_cast<int16_t>(value);
 }
 
+// The number after a command-line option, which must be positive; the
+// program ends with status 2 otherwise.
+inline int positive_option(const char *name, const char *value)
+{
+    int n = value != nullptr ? atoi(value) : 0;
+    if (n <= 0) {
+        fprintf(stderr, "%s needs a positive number\n", name);
+        exit(2);
+    }
+    return n;
+}
+
 }  // namespace bench
