@@ -39,6 +39,22 @@ extern int max_zoc_range;
 // -1 (as until the game is launched) turns detonation on approach off.
 extern int max_detonate_on_approach_range;
 
+// 1 when some unit type repairs another automatically; then the two
+// per-type arrays exist: whether some type repairs the type automatically,
+// and the largest range over the types that do (-1 when none).
+extern short any_auto_repair;
+extern short *will_be_auto_repaired;
+extern short *auto_repair_range_max;
+// 1 when some unit type upgrades automatically into a valid unit type.
+extern short any_auto_change_types;
+
+// Every area's data as at the start of a game, in a fixed order, with the
+// independents' side and the empty assignment rows.
+void init_data_structures();
+
+// Forgets every namer and the side library's totals.
+void init_namers();
+
 // The module played when none is named.
 extern const char *standard_game_name;
 

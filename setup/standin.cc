@@ -18,6 +18,11 @@
 #include "world/world.h"
 #include "world/side.h"
 #include "world/unit.h"
+#include "world/history.h"
+#include "world/score.h"
+#include "rules/actions.h"
+#include "gdl/write.h"
+#include "turns/run2.h"
 
 // Replaced by game setup's own, which makes the designator buffers exist.
 void prealloc_debug() {}
@@ -28,6 +33,10 @@ void default_synthesis_methods() { set_g_synth_methods(lispnil); }
 
 int max_zoc_range = -1;
 int max_detonate_on_approach_range = -1;
+short any_auto_repair = 0;
+short *will_be_auto_repaired = nullptr;
+short *auto_repair_range_max = nullptr;
+short any_auto_change_types = 0;
 
 namespace {
 
@@ -262,7 +271,50 @@ void check_game_validity()
 void calculate_globals()
 {
     max_detonate_on_approach_range = largest_uu_entry(uu_detonate_approach_range);
+    for (int u1 = 0; u1 < numutypes; ++u1)
+        for (int u2 = 0; u2 < numutypes; ++u2)
+            if (uu_auto_repair(u1, u2) > 0)
+                any_auto_repair = 1;
+    if (any_auto_repair && will_be_auto_repaired == nullptr) {
+        will_be_auto_repaired = static_cast<short *>(xmalloc(numutypes * sizeof(short)));
+        auto_repair_range_max = static_cast<short *>(xmalloc(numutypes * sizeof(short)));
+        for (int u2 = 0; u2 < numutypes; ++u2) {
+            will_be_auto_repaired[u2] = 0;
+            auto_repair_range_max[u2] = -1;
+            for (int u1 = 0; u1 < numutypes; ++u1) {
+                if (uu_auto_repair(u1, u2) > 0) {
+                    will_be_auto_repaired[u2] = 1;
+                    auto_repair_range_max[u2] = saturated<short>(
+                        std::max<int>(auto_repair_range_max[u2], uu_auto_repair_range(u1, u2)));
+                }
+            }
+        }
+    }
+    for (int u = 0; u < numutypes; ++u)
+        if (u_auto_upgrade_to(u) >= 0 && u_auto_upgrade_to(u) < numutypes)
+            any_auto_change_types = 1;
 }
+
+// Replaced by game setup's own, in the same order.
+void init_data_structures()
+{
+    init_xrandom(-1);
+    init_lisp();
+    init_types();
+    init_globals();
+    init_namers();
+    init_world();
+    init_history();
+    init_sides();
+    init_units();
+    init_scorekeepers();
+    init_actions();
+    init_write();
+    curdatestr[0] = '\0';
+}
+
+// Replaced by the namers' own, which also forgets the side library's totals.
+void init_namers() { namerlist = lispnil; }
 
 // Replaced by the name that game setup's init_library_path sets.
 const char *standard_game_name = "standard";
@@ -418,4 +470,10 @@ void reset_setup()
     namerlist = nullptr;
     max_zoc_range = -1;
     max_detonate_on_approach_range = -1;
+    free(will_be_auto_repaired);
+    will_be_auto_repaired = nullptr;
+    free(auto_repair_range_max);
+    auto_repair_range_max = nullptr;
+    any_auto_repair = 0;
+    any_auto_change_types = 0;
 }
