@@ -63,6 +63,19 @@ void set_waiting_for_tasks(a_unit *unit, int flag);
 void clear_task_outcome(a_unit *unit);
 // Gives the unit's plan the type.
 void set_unit_plan_type(a_unit *unit, int type);
+// Executes the first task of the unit's agenda and answers its outcome (an
+// a_taskoutcome); counted in taskexecs.
+int execute_task(a_unit *unit);
+// The agenda becomes one build task: count units of type u, to be started
+// at (x, y).
+void set_build_task(a_unit *unit, int u, int count, int x, int y);
+// A build task that goes on with the incomplete unit.
+void resume_build_task(a_unit *unit, a_unit *incomplete, int count, int x, int y);
+// Empties the unit's agenda.
+void clear_task_agenda(a_unit *unit);
+// Sets (flag 1) or clears the plan's reserve flag; recursive asks for the
+// occupants' too.
+void set_unit_reserve(a_side *side, a_unit *unit, int flag, int recursive);
 struct a_plan;
 // The plan in a few words, in a buffer the next call overwrites.
 const char *plan_desig(a_plan *plan);

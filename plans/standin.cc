@@ -289,6 +289,62 @@ void set_unit_plan_type(a_unit *unit, int type)
         unit->plan->type = type;
 }
 
+// Replaced by the task execution: for now no task gets done.
+int execute_task(a_unit *)
+{
+    ++taskexecs;
+    return TASK_UNKNOWN;
+}
+
+// Replaced by the plan code's clear_task_agenda: the tasks go back to the
+// free list.
+void clear_task_agenda(a_unit *unit)
+{
+    if (unit == nullptr || unit->plan == nullptr)
+        return;
+    a_task *task = unit->plan->tasks;
+    while (task != nullptr) {
+        a_task *next = task->next;
+        task->next = freetasks;
+        freetasks = task;
+        task = next;
+    }
+    unit->plan->tasks = nullptr;
+}
+
+// Replaced by the task constructors' set_build_task: the agenda becomes
+// the one build task (type, unit 0, none built, count, x, y).
+void set_build_task(a_unit *unit, int u, int count, int x, int y)
+{
+    if (unit == nullptr || unit->plan == nullptr)
+        return;
+    clear_task_agenda(unit);
+    a_task *task = create_task(TASK_BUILD);
+    task->args[0] = u;
+    task->args[3] = count;
+    task->args[4] = x;
+    task->args[5] = y;
+    unit->plan->tasks = task;
+}
+
+// Replaced by the task constructors' resume_build_task.
+void resume_build_task(a_unit *unit, a_unit *incomplete, int count, int x, int y)
+{
+    if (unit == nullptr || unit->plan == nullptr || incomplete == nullptr)
+        return;
+    set_build_task(unit, incomplete->type, count, x, y);
+    unit->plan->tasks->args[1] = incomplete->id;
+    unit->buildingdone = 0;
+}
+
+// Replaced by the plan code's set_unit_reserve: for now the unit's own
+// flag only.
+void set_unit_reserve(a_side *, a_unit *unit, int flag, int)
+{
+    if (unit != nullptr && unit->plan != nullptr)
+        unit->plan->reserve = static_cast<int16_t>(flag != 0);
+}
+
 // Replaced by the plan code's plan_desig.
 const char *plan_desig(a_plan *plan)
 {

@@ -75,9 +75,6 @@ void try_sharing(a_unit *, a_unit *, int) {}
 // Research, construction, people and advanced units; each is replaced by
 // its process, and does nothing until then.
 void run_research() {}
-void run_construction(a_unit *) {}
-void run_people() {}
-void run_advanced_units() {}
 void run_economy() {}
 void run_self_builds() {}
 void run_environment_effects() {}
