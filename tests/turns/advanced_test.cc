@@ -45,6 +45,34 @@ TEST_F(CitiesTest, ProductionOfACell)
         EXPECT_EQ(production_at(c.x, c.y, c.m), c.want) << c.x << "," << c.y << " m" << c.m;
 }
 
+// ---- The cells within reach ----
+
+TEST(CellsWithin, EachCellOnceColumnByColumnAlsoWhenTheReachPassesHalfTheWrap)
+{
+    pelko_test::start_bare_engine();
+    world.circumference = 6;
+    ASSERT_EQ(set_area_shape(6, 5, 0), 1);
+    ASSERT_EQ(area.xwrap, 1);
+    struct Case {
+        int x, y, r;
+        std::vector<std::pair<int, int>> want;
+    } cases[] = {
+        // Reach 1 from (2, 2): columns 1, 2, 3, each south to north.
+        {2, 2, 1, {{1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {3, 1}, {3, 2}}},
+        // Reach 1 across the seam: columns 5, 0, 1.
+        {0, 2, 1, {{5, 2}, {5, 3}, {0, 1}, {0, 2}, {0, 3}, {1, 1}, {1, 2}}},
+        // Reach 4 covers the width: six columns from x - 4, each once.
+        {2, 2, 4, {{4, 1}, {4, 2}, {4, 3}, {5, 1}, {5, 2}, {5, 3}, {0, 1}, {0, 2}, {0, 3},
+                   {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {3, 1}, {3, 2}, {3, 3}}},
+        {2, 2, -1, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::pair<int, int>> got;
+        for_each_cell_within(c.x, c.y, c.r, [&](int x, int y) { got.emplace_back(x, y); });
+        EXPECT_EQ(got, c.want) << c.x << "," << c.y << " r" << c.r;
+    }
+}
+
 // ---- Production of a city ----
 
 TEST_F(CitiesTest, WorkedCellsWithinReachProduce)
