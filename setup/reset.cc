@@ -30,6 +30,7 @@
 #include "rules/move.h"
 #include "rules/rules.h"
 #include "text/nlang.h"
+#include "turns/losses.h"
 #include "turns/run.h"
 #include "turns/run2.h"
 #include "ui/ui.h"
@@ -63,6 +64,7 @@ const a_reset_row reset_table[] = {
     {"layer coding", reset_layer_coding},
     {"turns", reset_run},
     {"turn drivers", reset_run2},
+    {"losses", reset_losses},
     {"supply", reset_supply},
     {"movement", reset_move},
     {"detonation", reset_detonation},
