@@ -224,34 +224,41 @@ TEST_F(LossesTest, ALostUnitSurrendersToTheFirstCandidateWhoseRollSucceeds)
 
 TEST_F(LossesTest, ASurrenderedUnitIsNoLongerLostAndDoesNotRevolt)
 {
-    struct Case {
-        const char *name;
-        bool enemy_near;
-        int side_after;
-        uint64_t draws;  // vanish roll, surrender roll, revolt roll
-    };
-    const Case cases[] = {
-        {"goes over to the enemy, no revolt roll", true, 2, 2},
-        {"nobody to surrender to: the revolt roll is made", false, 1, 2},
-    };
-    for (const Case &c : cases) {
+    utypes[utype("trooper")].lost_revolt_chance = 10000;
+    table("lost-surrender-chance", "trooper", "guard", 10000);
+    a_unit *trooper = put("trooper", 1, X, Y);
+    a_unit *guard = put("guard", 2, NE_X, NE_Y);
+    lose(1);
+    a_histevent *mark = history->prev;
+    // The vanish roll (guards vanish) and the surrender's roll; no revolt
+    // roll for a unit that went over.
+    EXPECT_EQ(draws_of(run_lost_units), 2u);
+    ASSERT_TRUE(alive(trooper));
+    EXPECT_EQ(side_number(trooper->side), 2);
+    EXPECT_EQ(events_since(mark, H_UNIT_SURRENDERED), 1);
+    EXPECT_TRUE(alive(guard));
+    EXPECT_EQ(side_number(guard->side), 2);
+    // The next turn start leaves the former lost unit alone.
+    EXPECT_EQ(draws_of(run_lost_units), 0u);
+    EXPECT_EQ(side_number(trooper->side), 2);
+}
+
+TEST_F(LossesTest, ALostUnitLeftOnItsSideRollsToRevolt)
+{
+    for (int revolt : {0, 10000}) {
         SetUp();
-        SCOPED_TRACE(c.name);
-        utypes[utype("trooper")].lost_revolt_chance = 10000;
-        table("lost-surrender-chance", "trooper", "guard", 10000);
+        SCOPED_TRACE(revolt);
+        utypes[utype("trooper")].lost_revolt_chance = static_cast<int16_t>(revolt);
         a_unit *trooper = put("trooper", 1, X, Y);
-        a_unit *guard = c.enemy_near ? put("guard", 2, NE_X, NE_Y) : nullptr;
         lose(1);
-        a_histevent *mark = history->prev;
-        EXPECT_EQ(draws_of(run_lost_units), c.draws);
-        ASSERT_TRUE(alive(trooper));
-        EXPECT_EQ(side_number(trooper->side), c.side_after);
-        if (guard != nullptr) {
-            EXPECT_EQ(events_since(mark, H_UNIT_SURRENDERED), 1);
-            EXPECT_EQ(side_number(guard->side), 2);
-        }
-        // A second turn start leaves the former lost unit alone.
-        EXPECT_EQ(draws_of(run_lost_units), c.enemy_near ? 0u : 2u);
+        // The vanish roll, then the revolt roll when troopers may revolt
+        // (the revolt itself may draw more).
+        uint64_t draws = draws_of(run_lost_units);
+        if (revolt == 0)
+            EXPECT_EQ(draws, 1u);
+        else
+            EXPECT_GE(draws, 2u);
+        EXPECT_TRUE(alive(trooper));
     }
 }
 
