@@ -90,6 +90,13 @@ int64_t give_to_unit(a_unit *unit, int m, int64_t amount)
 
 }  // namespace
 
+int roll_exhaustion_type(int t, int m)
+{
+    if (!probability(tm_change_on_exhaust(t, m)))
+        return -1;
+    return exhaustion_type_or_none(t, m);
+}
+
 int give_material_to_unit(a_unit *unit, int m, int amount)
 {
     int64_t left = give_to_unit(unit, m, amount);
@@ -243,12 +250,9 @@ int extract_material_at(a_unit *unit, int x, int y, int m, int amount)
             taken = got;
             room -= got;
             if (got == s) {
-                int t = terrain_at(x, y);
-                if (probability(tm_change_on_exhaust(t, m))) {
-                    int newt = exhaustion_type_or_none(t, m);
-                    if (newt != -1)
-                        change_terrain_type(x, y, newt);
-                }
+                int newt = roll_exhaustion_type(terrain_at(x, y), m);
+                if (newt != -1)
+                    change_terrain_type(x, y, newt);
             }
         }
     }

@@ -38,3 +38,8 @@ int give_material_to_unit(a_unit *unit, int m, int amount);
 // Adds a net yield n (negative: takes) of material m to the unit's stock;
 // what overflows the capacity pushes old stock out to the units around it.
 void settle_material_yield(a_unit *unit, int m, int n);
+
+// The terrain that a cell of terrain t emptied of material m turns into:
+// with "change-on-exhaustion-chance" (t, m) percent, the cell-terrain type
+// of "terrain-exhaustion-type"; -1 when the roll fails or none is named.
+int roll_exhaustion_type(int t, int m);

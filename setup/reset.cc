@@ -31,6 +31,7 @@
 #include "rules/rules.h"
 #include "text/nlang.h"
 #include "turns/advanced.h"
+#include "turns/losses.h"
 #include "turns/run.h"
 #include "turns/run2.h"
 #include "ui/ui.h"
@@ -65,6 +66,7 @@ const a_reset_row reset_table[] = {
     {"turns", reset_run},
     {"turn drivers", reset_run2},
     {"advanced units", reset_advanced},
+    {"losses", reset_losses},
     {"supply", reset_supply},
     {"movement", reset_move},
     {"detonation", reset_detonation},

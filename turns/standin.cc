@@ -1,8 +1,10 @@
 // Stand-ins for turn execution, behind turns/run.h.
 #include "turns/run.h"
+#include "turns/losses.h"
 #include "turns/run2.h"
 
 #include "core/frontend.h"
+#include "core/generic.h"
 #include "core/lisp.h"
 #include "core/tables.h"
 #include "core/types.h"
@@ -35,7 +37,14 @@ void update_cell_display_all_sides(int x, int y, int flags)
 
 void allocate_used_cells(a_unit *) {}
 
-void maybe_starve(a_unit *, int) {}
+// The revolt of one unit and the surrender visibility test, which the
+// processing of lost units uses; replaced by the hazard processes.
+void unit_revolt(a_unit *, int) {}
+bool surrender_visible(a_unit *unit, a_unit *other)
+{
+    return g_see_all() || side_sees_unit(unit->side, other)
+           || distance(unit->x, unit->y, other->x, other->y) <= u_vision_range(unit->type);
+}
 
 // The plainest reading of the build and develop flags: a type needs cp
 // and a place on the side; tech thresholds and advances narrow it.
@@ -101,10 +110,3 @@ void run_attrition() {}
 void run_revolts() {}
 void run_surrenders() {}
 void run_spies() {}
-void run_lost_units() {}
-void run_detonation_accidents() {}
-void run_acp_forfeit() {}
-void run_people_consumption() {}
-void run_cell_consumption() {}
-void run_unit_base_consumption() {}
-void run_unit_starvation() {}
