@@ -31,6 +31,8 @@
 #include "rules/rules.h"
 #include "text/nlang.h"
 #include "turns/run.h"
+#include "turns/economy.h"
+#include "turns/people.h"
 #include "turns/run2.h"
 #include "ui/ui.h"
 #include "world/history.h"
@@ -63,6 +65,8 @@ const a_reset_row reset_table[] = {
     {"layer coding", reset_layer_coding},
     {"turns", reset_run},
     {"turn drivers", reset_run2},
+    {"economy", reset_economy},
+    {"people", reset_people},
     {"supply", reset_supply},
     {"movement", reset_move},
     {"detonation", reset_detonation},
