@@ -101,9 +101,10 @@ void produce_in_cells(a_tally *tally)
                 }
             }
             set_material_at(x, y, m, static_cast<int>(amount));
-            if (tally != nullptr)
-                tally->terrain[m] +=
-                    std::max<int64_t>(0, amount - std::max(before, tm_storage_x(terrain_at(x, y), m)));
+            if (tally != nullptr) {
+                const int cap = tm_storage_x(terrain_at(x, y), m);
+                tally->terrain[m] += std::max<int64_t>(0, amount - std::max(before, cap));
+            }
         });
     }
 }
@@ -128,7 +129,8 @@ void produce_in_units(a_tally *tally)
                 b = um_occ_production(u, m);
             if (b <= 0)
                 continue;
-            const int own = clamp_productivity(u, m, ut_productivity(u, terrain_at(unit->x, unit->y)));
+            const int t = terrain_at(unit->x, unit->y);
+            const int own = clamp_productivity(u, m, ut_productivity(u, t));
             int best = 0;
             for (int dir = 0; dir < NUMDIRS; ++dir) {
                 int nx, ny;
@@ -142,8 +144,10 @@ void produce_in_units(a_tally *tally)
             const int before = unit->supply[m];
             const int64_t stock = before + std::min<int64_t>(made, 32767 - before);
             unit->supply[m] = stock_of(stock);
-            if (tally != nullptr)
-                tally->units[m] += std::max<int64_t>(0, stock - std::max(before, um_storage_x(u, m)));
+            if (tally != nullptr) {
+                const int cap = um_storage_x(u, m);
+                tally->units[m] += std::max<int64_t>(0, stock - std::max(before, cap));
+            }
         }
     }
 }
@@ -248,32 +252,43 @@ void fill_need_in_cell(int x, int y)
 
 // ---- Surplus, capacities and needs ----
 
-void push_surplus()
+// Calls fn(unit, m, capacity) for each material of each unit in play that
+// is not independent, in the order of the unit list.
+template <typename Fn> void for_each_trading_stock(Fn fn)
 {
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
         if (!in_play(unit) || independent(unit) || unit->supply == nullptr)
             continue;
-        const int u = unit->type;
-        for (int m = 0; m < nummtypes; ++m) {
-            const int cap = um_storage_x(u, m);
-            tmpexcess = unit->supply[m] - cap;
-            if (tmpexcess > 0 && um_outlength(u, m) >= 0) {
-                tmpunit = unit;
-                tmpmtype = static_cast<int16_t>(m);
-                int rx, ry;
-                search_and_apply(unit->x, unit->y, um_outlength(u, m), excess_left, &rx, &ry, 1,
-                                 give_excess_in_cell);
-            }
-            // Nothing caps the treasury here but its own width.
-            if (tmpexcess > 0 && m_treasury(m) && um_gives_to_treasury(u, m) != 0 && cap <= 0
-                && unit->side->treasury != nullptr) {
-                unit->side->treasury[m] =
-                    saturated<int32_t>(int64_t{unit->side->treasury[m]} + tmpexcess);
-                unit->supply[m] = stock_of(int64_t{unit->supply[m]} - tmpexcess);
-                tmpexcess = 0;
-            }
-        }
+        for (int m = 0; m < nummtypes; ++m)
+            fn(unit, m, static_cast<int>(um_storage_x(unit->type, m)));
     }
+}
+
+// Runs the ring search of the unit for material m to the distance.
+void search_for(a_unit *unit, int m, int dist, cell_test_fn test, cell_apply_fn apply)
+{
+    tmpunit = unit;
+    tmpmtype = static_cast<int16_t>(m);
+    int rx, ry;
+    search_and_apply(unit->x, unit->y, dist, test, &rx, &ry, 1, apply);
+}
+
+void push_surplus()
+{
+    for_each_trading_stock([](a_unit *unit, int m, int cap) {
+        const int u = unit->type;
+        tmpexcess = unit->supply[m] - cap;
+        if (tmpexcess > 0 && um_outlength(u, m) >= 0)
+            search_for(unit, m, um_outlength(u, m), excess_left, give_excess_in_cell);
+        // Nothing caps the treasury here but its own width.
+        if (tmpexcess > 0 && m_treasury(m) && um_gives_to_treasury(u, m) != 0 && cap <= 0
+            && unit->side->treasury != nullptr) {
+            int32_t &treasury = unit->side->treasury[m];
+            treasury = saturated<int32_t>(int64_t{treasury} + tmpexcess);
+            unit->supply[m] = stock_of(int64_t{unit->supply[m]} - tmpexcess);
+            tmpexcess = 0;
+        }
+    });
 }
 
 void cut_cells_to_capacity(a_tally *tally)
@@ -311,22 +326,12 @@ void cut_units_to_capacity(a_tally *tally)
 
 void fill_needs()
 {
-    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
-        if (!in_play(unit) || independent(unit) || unit->supply == nullptr)
-            continue;
-        const int u = unit->type;
-        for (int m = 0; m < nummtypes; ++m) {
-            const int cap = um_storage_x(u, m);
-            if (unit->supply[m] >= cap || um_inlength(u, m) < 0)
-                continue;
-            tmpunit = unit;
-            tmpmtype = static_cast<int16_t>(m);
-            tmpneed = cap - unit->supply[m];
-            int rx, ry;
-            search_and_apply(unit->x, unit->y, um_inlength(u, m), need_left, &rx, &ry, 1,
-                             fill_need_in_cell);
-        }
-    }
+    for_each_trading_stock([](a_unit *unit, int m, int cap) {
+        if (unit->supply[m] >= cap || um_inlength(unit->type, m) < 0)
+            return;
+        tmpneed = cap - unit->supply[m];
+        search_for(unit, m, um_inlength(unit->type, m), need_left, fill_need_in_cell);
+    });
 }
 
 void raise_supply_alarms()

@@ -152,7 +152,8 @@ void run_people_side_changes()
     if (!any_people_side_changes || area.people_sides == nullptr)
         return;
     if (any_people_surrenders == nullptr) {
-        any_people_surrenders = static_cast<short *>(calloc(std::max<int>(1, numutypes), sizeof(short)));
+        const size_t n = static_cast<size_t>(std::max<int>(1, numutypes));
+        any_people_surrenders = static_cast<short *>(calloc(n, sizeof(short)));
         if (any_people_surrenders == nullptr)
             return;
         for (int u = 0; u < numutypes; ++u)
