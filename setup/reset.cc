@@ -33,6 +33,8 @@
 #include "turns/advanced.h"
 #include "turns/losses.h"
 #include "turns/run.h"
+#include "turns/economy.h"
+#include "turns/people.h"
 #include "turns/run2.h"
 #include "ui/ui.h"
 #include "world/history.h"
@@ -67,6 +69,8 @@ const a_reset_row reset_table[] = {
     {"turn drivers", reset_run2},
     {"advanced units", reset_advanced},
     {"losses", reset_losses},
+    {"economy", reset_economy},
+    {"people", reset_people},
     {"supply", reset_supply},
     {"movement", reset_move},
     {"detonation", reset_detonation},

@@ -797,5 +797,4 @@ void reset_run()
     fast_play_rate = 0;
     ok_to_exit = 0;
     idle_passes = 0;
-    any_people_side_changes = 0;
 }

@@ -92,11 +92,11 @@ void update_cancarry_vector(a_side *side);
 // Recomputes which unit types the side may build and develop (for now a
 // stand-in that reads the types' limits, the side's tech and advances).
 void update_canbuild_vector(a_side *side);
-// Lets one unit share material m with another (for now a stand-in that
-// moves nothing).
+// Lets one unit share material m with another, by the economy's rule.
 void try_sharing(a_unit *from, a_unit *to, int m);
 
-// Whether people ever change sides (for now never).
+// Whether people ever change sides: -1 until the people side changes
+// first run, then 0 or 1 for the rest of the program.
 extern int any_people_side_changes;
 // The percent chance that the people of (x, y) go over to a unit of type u.
 int people_surrender_chance(int u, int x, int y);

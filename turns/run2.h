@@ -80,7 +80,7 @@ void run_people_consumption();
 void run_cell_consumption();
 void run_unit_base_consumption();
 void run_unit_starvation();
-// Economy, self-builds, environment and people (for now stand-ins).
+// Economy, self-builds, environment and people (turns/economy.h, turns/people.h).
 void run_economy();
 void run_self_builds();
 void run_environment_effects();

@@ -16,25 +16,6 @@ void kick_out_enemy_users(a_side *, int, int) {}
 
 void update_cancarry_vector(a_side *) {}
 
-int any_people_side_changes = 0;
-
-int people_surrender_chance(int, int, int) { return 0; }
-
-// The plainest part of the change: the cell's people belong to the side.
-void change_people_side_around(int x, int y, int, a_side *side)
-{
-    if (area.people_sides != nullptr && side != nullptr && inside_area(x, y)
-        && people_side_at(x, y) != NOSIDE_CELL)
-        set_people_side_at(x, y, side_number(side));
-}
-
-void update_cell_display_all_sides(int x, int y, int flags)
-{
-    for (a_side *side = sidelist; side != nullptr; side = side->next)
-        if (side->ui != nullptr || side->remote_ui != nullptr)
-            update_cell_display(side, x, y, flags);
-}
-
 void allocate_used_cells(a_unit *) {}
 
 // The revolt of one unit and the surrender visibility test, which the
@@ -78,17 +59,9 @@ void update_canbuild_vector(a_side *side)
     }
 }
 
-// The economy's sharing rule moves nothing until the economy is built.
-void try_sharing(a_unit *, a_unit *, int) {}
-
 // Research, construction, people and advanced units; each is replaced by
 // its process, and does nothing until then.
 void run_research() {}
-void run_economy() {}
-void run_self_builds() {}
-void run_environment_effects() {}
-void run_people_side_changes() {}
-void run_people_limits() {}
 
 // Season, sun and weather; replaced by their processes.
 void update_season_and_date() {}

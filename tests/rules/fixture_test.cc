@@ -106,7 +106,7 @@ TEST_F(MovementStateTest, ResetRestoresTheMovementState)
     EXPECT_EQ(retreating_from, -1);
     EXPECT_EQ(max_u_detonate_effect_range, -1);
     EXPECT_EQ(max_t_detonate_effect_range, -1);
-    EXPECT_EQ(any_people_side_changes, 0);
+    EXPECT_EQ(any_people_side_changes, -1);
     EXPECT_EQ(max_zoc_range, -1);
     EXPECT_EQ(max_detonate_on_approach_range, -1);
 }

@@ -707,8 +707,8 @@ TEST_F(MoveTest, MoveUnitStepsInOrder)
     EXPECT_EQ(control_side_at(7, 5), 1);
     // The order of what the front end saw: the damage committed after the
     // approach walk, then the control change's redraws (3 for every side
-    // with a display, 4 for the side that lost the cell), the old cell
-    // last.
+    // in the game that knows the cell, 4 for the side that lost the cell),
+    // the old cell last.
     std::vector<std::string> seen;
     for (const auto &c : headless::calls()) {
         if (c.name == "update_unit_display" && c.unit == mine)
@@ -720,8 +720,8 @@ TEST_F(MoveTest, MoveUnitStepsInOrder)
     }
     // The mine's own point wakes it when it goes off (the first redraw);
     // the commit follows.
-    EXPECT_EQ(seen, (std::vector<std::string>{"damage", "damage", "control 1 3", "control 3 3",
-                                              "control 3 4"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"damage", "damage", "control 0 3", "control 1 3",
+                                              "control 2 3", "control 3 3", "control 3 4"}));
     ASSERT_FALSE(headless::calls().empty());
     const auto &last = headless::calls().back();
     EXPECT_EQ(last.name, "update_cell_display");

@@ -303,7 +303,8 @@ TEST_F(ZocTest, ControlChange)
         EXPECT_EQ(coverage, want_coverage) << c.what;
         std::vector<std::string> want_calls;
         if (changed) {
-            want_calls = {"1 6 5 3", "3 6 5 3"};
+            // Every side in the game that knows the cell redraws it.
+            want_calls = {"0 6 5 3", "1 6 5 3", "2 6 5 3", "3 6 5 3"};
             if (c.controller == 3)
                 want_calls.push_back("3 6 5 4");
             if (c.controller == 0)
