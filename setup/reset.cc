@@ -30,8 +30,10 @@
 #include "rules/move.h"
 #include "rules/rules.h"
 #include "text/nlang.h"
+#include "turns/hazards.h"
 #include "turns/run.h"
 #include "turns/run2.h"
+#include "turns/upkeep.h"
 #include "ui/ui.h"
 #include "world/history.h"
 #include "world/score.h"
@@ -63,6 +65,8 @@ const a_reset_row reset_table[] = {
     {"layer coding", reset_layer_coding},
     {"turns", reset_run},
     {"turn drivers", reset_run2},
+    {"hazards", reset_hazards},
+    {"upkeep", reset_upkeep},
     {"supply", reset_supply},
     {"movement", reset_move},
     {"detonation", reset_detonation},

@@ -93,17 +93,6 @@ int season_acp_effect(int) { return 100; }
 void run_environment() {}
 
 // Upkeep, hazards, losses and consumption; replaced by their processes.
-void run_hp_recovery() {}
-void run_auto_repair() {}
-void run_morale_recovery() {}
-void run_auto_change_types() {}
-void run_appearances() {}
-void run_disappearances() {}
-void run_accidents() {}
-void run_attrition() {}
-void run_revolts() {}
-void run_surrenders() {}
-void run_spies() {}
 void run_lost_units() {}
 void run_detonation_accidents() {}
 void run_acp_forfeit() {}

@@ -1,0 +1,39 @@
+// What strikes units at the start of a turn without any action of theirs:
+// spies, accidents, attrition, revolts and surrenders.  The processes
+// themselves are declared with the other per-turn processes in
+// turns/run2.h; here are their lazy flags and the pieces that the
+// processing of lost units uses too.
+#pragma once
+
+#include <vector>
+
+struct a_unit;
+
+// -1 until the process first runs, then 0 or 1 for the rest of the program.
+extern short any_spying;
+extern short any_accidents;
+extern short any_attrition;
+extern short any_revolts;
+extern short any_surrenders;
+
+// The opinion the unit holds of the side numbered n: the low byte of its
+// entry less 128; 0 for a unit without opinions or a number out of range.
+int unit_opinion(const a_unit *unit, int n);
+
+// The unit may go over to another side: with force 0 only when its chance
+// to revolt comes up; with force 1 in any case.
+void unit_revolt(a_unit *unit, int force);
+
+// Whether unit is close enough to other, or sees it well enough, to take
+// its surrender.
+bool surrender_visible(a_unit *unit, a_unit *other);
+
+// The units of the cell's stack (not their occupants) as they stand now,
+// for walks whose steps may move units: a unit that joins the stack later
+// is not in the list, and one that left it no longer answers
+// still_in_stack.
+std::vector<a_unit *> stack_units(int x, int y);
+bool still_in_stack(const a_unit *unit, int x, int y);
+
+// The flags and the per-type surrender ranges as at process start.
+void reset_hazards();
