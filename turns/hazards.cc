@@ -190,15 +190,9 @@ bool still_in_stack(const a_unit *unit, int x, int y)
 
 void run_spies()
 {
-    if (any_spying < 0) {
-        any_spying = 0;
-        if (!g_see_all())
-            for (int u = 0; u < numutypes; ++u)
-                if (u_spy_chance(u) > 0)
-                    any_spying = 1;
-        if (Debug)
-            debug_printf("Any spying: %d\n", any_spying);
-    }
+    compute_lazy_flag(any_spying, "spying", [] {
+        return !g_see_all() && some_index(numutypes, [](int u) { return u_spy_chance(u) > 0; });
+    });
     if (!any_spying)
         return;
     if (Debug)
@@ -215,15 +209,12 @@ void run_spies()
 
 void run_accidents()
 {
-    if (any_accidents < 0) {
-        any_accidents = 0;
-        for (int u = 0; u < numutypes; ++u)
-            for (int t = 0; t < numttypes; ++t)
-                if (ut_accident_vanish(u, t) > 0 || ut_accident_hit(u, t) > 0)
-                    any_accidents = 1;
-        if (Debug)
-            debug_printf("Any accidents: %d\n", any_accidents);
-    }
+    compute_lazy_flag(any_accidents, "accidents", [] {
+        return some_index(numutypes * numttypes, [](int i) {
+            int u = i / numttypes, t = i % numttypes;
+            return ut_accident_vanish(u, t) > 0 || ut_accident_hit(u, t) > 0;
+        });
+    });
     if (!any_accidents)
         return;
     if (Debug)
@@ -246,15 +237,10 @@ void run_accidents()
 
 void run_attrition()
 {
-    if (any_attrition < 0) {
-        any_attrition = 0;
-        for (int u = 0; u < numutypes; ++u)
-            for (int t = 0; t < numttypes; ++t)
-                if (ut_attrition(u, t) > 0)
-                    any_attrition = 1;
-        if (Debug)
-            debug_printf("Any attrition: %d\n", any_attrition);
-    }
+    compute_lazy_flag(any_attrition, "attrition", [] {
+        return some_index(numutypes * numttypes,
+                          [](int i) { return ut_attrition(i / numttypes, i % numttypes) > 0; });
+    });
     if (!any_attrition)
         return;
     if (Debug)
@@ -272,14 +258,10 @@ void run_attrition()
 
 void run_revolts()
 {
-    if (any_revolts < 0) {
-        any_revolts = 0;
-        for (int u = 0; u < numutypes; ++u)
-            if (u_revolt(u) > 0 || u_revolt_opinion_min(u) > 0)
-                any_revolts = 1;
-        if (Debug)
-            debug_printf("Any revolts: %d\n", any_revolts);
-    }
+    compute_lazy_flag(any_revolts, "revolts", [] {
+        return some_index(numutypes,
+                          [](int u) { return u_revolt(u) > 0 || u_revolt_opinion_min(u) > 0; });
+    });
     if (!any_revolts)
         return;
     if (Debug)
@@ -325,20 +307,18 @@ void unit_revolt(a_unit *unit, int force)
 void run_surrenders()
 {
     if (any_surrenders < 0) {
-        any_surrenders = 0;
         surrender_range_max.assign(numutypes, -1);
-        for (int u = 0; u < numutypes; ++u) {
-            for (int j = 0; j < numutypes; ++j) {
-                if (uu_surrender_chance(u, j) > 0) {
-                    any_surrenders = 1;
+        for (int u = 0; u < numutypes; ++u)
+            for (int j = 0; j < numutypes; ++j)
+                if (uu_surrender_chance(u, j) > 0)
                     surrender_range_max[u] = std::max<int16_t>(
                         surrender_range_max[u], static_cast<int16_t>(uu_surrender_range(u, j)));
-                }
-            }
-        }
-        if (Debug)
-            debug_printf("Any surrenders: %d\n", any_surrenders);
     }
+    compute_lazy_flag(any_surrenders, "surrenders", [] {
+        return some_index(numutypes * numutypes, [](int i) {
+            return uu_surrender_chance(i / numutypes, i % numutypes) > 0;
+        });
+    });
     if (!any_surrenders)
         return;
     if (Debug)

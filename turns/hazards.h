@@ -7,7 +7,29 @@
 
 #include <vector>
 
+#include "core/util.h"
+
 struct a_unit;
+
+// Computes a lazy process flag the first time it is asked, as 1 when some
+// answers true, else 0; the debug stream gets "Any <name>: <flag>" once.
+template <typename Some> void compute_lazy_flag(short &flag, const char *name, Some some)
+{
+    if (flag >= 0)
+        return;
+    flag = some() ? 1 : 0;
+    if (Debug)
+        debug_printf("Any %s: %d\n", name, flag);
+}
+
+// Whether test passes for some index below count.
+template <typename Test> bool some_index(int count, Test test)
+{
+    for (int i = 0; i < count; ++i)
+        if (test(i))
+            return true;
+    return false;
+}
 
 // -1 until the process first runs, then 0 or 1 for the rest of the program.
 extern short any_spying;

@@ -14,6 +14,7 @@
 #include "rules/rules.h"
 #include "setup/init.h"
 #include "text/nlang.h"
+#include "turns/hazards.h"
 #include "turns/run.h"
 #include "turns/run2.h"
 #include "world/history.h"
@@ -47,31 +48,13 @@ bool in_play_and_complete(const a_unit *unit)
     return in_play(unit) && completed(unit);
 }
 
-// Computes a lazy flag the first time: 1 when some element passes.
-template <typename Test>
-void compute_flag(short &flag, const char *name, int count, Test test)
+// Whether some unit of the list passes the test.
+template <typename Test> bool some_unit(Test test)
 {
-    if (flag >= 0)
-        return;
-    flag = 0;
-    for (int i = 0; i < count && flag == 0; ++i)
-        if (test(i))
-            flag = 1;
-    if (Debug)
-        debug_printf("Any %s: %d\n", name, flag);
-}
-
-template <typename Test>
-void compute_unit_flag(short &flag, const char *name, Test test)
-{
-    if (flag >= 0)
-        return;
-    flag = 0;
-    for (a_unit *unit = unitlist; unit != nullptr && flag == 0; unit = unit->unitlist_next)
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         if (test(unit))
-            flag = 1;
-    if (Debug)
-        debug_printf("Any %s: %d\n", name, flag);
+            return true;
+    return false;
 }
 
 // The description of the unit's cell for a notice.
@@ -92,7 +75,8 @@ void place_appearing_unit(a_unit *unit, int bx, int by)
     int x = bx, y = by;
     for (int tries = offsets ? appearance_tries : 1; tries > 0; --tries) {
         int rx, ry;
-        if (offsets && random_point_in_area(bx, by, extras->appear_dx, extras->appear_dy, &rx, &ry)) {
+        if (offsets
+            && random_point_in_area(bx, by, extras->appear_dx, extras->appear_dy, &rx, &ry)) {
             x = rx;
             y = ry;
         }
@@ -176,7 +160,8 @@ void auto_repair_by_carriers(a_unit *unit)
 
 void run_appearances()
 {
-    compute_unit_flag(any_appearances, "appearances", waiting_to_appear);
+    compute_lazy_flag(any_appearances, "appearances",
+                      [] { return some_unit(waiting_to_appear); });
     if (!any_appearances)
         return;
     if (Debug)
@@ -194,7 +179,8 @@ void run_appearances()
 
 void run_disappearances()
 {
-    compute_unit_flag(any_disappearances, "disappearances", leaving_some_turn);
+    compute_lazy_flag(any_disappearances, "disappearances",
+                      [] { return some_unit(leaving_some_turn); });
     if (!any_disappearances)
         return;
     if (Debug)
@@ -212,8 +198,9 @@ void run_disappearances()
 
 void run_hp_recovery()
 {
-    compute_flag(any_hp_recovery, "hp recovery", numutypes,
-                 [](int u) { return u_hp_recovery(u) > 0; });
+    compute_lazy_flag(any_hp_recovery, "hp recovery", [] {
+        return some_index(numutypes, [](int u) { return u_hp_recovery(u) > 0; });
+    });
     if (!any_hp_recovery)
         return;
     if (Debug)
@@ -269,8 +256,9 @@ void auto_repair_by(a_unit *repairer, a_unit *unit)
 
 void run_morale_recovery()
 {
-    compute_flag(any_morale_recovery, "morale recovery", numutypes,
-                 [](int u) { return u_morale_recovery(u) > 0; });
+    compute_lazy_flag(any_morale_recovery, "morale recovery", [] {
+        return some_index(numutypes, [](int u) { return u_morale_recovery(u) > 0; });
+    });
     if (!any_morale_recovery)
         return;
     if (Debug)
@@ -294,7 +282,8 @@ void run_auto_change_types()
         if (!in_play_and_complete(unit))
             continue;
         int u = unit->type;
-        int newtype = type_valued(UNIT_KIND, u_auto_upgrade_to(u), "auto-upgrade-to", u_type_name(u));
+        int newtype =
+            type_valued(UNIT_KIND, u_auto_upgrade_to(u), "auto-upgrade-to", u_type_name(u));
         if (newtype < 0 || check_change_type_action(unit, unit, newtype) != H_ACTION_OK)
             continue;
         a_side *side = unit->side;

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "text/nlang.h"
 #include "world/history.h"
@@ -19,6 +20,17 @@ constexpr int32_t generator_states = 134456;
 
 class HazardsTest : public TurnsTest {
   protected:
+    void SetUp() override
+    {
+        TurnsTest::SetUp();
+        load_hazards();
+        soldier = utype("soldier");
+        scout = utype("scout");
+        camp = utype("camp");
+        ship = utype("ship");
+    }
+
+    // Loads the game again (after reset_engine, for one case of a table).
     void load_hazards()
     {
         load("hazards");
@@ -73,6 +85,16 @@ class HazardsTest : public TurnsTest {
         return text;
     }
 
+    // Kills and flushes every unit but those given.
+    static void keep_only(const std::vector<a_unit *> &kept)
+    {
+        for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next)
+            if (std::find(kept.begin(), kept.end(), u) == kept.end())
+                kill_unit(u, -1);
+        flush_dead_units();
+        headless::clear();
+    }
+
     // The unit's extras, made when it has none.
     static a_unit_extras *extras_of(a_unit *unit)
     {
@@ -86,6 +108,9 @@ class HazardsTest : public TurnsTest {
     {
         return pelko_test::place_acting(utype(type), side_n(n), x, y, 0);
     }
+
+    // The unit types of the game.
+    int soldier = -1, scout = -1, camp = -1, ship = -1;
 };
 
 }  // namespace turnstest

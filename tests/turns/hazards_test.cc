@@ -15,25 +15,6 @@ namespace {
 
 class Hazards : public HazardsTest {
   protected:
-    void SetUp() override
-    {
-        HazardsTest::SetUp();
-        load_hazards();
-        soldier = utype("soldier");
-        scout = utype("scout");
-        camp = utype("camp");
-    }
-
-    // Kills and flushes every unit but those given.
-    static void keep_only(const std::vector<a_unit *> &kept)
-    {
-        for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next)
-            if (std::find(kept.begin(), kept.end(), u) == kept.end())
-                kill_unit(u, -1);
-        flush_dead_units();
-        headless::clear();
-    }
-
     // Gives the unit's type an opinion range and the unit the opinions
     // given by side number (missing sides keep 0).
     static void give_opinions(a_unit *unit, int least, const std::vector<int> &opinions)
@@ -46,7 +27,22 @@ class Hazards : public HazardsTest {
             unit->opinions[n] = static_cast<int16_t>(opinions[n] + 128);
     }
 
-    int soldier = -1, scout = -1, camp = -1;
+    // The red soldier, carried by the red camp or beside it, the two alone
+    // in a fresh game.
+    a_unit *soldier_with_camp(bool carried)
+    {
+        reset_engine();
+        load_hazards();
+        a_unit *victim = unit("red-soldier");
+        a_unit *holder = unit("red-camp");
+        if (carried) {
+            leave_cell(victim);
+            enter_transport(victim, holder);
+            EXPECT_EQ(victim->transport, holder);
+        }
+        keep_only({victim, holder});
+        return victim;
+    }
 };
 
 // ---- Lazy flags ----
@@ -199,25 +195,14 @@ TEST_F(Hazards, AccidentsKillOrDamageThroughPendingHp)
     };
     for (const accident_case &c : cases) {
         SCOPED_TRACE(c.what);
-        reset_engine();
-        load_hazards();
-        a_unit *victim = unit("red-soldier");
-        a_unit *holder = unit("red-camp");
-        if (c.carried) {
-            leave_cell(victim);
-            enter_transport(victim, holder);
-            ASSERT_EQ(victim->transport, holder);
-            keep_only({victim, holder});
-        } else {
-            keep_only({victim});
-        }
+        a_unit *victim = soldier_with_camp(c.carried);
         pelko_test::set_table("accident-vanish-chance", soldier, 0, c.vanish);
         pelko_test::set_table("accident-hit-chance", soldier, 0, c.hit);
         pelko_test::set_table("accident-damage", soldier, 0, c.damage);
         // Scouts may have accidents in the swamp, so the process runs.
         pelko_test::set_table("accident-hit-chance", scout, 1, 1);
         // The camp has no chances and still draws both.
-        uint64_t draws = draws_of(run_accidents) - (c.carried ? 2 : 0);
+        uint64_t draws = draws_of(run_accidents) - 2;
         EXPECT_EQ(alive(victim), c.alive);
         if (!c.alive) {
             EXPECT_TRUE(has_event(H_UNIT_VANISHED, victim));
@@ -259,16 +244,8 @@ TEST_F(Hazards, AttritionTakesWholeHpAndMaybeOneMore)
     };
     for (const attrition_case &c : cases) {
         SCOPED_TRACE(c.what);
-        reset_engine();
-        load_hazards();
-        a_unit *victim = unit("red-soldier");
+        a_unit *victim = soldier_with_camp(c.carried);
         a_unit *holder = unit("red-camp");
-        if (c.carried) {
-            leave_cell(victim);
-            enter_transport(victim, holder);
-            ASSERT_EQ(victim->transport, holder);
-        }
-        keep_only({victim, holder});
         if (!c.complete) {
             utypes[soldier].cp = 4;
             completenesses[soldier] = 4;
@@ -351,8 +328,8 @@ TEST_F(Hazards, ARevoltingUnitGoesBackToItsFirstSideWithoutADraw)
 {
     a_unit *rebel = unit("blue-soldier");
     set_unit_origside(rebel, side_n(1));
-    std::string to_blue = shown(std::string(unit_handle(side_n(2), rebel)) + " revolts, goes over to "
-                                + short_side_title(side_n(1)) + "!");
+    std::string to_blue = shown(std::string(unit_handle(side_n(2), rebel))
+                                + " revolts, goes over to " + short_side_title(side_n(1)) + "!");
     std::string to_red = shown(std::string(unit_handle(side_n(1), rebel))
                                + " revolts, comes over to your side!");
     EXPECT_EQ(draws_of([rebel] { unit_revolt(rebel, 1); }), 0u);

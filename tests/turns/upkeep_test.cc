@@ -17,25 +17,6 @@ namespace {
 
 class Upkeep : public HazardsTest {
   protected:
-    void SetUp() override
-    {
-        HazardsTest::SetUp();
-        load_hazards();
-        soldier = utype("soldier");
-        scout = utype("scout");
-        camp = utype("camp");
-        ship = utype("ship");
-    }
-
-    static void keep_only(const std::vector<a_unit *> &kept)
-    {
-        for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next)
-            if (std::find(kept.begin(), kept.end(), u) == kept.end())
-                kill_unit(u, -1);
-        flush_dead_units();
-        headless::clear();
-    }
-
     static void board(a_unit *unit, a_unit *transport)
     {
         if (unit->transport == nullptr && inside_area(unit->x, unit->y))
@@ -80,8 +61,6 @@ class Upkeep : public HazardsTest {
         calculate_globals();
         ASSERT_EQ(any_auto_repair, 1);
     }
-
-    int soldier = -1, scout = -1, camp = -1, ship = -1;
 };
 
 // ---- Flags and debug lines ----
@@ -240,13 +219,32 @@ TEST_F(Upkeep, UnitsLeaveTheWorldOnTheirTurnWithANotice)
 struct recovery_case {
     const char *what;
     int recovery, hp, to_recover;
-    bool extra;
+    bool extra;  // the chance of the hundredths comes up
     bool complete;
     int after;
     uint64_t draws;
 };
 
-TEST_F(Upkeep, HpRecovery)
+class Recovery : public Upkeep {
+  protected:
+    // The red soldier alone in a fresh game, complete or not as the case
+    // says, with the generator set for the case's chance.
+    a_unit *lone_soldier(const recovery_case &c)
+    {
+        reset_engine();
+        load_hazards();
+        a_unit *patient = unit("red-soldier");
+        keep_only({patient});
+        if (!c.complete) {
+            completenesses[soldier] = 4;
+            patient->cp = 2;
+        }
+        draw_so_that([&] { return (xrandom(100) < 50) == c.extra; });
+        return patient;
+    }
+};
+
+TEST_F(Recovery, HitPoints)
 {
     const recovery_case cases[] = {
         {"150 gives 1", 150, 5, 0, false, true, 6, 1},
@@ -260,25 +258,17 @@ TEST_F(Upkeep, HpRecovery)
     };
     for (const recovery_case &c : cases) {
         SCOPED_TRACE(c.what);
-        reset_engine();
-        load_hazards();
-        a_unit *patient = unit("red-soldier");
-        keep_only({patient});
+        a_unit *patient = lone_soldier(c);
         patient->hp = patient->hp2 = static_cast<int16_t>(c.hp);
         utypes[soldier].hp_recovery = static_cast<int16_t>(c.recovery);
         utypes[soldier].hp_to_recover = static_cast<int16_t>(c.to_recover);
-        if (!c.complete) {
-            completenesses[soldier] = 4;
-            patient->cp = 2;
-        }
-        draw_so_that([&] { return (xrandom(100) < 50) == c.extra; });
         EXPECT_EQ(draws_of(run_hp_recovery), c.draws);
         EXPECT_EQ(patient->hp, c.after);
         EXPECT_EQ(count_calls("update_unit_display"), c.after != c.hp ? 1 : 0);
     }
 }
 
-TEST_F(Upkeep, MoraleRecovery)
+TEST_F(Recovery, Morale)
 {
     const recovery_case cases[] = {
         {"50 gives one point on the half chance", 50, 3, 0, true, true, 4, 1},
@@ -290,18 +280,10 @@ TEST_F(Upkeep, MoraleRecovery)
     };
     for (const recovery_case &c : cases) {
         SCOPED_TRACE(c.what);
-        reset_engine();
-        load_hazards();
-        a_unit *patient = unit("red-soldier");
-        keep_only({patient});
+        a_unit *patient = lone_soldier(c);
         utypes[soldier].morale_max = 10;
         utypes[soldier].morale_recovery = static_cast<int16_t>(c.recovery);
         patient->morale = static_cast<int16_t>(c.hp);
-        if (!c.complete) {
-            completenesses[soldier] = 4;
-            patient->cp = 2;
-        }
-        draw_so_that([&] { return (xrandom(100) < 50) == c.extra; });
         EXPECT_EQ(draws_of(run_morale_recovery), c.draws);
         EXPECT_EQ(patient->morale, c.after);
     }
