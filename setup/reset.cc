@@ -32,10 +32,12 @@
 #include "text/nlang.h"
 #include "turns/advanced.h"
 #include "turns/losses.h"
+#include "turns/hazards.h"
 #include "turns/run.h"
 #include "turns/economy.h"
 #include "turns/people.h"
 #include "turns/run2.h"
+#include "turns/upkeep.h"
 #include "ui/ui.h"
 #include "world/history.h"
 #include "world/score.h"
@@ -71,6 +73,8 @@ const a_reset_row reset_table[] = {
     {"losses", reset_losses},
     {"economy", reset_economy},
     {"people", reset_people},
+    {"hazards", reset_hazards},
+    {"upkeep", reset_upkeep},
     {"supply", reset_supply},
     {"movement", reset_move},
     {"detonation", reset_detonation},

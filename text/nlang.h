@@ -28,6 +28,10 @@ const char *unit_handle(a_side *side, a_unit *unit);
 // The unit's name, else its serial number with an ordinal suffix and its
 // type.
 const char *short_unit_handle(a_unit *unit);
+// The cell (x, y) as a place the unit goes to or stands at, as the side
+// sees it, into buf of size bytes.
+void destination_desc(char *buf, size_t size, a_side *side, a_unit *unit, int x, int y,
+                      int flag);
 
 // The side's name, else its adjective, plural noun or noun, else "".
 const char *side_name(a_side *side);

@@ -131,6 +131,15 @@ const char *unit_handle(a_side *side, a_unit *unit)
     return handlebuf;
 }
 
+// The plainest description of a cell: its coordinates.
+void destination_desc(char *buf, size_t size, a_side *, a_unit *, int x, int y, int)
+{
+    if (size == 0)
+        return;
+    buf[0] = '\0';
+    tprintf(buf, size, "%d,%d", x, y);
+}
+
 const char *side_name(a_side *side)
 {
     if (side == nullptr)

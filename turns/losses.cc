@@ -25,6 +25,7 @@
 #include "rules/create.h"
 #include "rules/material.h"
 #include "rules/rules.h"
+#include "turns/hazards.h"
 #include "turns/run.h"
 #include "turns/run2.h"
 #include "world/history.h"

@@ -30,11 +30,5 @@ void maybe_lost_surrender_to(a_unit *unit, a_unit *other);
 // The unit rides in a transport whose own stock of m is above 0.
 bool transport_has_material(const a_unit *unit, int m);
 
-// From the hazard processes: one unit's revolt (force skips its chance
-// roll), and whether a unit can see another well enough to take its
-// surrender.
-void unit_revolt(a_unit *unit, int force);
-bool surrender_visible(a_unit *unit, a_unit *other);
-
 // The flags and the surrendering types as at process start.
 void reset_losses();

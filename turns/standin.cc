@@ -1,6 +1,5 @@
 // Stand-ins for turn execution, behind turns/run.h.
 #include "turns/run.h"
-#include "turns/losses.h"
 #include "turns/run2.h"
 
 #include "core/frontend.h"
@@ -17,15 +16,6 @@ void kick_out_enemy_users(a_side *, int, int) {}
 void update_cancarry_vector(a_side *) {}
 
 void allocate_used_cells(a_unit *) {}
-
-// The revolt of one unit and the surrender visibility test, which the
-// processing of lost units uses; replaced by the hazard processes.
-void unit_revolt(a_unit *, int) {}
-bool surrender_visible(a_unit *unit, a_unit *other)
-{
-    return g_see_all() || side_sees_unit(unit->side, other)
-           || distance(unit->x, unit->y, other->x, other->y) <= u_vision_range(unit->type);
-}
 
 // The plainest reading of the build and develop flags: a type needs cp
 // and a place on the side; tech thresholds and advances narrow it.
@@ -72,14 +62,3 @@ int season_acp_effect(int) { return 100; }
 void run_environment() {}
 
 // Upkeep, hazards, losses and consumption; replaced by their processes.
-void run_hp_recovery() {}
-void run_auto_repair() {}
-void run_morale_recovery() {}
-void run_auto_change_types() {}
-void run_appearances() {}
-void run_disappearances() {}
-void run_accidents() {}
-void run_attrition() {}
-void run_revolts() {}
-void run_surrenders() {}
-void run_spies() {}
