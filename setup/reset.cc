@@ -32,6 +32,8 @@
 #include "text/nlang.h"
 #include "turns/run.h"
 #include "turns/run2.h"
+#include "turns/season.h"
+#include "turns/weather.h"
 #include "ui/ui.h"
 #include "world/history.h"
 #include "world/score.h"
@@ -63,6 +65,8 @@ const a_reset_row reset_table[] = {
     {"layer coding", reset_layer_coding},
     {"turns", reset_run},
     {"turn drivers", reset_run2},
+    {"season", reset_season},
+    {"weather", reset_weather},
     {"supply", reset_supply},
     {"movement", reset_move},
     {"detonation", reset_detonation},

@@ -84,14 +84,6 @@ void run_environment_effects() {}
 void run_people_side_changes() {}
 void run_people_limits() {}
 
-// Season, sun and weather; replaced by their processes.
-void update_season_and_date() {}
-void compute_sun_position(int) {}
-void run_sun() {}
-// Without seasons every type keeps its full points.
-int season_acp_effect(int) { return 100; }
-void run_environment() {}
-
 // Upkeep, hazards, losses and consumption; replaced by their processes.
 void run_hp_recovery() {}
 void run_auto_repair() {}
