@@ -3,7 +3,7 @@
 // redraw; the date text with season and lighting words, cut whole
 // characters at a time; the key points of a temperature year; and the
 // season's effect on action points.
-#include "tests/turns/turns_fixture.h"
+#include "tests/turns/started_game.h"
 
 #include <climits>
 #include <cstring>
@@ -22,10 +22,7 @@ class Season : public TurnsTest {
     void SetUp() override
     {
         TurnsTest::SetUp();
-        load();
-        // The sun cell and light widths of the world, as the game's start
-        // derives them.
-        calculate_world_globals();
+        start_game_from_fresh_engine("twosides", 77);
     }
     // A world of that circumference and day, its light widths set as given
     // (a negative width keeps the one the fractions give).

@@ -2,7 +2,7 @@
 // the floor and smoothing, the snow and mud coatings and their depth bound,
 // drifting and carried clouds, turning and mixing winds with their draws,
 // a temperature year, and the same layers from the same seed.
-#include "tests/turns/turns_fixture.h"
+#include "tests/turns/started_game.h"
 
 #include <cstring>
 
@@ -21,11 +21,7 @@ class Weather : public TurnsTest {
     void SetUp() override
     {
         TurnsTest::SetUp();
-        load("weather");
-        // The weather's bounds and layers, as the game's start derives and
-        // makes them.
-        calculate_world_globals();
-        final_init_world();
+        start_game_from_fresh_engine("weather", 77);
     }
     // Only the temperatures vary.
     static void temperatures_only()
@@ -464,6 +460,11 @@ TEST_F(Weather, KeyPointsGiveTheBaseOfATemperatureYear)
     out = debug_of([] { run_environment(); });
     EXPECT_EQ(out.find("Any annual"), std::string::npos) << out;
     EXPECT_EQ(temperature_at(3, 2), 30);
+    // Only the engine's reset forgets the flag and the key points.
+    reset_engine();
+    EXPECT_EQ(any_annual_temp_change, -1);
+    EXPECT_EQ(key_points, nullptr);
+    EXPECT_EQ(numkeypoints, 0);
 }
 
 // ---- The same seed ----
@@ -475,16 +476,7 @@ struct layers {
 
 layers weather_turns(int seed)
 {
-    reset_engine();
-    modtest::init_engine();
-    init_sides();
-    a_module *m = get_game_module("weather");
-    mainmodule = m;
-    load_game_module(m, 1);
-    check_game_validity();
-    calculate_globals();
-    calculate_world_globals();
-    headless::start_loaded_game();
+    start_game_from_fresh_engine("weather", seed);
     ttypes[PLAINS].temperature_variability = 12;
     ttypes[PLAINS].temperature_average = 6;
     ttypes[HILLS].temperature_average = 2;
@@ -495,7 +487,6 @@ layers weather_turns(int seed)
     for (int x = 0; x < area.width; x += 3)
         for (int y = 0; y < area.height; ++y)
             set_terrain_at(x, y, HILLS);
-    init_xrandom(seed);
     for (int turn = 1; turn <= 6; ++turn) {
         set_g_turn(turn);
         run_environment();

@@ -3,7 +3,7 @@
 // side that loses, played for many turns by the headless driver.  The
 // processes say in the debug stream that they ran, and two plays from the
 // same seed write the same saved game.
-#include "tests/turns/turns_fixture.h"
+#include "tests/turns/started_game.h"
 
 #include <fstream>
 #include <sstream>
@@ -20,26 +20,9 @@ constexpr int TURNS = 16;
 
 class WorldProcesses : public TurnsTest {
   protected:
-    // Loads the game as the start of play does, the world's derived values
-    // included, and gives the first side a display.
     static void load_game(int seed)
     {
-        reset_engine();
-        clock_now = 1000000;
-        wall_clock = test_clock;
-        modtest::init_engine();
-        warnings_logged = 0;
-        init_sides();
-        a_module *m = get_game_module("world_processes");
-        mainmodule = m;
-        load_game_module(m, 1);
-        ASSERT_TRUE(m->loaded);
-        check_game_validity();
-        calculate_globals();
-        calculate_world_globals();
-        init_xrandom(seed);
-        pelko_test::give_display(side_n(1));
-        headless::start_loaded_game();
+        start_game_from_fresh_engine("world_processes", seed);
         // The start of play forgets the scorekeepers the module read; the
         // game's keeper is made again.
         if (scorekeepers == nullptr) {
