@@ -40,6 +40,9 @@ enum {
 
 void update_area_display(a_side *side);
 void update_cell_display(a_side *side, int x, int y, int flags);
+// While 1, update_cell_display returns at once: for a rebuild of every
+// side's coverage that is followed by a redraw of the whole area.
+extern int suppress_update_cell_display;
 void update_unit_display(a_side *side, a_unit *unit, int rightnow);
 void update_unit_acp_display(a_side *side, a_unit *unit, int rightnow);
 void update_side_display(a_side *viewer, a_side *side, int rightnow);

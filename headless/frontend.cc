@@ -12,6 +12,7 @@
 
 int use_stdio = 0;
 int error_popped_up = 0;
+int suppress_update_cell_display = 0;
 
 a_image_family *(*imf_interp_hook)(a_image_family *, a_image *, int) = nullptr;
 void (*imf_describe_hook)(a_side *, a_image *) = nullptr;
@@ -112,6 +113,8 @@ void update_area_display(a_side *side)
 
 void update_cell_display(a_side *side, int x, int y, int flags)
 {
+    if (suppress_update_cell_display)
+        return;
     record("update_cell_display", side, nullptr, nullptr, {x, y, flags});
 }
 
@@ -346,6 +349,7 @@ void reset_frontend()
     headless::init_errors_thrown = false;
     headless::only_count = false;
     use_stdio = 0;
+    suppress_update_cell_display = 0;
     imf_interp_hook = nullptr;
     imf_describe_hook = nullptr;
     imf_load_hook = nullptr;

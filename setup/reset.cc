@@ -38,6 +38,8 @@
 #include "turns/people.h"
 #include "turns/run2.h"
 #include "turns/upkeep.h"
+#include "turns/season.h"
+#include "turns/weather.h"
 #include "ui/ui.h"
 #include "world/history.h"
 #include "world/score.h"
@@ -75,6 +77,8 @@ const a_reset_row reset_table[] = {
     {"people", reset_people},
     {"hazards", reset_hazards},
     {"upkeep", reset_upkeep},
+    {"season", reset_season},
+    {"weather", reset_weather},
     {"supply", reset_supply},
     {"movement", reset_move},
     {"detonation", reset_detonation},

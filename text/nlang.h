@@ -53,6 +53,8 @@ const char *plural_form(const char *noun);
 void task_desc(char *buf, size_t size, a_side *side, a_unit *unit, a_task *task);
 // The ordinal suffix of n: "st", "nd", "rd" or "th".
 const char *ordinal_suffix(int n);
+// The calendar date of the turn, in a buffer the next call overwrites.
+const char *absolute_date_string(int turn);
 
 // The event type whose name is the symbol's name, or -1.
 int find_event_type(a_obj *symbol);

@@ -26,6 +26,7 @@ char handlebuf[BUFSIZE + 1];
 char shorthandlebuf[BUFSIZE + 1];
 char titlebuf[BUFSIZE + 1];
 char pluralbuf[BUFSIZE + 1];
+char datebuf[BUFSIZE + 1];
 
 bool present(const char *text)
 {
@@ -99,6 +100,13 @@ const char *ordinal_suffix(int n)
     case 3: return "rd";
     default: return "th";
     }
+}
+
+// Until the calendars exist every turn is its own date.
+const char *absolute_date_string(int turn)
+{
+    snprintf(datebuf, sizeof datebuf - 1, "Turn %d", turn);
+    return datebuf;
 }
 
 const char *short_unit_handle(a_unit *unit)
@@ -415,4 +423,5 @@ void reset_text()
     shorthandlebuf[0] = '\0';
     titlebuf[0] = '\0';
     pluralbuf[0] = '\0';
+    datebuf[0] = '\0';
 }

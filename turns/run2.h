@@ -51,12 +51,12 @@ extern int area_lighting;
 extern a_key_point *key_points;
 extern int numkeypoints;
 
-// Season and sun (for now stand-ins).
+// Season and sun (turns/season.h).
 void update_season_and_date();
 void compute_sun_position(int turn);
 void run_sun();
 int season_acp_effect(int u);
-// Weather.
+// Weather (turns/weather.h).
 void run_environment();
 // Upkeep.
 void run_hp_recovery();

@@ -53,12 +53,4 @@ void update_canbuild_vector(a_side *side)
 // its process, and does nothing until then.
 void run_research() {}
 
-// Season, sun and weather; replaced by their processes.
-void update_season_and_date() {}
-void compute_sun_position(int) {}
-void run_sun() {}
-// Without seasons every type keeps its full points.
-int season_acp_effect(int) { return 100; }
-void run_environment() {}
-
 // Upkeep, hazards, losses and consumption; replaced by their processes.

@@ -392,7 +392,12 @@ int cell_lighting(int x, int y)
 {
     if (!daynight)
         return 2;
-    int d = world_distance(x, y, sunx, suny);
+    return cell_lighting_with_sun_at(x, y, sunx, suny);
+}
+
+int cell_lighting_with_sun_at(int x, int y, int sx, int sy)
+{
+    int d = world_distance(x, y, sx, sy);
     if (d < world.daylight_width)
         return 2;
     if (d < world.twilight_width)

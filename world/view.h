@@ -99,6 +99,9 @@ void compute_view_globals();
 
 // Lighting of a cell: 2 lit, 1 twilight, 0 dark.
 int cell_lighting(int x, int y);
+// The same with the sun over (sx, sy), whether or not the game has day and
+// night.
+int cell_lighting_with_sun_at(int x, int y, int sx, int sy);
 
 // Settles which view layers the side keeps and makes those that are
 // needed at once (the terrain view, its dates and the coverage); 0 when it

@@ -57,7 +57,8 @@ TEST_F(TurnsTest, TurnStartOrderSeenThroughDisplaysAndDebug)
     // One turn display per side, points for every unit that can act.
     EXPECT_EQ(count_calls("update_turn_display"), numtotsides);
     EXPECT_EQ(count_calls("update_unit_acp_display"), 5);
-    auto at = positions(out, {"##### TURN 1 () #####\n", "seconds to calc at turn start\n",
+    std::string banner = "##### TURN 1 (" + std::string(absolute_date_string(1)) + ") #####\n";
+    auto at = positions(out, {banner, "seconds to calc at turn start\n",
                               "Action vector for"});
     for (long p : at)
         EXPECT_GE(p, 0) << out;
