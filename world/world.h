@@ -447,6 +447,9 @@ void paint_winds(a_side *side, int x, int y, int r, int dir, int force);
 
 // An advanced unit starts or stops using the cell.
 void toggle_user_at(a_unit *unit, int x, int y);
+// What the cell produces of material m in a turn: its terrain's
+// production (type 0 outside the area) and every connection's there.
+int production_at(int x, int y, int m);
 
 // The painting's per-call arguments as at process start.
 void reset_paint();
