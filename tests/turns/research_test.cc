@@ -411,6 +411,20 @@ TEST_F(TurnsTest, ACityBuildsOnTheFirstTurnOfANewAndARestoredGame)
     build_one("restored game");
 }
 
+// A side that joins during play has its vectors from the turn it joins.
+TEST_F(TurnsTest, ASideAddedDuringPlayHasItsVectors)
+{
+    load("econ");
+    start_first_turn();
+    request_additional_side("Carol");
+    run_turn_start();
+    a_side *added = lastside;
+    ASSERT_NE(added, side_n(2));
+    EXPECT_EQ(added->canbuild[utype("soldier")], 1);
+    EXPECT_EQ(added->canresearch[atype_named("pottery")], 1);
+    EXPECT_EQ(added->canresearch[atype_named("writing")], 0);
+}
+
 // Research runs in every movement pass: an advance is completed in the
 // middle of the first turn, and the automatic picks draw from the game's
 // generator; the same seed plays the same game.
