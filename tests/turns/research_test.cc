@@ -75,6 +75,7 @@ TEST_F(Research, APassAddsWhatTheTreasuryPaysFor)
         {1000, 0, -2, 950},
         {-30, 0, 0, -30},   // a debt pays for nothing
         {40, 5, 5, 40},     // gathered in full but not marked: nothing to add
+        {40, -2, -2, 40},   // a topic already known gains nothing
     };
     for (const case_t &c : cases) {
         red->current_advance = static_cast<int16_t>(pottery);
@@ -85,7 +86,7 @@ TEST_F(Research, APassAddsWhatTheTreasuryPaysFor)
                      std::to_string(c.done));
         EXPECT_EQ(red->advances_done[pottery], c.want_done);
         EXPECT_EQ(red->treasury[gold], c.want_treasury);
-        EXPECT_EQ(red->current_advance, c.want_done == -2 ? -3 : pottery);
+        EXPECT_EQ(red->current_advance, c.want_done == -2 && c.done != -2 ? -3 : pottery);
     }
 }
 
