@@ -1,12 +1,14 @@
 // Plays a generated game for a number of turns, as the main loop would
 // (passes of budget 10), and reports what a unit-turn costs.
 //
-//   bench_autogame [seed [size [sides [turns [outdir]]]]]
+//   bench_autogame [seed [size [sides [turns [outdir [types]]]]]]
 //
 // Prints milliseconds per unit-turn (the seconds of play over the units
 // alive at each turn start, summed), split into turn start, movement and
 // turn end; the peak resident size; and the FNV-1a digest of the saved
-// game "autogame.plk" in outdir.
+// game "autogame.plk" in outdir.  types names the module of bench/lib
+// whose types the game uses: "autogame" (the default) or "autoecon", whose
+// towns, advances, treasuries and materials give the economy work.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +26,14 @@ int main(int argc, char **argv)
     o.sides = argc > 3 ? atoi(argv[3]) : 2;
     o.turns = argc > 4 ? atoi(argv[4]) : 20;
     o.outdir = argc > 5 ? argv[5] : ".";
+    if (argc > 6)
+        o.types = argv[6];
     o.libdir = std::string(PELKO_SOURCE_DIR) + "/bench/lib";
-    if (o.size < 8 || o.size > 2000 || o.sides < 1 || o.sides > 15 || o.turns < 1) {
-        fprintf(stderr, "usage: %s [seed [size 8..2000 [sides 1..15 [turns [outdir]]]]]\n",
+    bool plain_name = !o.types.empty() && o.types.size() <= 64
+                      && o.types.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-")
+                             == std::string::npos;
+    if (!plain_name || o.size < 8 || o.size > 2000 || o.sides < 1 || o.sides > 15 || o.turns < 1) {
+        fprintf(stderr, "usage: %s [seed [size 8..2000 [sides 1..15 [turns [outdir [types]]]]]]\n",
                 argv[0]);
         return 2;
     }

@@ -93,7 +93,7 @@ std::string autogame_module_text(const autogame_options &o)
     layout_random r{static_cast<uint32_t>(o.seed) * 2654435761u + 1};
     std::ostringstream t;
     t << "(game-module \"autogame-game\" (title \"Autogame\"))\n";
-    t << "(include \"autogame\")\n";
+    t << "(include \"" << o.types << "\")\n";
     t << "(set sides-max " << sides << ")\n";
     t << "(area " << w << " " << h << "\n  (terrain\n";
     const char letters[] = {'a', 'b', 'c'};

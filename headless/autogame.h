@@ -19,8 +19,11 @@ struct autogame_options {
     int turns = 10;
     // Where "autogame.plk" is written.
     std::string outdir = ".";
-    // The library directory holding "autogame.g".
+    // The library directory holding the types module.
     std::string libdir;
+    // The module of the unit, material, terrain and advance types; it
+    // defines at least the types soldier, rider and town.
+    std::string types = "autogame";
 };
 
 struct autogame_figures {
@@ -37,7 +40,7 @@ struct autogame_figures {
 };
 
 // The module text of the game: the area with its terrain rows, the sides
-// and their units, and an include of the types.
+// and their units, and an include of the types module.
 std::string autogame_module_text(const autogame_options &options);
 
 // Loads the generated game, plays it and saves it.  The engine is reset

@@ -17,6 +17,7 @@
 #include "plans/plans.h"
 #include "rules/actions.h"
 #include "text/nlang.h"
+#include "turns/research.h"
 #include "turns/run2.h"
 #include "world/history.h"
 #include "world/score.h"
@@ -226,6 +227,10 @@ void test_for_game_start()
             continue;
         beforestart = 0;
         at_turn_start = 1;
+        // The vectors are not saved: a new game and a restored one alike
+        // compute them as play starts.
+        for (a_side *s = sidelist; s != nullptr; s = s->next)
+            update_side_vectors(s);
         if (midturnrestore) {
             record_event(H_GAME_RESTARTED, ALLSIDES);
         } else {

@@ -22,6 +22,7 @@
 #include "rules/supply.h"
 #include "setup/init.h"
 #include "text/nlang.h"
+#include "turns/research.h"
 #include "turns/run.h"
 #include "world/history.h"
 #include "world/score.h"
@@ -101,6 +102,7 @@ void add_requested_sides()
         run_synth_methods();
         init_doctrine(side);
         init_self_unit(side);
+        update_side_vectors(side);
         if (g_use_side_priority()) {
             int highest = 0;
             for (a_side *s = sidelist; s != nullptr; s = s->next)

@@ -447,7 +447,6 @@ void paint_winds(a_side *side, int x, int y, int r, int dir, int force);
 
 // An advanced unit starts or stops using the cell.
 void toggle_user_at(a_unit *unit, int x, int y);
-
 // What one cell yields of material m each turn to the advanced unit working
 // it: its terrain's production (type 0 outside the area) and that of every
 // connection present in the cell, where positive; 0 for an m outside the
