@@ -311,11 +311,11 @@ TEST_F(UsedCells, AWrappingAreaIsScannedOnceByColumn)
                 EXPECT_GT(seen[i].second, seen[i - 1].second);
             }
         }
-        // Every cell within reach is among them.
+        // Every cell inside the area within reach is among them.
         size_t within = 0;
         for (int y = 0; y < area.height; ++y)
             for (int x = 0; x < area.width; ++x)
-                within += distance(1, 2, x, y) <= c.reach;
+                within += inside_area(x, y) && distance(1, 2, x, y) <= c.reach;
         EXPECT_EQ(seen.size(), within) << "reach " << c.reach;
     }
     // A city whose quota passes the cells counts each used cell once.
@@ -323,8 +323,9 @@ TEST_F(UsedCells, AWrappingAreaIsScannedOnceByColumn)
     city->size = 200;
     allocate_used_cells(city);
     EXPECT_EQ(city->usedcells, static_cast<int>(worked().size()));
-    // Every cell but the two where blue units stand.
-    EXPECT_EQ(worked().size(), static_cast<size_t>(area.width * area.height) - 2);
+    // Every cell inside the area but the two where blue units stand; the
+    // edge rows are never worked.
+    EXPECT_EQ(worked().size(), static_cast<size_t>(area.width * (area.height - 2)) - 2);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@
   (forest food 1))
 (table unit-consumption-per-size
   (city food 1))
+(table unit-storage-x
+  (city food 20))
 
 (table unit-capacity-x
   (city soldier 2)
