@@ -407,3 +407,9 @@ void reset_text()
     titlebuf[0] = '\0';
     pluralbuf[0] = '\0';
 }
+
+// Replaced by the text generators' own.
+void init_nlang() {}
+
+// Replaced by the help system's own.
+void init_help() {}

@@ -92,6 +92,8 @@ void update_cancarry_vector(a_side *side);
 // Recomputes which unit types the side may build and develop (for now a
 // stand-in that reads the types' limits, the side's tech and advances).
 void update_canbuild_vector(a_side *side);
+// Recomputes which advances the side may research (for now a stand-in).
+void update_canresearch_vector(a_side *side);
 // Lets one unit share material m with another (for now a stand-in that
 // moves nothing).
 void try_sharing(a_unit *from, a_unit *to, int m);

@@ -14,6 +14,8 @@ void kick_out_enemy_users(a_side *, int, int) {}
 
 void update_cancarry_vector(a_side *) {}
 
+void update_canresearch_vector(a_side *) {}
+
 int any_people_side_changes = 0;
 
 int people_surrender_chance(int, int, int) { return 0; }
