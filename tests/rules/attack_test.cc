@@ -716,8 +716,6 @@ TEST_F(AttackTest, OverrunPassesOverUnitsKilledMeanwhile)
         pelko_test::set_table("acp-to-attack", t, inf, 3);
         tank->hp = tank->hp2 = 6;
         pelko_test::set_table("detonation-damage-adjacent", b, t, 0);
-        // The fresh start seeds the generator from the clock.
-        init_xrandom(1);
         do_overrun_action(tank, tank, 4, 2, 0, 100);
         EXPECT_EQ(alive(inf_unit), c.goes_off == 0) << c.what;
         EXPECT_TRUE(alive(base)) << c.what;

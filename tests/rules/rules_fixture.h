@@ -50,6 +50,10 @@ class RulesTest : public pelko_test::EngineTest {
     void load(const char *module = "base", const char *settings = nullptr)
     {
         modtest::init_engine();
+        // The fresh start seeded the generator from the clock; the games
+        // of these tests have a seed of their own, under which the few
+        // tests that follow particular rolls get theirs.
+        init_xrandom(4);
         warnings_logged = 0;
         a_module *m = get_game_module(module);
         mainmodule = m;
