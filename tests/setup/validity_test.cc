@@ -62,6 +62,27 @@ std::string checked()
     return "";
 }
 
+// Runs body in a child process in dir, its error output going to the file
+// "stderr.txt" there; the child's exit status, or -1 when it did not exit.
+template <class F> int status_of_child(const pelko_test::TempDir &dir, F body)
+{
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0 || freopen("stderr.txt", "w", stderr) == nullptr)
+            _exit(3);
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 struct ErrorCase {
     const char *module;  // null: none but the text
     const char *text;
@@ -111,23 +132,13 @@ TEST(ValidityErrors, EachErrorEndsTheProgram)
     for (const ErrorCase &c : error_cases) {
         SCOPED_TRACE(std::string(c.module ? c.module : "") + " " + c.text);
         pelko_test::TempDir root;
-        fflush(stdout);
-        fflush(stderr);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (chdir(root.path().c_str()) != 0)
-                _exit(3);
+        int status = status_of_child(root, [&c] {
             reset_engine();
             load(c.module, c.text);
             warnings_logged = 1;
             check_game_validity();
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1);
+        });
+        EXPECT_EQ(status, 1);
         EXPECT_EQ(root.read("Pelko.Warnings"), std::string("INIT ERROR: ") + c.error + "\n");
     }
 }
@@ -161,28 +172,15 @@ TEST(ValidityErrors, DuplicateUnitIdEndsTheProgram)
     reset_engine();
     pelko_test::TempDir root;
     root.write("units.g", units);
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (chdir(root.path().c_str()) != 0)
-            _exit(3);
-        // The error goes to the error output as the console shows it.
-        FILE *err = freopen("stderr.txt", "w", stderr);
-        if (err == nullptr)
-            _exit(3);
+    int status = status_of_child(root, [&root] {
         load("sound");
+        // The error goes to the error output as the console shows it.
         use_stdio = 1;
         warnings_logged = 1;
         add_library_path(root.path().c_str());
         load_game_module(get_game_module("units"), 1);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    });
+    EXPECT_EQ(status, 1);
     EXPECT_NE(root.read("stderr.txt").find(want), std::string::npos) << root.read("stderr.txt");
     EXPECT_EQ(root.read("Pelko.Warnings"), "INIT ERROR: " + want + "\n");
 }
