@@ -71,5 +71,9 @@ extern int need_ai_for_new_side;
 extern int latest_action_x;
 extern int latest_action_y;
 
+// Makes the table of machine-player types ready at start-up (for now
+// nothing).
+void init_ai_types();
+
 // The designator buffer and the flags above as at process start.
 void reset_ai();

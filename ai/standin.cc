@@ -98,3 +98,6 @@ void reset_ai()
     free(goalbuf);
     goalbuf = nullptr;
 }
+
+// Replaced by the machine players' own.
+void init_ai_types() {}

@@ -88,20 +88,9 @@ int varied(int x, int y, int k, int span)
 // An engine as a fresh process starts one: nothing loaded, no library.
 void start_engine()
 {
+    reset_engine();
+    init_data_structures();
     warnings_logged = 0;
-    warnings_suppressed = 0;
-    Debug = 0;
-    init_lisp();
-    reset_world();
-    init_world();
-    actually_read_lisp = 1;
-    curmodule = nullptr;
-    init_types();
-    init_globals();
-    init_sides();
-    clear_game_modules();
-    init_write();
-    pelko_libs = nullptr;
 }
 
 // The types, the world, the area's shape and the sides, as module text.

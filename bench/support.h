@@ -41,12 +41,9 @@ inline long peak_resident_kb()
 // seeded; the front end only counts its display calls.
 inline void start_engine(int seed)
 {
-    headless::set_counting_only(true);
     reset_engine();
-    init_lisp();
-    init_types();
-    init_globals();
-    init_world();
+    init_data_structures();
+    headless::set_counting_only(true);
     init_xrandom(seed);
 }
 

@@ -97,19 +97,11 @@ void start(int argc, char **argv)
 void fresh_game()
 {
     reset_engine();
+    init_data_structures();
     // An init error ends the reading of this input, not the process.
     headless::throw_init_errors(true);
     warnings_logged = 0;
-    warnings_suppressed = 0;
-    Debug = 0;
     init_xrandom(fixed_seed);
-    init_lisp();
-    init_world();
-    init_types();
-    init_globals();
-    clear_game_modules();
-    actually_read_lisp = 1;
-    curmodule = nullptr;
 }
 
 std::string as_text(const uint8_t *data, size_t size)

@@ -136,20 +136,9 @@ autogame_figures play_autogame(const autogame_options &o)
     autogame_figures figures;
     reset_engine();
     wall_clock = pinned_clock;
+    init_data_structures();
     set_counting_only(true);
     warnings_logged = 0;
-    Debug = 0;
-    init_lisp();
-    reset_world();
-    init_world();
-    actually_read_lisp = 1;
-    curmodule = nullptr;
-    init_types();
-    init_globals();
-    init_sides();
-    clear_game_modules();
-    init_write();
-    pelko_libs = nullptr;
     if (!o.libdir.empty())
         add_library_path(o.libdir.c_str());
     // The game goes through the reader as a file, as a module would.

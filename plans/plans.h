@@ -80,6 +80,9 @@ struct a_plan;
 // The plan in a few words, in a buffer the next call overwrites.
 const char *plan_desig(a_plan *plan);
 
+// Makes the tasks ready at start-up (for now nothing).
+void init_tasks();
+
 // The task pool, the designator buffer and the counter above as at process
 // start.
 void reset_plans();

@@ -364,3 +364,6 @@ void reset_plans()
     free(taskbuf);
     taskbuf = nullptr;
 }
+
+// Replaced by the tasks' own.
+void init_tasks() {}

@@ -1,6 +1,8 @@
 // Game setup: start-up of the engine (its hooks and its one reset), the
-// library directories, the default game and the validity check.  Until
-// game setup is built the services below are stand-ins in setup/standin.cc.
+// data of a fresh game, the library directories, the default game, the
+// validity check and the derived design globals (setup/init.cc).  The
+// services that the synthesis and the players' set-up build later are
+// stand-ins in setup/standin.cc.
 #ifndef PELKO_SETUP_INIT_H
 #define PELKO_SETUP_INIT_H
 
@@ -23,13 +25,20 @@ void prealloc_debug();
 // now the empty list).
 void default_synthesis_methods();
 
-// Game setup's validity check; for now it closes the four index types and
-// places the units the module defined (cells, transports, numbers, action
-// states, plans and formation leaders).
-// It also derives the largest zone-of-control range.
+// Checks a loaded design: closes the four index types, places the units the
+// module defined, then reports each design fault as an init error (which
+// ends the program) and each doubtful setting as an init warning.  Also
+// derives the largest zone-of-control range.  Safe to repeat after variants
+// and on a copy that downloads the master's module.
 void check_game_validity();
+// Puts the units a module defined into their cells and transports and
+// makes their numbering, action state, plan and formation consistent.
+// Safe to repeat: placed units keep their place.
+void place_module_units();
 // The values the rules derive once from the whole design, computed when
-// the game is launched (for now the approach-detonation range).
+// the game is launched: the world's derived values, the approach-detonation
+// range, every side's capability vectors and the automatic repair and
+// type-change flags.
 void calculate_globals();
 
 // The largest "zoc-range" over all pairs of unit types, -1 without unit
@@ -48,8 +57,11 @@ extern short *auto_repair_range_max;
 // 1 when some unit type upgrades automatically into a valid unit type.
 extern short any_auto_change_types;
 
-// Every area's data as at the start of a game, in a fixed order, with the
-// independents' side and the empty assignment rows.
+// Every area's data as at the start of a game, in a fixed order: the
+// generator seeded from the clock, the definition language, types,
+// globals, namers, world, history, sides (the independents' side and the
+// empty assignment rows), units, texts, help, scorekeepers, actions, tasks,
+// machine-player types and the writer; the date text emptied.
 void init_data_structures();
 
 // Forgets every namer and the side library's totals.
@@ -63,10 +75,16 @@ extern const char *standard_game_name;
 extern a_library_path *pelko_libs;
 extern a_library_path *last_user_pelko_lib;
 
-// The library and images directories.
+// Builds the list anew: the library directory ("ZODUVEVO" when set and not
+// empty, else dir when given and not empty, else the default), then the
+// images directory beside it; sets standard_game_name from
+// "PELKOSTANDARDGAME" (when set and not empty) or "standard".
 void init_library_path(const char *dir);
-// Adds a command-line directory; null empties the list.
+// Adds a command-line directory after those added before it and ahead of
+// the built-in ones; null empties the whole list.
 void add_library_path(const char *dir);
+// Empties the list, freeing its entries.
+void free_library_paths();
 
 struct a_unit;
 
@@ -99,6 +117,9 @@ a_side *make_up_a_side();
 // Runs the synthesis methods of the game that have not run yet (for now
 // nothing).
 void run_synth_methods();
+// When a synthesis method has the keyword code, stores how often it was
+// called and how often it did its work and answers 1; else answers 0.
+int get_synth_method_uses(int keyword, int *calls, int *runs);
 
 // Setup's state as at process start.
 void reset_setup();

@@ -81,5 +81,10 @@ void report_combat(a_unit *unit, a_unit *other, const char *kind);
 // Tells every side that side resigned, to to_side when not null.
 void notify_all_of_resignation(a_side *side, a_side *to_side);
 
+// Makes the text generators ready at start-up (for now nothing).
+void init_nlang();
+// Makes the help nodes at start-up (for now nothing).
+void init_help();
+
 // The phrase buffers as at process start.
 void reset_text();

@@ -425,3 +425,9 @@ void reset_text()
     pluralbuf[0] = '\0';
     datebuf[0] = '\0';
 }
+
+// Replaced by the text generators' own.
+void init_nlang() {}
+
+// Replaced by the help system's own.
+void init_help() {}

@@ -85,12 +85,12 @@ int act_with_unit(a_unit *unit, int budget);
 // with the result code.
 bool action_needs_ai_reaction(int type, int result);
 
-// Frees a cell of enemy users (for now a stand-in).
+// Frees a cell of users whose side does not trust the side now there.
 void kick_out_enemy_users(a_side *side, int x, int y);
-// Recomputes the side's carrying vector (for now a stand-in).
+// Recomputes the side's carrying vector.
 void update_cancarry_vector(a_side *side);
-// Recomputes which unit types the side may build and develop (for now a
-// stand-in that reads the types' limits, the side's tech and advances).
+// Recomputes which unit types the side may build and develop from the
+// types' limits, the side's tech and its advances.
 void update_canbuild_vector(a_side *side);
 // Lets one unit share material m with another, by the economy's rule.
 void try_sharing(a_unit *from, a_unit *to, int m);
@@ -111,12 +111,11 @@ void allocate_used_cells(a_unit *unit);
 // its needs went unmet.
 void maybe_starve(a_unit *unit, int partial);
 
-// Research of every side in one pass (for now a stand-in).
+// Research of every side in one pass.
 void run_research();
-// One construction step of an acp-independent builder (for now a
-// stand-in).
+// One construction step of an acp-independent builder.
 void run_construction(a_unit *unit);
-// The people and advanced units at turn start (for now stand-ins).
+// The people and advanced units at turn start.
 void run_people();
 void run_advanced_units();
 

@@ -68,24 +68,10 @@ inline void append_library(const std::string &dir)
 // A fresh engine whose only library directory is libdir (none when empty).
 inline void init_engine(const std::string &libdir = fixture_lib())
 {
-    warnings_logged = 1;
-    warnings_suppressed = 0;
-    Debug = 0;
-    numremotes = 0;
-    my_rid = 0;
-    midturnrestore = 0;
-    init_lisp();
-    reset_world();
-    init_world();
-    actually_read_lisp = 1;
-    curmodule = nullptr;
-    init_types();
-    init_globals();
-    clear_game_modules();
-    pelko_libs = nullptr;
+    reset_engine();
+    init_data_structures();
     if (!libdir.empty())
-        append_library(libdir);
-    headless::clear();
+        add_library_path(libdir.c_str());
 }
 
 // A fresh engine reading from the fixture library, the sides started and
@@ -95,7 +81,6 @@ inline void load_checked_module(const char *name)
 {
     init_engine(fixture_lib());
     warnings_logged = 0;
-    init_sides();
     load_game_module(get_game_module(name), 1);
     check_game_validity();
 }

@@ -616,7 +616,9 @@ const char *variant_module =
     "  (see-all 0 (1 (set last-turn 77)))\n"
     "  (world-size (50 25 300))\n"
     "  (real-time (10 0 30))\n"
-    "  (bonus 0 (1 (set last-turn 11)) (2 (set last-turn 22)) (2 (set sides-max 3)))))\n";
+    "  (bonus 0 (1 (set last-turn 11)) (2 (set last-turn 22)) (2 (set sides-max 3)))))\n"
+    // The check after the variants wants a sound design.
+    "(unit-type walker)\n(terrain-type plains)\n";
 
 TEST(ModuleVariants, ThreeGroupsOfIds)
 {

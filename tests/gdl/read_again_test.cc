@@ -24,7 +24,6 @@ class ReadAgain : public pelko_test::EngineTest {
         EngineTest::SetUp();
         modtest::init_engine("");
         warnings_logged = 0;
-        init_sides();
     }
 
     static int past_unit_count()

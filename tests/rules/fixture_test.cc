@@ -113,11 +113,18 @@ TEST_F(MovementStateTest, ResetRestoresTheMovementState)
 
 TEST_F(MovementStateTest, LargestRangesFromTheTypeTables)
 {
-    // No unit types at all: -1.
-    init_lisp();
-    init_types();
-    init_globals();
-    check_game_validity();
+    // No unit types at all: -1.  Such a design is refused by the check
+    // before it derives the range, with an init error that is thrown here
+    // rather than ending the test program.
+    init_data_structures();
+    headless::throw_init_errors(true);
+    try {
+        check_game_validity();
+        ADD_FAILURE() << "a design without unit types passed";
+    } catch (const headless::init_error_end &end) {
+        EXPECT_EQ(end.text, "no unit types have been defined");
+    }
+    headless::throw_init_errors(false);
     calculate_globals();
     EXPECT_EQ(max_zoc_range, -1);
     EXPECT_EQ(max_detonate_on_approach_range, -1);

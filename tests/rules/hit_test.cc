@@ -183,9 +183,11 @@ TEST_F(HitTest, TraceLines)
         size_t len = 0;
         FILE *fp = open_memstream(&buf, &len);
         FILE *saved = dfp;
+        // Seeded before the trace starts: the fresh start seeded the
+        // generator from the clock, and a new seed is traced.
+        init_xrandom(5);
         dfp = fp;
         Debug = 1;
-        init_xrandom(5);
         maybe_hit_unit(att, def, c.fire, c.fire);
         Debug = 0;
         dfp = saved;

@@ -44,11 +44,16 @@ struct Cell {
 class RulesTest : public pelko_test::EngineTest {
   public:
     // Loads the module (with the variant settings, a list text such as
-    // "((wrap true))"), checks the design, derives the launch globals and
-    // places the module's units; the front end's record starts empty.
+    // "((wrap true))"), checks the design (which places the module's units),
+    // derives the launch globals and gives complete units full action
+    // points; the front end's record starts empty.
     void load(const char *module = "base", const char *settings = nullptr)
     {
         modtest::init_engine();
+        // The fresh start seeded the generator from the clock; the games
+        // of these tests have a seed of their own, under which the few
+        // tests that follow particular rolls get theirs.
+        init_xrandom(4);
         warnings_logged = 0;
         a_module *m = get_game_module(module);
         mainmodule = m;
@@ -66,25 +71,10 @@ class RulesTest : public pelko_test::EngineTest {
         headless::clear();
     }
 
-    // Puts every unit read with a position but not yet placed into its
-    // cell, then the units read with a transport into it; complete units
-    // get their action state (full points) and a plan.
+    // The validity check has put the units where the module says; complete
+    // units start with full action points and a plan.
     static void place_units()
     {
-        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
-            if (alive(unit) && unit->x < 0 && !has_transport_spec(unit) && unit->prevx >= 0) {
-                EXPECT_EQ(enter_cell(unit, unit->prevx, unit->prevy), 1) << unit_desig(unit);
-            }
-        }
-        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
-            if (!alive(unit) || unit->transport != nullptr || !has_transport_spec(unit))
-                continue;
-            a_unit *transport = find_unit_by_symbol(unit->transport_spec);
-            ASSERT_NE(transport, nullptr) << unit_desig(unit);
-            if (unit->x >= 0)
-                leave_cell(unit);
-            enter_transport(unit, transport);
-        }
         for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
             if (!alive(unit) || !completed(unit))
                 continue;
@@ -95,11 +85,6 @@ class RulesTest : public pelko_test::EngineTest {
             if (unit->plan == nullptr)
                 init_unit_plan(unit);
         }
-    }
-
-    static bool has_transport_spec(const a_unit *unit)
-    {
-        return unit->transport_spec != nullptr && unit->transport_spec != lispnil;
     }
 
     static a_unit *unit(const char *sym)

@@ -55,7 +55,6 @@ class ReadScaleTest : public pelko_test::EngineTest {
         EngineTest::SetUp();
         modtest::init_engine("");
         warnings_logged = 0;
-        init_sides();
         modtest::read_text("types", types_text);
         headless::clear();
     }

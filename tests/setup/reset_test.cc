@@ -222,8 +222,18 @@ TEST_F(EngineReset, WithoutResetTheEarlierGameShows)
 {
     std::string fresh = fresh_process_state(dir, "second");
     start_and_load(dir.path(), "first");
-    // Everything the game start clears, without the reset.
-    start_and_load(dir.path(), "second");
+    // Everything the game start clears, without the reset.  The first
+    // game's check closed the type kinds for good, so the second module
+    // defines no unit types and its check stops with an init error, here
+    // thrown rather than ending the test program.
+    headless::throw_init_errors(true);
+    try {
+        start_and_load(dir.path(), "second");
+        ADD_FAILURE() << "the second check passed";
+    } catch (const headless::init_error_end &end) {
+        EXPECT_EQ(end.text, "no unit types have been defined");
+    }
+    headless::throw_init_errors(false);
     std::string state = engine_state();
     EXPECT_NE(state, fresh);
     EXPECT_NE(state.find("symbol first-only = 7"), std::string::npos);
@@ -251,6 +261,9 @@ TEST_F(EngineReset, EachAreaStartsAsInAFreshProcess)
          [] { return my_rid == 0 && master_rid == 0 && numremotes == 0; }},
         {"library list", [] { add_library_path("somewhere"); },
          [] { return pelko_libs == nullptr && last_user_pelko_lib == nullptr; }},
+        {"derived design globals",
+         [] { max_zoc_range = 3; max_detonate_on_approach_range = 2; any_auto_change_types = 1; },
+         [] { return max_zoc_range == -1 && max_detonate_on_approach_range == -1 && any_auto_change_types == 0; }},
         {"turn flags", [] { midturnrestore = 1; need_post_event_scores = 1; },
          [] { return midturnrestore == 0 && need_post_event_scores == 0; }},
         {"reader state", [] { init_lisp(); actually_read_lisp = 0; curmodule = create_game_module("m"); },

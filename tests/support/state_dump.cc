@@ -604,25 +604,11 @@ void dump_module(dumper &d)
 
 void start_fresh_game(const std::string &libdir)
 {
+    reset_engine();
+    init_data_structures();
     warnings_logged = 0;
-    warnings_suppressed = 0;
-    Debug = 0;
-    init_lisp();
-    reset_world();
-    init_world();
-    actually_read_lisp = 1;
-    curmodule = nullptr;
-    init_types();
-    init_globals();
-    init_sides();
-    clear_game_modules();
-    init_write();
-    pelko_libs = nullptr;
-    if (!libdir.empty()) {
-        auto *lib = static_cast<a_library_path *>(xmalloc(sizeof(a_library_path)));
-        lib->path = copy_string(libdir.c_str());
-        pelko_libs = lib;
-    }
+    if (!libdir.empty())
+        add_library_path(libdir.c_str());
 }
 
 void start_up_loaded_game()

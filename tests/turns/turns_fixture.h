@@ -49,8 +49,9 @@ class TurnsTest : public pelko_test::EngineTest {
     void load(const char *module = "twosides", bool display = true)
     {
         modtest::init_engine();
+        // The fresh start gave back the system's clock.
+        wall_clock = test_clock;
         warnings_logged = 0;
-        init_sides();
         a_module *m = get_game_module(module);
         mainmodule = m;
         load_game_module(m, 1);

@@ -1,0 +1,513 @@
+// Start-up of a game: every area's data in its starting state, the library
+// directories and the default game, the check of a loaded design (with the
+// placement of the units the module defined) and the values the rules
+// derive once from the whole design.
+#include "setup/init.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ai/ai.h"
+#include "core/generic.h"
+#include "core/lisp.h"
+#include "core/tables.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "gdl/read.h"
+#include "gdl/write.h"
+#include "plans/plan.h"
+#include "plans/plans.h"
+#include "rules/actions.h"
+#include "text/nlang.h"
+#include "turns/run.h"
+#include "turns/run2.h"
+#include "world/history.h"
+#include "world/score.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/world.h"
+
+int max_zoc_range = -1;
+int max_detonate_on_approach_range = -1;
+short any_auto_repair = 0;
+short *will_be_auto_repaired = nullptr;
+short *auto_repair_range_max = nullptr;
+short any_auto_change_types = 0;
+
+namespace {
+
+const char *const default_standard_game = "standard";
+
+}  // namespace
+
+const char *standard_game_name = default_standard_game;
+a_library_path *pelko_libs = nullptr;
+a_library_path *last_user_pelko_lib = nullptr;
+
+// ---- Start-up ----
+
+void init_data_structures()
+{
+    init_xrandom(-1);
+    init_lisp();
+    init_types();
+    init_globals();
+    init_namers();
+    init_world();
+    init_history();
+    init_sides();
+    init_units();
+    init_nlang();
+    init_help();
+    init_scorekeepers();
+    init_actions();
+    init_tasks();
+    init_ai_types();
+    init_write();
+    curdatestr[0] = '\0';
+}
+
+void prealloc_debug()
+{
+    side_desig(nullptr);
+    player_desig(nullptr);
+    unit_desig(nullptr);
+}
+
+// ---- Library directories ----
+
+namespace {
+
+// A list entry that owns the text given, which xmalloc made.
+a_library_path *new_library_path(char *owned_path)
+{
+    auto *lib = static_cast<a_library_path *>(xmalloc(sizeof(a_library_path)));
+    lib->path = owned_path;
+    lib->next = nullptr;
+    return lib;
+}
+
+void forget_standard_game_name()
+{
+    if (standard_game_name != default_standard_game)
+        free(const_cast<char *>(standard_game_name));
+    standard_game_name = default_standard_game;
+}
+
+}  // namespace
+
+void free_library_paths()
+{
+    a_library_path *lib = pelko_libs;
+    while (lib != nullptr) {
+        a_library_path *next = lib->next;
+        free(lib->path);
+        free(lib);
+        lib = next;
+    }
+    pelko_libs = nullptr;
+    last_user_pelko_lib = nullptr;
+}
+
+void init_library_path(const char *dir)
+{
+    const char *env = getenv("ZODUVEVO");
+    char *libdir;
+    if (env != nullptr && env[0] != '\0')
+        libdir = copy_string(env);
+    else if (dir != nullptr && dir[0] != '\0')
+        libdir = copy_string(dir);
+    else
+        libdir = default_library_pathname();
+    free_library_paths();
+    pelko_libs = new_library_path(libdir);
+    pelko_libs->next = new_library_path(default_images_pathname(libdir));
+    last_user_pelko_lib = nullptr;
+    forget_standard_game_name();
+    const char *standard = getenv("PELKOSTANDARDGAME");
+    if (standard != nullptr && standard[0] != '\0')
+        standard_game_name = copy_string(standard);
+}
+
+void add_library_path(const char *dir)
+{
+    if (dir == nullptr) {
+        free_library_paths();
+        return;
+    }
+    a_library_path *lib = new_library_path(copy_string(dir));
+    if (last_user_pelko_lib != nullptr) {
+        lib->next = last_user_pelko_lib->next;
+        last_user_pelko_lib->next = lib;
+    } else {
+        lib->next = pelko_libs;
+        pelko_libs = lib;
+    }
+    last_user_pelko_lib = lib;
+}
+
+// ---- Placing the module's units ----
+
+namespace {
+
+// Resolves the ids a side form gave for its player, its controlling side
+// and its self unit.
+void resolve_side_ids()
+{
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        if (side->player_id > 0)
+            side->player = find_player(side->player_id);
+        if (side->controlled_by_id > 0)
+            side->controlled_by = side_n(side->controlled_by_id);
+        if (side->self_unit_id > 0)
+            side->self_unit = find_unit(side->self_unit_id);
+    }
+}
+
+// The transport an "in" property names: a unit id, a unit name or a unit
+// symbol; null after a warning when there is none.
+a_unit *named_transport(a_unit *unit, a_obj *spec)
+{
+    if (symbolp(spec) && boundp(spec))
+        spec = symbol_value(spec);
+    a_unit *transport = nullptr;
+    if (numberp(spec)) {
+        transport = find_unit(c_number(spec));
+        if (transport == nullptr)
+            init_warning("could not find a transport id %d for %s", c_number(spec),
+                         unit_desig(unit));
+    } else if (stringp(spec)) {
+        transport = find_unit_by_name(c_string(spec));
+        if (transport == nullptr)
+            init_warning("could not find a transport named \"%s\" for %s", c_string(spec),
+                         unit_desig(unit));
+    } else if (symbolp(spec)) {
+        transport = find_unit_by_symbol(spec);
+        if (transport == nullptr)
+            init_warning("could not find a transport with sym \"%s\" for %s", c_string(spec),
+                         unit_desig(unit));
+    } else {
+        char printed[256];
+        sprintlisp(printed, spec, sizeof printed - 1);
+        init_warning("could not find transport %s for %s", printed, unit_desig(unit));
+    }
+    return transport;
+}
+
+// A living transport that is neither the unit nor carried by it.
+bool can_go_into(const a_unit *unit, const a_unit *transport)
+{
+    if (!alive(transport))
+        return false;
+    for (const a_unit *outer = transport; outer != nullptr; outer = outer->transport)
+        if (outer == unit)
+            return false;
+    return true;
+}
+
+bool type_fits_cell(a_unit *unit, int x, int y)
+{
+    return type_can_occupy_cell(unit->type, x, y) && type_survives_in_cell(unit->type, x, y);
+}
+
+// Puts a unit read at an interior cell there, aboard a friendly unit of the
+// cell, or there with the units of the cell it can carry taken aboard.
+void place_read_unit_in_cell(a_unit *unit, int x, int y)
+{
+    if (type_fits_cell(unit, x, y)) {
+        enter_cell(unit, x, y);
+    } else if (area.units != nullptr) {
+        for (a_unit *carrier = unit_at(x, y); carrier != nullptr; carrier = carrier->nexthere) {
+            if (unit_trusts_unit(carrier, unit) && can_occupy(unit, carrier)
+                && transport_depth_allows(unit, carrier)) {
+                enter_transport(unit, carrier);
+                break;
+            }
+        }
+    }
+    // Taking aboard only helps a unit that survives in the cell; units
+    // taken aboard go back when it still finds no room.
+    if (!inside_area(unit->x, unit->y) && area.units != nullptr
+        && type_survives_in_cell(unit->type, x, y)) {
+        std::vector<a_unit *> taken;
+        for (a_unit *other = unit_at(x, y); other != nullptr; other = other->nexthere)
+            if (other != unit && other->transport == nullptr && unit_trusts_unit(unit, other)
+                && can_occupy(other, unit) && transport_depth_allows(other, unit))
+                taken.push_back(other);
+        for (a_unit *other : taken) {
+            leave_cell(other);
+            enter_transport(other, unit);
+        }
+        if (type_fits_cell(unit, x, y)) {
+            enter_cell(unit, x, y);
+        } else {
+            for (a_unit *other : taken) {
+                if (other->transport != unit)
+                    continue;
+                leave_transport(other);
+                enter_cell(other, x, y);
+            }
+        }
+    }
+    if (!inside_area(unit->x, unit->y))
+        init_warning("Can't put %s at %d,%d (%s)", unit_desig(unit), x, y,
+                     type_can_occupy_cell(unit->type, x, y) ? "deadly terrain" : "no room");
+    unit->prevx = unit->prevy = -1;
+}
+
+// Puts one unit of the unit list where its form said.
+void place_read_unit(a_unit *unit)
+{
+    if (!alive(unit)) {
+        if (inside_area(unit->x, unit->y))
+            leave_cell(unit);
+        if (unit->transport != nullptr)
+            leave_transport(unit);
+        return;
+    }
+    if (unit->transport_spec != nullptr && unit->transport_spec != lispnil) {
+        a_unit *transport = named_transport(unit, unit->transport_spec);
+        if (transport != nullptr && !can_go_into(unit, transport)) {
+            init_warning("could not put %s into %s", unit_desig(unit), unit_desig(transport));
+            return;
+        }
+        if (transport != nullptr && transport != unit->transport) {
+            if (unit->transport != nullptr)
+                leave_transport(unit);
+            enter_transport(unit, transport);
+            // Nested too deep: the transport counts as one without room.
+            if (alive(unit) && unit->transport != transport) {
+                int x = transport->x, y = transport->y;
+                if (!inside_area(x, y)) {
+                    x = transport->prevx;
+                    y = transport->prevy;
+                }
+                if (inside_area(x, y))
+                    place_read_unit_in_cell(unit, x, y);
+            }
+        }
+        return;
+    }
+    if (inside_area(unit->x, unit->y))
+        return;
+    int x = unit->prevx, y = unit->prevy;
+    if (inside_area(x, y)) {
+        place_read_unit_in_cell(unit, x, y);
+    } else if ((x != -1 || y != -1) && unit->cp >= 0) {
+        unit->cp = -1;
+        if (area.fullwidth == 0 && area.fullheight == 0)
+            init_warning("%s is at offworld location, left there", unit_desig(unit));
+    }
+}
+
+// Numbering, action state, plan and formation leader of a placed unit.
+void settle_read_unit(a_unit *unit)
+{
+    a_side *side = unit->side;
+    if (side == nullptr) {
+        set_unit_number(unit, 0);
+    } else if (unit->number > 0 && side->next_numbers != nullptr) {
+        int16_t &next = side->next_numbers[unit->type];
+        if (next < int64_t{unit->number} + 1)
+            next = saturated<int16_t>(int64_t{unit->number} + 1);
+    }
+    int u = unit->type;
+    if (completed(unit)) {
+        if (unit->act == nullptr)
+            init_unit_actorstate(unit, 1);
+        if (a_actorstate *act = unit->act) {
+            if (act->acp < u_acp_min(u) || act->initacp < u_acp_min(u))
+                act->acp = act->initacp = static_cast<int16_t>(u_acp(u));
+        }
+        if (unit->plan == nullptr)
+            init_unit_plan(unit);
+    }
+    a_plan *plan = unit->plan;
+    if (plan != nullptr && plan->formation != nullptr && plan->formation->args[0] > 0) {
+        int leader_id = plan->formation->args[0];
+        plan->leader = find_unit(leader_id);
+        if (plan->leader == nullptr) {
+            init_warning("%s missing leader #%d, cancelling formation", unit_desig(unit),
+                         leader_id);
+            plan->formation = nullptr;
+        }
+    }
+}
+
+}  // namespace
+
+void place_module_units()
+{
+    if (numutypes > 0)
+        shortest_unique_name(0);
+    resolve_side_ids();
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+        place_read_unit(unit);
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+        if (alive(unit))
+            settle_read_unit(unit);
+}
+
+// ---- The validity check ----
+
+namespace {
+
+// The largest entry of a unit-by-unit table, -1 without unit types.
+int largest_uu_entry(int (*table)(int, int))
+{
+    int most = -1;
+    for (int u1 = 0; u1 < numutypes; ++u1)
+        for (int u2 = 0; u2 < numutypes; ++u2)
+            most = std::max(most, table(u1, u2));
+    return most;
+}
+
+// Every element of "synthesis-methods" that names no synthesis method gets
+// a warning.
+void check_synthesis_methods(a_obj *methods)
+{
+    for (a_obj *rest = methods; consp(rest); rest = cdr(rest)) {
+        a_obj *method = car(rest);
+        int calls, runs;
+        if (symbolp(method) && get_synth_method_uses(keyword_code(c_string(method)), &calls, &runs))
+            continue;
+        char printed[256];
+        sprintlisp(printed, method, sizeof printed - 1);
+        init_warning("bad synthesis method `%s', ignoring", printed);
+    }
+}
+
+void check_terrain_names()
+{
+    for (int t1 = 0; t1 < numttypes; ++t1) {
+        const char *name = ttypes[t1].name;
+        if (name == nullptr)
+            continue;
+        for (int t2 = t1 + 1; t2 < numttypes; ++t2)
+            if (ttypes[t2].name != nullptr && strcmp(name, ttypes[t2].name) == 0)
+                init_warning("terrain types %d and %d are both named \"%s\"", t1, t2, name);
+    }
+}
+
+// The design faults of each unit type, in index order; notes whether any
+// type moves and whether any acts.
+void check_unit_types(bool *movers, bool *actors)
+{
+    for (int u = 0; u < numutypes; ++u) {
+        if (u_available(u) != 1)
+            init_error("unit type %d must always be available", u);
+        if (u_cp(u) < 0)
+            init_error("unit type %d has nonpositive cp", u);
+        if (u_hp_max(u) < 1)
+            init_error("unit type %d has nonpositive hp", u);
+        if (u_parts(u) < 1)
+            init_error("unit type %d has nonpositive part count.", u);
+        if (u_parts(u) > 0 && u_hp_max(u) % u_parts(u) != 0)
+            init_error("unit type %d hp not a multiple of its parts.", u);
+        if (u_wrecked_type(u) == u)
+            init_error("unit type %d wrecks to same type.", u);
+        if (u_speed(u) > 0)
+            *movers = true;
+        if (u_acp(u) > 0)
+            *actors = true;
+    }
+}
+
+}  // namespace
+
+void check_game_validity()
+{
+    a_obj *methods = g_synth_methods();
+    if (canaddttype)
+        disallow_more_terrain_types();
+    if (canaddutype)
+        disallow_more_unit_types();
+    canaddmtype = 0;
+    canaddatype = 0;
+    place_module_units();
+    if (numutypes == 0)
+        init_error("no unit types have been defined");
+    if (numttypes == 0)
+        init_error("no terrain types have been defined");
+    int sepmin = g_separation_min(), sepmax = g_separation_max();
+    if (sepmin >= 0 && sepmax >= 0 && sepmax < sepmin)
+        init_warning("country separations %d to %d screwed up", sepmin, sepmax);
+    check_synthesis_methods(methods);
+    max_zoc_range = largest_uu_entry(uu_zoc_range);
+    check_terrain_names();
+    bool movers = false, actors = false;
+    check_unit_types(&movers, &actors);
+    if (numutypes > 0 && Debug) {
+        if (!actors)
+            debug_printf("No actors have been defined.\n");
+        if (!movers)
+            debug_printf("No movers have been defined.\n");
+    }
+    if (numttypes > 0 && numcelltypes == 0)
+        init_error("no terrain type has been allowed for cells");
+    if (Debug) {
+        debug_printf("Finished checking game design.\n");
+        debug_printf("It defines %d unit types, %d material types, %d terrain types", numutypes,
+                     nummtypes, numttypes);
+        debug_printf(", %d advance types.\n", numatypes);
+    }
+}
+
+// ---- Derived globals ----
+
+void calculate_globals()
+{
+    calculate_world_globals();
+    max_detonate_on_approach_range = largest_uu_entry(uu_detonate_approach_range);
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        update_canbuild_vector(side);
+        update_cancarry_vector(side);
+        if (numatypes > 0)
+            update_canresearch_vector(side);
+    }
+    for (int u1 = 0; u1 < numutypes; ++u1)
+        for (int u2 = 0; u2 < numutypes; ++u2)
+            if (uu_auto_repair(u1, u2) > 0)
+                any_auto_repair = 1;
+    if (Debug)
+        debug_printf("Any auto repair: %d\n", any_auto_repair);
+    if (any_auto_repair && will_be_auto_repaired == nullptr) {
+        size_t n = static_cast<size_t>(numutypes);
+        will_be_auto_repaired = static_cast<short *>(xmalloc(n * sizeof(short)));
+        auto_repair_range_max = static_cast<short *>(xmalloc(n * sizeof(short)));
+        for (int u2 = 0; u2 < numutypes; ++u2) {
+            will_be_auto_repaired[u2] = 0;
+            auto_repair_range_max[u2] = -1;
+            for (int u1 = 0; u1 < numutypes; ++u1) {
+                if (uu_auto_repair(u1, u2) > 0) {
+                    will_be_auto_repaired[u2] = 1;
+                    auto_repair_range_max[u2] = saturated<short>(
+                        std::max<int>(auto_repair_range_max[u2], uu_auto_repair_range(u1, u2)));
+                }
+            }
+        }
+    }
+    for (int u = 0; u < numutypes; ++u)
+        if (u_auto_upgrade_to(u) >= 0 && u_auto_upgrade_to(u) < numutypes)
+            any_auto_change_types = 1;
+}
+
+// ---- Reset ----
+
+void reset_setup()
+{
+    free_library_paths();
+    forget_standard_game_name();
+    // The namers' list lives with the namers' stand-ins until they are built.
+    namerlist = nullptr;
+    max_zoc_range = -1;
+    max_detonate_on_approach_range = -1;
+    free(will_be_auto_repaired);
+    will_be_auto_repaired = nullptr;
+    free(auto_repair_range_max);
+    auto_repair_range_max = nullptr;
+    any_auto_repair = 0;
+    any_auto_change_types = 0;
+}
