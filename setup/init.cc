@@ -21,6 +21,7 @@
 #include "plans/plans.h"
 #include "rules/actions.h"
 #include "text/nlang.h"
+#include "turns/research.h"
 #include "turns/run.h"
 #include "turns/run2.h"
 #include "world/history.h"

@@ -383,7 +383,9 @@ TEST_F(TurnsTest, ACityBuildsOnTheFirstTurnOfANewAndARestoredGame)
     };
     load("econ");
     soldier = utype("soldier");
-    ASSERT_EQ(side_n(1)->canbuild[soldier], 0) << "nothing computes them before play";
+    // The launch computes them as well; cleared here, only the start of
+    // play can give them back.
+    side_n(1)->canbuild[soldier] = 0;
     start_first_turn();
     EXPECT_EQ(side_n(1)->canbuild[soldier], 1);
     ASSERT_EQ(write_entire_game_state(path.c_str()), 1);
@@ -405,7 +407,7 @@ TEST_F(TurnsTest, ACityBuildsOnTheFirstTurnOfANewAndARestoredGame)
     headless::start_loaded_game();
     headless::clear();
     ASSERT_EQ(g_turn(), 1);
-    ASSERT_EQ(side_n(1)->canbuild[soldier], 0);
+    side_n(1)->canbuild[soldier] = 0;
     run_game(0);  // the restored turn start
     ASSERT_EQ(beforestart, 0);
     EXPECT_EQ(side_n(1)->canbuild[soldier], 1);
