@@ -477,3 +477,9 @@ void reset_setup()
     any_auto_repair = 0;
     any_auto_change_types = 0;
 }
+
+// Replaced by the players' set-up: no trial rows are made yet.
+void make_trial_assignments() {}
+
+// Replaced by the players' set-up.
+int indepside_needed() { return 0; }

@@ -1,0 +1,260 @@
+// The headless start-up on the standard test module: variants, players and
+// the random state it reaches at the player-setup stage; the messages of
+// variant and player options the module cannot take; the instructions; the
+// setup stages of a game that is not networked and of a master.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/lisp.h"
+#include "core/util.h"
+#include "gdl/module.h"
+#include "headless/frontend.h"
+#include "net/net.h"
+#include "setup/cmdline.h"
+#include "setup/init.h"
+#include "tests/setup/startup_support.h"
+#include "tests/support/child.h"
+#include "tests/support/engine.h"
+
+namespace {
+
+using pelko_test::ChildRun;
+using pelko_test::ChildSettings;
+using pelko_test::run_startup;
+using startup_test::library;
+
+ChildSettings standard_settings()
+{
+    return {library({"standard.g", "bare.g", "players.g", "instructions-text.g",
+                     "instructions-list.g", "instructions-number.g", "obsolete.g"}),
+            {{"USER", "tester"}, {"VIZIZURUZID", "mycfg"}}};
+}
+
+// The random state right after seeding with the seed.
+int seeded(int seed)
+{
+    init_xrandom(seed);
+    return randstate;
+}
+
+TEST(HeadlessStartUp, StandardModuleReachesPlayerSetupWithOptionsApplied)
+{
+    ChildRun run = run_startup({"pelko", "-M", "40x24W160", "-R", "77", "-e", "2", "-vlong-game",
+                                "-vshort-game=0", "-seq", "Alice,iplayer/cfg@box+3", "+2"},
+                               standard_settings(), startup_test::print_state_summary);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "stage 4\narea 40x24 world 160\n"
+              "seen 0 see-all 1 sequential 1 people 0 last-turn 200 rt 10 2 1\n"
+              "random " + std::to_string(seeded(77)) + "\n"
+              "player 0 name tester config mycfg display WinSDL ai - adv 2\n"
+              "player 1 name - config - display - ai mplayer adv 0\n"
+              "player 2 name - config - display - ai mplayer adv 0\n"
+              "player 3 name Alice config cfg display box ai iplayer adv 3\n");
+}
+
+// What the module's defaults give without options, and the same seed
+// giving the same state again.
+TEST(HeadlessStartUp, DefaultsAndTheSameSeedTwice)
+{
+    const std::string want = "stage 4\narea 30x20 world 120\n"
+                             "seen 0 see-all 1 sequential 0 people 0 last-turn 20 rt 10 2 1\n"
+                             "random " + std::to_string(seeded(5)) + "\n"
+                             "player 0 name tester config mycfg display WinSDL ai - adv 0\n";
+    for (int run_number = 0; run_number < 2; ++run_number) {
+        ChildRun run = run_startup({"pelko", "-R", "5"}, standard_settings(),
+                                   startup_test::print_state_summary);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, want);
+    }
+}
+
+struct OptionCase {
+    const char *what;
+    std::vector<std::string> args;
+    std::string err;
+    // Lines the summary must hold.
+    std::vector<std::string> lines;
+};
+
+TEST(HeadlessStartUp, VariantAndPlayerOptionsTheModuleCannotTake)
+{
+    const OptionCase cases[] = {
+        {"no world-size or real-time variant", {"pelko", "-g", "bare", "-M", "60", "-tgame", "30"},
+         "World size variant not available, -M ignored\nReal time variants not available, ignored\n",
+         {"area 10x8 world 0"}},
+        {"real-time limits alone", {"pelko", "-g", "bare", "-tturn", "3"},
+         "Real time variants not available, ignored\n", {"area 10x8 world 0"}},
+        {"a square world and a real-time variant", {"pelko", "-M", "60", "-tgame", "30", "-tturn", "1"},
+         "", {"area 60x60 world 0", "seen 0 see-all 1 sequential 0 people 0 last-turn 20 rt 1800 0 60"}},
+        {"unknown variants, newest first", {"pelko", "-vfoo=3", "-vbar"},
+         "No variant `bar' known, ignored\nNo variant `foo' known, ignored\n", {}},
+        {"the first setting of a variant is applied last", {"pelko", "-V0", "-V", "-vpeople", "-Vfalse"},
+         "", {"seen 0 see-all 0 sequential 0 people 1 last-turn 20 rt 10 2 1"}},
+        {"-sim after -seq", {"pelko", "-sim", "-seq", "-v"},
+         "", {"seen 1 see-all 1 sequential 0 people 0 last-turn 20 rt 10 2 1"}},
+        {"a value after =", {"pelko", "-vshort-game=0", "-vlong-game=1"},
+         "", {"seen 0 see-all 1 sequential 0 people 0 last-turn 200 rt 10 2 1"}},
+    };
+    for (const OptionCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildRun run = run_startup(c.args, standard_settings(), startup_test::print_state_summary);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        for (const std::string &line : c.lines)
+            EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << line << "\n" << run.out;
+    }
+}
+
+TEST(HeadlessStartUp, PlayersFromTheModuleOrTheCommandLine)
+{
+    const OptionCase cases[] = {
+        {"-r without specs still makes the default player", {"pelko", "-r", "-g", "bare"}, "",
+         {"player 0 name tester config mycfg display WinSDL ai - adv 0"}},
+        {"-r with a spec makes only the spec's player", {"pelko", "-r", "-g", "bare", "zed@here"}, "",
+         {"player 0 name zed config - display here ai - adv 0"}},
+        {"-noai clears every machine player, those of specs too",
+         {"pelko", "-g", "bare", "-noai", "-e", "1", "x,mplayer@y"}, "",
+         {"player 1 name - config - display - ai - adv 0",
+          "player 2 name x config - display y ai - adv 0"}},
+        {"the machine-player type comes only from the option word",
+         {"pelko", "-g", "bare", "-e", "2,iplayer", "-e,iplayer", "1", "-e/c", "1"}, "",
+         {"player 1 name - config - display - ai mplayer adv 0",
+          "player 2 name - config - display - ai mplayer adv 0",
+          "player 3 name - config - display - ai iplayer adv 0",
+          "player 4 name - config c display - ai mplayer adv 0"}},
+        {"-h adds places for remote humans", {"pelko", "-g", "bare", "-h", "1", "-e", "0"}, "",
+         {"player 1 name ? config - display - ai - adv 0"}},
+        {"the module's players: the default player is the second",
+         {"pelko", "-g", "players", "+4", "dan", "eve"}, "Excess player spec `eve', ignoring\n",
+         {"player 1 name Ann config - display - ai - adv 0",
+          "player 2 name Bob config - display - ai - adv 4",
+          "player 3 name Cy config - display dan ai - adv 0"}},
+    };
+    for (const OptionCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildRun run = run_startup(c.args, standard_settings(), startup_test::print_state_summary);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        for (const std::string &line : c.lines)
+            EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << line << "\n" << run.out;
+    }
+}
+
+TEST(HeadlessStartUp, ExitStatusesOfTheStartUp)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        int status;
+    } cases[] = {
+        {"no host answers", {"pelko", "-join", "game@far:7000"}, "",
+         "No response from host at \"game@far:7000\"\n", 1},
+        // A joining copy skips the variant options; the host is tried first.
+        {"joining with variant options", {"pelko", "-join", "h:1", "-M", "50"}, "",
+         "No response from host at \"h:1\"\n", 1},
+        {"an init error while loading", {"pelko", "-g", "obsolete"}, "", "", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildRun run = run_startup(c.args, standard_settings());
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, c.status);
+    }
+    ChildRun run = run_startup({"pelko", "-g", "obsolete"}, standard_settings());
+    EXPECT_EQ(run.warnings, "INIT ERROR: \"obsolete\" is probably an obsolete Pelko file; in any "
+                            "case, it cannot be used.\n");
+    // A module file that cannot be read is the reader's to report; the
+    // game goes on, empty.
+    EXPECT_EQ(run_startup({"pelko", "-f", "nowhere.g"}, standard_settings()).status, 0);
+}
+
+// The instructions as print_instructions shows them after the start-up.
+TEST(HeadlessStartUp, Instructions)
+{
+    struct Case {
+        const char *module;
+        std::string out;
+        int wrong_type_warnings;
+    } cases[] = {
+        {"standard", "\nTake the other side's towns.\nKeep your own.\n", 0},
+        {"instructions-text", "\nWin by %d%s alone.\n", 0},
+        {"instructions-list", "\nFirst %s line.\nThen %n and 100%.\n", 1},
+        {"instructions-number", "\n", 1},
+        {"bare", "\n(no instructions supplied)\n", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.module);
+        ChildRun run = run_startup({"pelko", "-g", c.module}, standard_settings(), [] {
+            fflush(stdout);
+            headless::clear();
+            printf("----");
+            print_instructions();
+            int warnings = 0;
+            for (const headless::Report &report : headless::reports())
+                warnings += report.kind == headless::ReportKind::RunWarning
+                            && report.text == "Instructions are of wrong type";
+            fprintf(stderr, "%d", warnings);
+        });
+        EXPECT_EQ(run.status, 0);
+        size_t mark = run.out.find("----");
+        ASSERT_NE(mark, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.substr(mark + 4), c.out);
+        EXPECT_EQ(run.err, std::to_string(c.wrong_type_warnings));
+    }
+}
+
+// The stages a game walks in the start-up, for a game that is not
+// networked and for a master, with their effects.
+class SetupStages : public pelko_test::EngineTest {};
+
+TEST_F(SetupStages, LocalGameAndMasterWalkStagesOneThreeFourFive)
+{
+    for (int master : {0, 1}) {
+        SCOPED_TRACE(master ? "master" : "not networked");
+        reset_engine();
+        if (master) {
+            my_rid = master_rid = 1;
+            numremotes = 1;
+        }
+        init_data_structures();
+        EXPECT_EQ(current_stage, STAGE_NOT_STARTED);
+        a_module *module = create_game_module("staged");
+        module->contents = copy_string(
+            "(game-module (variants (people 1)))\n"
+            "(unit-type a (hp-max 1))\n(terrain-type p)\n");
+        mainmodule = module;
+        start_game_load_stage();
+        EXPECT_EQ(current_stage, STAGE_GAME_LOAD);
+        load_all_modules();
+        check_game_validity();
+        EXPECT_EQ(g_people(), 0);
+        start_player_pre_setup_stage();
+        // The module's variants were applied on entering the stage.
+        EXPECT_EQ(current_stage, STAGE_PLAYER_PRE_SETUP);
+        EXPECT_EQ(g_people(), 1);
+        EXPECT_EQ(mainmodule->variants[0].used, 1);
+        start_player_setup_stage();
+        EXPECT_EQ(current_stage, STAGE_PLAYER_SETUP);
+        start_game_ready_stage();
+        EXPECT_EQ(current_stage, STAGE_GAME_READY);
+        // A client's stage 2 is entered by its own setter.
+        start_variant_setup_stage();
+        EXPECT_EQ(current_stage, STAGE_VARIANT_SETUP);
+    }
+}
+
+TEST_F(SetupStages, ResetReturnsToStageZero)
+{
+    start_game_load_stage();
+    reset_engine();
+    EXPECT_EQ(current_stage, STAGE_NOT_STARTED);
+}
+
+}  // namespace
