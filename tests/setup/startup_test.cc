@@ -86,6 +86,9 @@ TEST(HeadlessStartUp, VariantAndPlayerOptionsTheModuleCannotTake)
         {"no world-size or real-time variant", {"pelko", "-g", "bare", "-M", "60", "-tgame", "30"},
          "World size variant not available, -M ignored\nReal time variants not available, ignored\n",
          {"area 10x8 world 0"}},
+        {"a world-size variant but no real-time one",
+         {"pelko", "-g", "players", "-M", "60", "-tgame", "30"},
+         "Real time variants not available, ignored\n", {"area 60x60 world 0"}},
         {"real-time limits alone", {"pelko", "-g", "bare", "-tturn", "3"},
          "Real time variants not available, ignored\n", {"area 10x8 world 0"}},
         {"a square world and a real-time variant", {"pelko", "-M", "60", "-tgame", "30", "-tturn", "1"},
@@ -126,6 +129,8 @@ TEST(HeadlessStartUp, PlayersFromTheModuleOrTheCommandLine)
           "player 2 name - config - display - ai mplayer adv 0",
           "player 3 name - config - display - ai iplayer adv 0",
           "player 4 name - config c display - ai mplayer adv 0"}},
+        {"a hosting copy makes no default player", {"pelko", "-g", "bare", "-host", "g:1", "ann@x"},
+         "", {"player 0 name ann config - display x ai - adv 0"}},
         {"-h adds places for remote humans", {"pelko", "-g", "bare", "-h", "1", "-e", "0"}, "",
          {"player 1 name ? config - display - ai - adv 0"}},
         {"the module's players: the default player is the second",
@@ -173,6 +178,40 @@ TEST(HeadlessStartUp, ExitStatusesOfTheStartUp)
     // A module file that cannot be read is the reader's to report; the
     // game goes on, empty.
     EXPECT_EQ(run_startup({"pelko", "-f", "nowhere.g"}, standard_settings()).status, 0);
+}
+
+// A joining copy takes neither variants nor players from its command line.
+TEST(HeadlessStartUp, AJoiningCopyIgnoresVariantAndPlayerOptions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"p", "-join", "h:1", "-M", "50", "-e", "2"}, "Not the host, ignoring variant settings\n"},
+        {{"p", "-join", "h:1", "-vq"}, "Not the host, ignoring variant settings\n"},
+        {{"p", "-join", "h:1", "-tgame", "5", "ann"}, ""},
+    };
+    for (const Case &c : cases) {
+        ChildRun run = pelko_test::run_in_child([&c] {
+            init_data_structures();
+            std::vector<std::string> texts = c.args;
+            std::vector<char *> argv;
+            for (std::string &text : texts)
+                argv.push_back(text.data());
+            for (int pass : {0, 1, 2, 4})
+                parse_command_line(static_cast<int>(argv.size()), argv.data(), pass);
+            a_module *module = create_game_module("joined");
+            module->contents = copy_string("(game-module (variants (world-size (9 9 40)) (q)))\n");
+            mainmodule = module;
+            load_all_modules();
+            set_variants_from_options();
+            set_players_from_options();
+            printf("%s %d %d", default_player_spec, numplayers, mainmodule->variants[0].newvalues[0]);
+        });
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "WinSDL 0 9");
+    }
 }
 
 // The instructions as print_instructions shows them after the start-up.
