@@ -157,6 +157,32 @@ TEST(CommandLineTexts, VariantHelpOfEveryKindAndDefault)
     }
 }
 
+// The game that help describes when none is named: the standard game,
+// or the one "PELKOSTANDARDGAME" names; an empty name counts as unset.
+TEST(CommandLineTexts, StandardGameFromTheEnvironment)
+{
+    const std::string bare_help = general_usage + player_usage
+                                  + "\nGame info:\n\nbare\n    (no description)\n"
+                                  + "\nGame variant options for \"bare\":\n\n    No variants available.\n\n";
+    const std::string standard_help = general_usage + player_usage + standard_info + standard_variants;
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, const char *>> environment;
+        std::string out;
+    } cases[] = {
+        {"another standard game", {"pelko", "--help"}, {{"PELKOSTANDARDGAME", "bare"}}, bare_help},
+        {"an empty standard game name", {"pelko", "--help"}, {{"PELKOSTANDARDGAME", ""}},
+         standard_help},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildRun run = run_startup(c.args, {library({"standard.g", "bare.g"}), c.environment});
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
 TEST(CommandLineTexts, VersionAndCopyrightAreConstantsOfTheBuild)
 {
     EXPECT_TRUE(std::regex_match(version_string(),
