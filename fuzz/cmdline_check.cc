@@ -2,6 +2,7 @@
 // arguments of a command line, which goes through the general, variant and
 // player passes and then sets the variants and players of a small test
 // game; every line also goes to the player-spec reader as it stands.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,9 +89,14 @@ std::string check_cmdline(const uint8_t *data, size_t size)
     } catch (const command_line_exit &) {
     } catch (const headless::init_error_end &) {
     }
-    a_player *scratch = add_player();
-    for (const std::string &arg : args)
-        parse_player_spec(scratch, arg.c_str());
+    // A player of its own for each text, whose texts go again after.
+    for (const std::string &arg : args) {
+        a_player scratch{};
+        parse_player_spec(&scratch, arg.c_str());
+        for (const char *text : {scratch.name, scratch.config_name, scratch.display_name,
+                                 scratch.ai_type_name, scratch.password})
+            free(const_cast<char *>(text));
+    }
     return "";
 }
 
