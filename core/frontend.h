@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct a_obj;
+struct a_player;
 struct a_side;
 struct a_unit;
 struct a_histevent;
@@ -85,7 +86,10 @@ void announce_read_progress();
 // Gives the first side whose player names a display a display record
 // (inactive); later sides, and sides whose player names none, get none.
 void init_ui(a_side *side);
-void add_default_player();
+// A new player for this copy's user: the name from "USER", the
+// configuration from "VIZIZURUZID" and the display "WinSDL".
+a_player *add_default_player();
+// Makes "WinSDL" this copy's own player spec.
 void make_default_player_spec();
 void place_legends(a_side *side);
 void close_displays();

@@ -33,4 +33,10 @@ std::string splice_saved_game(const uint8_t *data, size_t size);
 // saved and read back.
 std::string check_saved_game(const uint8_t *data, size_t size);
 
+// The input's lines as the arguments of a command line: the general,
+// variant and player passes, then the variants and players of a small test
+// game; each line also read as a player spec.  Consumed arguments must be
+// consumed whole and no budget passed.
+std::string check_cmdline(const uint8_t *data, size_t size);
+
 }  // namespace fuzz

@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 export PELKO_FUZZ_RESTART_MB=${PELKO_FUZZ_RESTART_MB:-1536}
 dir="$(pwd)/build-fuzz"
-targets="read_form layer_rows module saved_game"
+targets="read_form layer_rows module saved_game cmdline"
 
 cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DPELKO_FUZZ=ON \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

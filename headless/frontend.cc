@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <deque>
 
+#include "core/util.h"
+#include "net/net.h"
 #include "world/side.h"
 
 int use_stdio = 0;
@@ -301,14 +303,23 @@ void init_ui(a_side *side)
     headless::dside = side;
 }
 
-void add_default_player()
+a_player *add_default_player()
 {
     record("add_default_player", nullptr, nullptr, nullptr);
+    a_player *player = add_player();
+    const char *user = getenv("USER");
+    const char *config = getenv("VIZIZURUZID");
+    player->name = user != nullptr ? copy_string(user) : nullptr;
+    player->config_name = config != nullptr ? copy_string(config) : nullptr;
+    player->display_name = copy_string("WinSDL");
+    return player;
 }
 
 void make_default_player_spec()
 {
     record("make_default_player_spec", nullptr, nullptr, nullptr);
+    free(default_player_spec);
+    default_player_spec = copy_string("WinSDL");
 }
 
 void place_legends(a_side *side)

@@ -21,6 +21,31 @@ void add_to_packet(const char *text);
 // Sends what is left of the game-text packet.
 void flush_write();
 
+// The setup stages announced by the master to the other copies, and the
+// module it tells them to load (for now nothing is sent).
+void broadcast_start_game_load();
+void broadcast_start_variant_setup();
+void broadcast_variants_chosen();
+void broadcast_start_player_setup();
+void broadcast_players_assigned();
+void broadcast_game_module();
+
+struct a_player;
+
+// Stores the values into the main module's variant of the index, and on a
+// networked master sends them on (for now only stores them).
+void net_set_variant_value(int index, int first, int second, int third);
+// Sends the player to the other copies (for now nothing).
+void net_update_player(a_player *player);
+// Hosts the game given as host:port; 1 when this copy now hosts (for now 0).
+int host_the_game(const char *spec);
+// Joins the game at host:port: 1 when joined, 0 when the host did not
+// answer, -2 when refused (for now 0).
+int try_join_game(const char *spec);
+
+// This copy's own player spec, null until the interface makes it.
+extern char *default_player_spec;
+
 // Not networked, as at process start.
 void reset_net();
 

@@ -124,4 +124,40 @@ int get_synth_method_uses(int keyword, int *calls, int *runs);
 // Setup's state as at process start.
 void reset_setup();
 
+// ---- Setup stages and the build's texts (setup/stages.cc) ----
+
+// The stages every copy passes before play, in this order; current_stage
+// only grows during start-up.
+enum setup_stage {
+    STAGE_NOT_STARTED = 0,
+    STAGE_GAME_LOAD = 1,
+    STAGE_VARIANT_SETUP = 2,
+    STAGE_PLAYER_PRE_SETUP = 3,
+    STAGE_PLAYER_SETUP = 4,
+    STAGE_GAME_READY = 5,
+};
+extern int current_stage;
+
+// Each enters its stage: its effect first (the main module's variants are
+// applied before stage 3, the trial assignments made before stage 4), then
+// the stage is set, and a networked master announces it to the others.
+void start_game_load_stage();
+void start_variant_setup_stage();
+void start_player_pre_setup_stage();
+void start_player_setup_stage();
+void start_game_ready_stage();
+
+// The release and its date, and the one-line copyright notice; both are
+// constants of the build.
+const char *version_string();
+const char *copyright_string();
+
+// Stage 0, as at process start.
+void reset_stages();
+
+// Builds the trial rows of sides and players (for now nothing).
+void make_trial_assignments();
+// 1 when the independents' side needs a player (for now 0).
+int indepside_needed();
+
 #endif

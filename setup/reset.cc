@@ -29,6 +29,7 @@
 #include "rules/supply.h"
 #include "rules/move.h"
 #include "rules/rules.h"
+#include "setup/cmdline.h"
 #include "text/nlang.h"
 #include "turns/advanced.h"
 #include "turns/losses.h"
@@ -100,6 +101,8 @@ const a_reset_row reset_table[] = {
     {"text", reset_text},
     {"paint", reset_paint},
     {"world", reset_world},
+    {"command line", reset_cmdline},
+    {"stages", reset_stages},
     {"net", reset_net},
     {"setup", reset_setup},
     {"globals", reset_generic},

@@ -125,3 +125,8 @@ a_obj *make_namer(a_obj *symbol, a_obj *method)
     return namer;
 }
 
+// Replaced by the players' set-up: no trial rows are made yet.
+void make_trial_assignments() {}
+
+// Replaced by the players' set-up.
+int indepside_needed() { return 0; }

@@ -21,6 +21,7 @@
 #include "plans/plan.h"
 #include "plans/task.h"
 #include "rules/actions.h"
+#include "setup/cmdline.h"
 
 namespace {
 
@@ -151,6 +152,20 @@ const figure figures[] = {
     {"NUMPLANTYPES", 8, [] { return NUMPLANTYPES; }},
     {"standard variant rows", 6, [] { return count_rows(standard_variants); }},
     {"NUMSTANDARDVARIANTS", 6, [] { return NUMSTANDARDVARIANTS; }},
+    {"command-line option rows", 26, [] { return count_rows(option_table); }},
+    {"NUMOPTIONS", 26, [] { return NUMOPTIONS; }},
+    {"options with an argument", 11, [] {
+         int n = 0;
+         for (int i = 0; i < NUMOPTIONS; ++i)
+             n += option_table[i].argument != nullptr;
+         return n;
+     }},
+    {"prefix options", 4, [] {
+         int n = 0;
+         for (int i = 0; i < NUMOPTIONS; ++i)
+             n += option_table[i].match == OPTION_PREFIX;
+         return n;
+     }},
     {"NUMTYPEKINDS", 4, [] { return NUMTYPEKINDS; }},
     {"unit property rows", 149, [] { return count_rows(utypedefns); }},
     {"NUMUTYPEPROPS", 149, [] { return NUMUTYPEPROPS; }},

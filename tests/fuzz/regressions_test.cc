@@ -32,6 +32,7 @@ const target_row targets[] = {
     {"layer_rows", fuzz::check_layer_rows},
     {"module", fuzz::check_module},
     {"saved_game", fuzz::check_saved_game},
+    {"cmdline", fuzz::check_cmdline},
 };
 
 // The files of one directory, in name order.

@@ -1,263 +1,299 @@
-// The start of a fresh game: the data every area starts from, the library
-// directories and the module played when none is named.
+// The headless start-up on the standard test module: variants, players and
+// the random state it reaches at the player-setup stage; the messages of
+// variant and player options the module cannot take; the instructions; the
+// setup stages of a game that is not networked and of a master.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "core/generic.h"
 #include "core/lisp.h"
-#include "core/timestuff.h"
-#include "core/types.h"
 #include "core/util.h"
-#include "tests/gdl/module_support.h"
+#include "gdl/module.h"
+#include "headless/frontend.h"
+#include "net/net.h"
+#include "setup/cmdline.h"
+#include "setup/init.h"
+#include "tests/setup/startup_support.h"
+#include "tests/support/child.h"
 #include "tests/support/engine.h"
-#include "turns/run2.h"
-#include "world/history.h"
-#include "world/score.h"
-#include "world/side.h"
-#include "world/unit.h"
 
 namespace {
 
-int64_t clock_at_start() { return 1234567890; }
+using pelko_test::ChildRun;
+using pelko_test::ChildSettings;
+using pelko_test::run_startup;
+using startup_test::library;
 
-using Texts = std::vector<std::string>;
-
-Texts library_list()
+ChildSettings standard_settings()
 {
-    Texts dirs;
-    for (a_library_path *lib = pelko_libs; lib != nullptr; lib = lib->next)
-        dirs.push_back(lib->path);
-    return dirs;
+    return {library({"standard.g", "bare.g", "players.g", "instructions-text.g",
+                     "instructions-list.g", "instructions-number.g", "obsolete.g"}),
+            {{"USER", "tester"}, {"VIZIZURUZID", "mycfg"}}};
 }
 
-class StartupTest : public pelko_test::EngineTest {
-  protected:
-    pelko_test::ProcessSettingsKept kept_;
+// The random state right after seeding with the seed.
+int seeded(int seed)
+{
+    init_xrandom(seed);
+    return randstate;
+}
+
+TEST(HeadlessStartUp, StandardModuleReachesPlayerSetupWithOptionsApplied)
+{
+    ChildRun run = run_startup({"pelko", "-M", "40x24W160", "-R", "77", "-e", "2", "-vlong-game",
+                                "-vshort-game=0", "-seq", "Alice,iplayer/cfg@box+3", "+2"},
+                               standard_settings(), startup_test::print_state_summary);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "stage 4\narea 40x24 world 160\n"
+              "seen 0 see-all 1 sequential 1 people 0 last-turn 200 rt 10 2 1\n"
+              "random " + std::to_string(seeded(77)) + "\n"
+              "player 0 name tester config mycfg display WinSDL ai - adv 2\n"
+              "player 1 name - config - display - ai mplayer adv 0\n"
+              "player 2 name - config - display - ai mplayer adv 0\n"
+              "player 3 name Alice config cfg display box ai iplayer adv 3\n");
+}
+
+// What the module's defaults give without options, and the same seed
+// giving the same state again.
+TEST(HeadlessStartUp, DefaultsAndTheSameSeedTwice)
+{
+    const std::string want = "stage 4\narea 30x20 world 120\n"
+                             "seen 0 see-all 1 sequential 0 people 0 last-turn 20 rt 10 2 1\n"
+                             "random " + std::to_string(seeded(5)) + "\n"
+                             "player 0 name tester config mycfg display WinSDL ai - adv 0\n";
+    for (int run_number = 0; run_number < 2; ++run_number) {
+        ChildRun run = run_startup({"pelko", "-R", "5"}, standard_settings(),
+                                   startup_test::print_state_summary);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, want);
+    }
+}
+
+struct OptionCase {
+    const char *what;
+    std::vector<std::string> args;
+    std::string err;
+    // Lines the summary must hold.
+    std::vector<std::string> lines;
 };
 
-// The state a fresh game starts from: the generator seeded from the clock,
-// no types yet and more allowed, only the independents' side with empty
-// assignment rows, no units, an empty history log, no scorekeepers, no
-// namers and an empty date text.
-TEST_F(StartupTest, DataStructuresAsAFreshGameStarts)
+TEST(HeadlessStartUp, VariantAndPlayerOptionsTheModuleCannotTake)
 {
-    wall_clock = clock_at_start;
-    // What a game left behind must not show.
-    strcpy(curdatestr, "left over");
-    init_data_structures();
-
-    EXPECT_EQ(randstate, 67890);
-    EXPECT_EQ(initrandstate, 67890);
-    EXPECT_EQ(numutypes + nummtypes + numttypes + numatypes, 0);
-    EXPECT_TRUE(canaddutype && canaddmtype && canaddttype && canaddatype);
-    EXPECT_EQ(g_turn(), 0);
-
-    ASSERT_NE(indepside, nullptr);
-    EXPECT_EQ(sidelist, indepside);
-    EXPECT_EQ(indepside->next, nullptr);
-    EXPECT_EQ(numsides, 0);
-    EXPECT_EQ(numplayers, 0);
-    EXPECT_EQ(playerlist, nullptr);
-    for (const Assign &row : assignments) {
-        EXPECT_EQ(row.side, nullptr);
-        EXPECT_EQ(row.player, nullptr);
-        EXPECT_EQ(row.locked, 0);
-    }
-    EXPECT_EQ(unitlist, nullptr);
-    // The independents can hold units at once.
-    ASSERT_NE(indepside->unithead, nullptr);
-    EXPECT_EQ(indepside->unithead->next, indepside->unithead);
-
-    ASSERT_NE(history, nullptr);
-    EXPECT_EQ(history->next, history);
-    EXPECT_EQ(history->prev, history);
-    EXPECT_EQ(scorekeepers, nullptr);
-    EXPECT_EQ(numscorekeepers, 0);
-
-    EXPECT_EQ(namerlist, lispnil);
-    EXPECT_STREQ(curdatestr, "");
-}
-
-// A module read into the fresh start finds its sides after the
-// independents and its units held by the sides.
-TEST_F(StartupTest, AModuleReadsIntoTheFreshStart)
-{
-    modtest::init_engine(std::string(PELKO_TEST_DATA_DIR) + "/lib");
-    warnings_logged = 0;
-    a_module *module = get_game_module("sound");
-    load_game_module(module, 1);
-    ASSERT_TRUE(module->loaded);
-    EXPECT_EQ(modtest::joined_reports(), "");
-    EXPECT_EQ(sidelist, indepside);
-    EXPECT_EQ(numsides, 2);
-    ASSERT_NE(side_n(1), nullptr);
-    EXPECT_STREQ(side_n(1)->name, "Red");
-}
-
-// The library directories: "ZODUVEVO" (when set and not empty), else the
-// directory given (when not empty), else ./lib; the images directory beside
-// it; the "-L" directories ahead of both in the order given; "-" (null)
-// empties the whole list.
-TEST_F(StartupTest, LibraryDirectories)
-{
-    struct Case {
-        const char *env;  // null: unset
-        const char *dir;
-        std::vector<const char *> added;  // null stands for "-L -"
-        Texts list;
-        const char *last_added;
+    const OptionCase cases[] = {
+        {"no world-size or real-time variant", {"pelko", "-g", "bare", "-M", "60", "-tgame", "30"},
+         "World size variant not available, -M ignored\nReal time variants not available, ignored\n",
+         {"area 10x8 world 0"}},
+        {"a world-size variant but no real-time one",
+         {"pelko", "-g", "players", "-M", "60", "-tgame", "30"},
+         "Real time variants not available, ignored\n", {"area 60x60 world 0"}},
+        {"real-time limits alone", {"pelko", "-g", "bare", "-tturn", "3"},
+         "Real time variants not available, ignored\n", {"area 10x8 world 0"}},
+        {"a square world and a real-time variant", {"pelko", "-M", "60", "-tgame", "30", "-tturn", "1"},
+         "", {"area 60x60 world 0", "seen 0 see-all 1 sequential 0 people 0 last-turn 20 rt 1800 0 60"}},
+        {"unknown variants, newest first", {"pelko", "-vfoo=3", "-vbar"},
+         "No variant `bar' known, ignored\nNo variant `foo' known, ignored\n", {}},
+        {"the first setting of a variant is applied last", {"pelko", "-V0", "-V", "-vpeople", "-Vfalse"},
+         "", {"seen 0 see-all 0 sequential 0 people 1 last-turn 20 rt 10 2 1"}},
+        {"-sim after -seq", {"pelko", "-sim", "-seq", "-v"},
+         "", {"seen 1 see-all 1 sequential 0 people 0 last-turn 20 rt 10 2 1"}},
+        {"a value after =", {"pelko", "-vshort-game=0", "-vlong-game=1"},
+         "", {"seen 0 see-all 1 sequential 0 people 0 last-turn 200 rt 10 2 1"}},
     };
-    const Case cases[] = {
-        {nullptr, nullptr, {}, {"./lib", "./lib/../images"}, nullptr},
-        {"", nullptr, {}, {"./lib", "./lib/../images"}, nullptr},
-        {"", "", {}, {"./lib", "./lib/../images"}, nullptr},
-        {nullptr, "mine", {}, {"mine", "mine/../images"}, nullptr},
-        {"", "mine", {}, {"mine", "mine/../images"}, nullptr},
-        {"/data/d", "mine", {}, {"/data/d", "/data/d/../images"}, nullptr},
-        {"D", nullptr, {}, {"D", "D/../images"}, nullptr},
-        {"D", nullptr, {"a", "b"}, {"a", "b", "D", "D/../images"}, "b"},
-        {nullptr, nullptr, {"a"}, {"a", "./lib", "./lib/../images"}, "a"},
-        {nullptr, nullptr, {nullptr, "c"}, {"c"}, "c"},
-        {"D", nullptr, {"a", nullptr, "c", "d"}, {"c", "d"}, "d"},
-        {nullptr, nullptr, {"a", nullptr}, {}, nullptr},
-        // Nothing tests whether a directory exists.
-        {"/no/such/place", nullptr, {}, {"/no/such/place", "/no/such/place/../images"},
-         nullptr},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.env ? c.env : "(unset)") + " / "
-                     + (c.dir ? c.dir : "(none)") + " / " + std::to_string(c.added.size()));
-        reset_engine();
-        if (c.env != nullptr)
-            setenv("ZODUVEVO", c.env, 1);
-        else
-            unsetenv("ZODUVEVO");
-        init_library_path(c.dir);
-        EXPECT_EQ(last_user_pelko_lib, nullptr);
-        for (const char *dir : c.added)
-            add_library_path(dir);
-        EXPECT_EQ(library_list(), c.list);
-        if (c.last_added == nullptr)
-            EXPECT_EQ(last_user_pelko_lib, nullptr);
-        else if (last_user_pelko_lib == nullptr)
-            ADD_FAILURE() << "no last directory";
-        else
-            EXPECT_STREQ(last_user_pelko_lib->path, c.last_added);
+    for (const OptionCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildRun run = run_startup(c.args, standard_settings(), startup_test::print_state_summary);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        for (const std::string &line : c.lines)
+            EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << line << "\n" << run.out;
     }
 }
 
-// The list is built anew each time, forgetting the "-L" directories; one
-// given later goes ahead of the new list.
-TEST_F(StartupTest, LibraryListBuiltAnew)
+TEST(HeadlessStartUp, PlayersFromTheModuleOrTheCommandLine)
 {
-    unsetenv("ZODUVEVO");
-    init_library_path(nullptr);
-    add_library_path("a");
-    setenv("ZODUVEVO", "E", 1);
-    init_library_path(nullptr);
-    EXPECT_EQ(library_list(), (Texts{"E", "E/../images"}));
-    EXPECT_EQ(last_user_pelko_lib, nullptr);
-    add_library_path("b");
-    EXPECT_EQ(library_list(), (Texts{"b", "E", "E/../images"}));
-    // The entries hold their own copies of the texts.
-    std::string given = "c";
-    add_library_path(given.c_str());
-    given = "x";
-    EXPECT_EQ(library_list(), (Texts{"b", "c", "E", "E/../images"}));
-    reset_engine();
-    EXPECT_EQ(pelko_libs, nullptr);
-    EXPECT_EQ(last_user_pelko_lib, nullptr);
+    const OptionCase cases[] = {
+        {"-r without specs still makes the default player", {"pelko", "-r", "-g", "bare"}, "",
+         {"player 0 name tester config mycfg display WinSDL ai - adv 0"}},
+        {"-r with a spec makes only the spec's player", {"pelko", "-r", "-g", "bare", "zed@here"}, "",
+         {"player 0 name zed config - display here ai - adv 0"}},
+        {"-noai clears every machine player, those of specs too",
+         {"pelko", "-g", "bare", "-noai", "-e", "1", "x,mplayer@y"}, "",
+         {"player 1 name - config - display - ai - adv 0",
+          "player 2 name x config - display y ai - adv 0"}},
+        {"the machine-player type comes only from the option word",
+         {"pelko", "-g", "bare", "-e", "2,iplayer", "-e,iplayer", "1", "-e/c", "1"}, "",
+         {"player 1 name - config - display - ai mplayer adv 0",
+          "player 2 name - config - display - ai mplayer adv 0",
+          "player 3 name - config - display - ai iplayer adv 0",
+          "player 4 name - config c display - ai mplayer adv 0"}},
+        {"a hosting copy makes no default player", {"pelko", "-g", "bare", "-host", "g:1", "ann@x"},
+         "", {"player 0 name ann config - display x ai - adv 0"}},
+        {"-h adds places for remote humans", {"pelko", "-g", "bare", "-h", "1", "-e", "0"}, "",
+         {"player 1 name ? config - display - ai - adv 0"}},
+        {"the module's players: the default player is the second",
+         {"pelko", "-g", "players", "+4", "dan", "eve"}, "Excess player spec `eve', ignoring\n",
+         {"player 1 name Ann config - display - ai - adv 0",
+          "player 2 name Bob config - display - ai - adv 4",
+          "player 3 name Cy config - display dan ai - adv 0"}},
+    };
+    for (const OptionCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildRun run = run_startup(c.args, standard_settings(), startup_test::print_state_summary);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        for (const std::string &line : c.lines)
+            EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << line << "\n" << run.out;
+    }
 }
 
-// A module is looked up along the list: the first directory that has it.
-TEST_F(StartupTest, ModulesFoundAlongTheList)
+TEST(HeadlessStartUp, ExitStatusesOfTheStartUp)
 {
-    pelko_test::TempDir root;
-    std::filesystem::create_directories(root.file("one"));
-    std::filesystem::create_directories(root.file("two"));
-    root.write("one/where.g", "(define where \"one\")\n");
-    root.write("two/where.g", "(define where \"two\")\n");
-    root.write("two/only.g", "(define only \"two\")\n");
-    unsetenv("ZODUVEVO");
     struct Case {
-        std::vector<std::string> dirs;
-        const char *module, *symbol, *value;
-    };
-    const Case cases[] = {
-        {{"one", "two"}, "where", "where", "one"},
-        {{"two", "one"}, "where", "where", "two"},
-        {{"one", "two"}, "only", "only", "two"},
+        const char *what;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        int status;
+    } cases[] = {
+        {"no host answers", {"pelko", "-join", "game@far:7000"}, "",
+         "No response from host at \"game@far:7000\"\n", 1},
+        // A joining copy skips the variant options; the host is tried first.
+        {"joining with variant options", {"pelko", "-join", "h:1", "-M", "50"}, "",
+         "No response from host at \"h:1\"\n", 1},
+        {"an init error while loading", {"pelko", "-g", "obsolete"}, "", "", 1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.dirs[0] + " " + c.module);
+        SCOPED_TRACE(c.what);
+        ChildRun run = run_startup(c.args, standard_settings());
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, c.status);
+    }
+    ChildRun run = run_startup({"pelko", "-g", "obsolete"}, standard_settings());
+    EXPECT_EQ(run.warnings, "INIT ERROR: \"obsolete\" is probably an obsolete Pelko file; in any "
+                            "case, it cannot be used.\n");
+    // A module file that cannot be read is the reader's to report; the
+    // game goes on, empty.
+    EXPECT_EQ(run_startup({"pelko", "-f", "nowhere.g"}, standard_settings()).status, 0);
+}
+
+// A joining copy takes neither variants nor players from its command line.
+TEST(HeadlessStartUp, AJoiningCopyIgnoresVariantAndPlayerOptions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"p", "-join", "h:1", "-M", "50", "-e", "2"}, "Not the host, ignoring variant settings\n"},
+        {{"p", "-join", "h:1", "-vq"}, "Not the host, ignoring variant settings\n"},
+        {{"p", "-join", "h:1", "-tgame", "5", "ann"}, ""},
+    };
+    for (const Case &c : cases) {
+        ChildRun run = pelko_test::run_in_child([&c] {
+            init_data_structures();
+            std::vector<std::string> texts = c.args;
+            std::vector<char *> argv;
+            for (std::string &text : texts)
+                argv.push_back(text.data());
+            for (int pass : {0, 1, 2, 4})
+                parse_command_line(static_cast<int>(argv.size()), argv.data(), pass);
+            a_module *module = create_game_module("joined");
+            module->contents = copy_string("(game-module (variants (world-size (9 9 40)) (q)))\n");
+            mainmodule = module;
+            load_all_modules();
+            set_variants_from_options();
+            set_players_from_options();
+            printf("%s %d %d", default_player_spec, numplayers, mainmodule->variants[0].newvalues[0]);
+        });
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "WinSDL 0 9");
+    }
+}
+
+// The instructions as print_instructions shows them after the start-up.
+TEST(HeadlessStartUp, Instructions)
+{
+    struct Case {
+        const char *module;
+        std::string out;
+        int wrong_type_warnings;
+    } cases[] = {
+        {"standard", "\nTake the other side's towns.\nKeep your own.\n", 0},
+        {"instructions-text", "\nWin by %d%s alone.\n", 0},
+        {"instructions-list", "\nFirst %s line.\nThen %n and 100%.\n", 1},
+        {"instructions-number", "\n", 1},
+        {"bare", "\n(no instructions supplied)\n", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.module);
+        ChildRun run = run_startup({"pelko", "-g", c.module}, standard_settings(), [] {
+            fflush(stdout);
+            headless::clear();
+            printf("----");
+            print_instructions();
+            int warnings = 0;
+            for (const headless::Report &report : headless::reports())
+                warnings += report.kind == headless::ReportKind::RunWarning
+                            && report.text == "Instructions are of wrong type";
+            fprintf(stderr, "%d", warnings);
+        });
+        EXPECT_EQ(run.status, 0);
+        size_t mark = run.out.find("----");
+        ASSERT_NE(mark, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.substr(mark + 4), c.out);
+        EXPECT_EQ(run.err, std::to_string(c.wrong_type_warnings));
+    }
+}
+
+// The stages a game walks in the start-up, for a game that is not
+// networked and for a master, with their effects.
+class SetupStages : public pelko_test::EngineTest {};
+
+TEST_F(SetupStages, LocalGameAndMasterWalkStagesOneThreeFourFive)
+{
+    for (int master : {0, 1}) {
+        SCOPED_TRACE(master ? "master" : "not networked");
         reset_engine();
+        if (master) {
+            my_rid = master_rid = 1;
+            numremotes = 1;
+        }
         init_data_structures();
-        init_library_path(root.file("nowhere").c_str());
-        for (const std::string &dir : c.dirs)
-            add_library_path(root.file(dir).c_str());
-        load_game_module(get_game_module(c.module), 1);
-        a_obj *value = modtest::value_of(c.symbol);
-        ASSERT_NE(value, nullptr);
-        ASSERT_TRUE(stringp(value));
-        EXPECT_STREQ(c_string(value), c.value);
+        EXPECT_EQ(current_stage, STAGE_NOT_STARTED);
+        a_module *module = create_game_module("staged");
+        module->contents = copy_string(
+            "(game-module (variants (people 1)))\n"
+            "(unit-type a (hp-max 1))\n(terrain-type p)\n");
+        mainmodule = module;
+        start_game_load_stage();
+        EXPECT_EQ(current_stage, STAGE_GAME_LOAD);
+        load_all_modules();
+        check_game_validity();
+        EXPECT_EQ(g_people(), 0);
+        start_player_pre_setup_stage();
+        // The module's variants were applied on entering the stage.
+        EXPECT_EQ(current_stage, STAGE_PLAYER_PRE_SETUP);
+        EXPECT_EQ(g_people(), 1);
+        EXPECT_EQ(mainmodule->variants[0].used, 1);
+        start_player_setup_stage();
+        EXPECT_EQ(current_stage, STAGE_PLAYER_SETUP);
+        start_game_ready_stage();
+        EXPECT_EQ(current_stage, STAGE_GAME_READY);
+        // A client's stage 2 is entered by its own setter.
+        start_variant_setup_stage();
+        EXPECT_EQ(current_stage, STAGE_VARIANT_SETUP);
     }
 }
 
-// The module played when none is named: "PELKOSTANDARDGAME" when set and
-// not empty, else "standard"; the reset forgets it.
-TEST_F(StartupTest, StandardGameName)
+TEST_F(SetupStages, ResetReturnsToStageZero)
 {
-    struct Case {
-        const char *env;
-        const char *name;
-    };
-    const Case cases[] = {
-        {nullptr, "standard"}, {"", "standard"}, {"mygame", "mygame"}, {"standard", "standard"}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.env ? c.env : "(unset)");
-        reset_engine();
-        if (c.env != nullptr)
-            setenv("PELKOSTANDARDGAME", c.env, 1);
-        else
-            unsetenv("PELKOSTANDARDGAME");
-        init_library_path(nullptr);
-        EXPECT_STREQ(standard_game_name, c.name);
-        // Set once: a later change of the environment is not seen.
-        setenv("PELKOSTANDARDGAME", "later", 1);
-        EXPECT_STREQ(standard_game_name, c.name);
-    }
-    // A second start reads the environment again.
-    setenv("PELKOSTANDARDGAME", "again", 1);
-    init_library_path(nullptr);
-    EXPECT_STREQ(standard_game_name, "again");
+    start_game_load_stage();
     reset_engine();
-    EXPECT_STREQ(standard_game_name, "standard");
-}
-
-// The default game is the one standard_game_name names.
-TEST_F(StartupTest, DefaultGameIsTheStandardGame)
-{
-    pelko_test::TempDir root;
-    root.write("standard.g", "(define which \"standard\")\n");
-    root.write("mine.g", "(define which \"mine\")\n");
-    struct Case {
-        const char *env, *which;
-    };
-    for (const Case &c : {Case{"", "standard"}, Case{"mine", "mine"}}) {
-        SCOPED_TRACE(c.env);
-        reset_engine();
-        init_data_structures();
-        setenv("ZODUVEVO", root.path().c_str(), 1);
-        setenv("PELKOSTANDARDGAME", c.env, 1);
-        init_library_path(nullptr);
-        load_default_game();
-        a_obj *value = modtest::value_of("which");
-        ASSERT_NE(value, nullptr);
-        EXPECT_STREQ(c_string(value), c.which);
-    }
+    EXPECT_EQ(current_stage, STAGE_NOT_STARTED);
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// The start-up without a window, in the program's own order.
+#include "headless/startup.h"
+
+#include <cstdio>
+
+#include "gdl/module.h"
+#include "net/net.h"
+#include "setup/cmdline.h"
+#include "setup/init.h"
+
+namespace headless {
+
+void start_up(int argc, char *argv[])
+{
+    clear_game_modules();
+    init_data_structures();
+    init_library_path(nullptr);
+    for (int pass : {0, 1, 2, 4})
+        parse_command_line(argc, argv, pass);
+    // This front end has no new-game dialog: the game is the one the
+    // command line chose.
+    option_popup_new_game_dialog = 0;
+    if (option_game_to_join != nullptr) {
+        int joined = try_join_game(option_game_to_join);
+        if (joined == 0) {
+            fprintf(stderr, "No response from host at \"%s\"\n", option_game_to_join);
+            end_program(1);
+        }
+        if (joined == -2) {
+            fprintf(stderr, "Cannot join ongoing game at \"%s\"\n", option_game_to_join);
+            end_program(1);
+        }
+        printf("Connected to game host\n");
+        // From here the master's packets drive this copy through the stages.
+        return;
+    }
+    if (option_game_to_host != nullptr)
+        host_the_game(option_game_to_host);
+    start_game_load_stage();
+    load_all_modules();
+    check_game_validity();
+    if (network_role_of_this_copy() == ROLE_MASTER)
+        broadcast_game_module();
+    set_variants_from_options();
+    start_player_pre_setup_stage();
+    set_players_from_options();
+    start_player_setup_stage();
+}
+
+}  // namespace headless

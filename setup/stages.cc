@@ -1,0 +1,58 @@
+// The setup stages and the texts that name the build.
+#include "setup/init.h"
+
+#include "gdl/module.h"
+#include "core/lisp.h"
+#include "core/hooks.h"
+#include "net/net.h"
+
+int current_stage = STAGE_NOT_STARTED;
+
+namespace {
+
+bool networked_master() { return network_role_of_this_copy() == ROLE_MASTER; }
+
+}  // namespace
+
+void start_game_load_stage()
+{
+    current_stage = STAGE_GAME_LOAD;
+    if (networked_master())
+        broadcast_start_game_load();
+}
+
+void start_variant_setup_stage()
+{
+    current_stage = STAGE_VARIANT_SETUP;
+    if (networked_master())
+        broadcast_start_variant_setup();
+}
+
+void start_player_pre_setup_stage()
+{
+    do_module_variants(mainmodule, lispnil, 1);
+    current_stage = STAGE_PLAYER_PRE_SETUP;
+    if (networked_master())
+        broadcast_variants_chosen();
+}
+
+void start_player_setup_stage()
+{
+    make_trial_assignments();
+    current_stage = STAGE_PLAYER_SETUP;
+    if (networked_master())
+        broadcast_start_player_setup();
+}
+
+void start_game_ready_stage()
+{
+    current_stage = STAGE_GAME_READY;
+    if (networked_master())
+        broadcast_players_assigned();
+}
+
+const char *version_string() { return PELKO_VERSION " (" PELKO_RELEASE_DATE ")"; }
+
+const char *copyright_string() { return "Copyright (C) " PELKO_COPYRIGHT_YEAR " the Pelko authors"; }
+
+void reset_stages() { current_stage = STAGE_NOT_STARTED; }

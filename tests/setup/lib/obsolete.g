@@ -1,0 +1,2 @@
+PELKO 7 game
+(unit-type a)

@@ -1,0 +1,112 @@
+// Runs part of the program in a forked child, the way a separate process
+// would: in a temporary directory of its own, which is also its current
+// directory, its game home (PELKO_HOME) and its library ("ZODUVEVO"), with
+// its standard output, standard error and exit status captured.
+#ifndef PELKO_TESTS_SUPPORT_CHILD_H
+#define PELKO_TESTS_SUPPORT_CHILD_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "headless/startup.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/text.h"
+
+namespace pelko_test {
+
+struct ChildRun {
+    std::string out;       // standard output
+    std::string err;       // standard error
+    std::string warnings;  // the warnings log the child left in its home
+    int status = -1;       // exit status; -1 when it did not exit normally
+};
+
+// Settings of one run: files copied into the child's directory, and
+// environment variables set (a null value unsets one) after PELKO_HOME and
+// "ZODUVEVO" are pointed at the directory.
+struct ChildSettings {
+    std::vector<std::string> files;
+    std::vector<std::pair<std::string, const char *>> environment;
+};
+
+// Runs body in the child; a body that returns ends the child with status 0.
+inline ChildRun run_in_child(const std::function<void()> &body,
+                             const ChildSettings &settings = {})
+{
+    TempDir dir;
+    TempDir capture;
+    for (const std::string &file : settings.files)
+        std::filesystem::copy_file(file, dir.file(std::filesystem::path(file).filename()));
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(capture.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(capture.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0
+            || chdir(dir.path().c_str()) != 0)
+            _exit(99);
+        setenv("PELKO_HOME", dir.path().c_str(), 1);
+        setenv("ZODUVEVO", dir.path().c_str(), 1);
+        unsetenv("PELKOSTANDARDGAME");
+        for (const auto &[name, value] : settings.environment) {
+            if (value != nullptr)
+                setenv(name.c_str(), value, 1);
+            else
+                unsetenv(name.c_str());
+        }
+        body();
+        fflush(stdout);
+        fflush(stderr);
+        _exit(0);
+    }
+    ChildRun run;
+    if (pid < 0) {
+        ADD_FAILURE() << "fork failed";
+        return run;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) {
+        ADD_FAILURE() << "waitpid failed";
+        return run;
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = read_file(capture.file("out"));
+    run.err = read_file(capture.file("err"));
+    if (std::filesystem::exists(dir.file("Pelko.Warnings")))
+        run.warnings = read_file(dir.file("Pelko.Warnings"));
+    return run;
+}
+
+// The headless start-up on a command line (its program name first), in a
+// child; then, when the start-up returns, after.
+inline ChildRun run_startup(const std::vector<std::string> &args,
+                            const ChildSettings &settings = {},
+                            const std::function<void()> &after = {})
+{
+    return run_in_child(
+        [&] {
+            std::vector<std::string> texts = args;
+            std::vector<char *> argv;
+            for (std::string &text : texts)
+                argv.push_back(text.data());
+            argv.push_back(nullptr);
+            headless::start_up(static_cast<int>(texts.size()), argv.data());
+            if (after)
+                after();
+        },
+        settings);
+}
+
+}  // namespace pelko_test
+
+#endif
