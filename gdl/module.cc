@@ -330,8 +330,8 @@ void load_game_module_body(a_module *module, int warn)
                        "it cannot be used.",
                        !empty_text(module->filename) ? module->filename
                                                      : text_or_empty(module->name));
-        read_forms(module);
     }
+    read_forms(module);
     close_module(module);
     module->loaded = 1;
     if (g_turn() > 0)

@@ -175,9 +175,12 @@ TEST(HeadlessStartUp, ExitStatusesOfTheStartUp)
     ChildRun run = run_startup({"pelko", "-g", "obsolete"}, standard_settings());
     EXPECT_EQ(run.warnings, "INIT ERROR: \"obsolete\" is probably an obsolete Pelko file; in any "
                             "case, it cannot be used.\n");
-    // A module file that cannot be read is the reader's to report; the
-    // game goes on, empty.
-    EXPECT_EQ(run_startup({"pelko", "-f", "nowhere.g"}, standard_settings()).status, 0);
+    // A module file that cannot be read leaves a game without types, which
+    // the design check refuses.
+    run = run_startup({"pelko", "-f", "nowhere.g"}, standard_settings());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.warnings.find("INIT ERROR: no unit types have been defined"),
+              std::string::npos);
 }
 
 // A joining copy takes neither variants nor players from its command line.
@@ -266,7 +269,7 @@ TEST_F(SetupStages, LocalGameAndMasterWalkStagesOneThreeFourFive)
         EXPECT_EQ(current_stage, STAGE_NOT_STARTED);
         a_module *module = create_game_module("staged");
         module->contents = copy_string(
-            "(game-module (variants (people 1)))\n"
+            "(game-module \"staged\" (variants (people 1)))\n"
             "(unit-type a (hp-max 1))\n(terrain-type p)\n");
         mainmodule = module;
         start_game_load_stage();
