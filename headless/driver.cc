@@ -15,8 +15,6 @@ namespace headless {
 
 void start_loaded_game()
 {
-    init_history();
-    init_scorekeepers();
     init_scores();
     final_init_world();
     init_run();

@@ -9,8 +9,10 @@
 namespace headless {
 
 // The start of play for a game whose module is loaded and checked: the
-// history and the scorekeepers, the scores, the world's final values, the
-// priority bounds of the run pass, and the start of the history.
+// scores of the module's scorekeepers, the world's final values, the
+// priority bounds of the run pass, and the start of the history.  The
+// history and the scorekeepers were made empty by the data initialisation
+// before the module was read.
 void start_loaded_game();
 
 struct drive_options {

@@ -23,14 +23,8 @@ class WorldProcesses : public TurnsTest {
     static void load_game(int seed)
     {
         start_game_from_fresh_engine("world_processes", seed);
-        // The start of play forgets the scorekeepers the module read; the
-        // game's keeper is made again.
-        if (scorekeepers == nullptr) {
-            a_scorekeeper *keeper = create_scorekeeper();
-            keeper->when = intern_symbol("after-turn");
-            keeper->body = intern_symbol("last-side-wins");
-            init_scores();
-        }
+        // The module's own scorekeeper decides who has lost.
+        ASSERT_NE(scorekeepers, nullptr);
         headless::set_counting_only(true);
     }
     static void play()
@@ -70,6 +64,19 @@ TEST_F(WorldProcesses, ManyTurnsShowEveryProcessAndTheSameSeedPlaysTheSameGame)
     EXPECT_EQ(occurrences(out, "Sun is now at "), TURNS) << out.substr(0, 4000);
     EXPECT_EQ(occurrences(out, "Running weather\n"), TURNS);
     EXPECT_EQ(occurrences(out, "Any annual temperature change: 1\n"), 1);
+    // The processes of upkeep, hazards and losses that have work in this
+    // game ran every turn, each finding its work once.
+    for (const char *line :
+         {"Running spies\n", "Running accidents\n", "Running attrition\n",
+          "Running revolts\n", "Running surrenders\n", "Running hp recovery\n",
+          "Running auto repair\n", "Running auto unit type changes.\n",
+          "Running unit base consumption\n", "Running unit starvation\n"})
+        EXPECT_EQ(occurrences(out, line), TURNS) << line;
+    for (const char *line :
+         {"Any spying: 1\n", "Any accidents: 1\n", "Any attrition: 1\n", "Any revolts: 1\n",
+          "Any surrenders: 1\n", "Any hp recovery: 1\n", "Any unit base consumption: 1\n",
+          "Any unit starvation: 1\n"})
+        EXPECT_EQ(occurrences(out, line), 1) << line;
     // The turn banners carry the season and, on evenly lit turns, the light.
     EXPECT_NE(out.find("(winter)"), std::string::npos);
     EXPECT_NE(out.find("(summer)"), std::string::npos);

@@ -24,6 +24,8 @@
 (unit-type camp (char "b") (hp-max 20) (acp-per-turn 1) (capacity 6))
 (unit-type peasant (char "p") (hp-max 2) (acp-per-turn 1) (point-value 0))
 
+(material-type food (char "f"))
+
 (terrain-type plains (char "+") (capacity 16)
   (temperature-min -30) (temperature-max 40) (temperature-average 10)
   (temperature-variability 6)
@@ -38,6 +40,16 @@
   (wind-variability 10) (wind-force-variability 10))
 (terrain-type snow (char "*") (subtype 3))
 (terrain-type mud (char "~") (subtype 3))
+
+; Scouts eat and, once their stock is gone, go hungry.
+(table unit-storage-x
+  (scout food 3))
+(table unit-initial-supply
+  (scout food 3))
+(table base-consumption
+  (scout food 1))
+(table hp-per-starve
+  (scout food 1))
 
 (table unit-capacity-x
   (camp (soldier scout recruit) 2))
