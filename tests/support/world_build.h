@@ -177,6 +177,23 @@ template <typename Fn> std::string debug_output(FILE *&stream, int &flag, Fn fn)
     return out;
 }
 
+// The calls of one display function as "sSIDE uUNIT args...", in order.
+inline std::vector<std::string> display_calls_of(const std::string &name)
+{
+    std::vector<std::string> out;
+    for (const auto &c : headless::calls()) {
+        if (c.name != name)
+            continue;
+        std::string s = "s" + std::to_string(c.side != nullptr ? c.side->id : -1);
+        if (c.unit != nullptr)
+            s += " u" + std::to_string(c.unit->id);
+        for (int a : c.args)
+            s += " " + std::to_string(a);
+        out.push_back(s);
+    }
+    return out;
+}
+
 }  // namespace pelko_test
 
 #endif

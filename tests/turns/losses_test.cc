@@ -29,22 +29,6 @@ class LossesTest : public TurnsTest {
         load("losses");
     }
 
-    static int ttype(const char *name)
-    {
-        for (int t = 0; t < numttypes; ++t)
-            if (std::string(t_type_name(t)) == name)
-                return t;
-        ADD_FAILURE() << "no terrain type " << name;
-        return -1;
-    }
-    static int mtype(const char *name)
-    {
-        for (int m = 0; m < nummtypes; ++m)
-            if (std::string(m_type_name(m)) == name)
-                return m;
-        ADD_FAILURE() << "no material type " << name;
-        return -1;
-    }
     // A complete unit of the type for side number sn in the cell.
     static a_unit *put(const char *type, int sn, int x, int y, int acp = 0)
     {

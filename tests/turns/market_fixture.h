@@ -99,18 +99,7 @@ class MarketTest : public pelko_test::EngineTest {
     // The calls of one display function as "sSIDE args...".
     static std::vector<std::string> calls_of(const std::string &name)
     {
-        std::vector<std::string> out;
-        for (const auto &c : headless::calls()) {
-            if (c.name != name)
-                continue;
-            std::string s = "s" + std::to_string(c.side != nullptr ? c.side->id : -1);
-            if (c.unit != nullptr)
-                s += " u" + std::to_string(c.unit->id);
-            for (int a : c.args)
-                s += " " + std::to_string(a);
-            out.push_back(s);
-        }
-        return out;
+        return pelko_test::display_calls_of(name);
     }
     template <typename Fn> static std::string debug_of(Fn fn)
     {

@@ -79,6 +79,22 @@ class TurnsTest : public pelko_test::EngineTest {
         ADD_FAILURE() << "no unit type " << name;
         return -1;
     }
+    static int ttype(const char *name)
+    {
+        for (int t = 0; t < numttypes; ++t)
+            if (std::string(t_type_name(t)) == name)
+                return t;
+        ADD_FAILURE() << "no terrain type " << name;
+        return -1;
+    }
+    static int mtype(const char *name)
+    {
+        for (int m = 0; m < nummtypes; ++m)
+            if (std::string(m_type_name(m)) == name)
+                return m;
+        ADD_FAILURE() << "no material type " << name;
+        return -1;
+    }
 
     // Runs passes until the movement of the first turn can begin.
     static void start_first_turn()
