@@ -30,23 +30,15 @@ namespace {
 // The materials whose conversion into themselves was warned about.
 std::vector<bool> self_conversion_warned;
 
-bool has_display(const a_side *side)
-{
-    return side != nullptr && (side->ui != nullptr || side->remote_ui != nullptr);
-}
 
-bool has_ai(const a_side *side)
-{
-    return side != nullptr && (side->ai != nullptr || side->remote_ai != nullptr);
-}
 
 // Run by the machine: its side has no display, or its plan is under the
 // control of the side's machine player.
 bool machine_run(const a_unit *unit)
 {
-    if (!has_display(unit->side))
+    if (!side_has_display(unit->side))
         return true;
-    return unit->plan != nullptr && unit->plan->aicontrol && has_ai(unit->side);
+    return unit->plan != nullptr && unit->plan->aicontrol && side_has_ai(unit->side);
 }
 
 // Alive, in the interior and complete: an occupant that counts.
@@ -124,7 +116,7 @@ void show_size_change(a_unit *unit)
     const int x = unit->x, y = unit->y;
     for (a_side *side = sidelist; side != nullptr; side = side->next) {
         if (side->see_all) {
-            if (has_display(side))
+            if (side_has_display(side))
                 update_cell_display(side, x, y, 1);
         } else if (side_sees_unit(side, unit)
                    || (unit->tracking & side_bit(side_number(side))) != 0

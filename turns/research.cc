@@ -24,15 +24,7 @@ namespace {
 // No material limits the points at first.
 constexpr int64_t unlimited_points = 2000000000;
 
-bool has_display(const a_side *side)
-{
-    return side->ui != nullptr || side->remote_ui != nullptr;
-}
 
-bool has_ai(const a_side *side)
-{
-    return side->ai != nullptr || side->remote_ai != nullptr;
-}
 
 bool knows(const a_side *side, int a)
 {
@@ -53,9 +45,9 @@ void discover(a_side *side, int topic)
     update_canbuild_vector(side);
     notify(side, "Your wise men discover %s!", a_type_name(topic));
     side->current_advance = -3;
-    if (!has_ai(side) && side->autoresearch)
+    if (!side_has_ai(side) && side->autoresearch)
         auto_pick_side_research(side);
-    if (has_display(side))
+    if (side_has_display(side))
         update_research_display(side);
 }
 
@@ -65,7 +57,7 @@ bool research_of_side(a_side *side)
 {
     int topic = side->current_advance;
     if (topic == -3) {
-        if (!has_ai(side) && side->autoresearch)
+        if (!side_has_ai(side) && side->autoresearch)
             auto_pick_side_research(side);
         return true;
     }
@@ -87,7 +79,7 @@ bool research_of_side(a_side *side)
     if (points <= 0)
         return true;
     side->advances_done[topic] = saturated<int16_t>(side->advances_done[topic] + points);
-    if (has_display(side))
+    if (side_has_display(side))
         update_research_display(side);
     if (side->advances_done[topic] >= a_rp(topic))
         discover(side, topic);

@@ -54,15 +54,7 @@ int idle_passes = 0;
 // The name of the pass in the activity trace, compared by address.
 const char *const run_game_activity = "run_game";
 
-bool has_display(const a_side *side)
-{
-    return side->ui != nullptr || side->remote_ui != nullptr;
-}
 
-bool has_ai(const a_side *side)
-{
-    return side->ai != nullptr || side->remote_ai != nullptr;
-}
 
 template <typename Fn> void for_each_unit_of(a_side *side, Fn fn)
 {
@@ -155,7 +147,7 @@ void init_side_priorities()
         side->turn_start_time = now;
         if (g_use_side_priority() && side->priority < 0)
             side->priority = static_cast<int16_t>(std::min(next++, 32767));
-        if (has_display(side))
+        if (side_has_display(side))
             update_action_display(side, 1);
     }
     if (g_use_side_priority())
@@ -192,7 +184,7 @@ void compose_action_vectors()
                          side_desig(side), side->actionvector->numunits, cur_unit_priority);
     }
     for (a_side *side = sidelist; side != nullptr; side = side->next)
-        if (has_display(side))
+        if (side_has_display(side))
             for (a_side *other = sidelist; other != nullptr; other = other->next)
                 update_side_display(side, other, 1);
 }
@@ -201,7 +193,7 @@ void clear_ai_task_outcomes()
 {
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         if (unit->plan != nullptr && unit->plan->aicontrol && unit->side != nullptr
-            && has_ai(unit->side))
+            && side_has_ai(unit->side))
             clear_task_outcome(unit);
 }
 
@@ -220,7 +212,7 @@ void test_for_game_start()
 {
     bool any_display = false;
     for (a_side *side = sidelist; side != nullptr; side = side->next) {
-        if (!has_display(side))
+        if (!side_has_display(side))
             continue;
         any_display = true;
         if (!side_has_units(side))
@@ -256,7 +248,7 @@ void test_for_game_end()
         return;
     }
     for (a_side *side = sidelist; side != nullptr; side = side->next)
-        if (side->ingame && has_display(side))
+        if (side->ingame && side_has_display(side))
             return;
     notify_all("All sides with displays are out of the game.");
     end_the_game();
@@ -313,7 +305,7 @@ bool side_can_still_act(a_side *side)
         }
     }
     if (numatypes > 0 && g_side_can_research() && side->current_advance == -3) {
-        if (has_display(side))
+        if (side_has_display(side))
             update_research_display(side);
         for (int a = 0; a < numatypes; ++a)
             if (side->canresearch == nullptr || side->canresearch[a])
@@ -337,7 +329,7 @@ int start_turn_in_pass()
     compose_action_vectors();
     update_all_progress_displays("", -1);
     for (a_side *side = sidelist; side != nullptr; side = side->next)
-        if (has_display(side))
+        if (side_has_display(side))
             update_research_display(side);
     test_for_game_end();
     if (endofgame) {
@@ -359,7 +351,7 @@ int move_in_pass(int maxactions, int previous_taskexecs, int *actions)
     int other = 0;
     if (realtime_game())
         for (a_side *side = sidelist; side != nullptr; side = side->next)
-            if (side->ingame && has_display(side))
+            if (side->ingame && side_has_display(side))
                 update_clock_display(side, 1);
     if (all_sides_finished() || turn_time_exceeded()) {
         run_turn_end();
@@ -391,7 +383,7 @@ int move_in_pass(int maxactions, int previous_taskexecs, int *actions)
                 if (side->finishedturn)
                     continue;
                 if ((!side_can_still_act(side) && side->autofinish && !side->designer)
-                    || (!has_display(side) && !has_ai(side))) {
+                    || (!side_has_display(side) && !side_has_ai(side))) {
                     if (Debug)
                         debug_printf("run_game: %s auto-finishes.\n", side_desig(side));
                     finish_turn(side);
@@ -615,7 +607,7 @@ int act_with_unit(a_unit *unit, int budget)
         if (Debug)
             debug_printf("  Moving %s (%d/%d, buzz %d) with plan %s\n", unit_desig(unit), done,
                          budget, buzz, plan_desig(plan));
-        if (plan != nullptr && plan->aicontrol && unit->side != nullptr && has_ai(unit->side)
+        if (plan != nullptr && plan->aicontrol && unit->side != nullptr && side_has_ai(unit->side)
             && plan->last_task_outcome != TASK_UNKNOWN
             && plan->last_task_outcome != TASK_PREPPED_ACTION)
             return done;
@@ -770,7 +762,7 @@ void end_the_game()
         if (!side->see_all)
             side->may_set_show_all = 1;
         side->show_all = 1;
-        if (has_display(side)) {
+        if (side_has_display(side)) {
             update_turn_display(side, 1);
             update_side_display(side, side, 1);
         }

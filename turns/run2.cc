@@ -53,10 +53,6 @@ std::vector<std::string> requested_sides;
 // The path of the last checkpoint written.
 std::string last_checkpoint;
 
-bool has_ai(const a_side *side)
-{
-    return side->ai != nullptr || side->remote_ai != nullptr;
-}
 
 bool present(const a_obj *list)
 {
@@ -115,7 +111,7 @@ void add_requested_sides()
         if (player->ai_type_name != nullptr)
             need_ai_for_new_side = 1;
         for (a_side *s = sidelist; s != nullptr; s = s->next) {
-            if (has_ai(s) && s != side)
+            if (side_has_ai(s) && s != side)
                 ai_react_to_new_side(s, side);
             update_side_display(s, side, 1);
             notify(s, "A new side %s (played by %s) is in the game.", side_desig(side),

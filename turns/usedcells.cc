@@ -14,10 +14,6 @@
 
 namespace {
 
-bool has_ai(const a_side *side)
-{
-    return side->ai != nullptr || side->remote_ai != nullptr;
-}
 
 bool knows(const a_side *side, int a)
 {
@@ -112,7 +108,7 @@ void allocate_used_cells(a_unit *unit)
     unit->usedcells = saturated<int16_t>(used);
     // Machine-played units choose all their cells afresh; human-played
     // ones keep theirs.
-    bool afresh = side == indepside || has_ai(side);
+    bool afresh = side == indepside || side_has_ai(side);
     for_each_cell_in_reach(unit, [&](int x, int y) {
         int user = user_at(x, y);
         if (user == unit->id && afresh)

@@ -200,6 +200,17 @@ inline int32_t side_bit(int n) { return (n >= 0 && n <= MAXSIDES) ? (int32_t)1 <
 
 // Making and finding sides.
 void init_sides();
+
+// The side is played through a display, on this copy or another.
+inline bool side_has_display(const a_side *side)
+{
+    return side != nullptr && (side->ui != nullptr || side->remote_ui != nullptr);
+}
+// The side is played by a machine player, on this copy or another.
+inline bool side_has_ai(const a_side *side)
+{
+    return side != nullptr && (side->ai != nullptr || side->remote_ai != nullptr);
+}
 a_side *create_side();
 void init_side_unithead(a_side *side);
 bool side_has_units(a_side *side);
