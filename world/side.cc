@@ -189,6 +189,10 @@ int32_t parse_decimal(const char *text)
 void init_sides()
 {
     a_side *side = new_array<a_side>(1);
+    // The independents' record is filled in when the first side is made;
+    // until then its forms are empty lists, so that it may be walked.
+    side->symbol = side->instructions = side->raw_scores = lispnil;
+    side->ai_data = side->ui_data = side->units = lispnil;
     sidelist = lastside = indepside = side;
     numtotsides = numsides = nextsideid = 0;
     playerlist = last_player = nullptr;
