@@ -1,7 +1,7 @@
 ; The types of bench/autogame's economic game: the soldiers, riders and
 ; towns of "autogame", with towns that work the cells around them, grow and
-; starve, and sides that research advances from their treasuries.  Food is
-; converted into gold and wood, the people of the land may go over to
+; starve, and sides that research advances from their treasuries.  Wood is
+; converted into gold and food, the people of the land may go over to
 ; soldiers, and units produce and share what they hold.  The benchmark
 ; writes the area, the sides and the units itself.
 
@@ -75,12 +75,12 @@
 (table occupant-add-production
   (soldier food 1))
 
-; A share of each town's food is converted into gold and wood.
+; The wood a town makes is converted into gold and food.
 (table conversion
-  (food (gold wood) 1))
+  (wood (gold food) 1))
 (table conversion-default
-  (food gold 1)
-  (food wood 3))
+  (wood gold 1)
+  (wood food 3))
 
 ; The economy: units make and eat, and share with their neighbours.
 (table base-production

@@ -97,5 +97,35 @@ TEST(Digest, KnownValues)
     EXPECT_EQ(n.value, bytes.value);
 }
 
+// The economic game: towns work their cells, grow and starve, the sides
+// research from their treasuries and the people go over to soldiers.  Two
+// plays from one seed write the same saved game.
+TEST_F(TurnsTest, TheEconomicGameResearchesGrowsAndRepeats)
+{
+    pelko_test::TempDir one, two;
+    headless::autogame_options o = options(one.path(), 3);
+    o.types = "autoecon";
+    headless::autogame_figures f = headless::play_autogame(o);
+    ASSERT_TRUE(f.ok) << f.error;
+    EXPECT_EQ(f.turns_played, 20);
+    // Some side discovered an advance, and some town grew past size 1.
+    int discovered = 0, largest_town = 0;
+    for (a_side *side = side_n(1); side != nullptr; side = side->next)
+        for (int a = 0; a < numatypes; ++a)
+            discovered += side->advances_done[a] == -2;
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+        if (alive(unit) && u_advanced(unit->type))
+            largest_town = std::max<int>(largest_town, unit->size);
+    EXPECT_GT(discovered, 0);
+    EXPECT_GT(largest_town, 1);
+    std::string first = file_text(f.save_path);
+
+    o.outdir = two.path();
+    headless::autogame_figures again = headless::play_autogame(o);
+    ASSERT_TRUE(again.ok) << again.error;
+    EXPECT_EQ(again.digest, f.digest);
+    EXPECT_TRUE(first == file_text(again.save_path)) << "the saves differ";
+}
+
 }  // namespace
 }  // namespace turnstest
