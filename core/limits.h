@@ -72,3 +72,7 @@ constexpr int64_t max_area_cells_written_per_load(int64_t area_cells)
                ? area_cells * area_cells_written_per_area_cell
                : min_area_cells_written_per_load;
 }
+
+// Most player specs kept from one command line; "-e" and "-h" counts past
+// it add no more, after one message, so a huge count allocates nothing.
+constexpr int max_raw_player_specs = 1000;

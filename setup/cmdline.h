@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/limits.h"
+
 struct a_obj;
 
 enum option_match { OPTION_EXACT, OPTION_PREFIX };
@@ -52,8 +54,6 @@ extern short initially_no_ai;
 // argument and the specs "-e" and "-h" add, in order.
 extern std::string raw_default_player_spec;
 extern std::vector<std::string> raw_player_specs;
-// Most specs kept from one command line; "-e" and "-h" add no more.
-constexpr int max_raw_player_specs = 1000;
 
 // Every argument consumed so far, each after one blank.
 extern std::string args_used;
