@@ -3,8 +3,6 @@
 // from it when the game is launched.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -17,6 +15,7 @@
 #include "core/util.h"
 #include "headless/frontend.h"
 #include "tests/gdl/module_support.h"
+#include "tests/support/child.h"
 #include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 #include "world/side.h"
@@ -60,27 +59,6 @@ std::string checked()
     }
     headless::throw_init_errors(false);
     return "";
-}
-
-// Runs body in a child process in dir, its error output going to the file
-// "stderr.txt" there; the child's exit status, or -1 when it did not exit.
-template <class F> int status_of_child(const pelko_test::TempDir &dir, F body)
-{
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        if (chdir(dir.path().c_str()) != 0 || freopen("stderr.txt", "w", stderr) == nullptr)
-            _exit(3);
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 struct ErrorCase {
@@ -131,15 +109,14 @@ TEST(ValidityErrors, EachErrorEndsTheProgram)
 {
     for (const ErrorCase &c : error_cases) {
         SCOPED_TRACE(std::string(c.module ? c.module : "") + " " + c.text);
-        pelko_test::TempDir root;
-        int status = status_of_child(root, [&c] {
+        pelko_test::ChildRun run = pelko_test::run_in_child([&c] {
             reset_engine();
             load(c.module, c.text);
             warnings_logged = 1;
             check_game_validity();
         });
-        EXPECT_EQ(status, 1);
-        EXPECT_EQ(root.read("Pelko.Warnings"), std::string("INIT ERROR: ") + c.error + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.warnings, std::string("INIT ERROR: ") + c.error + "\n");
     }
 }
 
@@ -172,7 +149,7 @@ TEST(ValidityErrors, DuplicateUnitIdEndsTheProgram)
     reset_engine();
     pelko_test::TempDir root;
     root.write("units.g", units);
-    int status = status_of_child(root, [&root] {
+    pelko_test::ChildRun run = pelko_test::run_in_child([&root] {
         load("sound");
         // The error goes to the error output as the console shows it.
         use_stdio = 1;
@@ -180,9 +157,9 @@ TEST(ValidityErrors, DuplicateUnitIdEndsTheProgram)
         add_library_path(root.path().c_str());
         load_game_module(get_game_module("units"), 1);
     });
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(root.read("stderr.txt").find(want), std::string::npos) << root.read("stderr.txt");
-    EXPECT_EQ(root.read("Pelko.Warnings"), "INIT ERROR: " + want + "\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(want), std::string::npos) << run.err;
+    EXPECT_EQ(run.warnings, "INIT ERROR: " + want + "\n");
 }
 
 // The doubtful settings are warnings, and the check goes on.
