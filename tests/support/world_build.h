@@ -194,6 +194,49 @@ inline std::vector<std::string> display_calls_of(const std::string &name)
     return out;
 }
 
+// The unit with the symbol, failing the test when there is none.
+inline a_unit *unit_by_symbol(const char *sym)
+{
+    a_unit *u = find_unit_by_symbol(intern_symbol(sym));
+    EXPECT_NE(u, nullptr) << sym;
+    return u;
+}
+
+// The index of the type of each kind with the name, failing the test (and
+// answering -1) when there is none.
+inline int utype_named(const char *name)
+{
+    for (int u = 0; u < numutypes; ++u)
+        if (std::string(u_type_name(u)) == name)
+            return u;
+    ADD_FAILURE() << "no unit type " << name;
+    return -1;
+}
+inline int ttype_named(const char *name)
+{
+    for (int t = 0; t < numttypes; ++t)
+        if (std::string(t_type_name(t)) == name)
+            return t;
+    ADD_FAILURE() << "no terrain type " << name;
+    return -1;
+}
+inline int mtype_named(const char *name)
+{
+    for (int m = 0; m < nummtypes; ++m)
+        if (std::string(m_type_name(m)) == name)
+            return m;
+    ADD_FAILURE() << "no material type " << name;
+    return -1;
+}
+inline int atype_named(const char *name)
+{
+    for (int a = 0; a < numatypes; ++a)
+        if (std::string(a_type_name(a)) == name)
+            return a;
+    ADD_FAILURE() << "no advance type " << name;
+    return -1;
+}
+
 }  // namespace pelko_test
 
 #endif

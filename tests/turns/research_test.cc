@@ -18,23 +18,8 @@
 namespace turnstest {
 namespace {
 
-int atype_named(const char *name)
-{
-    for (int a = 0; a < numatypes; ++a)
-        if (std::string(a_type_name(a)) == name)
-            return a;
-    ADD_FAILURE() << "no advance " << name;
-    return -1;
-}
-
-int mtype_named(const char *name)
-{
-    for (int m = 0; m < nummtypes; ++m)
-        if (std::string(m_type_name(m)) == name)
-            return m;
-    ADD_FAILURE() << "no material " << name;
-    return -1;
-}
+using pelko_test::atype_named;
+using pelko_test::mtype_named;
 
 class Research : public TurnsTest {
   protected:

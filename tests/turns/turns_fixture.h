@@ -65,36 +65,10 @@ class TurnsTest : public pelko_test::EngineTest {
         headless::clear();
     }
 
-    static a_unit *unit(const char *sym)
-    {
-        a_unit *u = find_unit_by_symbol(intern_symbol(sym));
-        EXPECT_NE(u, nullptr) << sym;
-        return u;
-    }
-    static int utype(const char *name)
-    {
-        for (int u = 0; u < numutypes; ++u)
-            if (std::string(u_type_name(u)) == name)
-                return u;
-        ADD_FAILURE() << "no unit type " << name;
-        return -1;
-    }
-    static int ttype(const char *name)
-    {
-        for (int t = 0; t < numttypes; ++t)
-            if (std::string(t_type_name(t)) == name)
-                return t;
-        ADD_FAILURE() << "no terrain type " << name;
-        return -1;
-    }
-    static int mtype(const char *name)
-    {
-        for (int m = 0; m < nummtypes; ++m)
-            if (std::string(m_type_name(m)) == name)
-                return m;
-        ADD_FAILURE() << "no material type " << name;
-        return -1;
-    }
+    static a_unit *unit(const char *sym) { return pelko_test::unit_by_symbol(sym); }
+    static int utype(const char *name) { return pelko_test::utype_named(name); }
+    static int ttype(const char *name) { return pelko_test::ttype_named(name); }
+    static int mtype(const char *name) { return pelko_test::mtype_named(name); }
 
     // Runs passes until the movement of the first turn can begin.
     static void start_first_turn()
