@@ -7,6 +7,7 @@
 #define PELKO_SETUP_INIT_H
 
 #include "core/hooks.h"
+#include "setup/mknames.h"
 
 // Fills in every hook of core/hooks.h and the game-state writer.  The game's
 // main, the headless front end's users and every test program call it once
@@ -64,9 +65,6 @@ extern short any_auto_change_types;
 // machine-player types and the writer; the date text emptied.
 void init_data_structures();
 
-// Forgets every namer and the side library's totals.
-void init_namers();
-
 // The module played when none is named.
 extern const char *standard_game_name;
 
@@ -91,31 +89,15 @@ struct a_unit;
 // Each of the unit's stocks becomes the smaller of its type's initial
 // amount and its storage for the material.
 void init_supply(a_unit *unit);
-// The next serial number of the unit's type on its side (numbered types on
-// a side with numbers only; others keep 0).
-void assign_unit_number(a_unit *unit);
-// A proposed name from the side's namer, for a unit without one.
-void make_up_unit_name(a_unit *unit);
-
 struct a_side;
 struct a_obj;
 
-// 1 when a side other than side (the independents included) has the text
-// as its name, noun, plural noun, adjective or colour; 0 for a null or
-// empty text.
-int name_in_use(a_side *side, const char *name);
-
-// Every namer made, in the order made; null when none was.
-extern a_obj *namerlist;
-// Makes a namer holding the symbol and the method as written, appends it
-// to namerlist and answers it.
-a_obj *make_namer(a_obj *symbol, a_obj *method);
-
-// A new side for a player who joins during play, filled in with the
-// module's side defaults; null when no side can be made.
+// A new side, filled in with the module's side defaults, named and given
+// its advantage range; null (with a run error) when no side can be made.
+// Used before play and for players who join during play.
 a_side *make_up_a_side();
-// Runs the synthesis methods of the game that have not run yet (for now
-// nothing).
+// Runs the synthesis methods of "synthesis-methods" that have not run yet
+// (none once the game has run) and rebuilds "synthesis-done".
 void run_synth_methods();
 // When a synthesis method has the keyword code, stores how often it was
 // called and how often it did its work and answers 1; else answers 0.
@@ -155,9 +137,44 @@ const char *copyright_string();
 // Stage 0, as at process start.
 void reset_stages();
 
-// Builds the trial rows of sides and players (for now nothing).
+// ---- Sides, players and assignments ----
+
+// Builds the trial rows of sides and players: makes up the sides the game
+// wants, adds the players still missing and binds each row to a player.
 void make_trial_assignments();
-// 1 when the independents' side needs a player (for now 0).
+// 1 when the independents' side takes part in the game.
 int indepside_needed();
+// Makes up a side with a new machine player; answers its row, or -1.
+int add_side_and_player();
+// Gives the row's side a made-up name (n < 0) or the n-th entry of
+// "side-library".
+void rename_side_for_player(int row, int n);
+// Sets the machine-player type of the row's player (empty or null: human).
+void set_ai_for_player(int row, const char *name);
+// Swaps the players of two rows (row2 < 0: the next row that takes part);
+// answers row2, or -1 when nothing changed.
+int exchange_players(int row1, int row2);
+// Removes a side and its player during setup; 1 when removed.
+int remove_side_and_player(int number);
+// Makes the binding of players to sides final: advantages, displays,
+// designers and machine players.
+void assign_players_to_sides();
+
+// ---- Final initialisation and the starting state ----
+
+// The last start-up step before the players are bound to their sides.
+void final_init();
+// Per unit type, 1 when a unit of the type can occur in this game
+// (allocated by final_init).
+extern short *u_possible;
+// Computes every side's initial view of the world.
+void init_all_views();
+// The percentage chance that the side knows the unit at the start.
+int already_seen_chance(a_side *side, a_unit *unit);
+// Synthesis methods of the starting state; each answers 1 when it did its
+// work.
+int make_initial_materials(int calls, int runs);
+int make_weather(int calls, int runs);
+int make_random_date(int calls, int runs);
 
 #endif

@@ -22,7 +22,14 @@
 #include "world/score.h"
 #include "rules/actions.h"
 #include "gdl/write.h"
+#include "turns/run.h"
 #include "turns/run2.h"
+#include "setup/mknames.h"
+#include "setup/mkrivers.h"
+#include "setup/mkroads.h"
+#include "setup/mkterr.h"
+#include "setup/mkunits.h"
+#include "text/nlang.h"
 
 // Replaced by the synthesis methods' own default list when game setup is
 // built.
@@ -30,6 +37,83 @@ void default_synthesis_methods() { set_g_synth_methods(lispnil); }
 
 // Replaced by the namers' own, which also forgets the side library's totals.
 void init_namers() { namerlist = lispnil; }
+
+// Replaced by the namers' own: only in-order lists give names yet.
+const char *run_namer(a_obj *namer)
+{
+    a_obj *method = reinterpret_cast<a_obj *>(namer->v.ptr.data);
+    if (consp(method) && symbolp(car(method)) && strcmp(c_string(car(method)), "in-order") == 0
+        && consp(cdr(method))) {
+        const char *name = c_string(cadr(method));
+        set_cdr(method, cddr(method));
+        return name;
+    }
+    return "?no more names?";
+}
+
+// Replaced by the namers' own: numbers every unit, side by side.
+int name_units_randomly(int, int)
+{
+    sort_units(1);
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        if (side->unithead == nullptr)
+            continue;
+        for (a_unit *unit = side->unithead->next; unit != side->unithead; unit = unit->next) {
+            assign_unit_number(unit);
+            make_up_unit_name(unit);
+        }
+    }
+    return 1;
+}
+
+// Replaced by the namers' own: a side is named by its letter.
+void make_up_side_name(a_side *side)
+{
+    if (side == nullptr || side == indepside)
+        return;
+    char letter[2] = {static_cast<char>(64 + side_number(side)), '\0'};
+    char noun[8];
+    snprintf(noun, sizeof noun, "%cian", letter[0]);
+    side->name = copy_string(letter);
+    side->noun = copy_string(noun);
+}
+
+// Replaced by the final initialisation: only the world, the scores, the
+// run's bounds and the history are made ready.
+void final_init()
+{
+    init_scores();
+    final_init_world();
+    init_run();
+    start_history();
+}
+
+int already_seen_chance(a_side *side, a_unit *unit)
+{
+    bool independent = unit->side == nullptr || unit->side == indepside;
+    int16_t *chances = side == nullptr ? nullptr
+                       : independent   ? side->already_seen_independent
+                                       : side->already_seen;
+    if (chances != nullptr && chances[unit->type] >= 0)
+        return chances[unit->type];
+    return independent ? u_already_seen_indep(unit->type) : u_already_seen(unit->type);
+}
+
+// Replaced by the terrain synthesis.
+int make_fractal_terrain(int, int) { return 0; }
+int make_random_terrain(int, int) { return 0; }
+int make_earthlike_terrain(int, int) { return 0; }
+int make_maze_terrain(int, int) { return 0; }
+int name_geographical_features(int, int) { return 0; }
+void add_edge_terrain() {}
+
+// Replaced by the unit synthesis.
+int make_countries(int, int) { return 0; }
+int make_independent_units(int, int) { return 0; }
+
+// Replaced by the rivers and the roads.
+int make_rivers(int, int) { return 0; }
+int make_roads(int, int) { return 0; }
 
 // Replaced by game setup's own.
 void init_supply(a_unit *unit)

@@ -55,6 +55,14 @@ void task_desc(char *buf, size_t size, a_side *side, a_unit *unit, a_task *task)
 const char *ordinal_suffix(int n);
 // The calendar date of the turn, in a buffer the next call overwrites.
 const char *absolute_date_string(int turn);
+// Makes the date the game's first turn.
+void set_initial_date(const char *date);
+// The number of turns from the first date to the second (0 when the
+// second is not later).
+int turns_between(const char *date1, const char *date2);
+// The side's shortest title (name, adjective, noun or plural noun, else
+// "(#%d)" with its number) into buf of size bytes; answers buf.
+const char *shortest_side_title(a_side *side, char *buf, size_t size);
 
 // The event type whose name is the symbol's name, or -1.
 int find_event_type(a_obj *symbol);
@@ -85,6 +93,10 @@ void notify_all_of_resignation(a_side *side, a_side *to_side);
 void init_nlang();
 // Makes the help nodes at start-up (for now nothing).
 void init_help();
+// Appends the loaded game's help topics (for now nothing).
+void create_game_help_nodes();
+// Tells every side with a display how to get help (for now nothing).
+void notify_instructions();
 
 // The phrase buffers as at process start.
 void reset_text();

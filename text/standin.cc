@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/frontend.h"
@@ -108,6 +109,42 @@ const char *absolute_date_string(int turn)
     snprintf(datebuf, sizeof datebuf - 1, "Turn %d", turn);
     return datebuf;
 }
+
+// The calendar keeps turn numbers: a date is "Turn n" or n.
+void set_initial_date(const char *date) { set_g_initial_date(copy_string(date != nullptr ? date : "")); }
+
+namespace {
+int date_turn(const char *date)
+{
+    if (date == nullptr)
+        return 0;
+    if (strncmp(date, "Turn ", 5) == 0)
+        date += 5;
+    return atoi(date);
+}
+}  // namespace
+
+int turns_between(const char *date1, const char *date2)
+{
+    int64_t n = static_cast<int64_t>(date_turn(date2)) - date_turn(date1);
+    return n > 0 ? saturated<int>(n) : 0;
+}
+
+const char *shortest_side_title(a_side *side, char *buf, size_t size)
+{
+    if (size == 0)
+        return buf;
+    for (const char *text : {side->name, side->adjective, side->noun, side->plural_noun})
+        if (present(text)) {
+            snprintf(buf, size, "%s", text);
+            return buf;
+        }
+    snprintf(buf, size, "(#%d)", side_number(side));
+    return buf;
+}
+
+void create_game_help_nodes() {}
+void notify_instructions() {}
 
 const char *short_unit_handle(a_unit *unit)
 {
