@@ -3,6 +3,9 @@
 #ifndef PELKO_SETUP_MKTERR_H
 #define PELKO_SETUP_MKTERR_H
 
+#include <cstdint>
+#include <vector>
+
 // Synthesis methods; each answers 1 when it did its work.  The arguments
 // are the method's counts of calls and successes.
 int make_fractal_terrain(int calls, int runs);
@@ -11,8 +14,89 @@ int make_earthlike_terrain(int calls, int runs);
 int make_maze_terrain(int calls, int runs);
 int name_geographical_features(int calls, int runs);
 
+// Fix-ups shared by the terrain methods, run on the area's terrain and
+// elevation layers once the terrain layer exists.
+
+// Scatters terrain types over others by the "terrain-density" table.
+void apply_terrain_density();
+// Rewrites cells by their neighbours through "adjacent-terrain-effect";
+// leaves tmp1 holding the terrain types.
+void fix_adjacent_terrain();
+// The same, answering the number of passes made (0 when no type has an
+// effect).  After the first pass only cells whose own type or a
+// neighbour's changed in the pass before are looked at again; every other
+// cell would find no change, so passes, changes and result are those of
+// passes over the whole area.
+int fix_adjacent_terrain_passes();
 // Sets the area's outer ring to the edge terrain and smooths its
 // elevations.
 void add_edge_terrain();
+// flag nonzero: the outer ring becomes the edge terrain ("edge-terrain",
+// type 0 when no terrain type) and its elevations are smoothed; flag 0:
+// only the elevations are smoothed.
+void set_edge_terrain(int flag);
+// type -1 leaves the cell's terrain alone.
+void set_edge_cell(int x, int y, int type);
+// The mean elevation of the cell's interior neighbours, held within the
+// game's elevation bounds; no change without such a neighbour.
+void smooth_edge_elevation(int x, int y);
+// Brings every connected body of liquid cells to one elevation.
+void level_liquid_elevations();
+
+// Fractal percentile terrain and the stages it shares with other methods.
+
+// Raw field values lie in 0..field_values - 1 once a stage is done.
+constexpr int field_values = 4000;
+
+// The share of the progress display given to each stage, and the running
+// base of the display; make_blobs and smooth_layer show progress by them.
+extern int stepsize;
+extern int partdone;
+
+// Blob parameters for a field of numcells cells, computed in 64 bits:
+// density x numcells / 10000 blobs (held to the int range) of radius
+// isqrt((size x numcells / 10000) x 4 / 3) / 2.
+int blob_count(int64_t density, int64_t numcells);
+int blob_radius(int64_t size, int64_t numcells);
+// One blob's change of a cell: old + delta, delta halved (truncating) once
+// when the sum leaves 0..4000 and once more when it still does, the value
+// held to the 16-bit range so that it never wraps.
+int16_t blob_cell_value(int old, int delta);
+
+// Fills a scratch layer (a 16-bit layer of the area) with a fresh field of
+// count raised or lowered blobs and clamps it to 0..3999.
+void make_blobs(int16_t *layer, int count, int radius, int height);
+// Area cells of the layer below low become low, those at or above high
+// become high.
+void clamp_layer(int16_t *layer, int high, int low);
+// Averaging passes over the layer, through tmp3.
+void smooth_layer(int16_t *layer, int passes);
+// Clamps the layer to 0..3999 and fills table (field_values entries) with
+// the percentile of each raw value among the interior cells.
+void compute_percentiles(int16_t *layer, int *table);
+// Sets the terrain of the interior cells from the two fields and, when
+// elevations vary, their elevations.
+void assign_percentile_terrain();
+// The first cell-terrain type whose windows hold the cell's percentiles.
+int percentile_terrain_at(int x, int y);
+// Interior cells no terrain type could take in the last assignment.
+extern int unassigned_cells;
+
+// The elevation-range merge of the assignment: each type's range takes in
+// every type whose low or high end lies within it, sweep by sweep, in
+// place.  The sweeps of a type end at the first that changes nothing.
+void merge_elevation_ranges(std::vector<int> &raw_low, std::vector<int> &raw_high,
+                            std::vector<int> &elev_low, std::vector<int> &elev_high);
+
+// Seconds spent in each stage of the last fractal terrain, for the
+// benchmark; the clock never reaches the terrain.
+struct a_terrain_timing {
+    double blobs, smoothing, percentiles, assignment;
+    double density, adjacency, edge, liquids;
+};
+extern a_terrain_timing terrain_timing;
+
+// Every state of terrain synthesis as at process start.
+void reset_terrain_synthesis();
 
 #endif

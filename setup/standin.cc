@@ -100,12 +100,10 @@ int already_seen_chance(a_side *side, a_unit *unit)
 }
 
 // Replaced by the terrain synthesis.
-int make_fractal_terrain(int, int) { return 0; }
 int make_random_terrain(int, int) { return 0; }
 int make_earthlike_terrain(int, int) { return 0; }
 int make_maze_terrain(int, int) { return 0; }
 int name_geographical_features(int, int) { return 0; }
-void add_edge_terrain() {}
 
 // Replaced by the unit synthesis.
 int make_countries(int, int) { return 0; }

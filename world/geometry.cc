@@ -111,10 +111,18 @@ template <class Visit> bool ring_walk(int x0, int y0, int dist, int step, Visit 
     return ring_walk_turn(x0, y0, dist, step, turn, visit);
 }
 
+// No columns left out of any row.
+struct no_skip {
+    bool operator()(int64_t, int64_t &, int64_t &) const { return false; }
+};
+
 // The hexagon of radius dist around (x0, y0), rows ylo..yhi of the area
 // only, row by row; visit(x, y) gets every area cell (x reduced) and
-// answers false to end the walk.
-template <class Visit> void area_walk(int x0, int y0, int dist, int ylo, int yhi, Visit visit)
+// answers false to end the walk.  skip(y, lo, hi) may name one span of
+// columns lo..hi of row y that visit would refuse anyway; the walk jumps
+// over it.
+template <class Visit, class Skip = no_skip>
+void area_walk(int x0, int y0, int dist, int ylo, int yhi, Visit visit, Skip skip = Skip())
 {
     if (dist > area.maxdim)
         dist = area.maxdim;
@@ -135,7 +143,14 @@ template <class Visit> void area_walk(int x0, int y0, int dist, int ylo, int yhi
             if (xhi > hi)
                 xhi = hi;
         }
+        int64_t slo = 0, shi = -1;
+        if (!skip(y, slo, shi))
+            slo = xhi + 1;
         for (int64_t x = xlo; x <= xhi; ++x) {
+            if (x >= slo && x <= shi) {
+                x = shi;
+                continue;
+            }
             int ix = static_cast<int>(x), iy = static_cast<int>(y);
             if (in_area(ix, iy) && !visit(ix, iy))
                 return;
@@ -505,11 +520,32 @@ void apply_to_area_plus_edge(int x0, int y0, int dist, cell_apply_fn fn)
 
 void apply_to_ring(int x0, int y0, int mindist, int maxdist, cell_apply_fn fn)
 {
-    area_walk(x0, y0, maxdist, 1, area.height - 2, [=](int x, int y) {
-        if (distance(x, y, x0, y0) >= mindist)
-            fn(wrapx(x), y);
-        return true;
-    });
+    // In each row the cells nearer than mindist form one span of columns.
+    // distance measures them exactly while they lie within half the width
+    // of the centre; beyond that its wrap correction may bring a far column
+    // near, so those columns keep the test.
+    const int64_t inner = static_cast<int64_t>(mindist) - 1;
+    const int64_t half = area.width / 2;
+    auto near_span = [=](int64_t y, int64_t &lo, int64_t &hi) {
+        int64_t dy = y - y0;
+        if (inner < 0 || dy > inner || -dy > inner)
+            return false;
+        lo = static_cast<int64_t>(x0) - inner + (dy < 0 ? -dy : 0);
+        hi = static_cast<int64_t>(x0) + inner - (dy > 0 ? dy : 0);
+        if (area.xwrap) {
+            lo = std::max<int64_t>(lo, static_cast<int64_t>(x0) - half);
+            hi = std::min<int64_t>(hi, static_cast<int64_t>(x0) + half);
+        }
+        return lo <= hi;
+    };
+    area_walk(
+        x0, y0, maxdist, 1, area.height - 2,
+        [=](int x, int y) {
+            if (distance(x, y, x0, y0) >= mindist)
+                fn(wrapx(x), y);
+            return true;
+        },
+        near_span);
 }
 
 // Straight line and path.
