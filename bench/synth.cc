@@ -102,6 +102,13 @@ int run_one(const a_method &method, const a_size &size, int seed)
            "assignment %.4f, density %.4f, adjacency %.4f, edge %.4f, liquids %.4f\n",
            secs, t.blobs, t.smoothing, t.percentiles, t.assignment, t.density, t.adjacency, t.edge,
            t.liquids);
+    printf("  blobs: altitude %d of radius %d, wetness %d of radius %d\n",
+           blob_count(g_alt_blob_density(), area.numcells),
+           blob_radius(g_alt_blob_size(), area.numcells),
+           blob_count(g_wet_blob_density(), area.numcells),
+           blob_radius(g_wet_blob_size(), area.numcells));
+    printf("  passes: adjacency %d, liquids raising %d, lowering %d (height %d)\n",
+           t.adjacency_passes, t.raising_passes, t.lowering_passes, size.height);
     printf("  random draws %llu (%.1f per cell)\n", static_cast<unsigned long long>(draws),
            draws / cells);
     printf("  seconds per cell %.3e, per cell squared %.3e\n", secs / cells,

@@ -144,7 +144,7 @@ int fix_adjacent_terrain_passes()
     return passes;
 }
 
-void fix_adjacent_terrain() { fix_adjacent_terrain_passes(); }
+void fix_adjacent_terrain() { terrain_timing.adjacency_passes += fix_adjacent_terrain_passes(); }
 
 void smooth_edge_elevation(int x, int y)
 {
@@ -210,30 +210,51 @@ void level_liquid_elevations()
         int t = terrain_at(x, y);
         return valid_ttype(t) && liquid[t] != 0;
     };
+    // Terrain stays as it is while levelling: the liquid cells in the
+    // order of the passes, each with the element numbers of its
+    // neighbours, none_here where there is none and on_land for a
+    // neighbour that is not liquid.
+    constexpr int none_here = -1, on_land = -2;
+    struct a_liquid_cell {
+        int index;
+        int around[NUMDIRS];
+    };
+    std::vector<a_liquid_cell> cells;
+    for (int x = 0; x < area.width; ++x) {
+        for (int y = 0; y < area.height; ++y) {
+            if (!in_area(x, y) || !is_liquid(x, y))
+                continue;
+            a_liquid_cell cell{cell_index(x, y), {}};
+            for (int dir = 0; dir < NUMDIRS; ++dir) {
+                int nx, ny;
+                if (!point_in_dir(x, y, dir, &nx, &ny))
+                    cell.around[dir] = none_here;
+                else
+                    cell.around[dir] = is_liquid(nx, ny) ? cell_index(nx, ny) : on_land;
+            }
+            cells.push_back(cell);
+        }
+    }
+    int16_t *elev = area.elevations;
     // One phase: passes over the liquid cells, each cell and its liquid
     // neighbours brought to the level that pick answers (or left alone
     // when it answers false), in place, until a pass changes nothing.
-    auto phase = [&](auto pick) {
+    auto phase = [&](int &passes, auto pick) {
         for (int pass = 0; pass < area.height; ++pass) {
+            ++passes;
             bool changed = false;
-            for (int x = 0; x < area.width; ++x) {
-                for (int y = 0; y < area.height; ++y) {
-                    if (!in_area(x, y) || !is_liquid(x, y))
-                        continue;
-                    int e = elev_at(x, y);
-                    if (!pick(x, y, e))
-                        continue;
-                    if (elev_at(x, y) != e) {
-                        set_elev_at(x, y, e);
+            for (const a_liquid_cell &cell : cells) {
+                int e = elev[cell.index];
+                if (!pick(cell, e))
+                    continue;
+                if (elev[cell.index] != e) {
+                    elev[cell.index] = static_cast<int16_t>(e);
+                    changed = true;
+                }
+                for (int j : cell.around) {
+                    if (j >= 0 && elev[j] != e) {
+                        elev[j] = static_cast<int16_t>(e);
                         changed = true;
-                    }
-                    for (int dir = 0; dir < NUMDIRS; ++dir) {
-                        int nx, ny;
-                        if (point_in_dir(x, y, dir, &nx, &ny) && is_liquid(nx, ny)
-                            && elev_at(nx, ny) != e) {
-                            set_elev_at(nx, ny, e);
-                            changed = true;
-                        }
                     }
                 }
             }
@@ -243,24 +264,20 @@ void level_liquid_elevations()
     };
     // Raising: a cell whose neighbours are all liquid takes the highest
     // elevation among them and itself.
-    phase([&](int x, int y, int &e) {
-        for (int dir = 0; dir < NUMDIRS; ++dir) {
-            int nx, ny;
-            if (!point_in_dir(x, y, dir, &nx, &ny))
-                continue;
-            if (!is_liquid(nx, ny))
+    phase(terrain_timing.raising_passes, [&](const a_liquid_cell &cell, int &e) {
+        for (int j : cell.around) {
+            if (j == on_land)
                 return false;
-            e = std::max(e, elev_at(nx, ny));
+            if (j >= 0)
+                e = std::max(e, static_cast<int>(elev[j]));
         }
         return true;
     });
     // Lowering: the lowest among the cell and its liquid neighbours.
-    phase([&](int x, int y, int &e) {
-        for (int dir = 0; dir < NUMDIRS; ++dir) {
-            int nx, ny;
-            if (point_in_dir(x, y, dir, &nx, &ny) && is_liquid(nx, ny))
-                e = std::min(e, elev_at(nx, ny));
-        }
+    phase(terrain_timing.lowering_passes, [&](const a_liquid_cell &cell, int &e) {
+        for (int j : cell.around)
+            if (j >= 0)
+                e = std::min(e, static_cast<int>(elev[j]));
         return true;
     });
 }

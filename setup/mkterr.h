@@ -88,11 +88,13 @@ extern int unassigned_cells;
 void merge_elevation_ranges(std::vector<int> &raw_low, std::vector<int> &raw_high,
                             std::vector<int> &elev_low, std::vector<int> &elev_high);
 
-// Seconds spent in each stage of the last fractal terrain, for the
-// benchmark; the clock never reaches the terrain.
+// Seconds spent in each stage of the last fractal terrain, and the passes
+// of the adjacency and levelling steps, for the benchmark; the clock never
+// reaches the terrain.
 struct a_terrain_timing {
     double blobs, smoothing, percentiles, assignment;
     double density, adjacency, edge, liquids;
+    int adjacency_passes, raising_passes, lowering_passes;
 };
 extern a_terrain_timing terrain_timing;
 
