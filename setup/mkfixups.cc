@@ -148,6 +148,8 @@ void fix_adjacent_terrain() { terrain_timing.adjacency_passes += fix_adjacent_te
 
 void smooth_edge_elevation(int x, int y)
 {
+    if (area.elevations == nullptr)
+        return;
     int64_t sum = 0;
     int count = 0;
     for (int dir = 0; dir < NUMDIRS; ++dir) {
