@@ -263,6 +263,15 @@ void dig_passage(int x, int y, int dir)
     }
 }
 
+void thin_maze_passages()
+{
+    for (int x = 0; x < area.width; ++x)
+        for (int y = 1; y <= area.height - 2; ++y)
+            if (inside_area(x, y) && maze_passage_type(terrain_at(x, y))
+                && count_passage_neighbours(x, y) > 4)
+                set_terrain_at(x, y, random_solid_type());
+}
+
 int make_maze_terrain(int, int)
 {
     if (area.terrain != nullptr)
@@ -314,11 +323,7 @@ int make_maze_terrain(int, int)
                 dig_passage(x, y, dir);
             }
         }
-        for (int x = 0; x < area.width; ++x)
-            for (int y = 1; y <= area.height - 2; ++y)
-                if (inside_area(x, y) && maze_passage_type(terrain_at(x, y))
-                    && count_passage_neighbours(x, y) > 4)
-                    set_terrain_at(x, y, random_solid_type());
+        thin_maze_passages();
     }
     add_edge_terrain();
     finish_lengthy_process();

@@ -54,5 +54,8 @@ int dig_path_cell(int x, int y, int dir);
 // each to its end before the next, in the order of a recursive dig.
 void dig_passage(int x, int y, int dir);
 int count_passage_neighbours(int x, int y);
+// Fills again, in place and column by column, every interior passage cell
+// with five or six open neighbours.
+void thin_maze_passages();
 
 #endif
