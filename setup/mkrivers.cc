@@ -109,8 +109,29 @@ void start_border_river(int x, int y, int t)
         run_border_river(x, y, a, t);
 }
 
-// The direction a connection river takes from (x, y) after coming in by
-// prev (-1 at its source), or -1 when it ends there.
+void run_connection_river(int x, int y, int t)
+{
+    int prev = -1;
+    for (int step = 0; step < max_connection_river_steps; ++step) {
+        const int d = connection_river_step(x, y, prev, t);
+        if (d < 0)
+            return;
+        int nx, ny;
+        point_in_dir(x, y, d, &nx, &ny);
+        const bool last = aux_terrain_at(nx, ny, t) != 0
+                          || (area.elevations == nullptr && t_liquid(terrain_at(nx, ny)));
+        if (!(t_liquid(terrain_at(x, y)) && t_liquid(terrain_at(nx, ny))))
+            set_connection_at(x, y, d, t, 1);
+        x = nx;
+        y = ny;
+        prev = d;
+        if (last || !inside_area(x, y))
+            return;
+    }
+}
+
+}  // namespace
+
 int connection_river_step(int x, int y, int prev, int t)
 {
     if (area.elevations != nullptr) {
@@ -144,29 +165,6 @@ int connection_river_step(int x, int y, int prev, int t)
     }
     return select_by_weight(weights, NUMDIRS);
 }
-
-void run_connection_river(int x, int y, int t)
-{
-    int prev = -1;
-    for (int step = 0; step < max_connection_river_steps; ++step) {
-        const int d = connection_river_step(x, y, prev, t);
-        if (d < 0)
-            return;
-        int nx, ny;
-        point_in_dir(x, y, d, &nx, &ny);
-        const bool last = aux_terrain_at(nx, ny, t) != 0
-                          || (area.elevations == nullptr && t_liquid(terrain_at(nx, ny)));
-        if (!(t_liquid(terrain_at(x, y)) && t_liquid(terrain_at(nx, ny))))
-            set_connection_at(x, y, d, t, 1);
-        x = nx;
-        y = ny;
-        prev = d;
-        if (last || !inside_area(x, y))
-            return;
-    }
-}
-
-}  // namespace
 
 int elevation_in_dir(int x, int y, int d)
 {

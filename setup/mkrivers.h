@@ -24,6 +24,11 @@ int edge_elevation(int x, int y, int d);
 // Lays one edge of border river t unless the river has met liquid terrain.
 void lay_river_border(int x, int y, int d, int t);
 
+// The direction connection river t takes from (x, y) after coming in by
+// prev (-1 at its source): downhill or level with elevations, else drawn
+// by weights that never lead straight back; -1 when it ends there.
+int connection_river_step(int x, int y, int prev, int t);
+
 // Sources counted and rivers expected in the current run, and whether the
 // border river being drawn has met liquid terrain.
 extern int64_t river_sources, expected_rivers;
