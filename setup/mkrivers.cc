@@ -51,8 +51,8 @@ void count_source()
 {
     ++river_sources;
     if (river_sources % 5 == 0)
-        announce_progress(
-            static_cast<int>(std::min<int64_t>(river_sources * 100 / expected_rivers, INT_MAX)));
+        announce_progress(static_cast<int>(std::min<int64_t>(
+            river_sources * 100 / std::max<int64_t>(1, expected_rivers), INT_MAX)));
 }
 
 // The river of border type t flows on from edge a of (x, y), at most

@@ -394,6 +394,26 @@ TEST_F(RiversTest, ConnectionRiversEndInLiquid)
     });
 }
 
+// Without elevations a source that already has the river starts none and
+// ends the sources of its column; with elevations the column goes on.
+TEST_F(RiversTest, ASourceOnARiverEndsItsColumnWithoutElevations)
+{
+    struct case_t {
+        bool elevations;
+        int64_t sources;
+    } cases[] = {{false, 2}, {true, 3}};
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.elevations ? "elevations" : "flat");
+        land_area(12, 10, false, c.elevations);
+        for (int y : {2, 3, 6})
+            set_terrain_at(5, y, spring);
+        set_connection_at(5, 3, 1, creek, 1);
+        init_xrandom(6);
+        make_connection_rivers(creek);
+        EXPECT_EQ(river_sources, c.sources);
+    }
+}
+
 // The river sum in 64 bits: 10000 on each of more than 214,748 cells
 // passes 32 bits, and the rivers are still made.
 TEST_F(RiversTest, TheChanceSumOfALargeAreaStaysPositive)
