@@ -437,15 +437,11 @@ TEST_F(MazeTest, FixedSeedGivesTheRecordedInterior)
     };
     for (const case_t &c : cases) {
         SCOPED_TRACE(c.wrap ? "wrapping" : "hexagonal");
-        uint64_t digests[2];
-        for (uint64_t &digest : digests) {
+        synthtest::expect_recorded_digest(c.digest, [&] {
             synthtest::load_on_area("maze-mix", 40, 24, c.wrap);
             init_xrandom(2024);
-            ASSERT_EQ(make_maze_terrain(0, 0), 1);
-            digest = synthtest::interior_digest();
-        }
-        EXPECT_EQ(digests[0], digests[1]);
-        EXPECT_EQ(digests[0], c.digest) << std::hex << digests[0];
+            return make_maze_terrain(0, 0);
+        });
     }
 }
 

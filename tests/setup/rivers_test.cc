@@ -428,24 +428,27 @@ TEST_F(RiversTest, TheChanceSumOfALargeAreaStaysPositive)
 }
 
 // Draws on tiny areas, counted by hand: border rivers one per interior
-// cell; connection rivers of chance 5000 one per cell for the source and,
-// on a flat area of one terrain, one per step.
+// cell for the source and none for the walk; connection rivers with
+// elevations one per cell for a chance of 5000 (probability 50), none for
+// 50 (probability 0) or 10000 (certain), and none for the downhill steps.
 TEST_F(RiversTest, DrawsOnTinyAreasMatchTheHandCount)
 {
     struct case_t {
         bool wrap;
-        int cells;
-    } cases[] = {{false, 7}, {true, 12}};
+        int chance;
+        uint64_t draws;
+    } cases[] = {
+        {false, 50, 7},     {false, 5000, 7 + 7}, {false, 10000, 7},
+        {true, 50, 12},     {true, 5000, 12 + 12}, {true, 10000, 12},
+    };
     for (const case_t &c : cases) {
-        SCOPED_TRACE(c.wrap ? "wrapping" : "hexagonal");
+        SCOPED_TRACE(testing::Message() << (c.wrap ? "wrapping " : "hexagonal ") << c.chance);
         land_area(6, 4, c.wrap, true);
-        ASSERT_EQ(synthtest::interior_count(), c.cells);
-        ttypes[land].river_chance = 50;
+        ttypes[land].river_chance = static_cast<int16_t>(c.chance);
         init_xrandom(3);
-        uint64_t before = random_draws;
+        const uint64_t before = random_draws;
         ASSERT_EQ(make_rivers(0, 0), 1);
-        // Border: one each; connection: chance 50 / 100 = 0 draws nothing.
-        EXPECT_EQ(random_draws - before, static_cast<uint64_t>(c.cells));
+        EXPECT_EQ(random_draws - before, c.draws);
     }
 }
 
@@ -464,19 +467,15 @@ TEST_F(RiversTest, FixedSeedGivesTheRecordedRivers)
     };
     for (const case_t &c : cases) {
         SCOPED_TRACE(testing::Message() << c.wrap << c.elevations);
-        uint64_t digests[2];
-        for (uint64_t &digest : digests) {
+        synthtest::expect_recorded_digest(c.digest, [&] {
             land_area(40, 24, c.wrap, c.elevations);
             for (int x = 25; x < 31; ++x)
                 for (int y = 8; y < 14; ++y)
                     set_terrain_at(x, y, lake);
             ttypes[land].river_chance = 400;
             init_xrandom(2024);
-            ASSERT_EQ(make_rivers(0, 0), 1);
-            digest = synthtest::interior_digest();
-        }
-        EXPECT_EQ(digests[0], digests[1]);
-        EXPECT_EQ(digests[0], c.digest) << std::hex << digests[0];
+            return make_rivers(0, 0);
+        });
     }
 }
 

@@ -3,6 +3,8 @@
 #ifndef PELKO_TESTS_SETUP_SYNTH_SUPPORT_H
 #define PELKO_TESTS_SETUP_SYNTH_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 
@@ -59,6 +61,20 @@ inline uint64_t interior_digest()
                 h.add(aux_terrain_at(x, y, t));
     });
     return h.value;
+}
+
+// Builds the world twice with make (a fresh load, a seed and the method,
+// answering the method's result) and checks that both runs give the
+// recorded digest of the interior.
+template <class F> void expect_recorded_digest(uint64_t recorded, F make)
+{
+    uint64_t digests[2];
+    for (uint64_t &digest : digests) {
+        ASSERT_EQ(make(), 1);
+        digest = interior_digest();
+    }
+    EXPECT_EQ(digests[0], digests[1]);
+    EXPECT_EQ(digests[0], recorded) << std::hex << digests[0];
 }
 
 }  // namespace synthtest
