@@ -30,6 +30,7 @@
 #include "rules/move.h"
 #include "rules/rules.h"
 #include "setup/cmdline.h"
+#include "setup/mkrivers.h"
 #include "setup/mkterr.h"
 #include "text/nlang.h"
 #include "turns/advanced.h"
@@ -105,6 +106,8 @@ const a_reset_row reset_table[] = {
     {"command line", reset_cmdline},
     {"stages", reset_stages},
     {"net", reset_net},
+    {"maze terrain", reset_maze_terrain},
+    {"rivers", reset_rivers},
     {"setup", reset_setup},
     {"terrain synthesis", reset_terrain_synthesis},
     {"globals", reset_generic},

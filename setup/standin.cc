@@ -100,9 +100,7 @@ int already_seen_chance(a_side *side, a_unit *unit)
 }
 
 // Replaced by the terrain synthesis.
-int make_random_terrain(int, int) { return 0; }
 int make_earthlike_terrain(int, int) { return 0; }
-int make_maze_terrain(int, int) { return 0; }
 int name_geographical_features(int, int) { return 0; }
 
 // Replaced by the unit synthesis.
@@ -110,7 +108,6 @@ int make_countries(int, int) { return 0; }
 int make_independent_units(int, int) { return 0; }
 
 // Replaced by the rivers and the roads.
-int make_rivers(int, int) { return 0; }
 int make_roads(int, int) { return 0; }
 
 // Replaced by game setup's own.
