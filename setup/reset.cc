@@ -30,6 +30,7 @@
 #include "rules/move.h"
 #include "rules/rules.h"
 #include "setup/cmdline.h"
+#include "setup/synth.h"
 #include "text/nlang.h"
 #include "turns/advanced.h"
 #include "turns/losses.h"
@@ -104,6 +105,8 @@ const a_reset_row reset_table[] = {
     {"command line", reset_cmdline},
     {"stages", reset_stages},
     {"net", reset_net},
+    {"synthesis", reset_synth},
+    {"final initialisation", reset_final_init},
     {"setup", reset_setup},
     {"globals", reset_generic},
     {"tables", reset_tables},
