@@ -206,7 +206,7 @@ void init_all_views()
 
 int make_initial_materials(int, int)
 {
-    if (area.terrain == nullptr)
+    if (area.terrain == nullptr || tmp_t_array == nullptr)
         return 0;
     int made = 0;
     for (int m = 0; m < nummtypes; ++m) {

@@ -177,14 +177,22 @@ TEST_F(SynthTest, NothingRunsAgainAfterAFailureOrOnceTheGameHasRun)
     EXPECT_EQ(printed(g_synth_done()), "((make-random-date 1 0))");
     EXPECT_STREQ(g_initial_date(), "");
 
+    // A side joins during play: the list has grown meanwhile, a saved
+    // record lies about, yet nothing runs and the counts stay.
     load_world("(make-weather make-initial-materials)");
-    gameinited = 1;
-    set_g_synth_done(modtest::parse("((make-weather 4 2))"));
     run_synth_methods();
-    // The loaded record is not taken over once the game has run.
-    EXPECT_EQ(printed(g_synth_done()), "((make-weather 0 0) (make-initial-materials 0 0))");
-    EXPECT_EQ(area.clouds, nullptr);
-    EXPECT_FALSE(cell_material_defined(pelko_test::mtype_named("food")));
+    EXPECT_EQ(printed(g_synth_done()), "((make-weather 1 1) (make-initial-materials 1 1))");
+    gameinited = 1;
+    set_g_synth_methods(modtest::parse("(make-weather make-random-date make-initial-materials)"));
+    set_g_synth_done(modtest::parse("((make-weather 4 2))"));
+    set_g_initial_date_min("1");
+    set_g_initial_date_max("9");
+    uint64_t before = random_draws;
+    run_synth_methods();
+    EXPECT_EQ(printed(g_synth_done()),
+              "((make-weather 1 1) (make-random-date 0 0) (make-initial-materials 1 1))");
+    EXPECT_EQ(random_draws, before);
+    EXPECT_STREQ(g_initial_date(), "");
 }
 
 TEST_F(SynthTest, UsesAreReadByKeywordAndForgottenByTheReset)
