@@ -381,4 +381,50 @@ TEST_F(ViewsTest, RandomDateNeedsBothBoundsAndNoDate)
     }
 }
 
+// A side's own chance for a type wins over the type's, when it has one;
+// units of the independents use the independent chances.
+TEST_F(ViewsTest, AlreadySeenChanceTakesTheSidesOwnFirst)
+{
+    load("views-field");
+    int tower = utype_named("tower");
+    utypes[tower].already_seen = 30;
+    utypes[tower].already_seen_independent = 70;
+    a_side *north = side_n(1);
+    a_unit *unit = find_unit(2);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_EQ(north->already_seen, nullptr);
+    ASSERT_EQ(north->already_seen_independent, nullptr);
+    // The side's arrays live in the test and are taken back at the end.
+    std::vector<int16_t> own, own_independent;
+    struct Case {
+        const char *what;
+        bool independent;
+        int own, own_independent;  // -2: the side has no array
+        int want;
+    } cases[] = {
+        {"no arrays", false, -2, -2, 30},
+        {"no arrays, independent", true, -2, -2, 70},
+        {"entry unset", false, -1, 5, 30},
+        {"own entry", false, 0, 90, 0},
+        {"own independent entry", true, 10, 90, 90},
+        {"independent entry unset", true, 10, -1, 70},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        own.assign(numutypes, -1);
+        own_independent.assign(numutypes, -1);
+        north->already_seen = c.own == -2 ? nullptr : own.data();
+        north->already_seen_independent = c.own_independent == -2 ? nullptr : own_independent.data();
+        if (c.own != -2)
+            north->already_seen[tower] = static_cast<int16_t>(c.own);
+        if (c.own_independent != -2)
+            north->already_seen_independent[tower] = static_cast<int16_t>(c.own_independent);
+        unit->side = c.independent ? indepside : side_n(2);
+        EXPECT_EQ(already_seen_chance(north, unit), c.want);
+        EXPECT_EQ(already_seen_chance(nullptr, unit), c.independent ? 70 : 30);
+    }
+    unit->side = side_n(2);
+    north->already_seen = north->already_seen_independent = nullptr;
+}
+
 }  // namespace
