@@ -22,8 +22,8 @@ void reset_engine();
 // Makes the designator buffers exist.
 void prealloc_debug();
 
-// Sets "synthesis-methods" to the default list of synthesis methods (for
-// now the empty list).
+// Sets "synthesis-methods" to the default list: every synthesis method on
+// by default, in the order of the methods' table.
 void default_synthesis_methods();
 
 // Checks a loaded design: closes the four index types, places the units the

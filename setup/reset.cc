@@ -32,6 +32,7 @@
 #include "setup/cmdline.h"
 #include "setup/mkrivers.h"
 #include "setup/mkterr.h"
+#include "setup/synth.h"
 #include "text/nlang.h"
 #include "turns/advanced.h"
 #include "turns/losses.h"
@@ -108,6 +109,8 @@ const a_reset_row reset_table[] = {
     {"net", reset_net},
     {"maze terrain", reset_maze_terrain},
     {"rivers", reset_rivers},
+    {"synthesis", reset_synth},
+    {"final initialisation", reset_final_init},
     {"setup", reset_setup},
     {"terrain synthesis", reset_terrain_synthesis},
     {"globals", reset_generic},

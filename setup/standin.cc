@@ -31,10 +31,6 @@
 #include "setup/mkunits.h"
 #include "text/nlang.h"
 
-// Replaced by the synthesis methods' own default list when game setup is
-// built.
-void default_synthesis_methods() { set_g_synth_methods(lispnil); }
-
 // Replaced by the namers' own, which also forgets the side library's totals.
 void init_namers() { namerlist = lispnil; }
 
@@ -78,27 +74,6 @@ void make_up_side_name(a_side *side)
     side->noun = copy_string(noun);
 }
 
-// Replaced by the final initialisation: only the world, the scores, the
-// run's bounds and the history are made ready.
-void final_init()
-{
-    init_scores();
-    final_init_world();
-    init_run();
-    start_history();
-}
-
-int already_seen_chance(a_side *side, a_unit *unit)
-{
-    bool independent = unit->side == nullptr || unit->side == indepside;
-    int16_t *chances = side == nullptr ? nullptr
-                       : independent   ? side->already_seen_independent
-                                       : side->already_seen;
-    if (chances != nullptr && chances[unit->type] >= 0)
-        return chances[unit->type];
-    return independent ? u_already_seen_indep(unit->type) : u_already_seen(unit->type);
-}
-
 // Replaced by the terrain synthesis.
 int make_earthlike_terrain(int, int) { return 0; }
 int name_geographical_features(int, int) { return 0; }
@@ -109,16 +84,6 @@ int make_independent_units(int, int) { return 0; }
 
 // Replaced by the rivers and the roads.
 int make_roads(int, int) { return 0; }
-
-// Replaced by game setup's own.
-void init_supply(a_unit *unit)
-{
-    if (unit->supply == nullptr)
-        return;
-    for (int m = 0; m < nummtypes; ++m)
-        unit->supply[m] = static_cast<int16_t>(
-            std::min(um_initial(unit->type, m), um_storage_x(unit->type, m)));
-}
 
 // Replaced by game setup's own.
 void assign_unit_number(a_unit *unit)
@@ -162,28 +127,6 @@ a_side *make_up_a_side()
     if (side != nullptr && side_defaults != nullptr)
         fill_in_side(side, side_defaults, 0);
     return side;
-}
-
-// Replaced by the synthesis driver.
-void run_synth_methods() {}
-
-// Replaced by the synthesis driver's table, whose rows count their uses;
-// until then the methods are known by name and none has run.
-int get_synth_method_uses(int keyword, int *calls, int *runs)
-{
-    static const int methods[] = {
-        K_MAKE_FRACTAL_PERCENTILE_TERRAIN, K_MAKE_RANDOM_TERRAIN, K_MAKE_EARTHLIKE_TERRAIN,
-        K_MAKE_MAZE_TERRAIN, K_MAKE_RIVERS, K_MAKE_COUNTRIES, K_MAKE_INDEPENDENT_UNITS,
-        K_MAKE_INITIAL_MATERIALS, K_NAME_UNITS_RANDOMLY, K_NAME_GEOGRAPHICAL_FEATURES,
-        K_MAKE_ROADS, K_MAKE_WEATHER, K_MAKE_RANDOM_DATE,
-    };
-    for (int method : methods) {
-        if (method == keyword) {
-            *calls = *runs = 0;
-            return 1;
-        }
-    }
-    return 0;
 }
 
 a_obj *namerlist = nullptr;

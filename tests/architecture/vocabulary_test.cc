@@ -22,6 +22,7 @@
 #include "plans/task.h"
 #include "rules/actions.h"
 #include "setup/cmdline.h"
+#include "setup/synth.h"
 
 namespace {
 
@@ -164,6 +165,19 @@ const figure figures[] = {
          int n = 0;
          for (int i = 0; i < NUMOPTIONS; ++i)
              n += option_table[i].match == OPTION_PREFIX;
+         return n;
+     }},
+    {"synthesis method rows", 13, [] {
+         int n = 0;
+         while (synthmethods[n].key >= 0)
+             ++n;
+         return n;
+     }},
+    {"NUMSYNTHMETHODS", 13, [] { return NUMSYNTHMETHODS; }},
+    {"synthesis methods on by default", 9, [] {
+         int n = 0;
+         for (int i = 0; i < NUMSYNTHMETHODS; ++i)
+             n += synthmethods[i].dflt != 0;
          return n;
      }},
     {"NUMTYPEKINDS", 4, [] { return NUMTYPEKINDS; }},
