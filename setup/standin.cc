@@ -35,49 +35,6 @@
 // built.
 void default_synthesis_methods() { set_g_synth_methods(lispnil); }
 
-// Replaced by the namers' own, which also forgets the side library's totals.
-void init_namers() { namerlist = lispnil; }
-
-// Replaced by the namers' own: only in-order lists give names yet.
-const char *run_namer(a_obj *namer)
-{
-    a_obj *method = reinterpret_cast<a_obj *>(namer->v.ptr.data);
-    if (consp(method) && symbolp(car(method)) && strcmp(c_string(car(method)), "in-order") == 0
-        && consp(cdr(method))) {
-        const char *name = c_string(cadr(method));
-        set_cdr(method, cddr(method));
-        return name;
-    }
-    return "?no more names?";
-}
-
-// Replaced by the namers' own: numbers every unit, side by side.
-int name_units_randomly(int, int)
-{
-    sort_units(1);
-    for (a_side *side = sidelist; side != nullptr; side = side->next) {
-        if (side->unithead == nullptr)
-            continue;
-        for (a_unit *unit = side->unithead->next; unit != side->unithead; unit = unit->next) {
-            assign_unit_number(unit);
-            make_up_unit_name(unit);
-        }
-    }
-    return 1;
-}
-
-// Replaced by the namers' own: a side is named by its letter.
-void make_up_side_name(a_side *side)
-{
-    if (side == nullptr || side == indepside)
-        return;
-    char letter[2] = {static_cast<char>(64 + side_number(side)), '\0'};
-    char noun[8];
-    snprintf(noun, sizeof noun, "%cian", letter[0]);
-    side->name = copy_string(letter);
-    side->noun = copy_string(noun);
-}
-
 // Replaced by the final initialisation: only the world, the scores, the
 // run's bounds and the history are made ready.
 void final_init()
@@ -125,39 +82,6 @@ void init_supply(a_unit *unit)
             std::min(um_initial(unit->type, m), um_storage_x(unit->type, m)));
 }
 
-// Replaced by game setup's own.
-void assign_unit_number(a_unit *unit)
-{
-    a_side *side = unit->side;
-    if (side == nullptr || side == indepside || !u_assign_number(unit->type)
-        || side->next_numbers == nullptr) {
-        set_unit_number(unit, 0);
-        return;
-    }
-    // The counter stays at the highest number once it gets there.
-    int16_t &next = side->next_numbers[unit->type];
-    set_unit_number(unit, next);
-    next = saturated<int16_t>(next + 1);
-}
-
-// Replaced by game setup's own; without namers no name is made up.
-void make_up_unit_name(a_unit *) {}
-
-int name_in_use(a_side *side, const char *name)
-{
-    if (name == nullptr || name[0] == '\0')
-        return 0;
-    for (a_side *side2 = sidelist; side2 != nullptr; side2 = side2->next) {
-        if (side2 == side)
-            continue;
-        for (const char *text : {side2->name, side2->noun, side2->plural_noun,
-                                 side2->adjective, side2->color})
-            if (text != nullptr && strcmp(text, name) == 0)
-                return 1;
-    }
-    return 0;
-}
-
 // Replaced by game setup's own, which also names the side.
 a_side *make_up_a_side()
 {
@@ -189,24 +113,6 @@ int get_synth_method_uses(int keyword, int *calls, int *runs)
         }
     }
     return 0;
-}
-
-a_obj *namerlist = nullptr;
-
-a_obj *make_namer(a_obj *symbol, a_obj *method)
-{
-    // The pointer object keeps the method form in its data word.
-    a_obj *namer = new_pointer(symbol, reinterpret_cast<char *>(method));
-    a_obj *cell = cons(namer, lispnil);
-    if (namerlist == nullptr || namerlist == lispnil) {
-        namerlist = cell;
-    } else {
-        a_obj *last = namerlist;
-        while (consp(cdr(last)))
-            last = cdr(last);
-        set_cdr(last, cell);
-    }
-    return namer;
 }
 
 // Replaced by the players' set-up: no trial rows are made yet.
