@@ -76,3 +76,24 @@ constexpr int64_t max_area_cells_written_per_load(int64_t area_cells)
 // Most player specs kept from one command line; "-e" and "-h" counts past
 // it add no more, after one message, so a huge count allocates nothing.
 constexpr int max_raw_player_specs = 1000;
+
+// Names made by namers.  A grammar builds each name in a text of
+// grammar_name_size characters, the terminator included, so a longer name
+// is cut; a "reject" form tries at most max_reject_tries times.  A side's
+// name and noun made from a namer's name or a letter are cut to fit
+// side_name_size characters with the terminator; a side's names are picked
+// from the side library, the side namer and the colour library at most
+// side_name_tries_per_side times the number of sides.
+constexpr int grammar_name_size = 500;
+constexpr int max_reject_tries = 100;
+constexpr int side_name_size = 255;
+constexpr int side_name_tries_per_side = 100;
+
+// A grammar's own depth limit bounds only how deep its forms nest; a rule
+// whose body is a symbol, or a grammar that names another, does not count
+// against it.  So the expansion of one name, grammars run from inside
+// others included, holds at most max_grammar_nesting levels in progress at
+// once and takes at most max_grammar_steps steps; past either it stops and
+// the name keeps what it has.
+constexpr int max_grammar_nesting = 1000;
+constexpr int max_grammar_steps = 100 * 1000;

@@ -9,16 +9,22 @@ struct a_obj;
 struct a_side;
 struct a_unit;
 
-// Every namer made, in the order made; null when none was.
+// Every namer made, in the order made (null before init_namers), and its
+// last cell, where the next is appended.
 extern a_obj *namerlist;
+extern a_obj *lastnamer;
 
-// Forgets every namer and the side library's totals.
+// Forgets every namer and the weight totals of the side and colour
+// libraries.
 void init_namers();
 // Makes a namer holding the symbol and the method as written, appends it
 // to namerlist and answers it.
 a_obj *make_namer(a_obj *symbol, a_obj *method);
 // One new name from the namer, or one of the texts that signal trouble
-// ("?format?", "?type?", "?method?", "?no more names?").
+// ("?format?", "?type?", "?method?", "?no more names?").  A namer asked
+// again while it runs (through a grammar or the default namer) is not run
+// again: a grammar takes its symbol's text, and the default namer gives
+// "?no more names?".  A value that is not a namer gives "?format?".
 const char *run_namer(a_obj *namer);
 
 // The namer name for the unit: its side's "unit-namers" entry for its
@@ -42,5 +48,8 @@ void make_up_side_name(a_side *side);
 // as its name, noun, plural noun, adjective or colour; 0 for a null or
 // empty text.
 int name_in_use(a_side *side, const char *name);
+
+// No namers, no totals and no name being made, as at process start.
+void reset_namers();
 
 #endif

@@ -33,6 +33,7 @@
 #include "setup/mkrivers.h"
 #include "setup/mkterr.h"
 #include "setup/synth.h"
+#include "setup/mknames.h"
 #include "text/nlang.h"
 #include "turns/advanced.h"
 #include "turns/losses.h"
@@ -113,6 +114,7 @@ const a_reset_row reset_table[] = {
     {"final initialisation", reset_final_init},
     {"setup", reset_setup},
     {"terrain synthesis", reset_terrain_synthesis},
+    {"namers", reset_namers},
     {"globals", reset_generic},
     {"tables", reset_tables},
     {"types", reset_types},

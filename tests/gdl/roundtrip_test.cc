@@ -548,10 +548,13 @@ TEST_F(RoundTrip, NumbersAtTheirLimitsReadBackTheSame)
         EXPECT_EQ(one->next_numbers[0], c.v > 0 ? hi16 : 1);
         const int16_t next = std::max<int16_t>(c.supply, 4);
         EXPECT_EQ(two->next_numbers[0], next);
-        // Numbers handed out stop at the highest.
+        // Numbers handed out stop at the highest (a unit that has a number
+        // keeps it, so the unit gives its number up each time).
         a_unit *other = unit_with_id(5);
+        set_unit_number(other, 0);
         assign_unit_number(other);
         EXPECT_EQ(other->number, next);
+        set_unit_number(other, 0);
         assign_unit_number(other);
         EXPECT_EQ(other->number, std::min(next + 1, 32767));
         EXPECT_EQ(two->next_numbers[0], std::min(next + 2, 32767));
