@@ -158,17 +158,6 @@ int name_in_use(a_side *side, const char *name)
     return 0;
 }
 
-// Replaced by game setup's own, which also names the side.
-a_side *make_up_a_side()
-{
-    if (numsides >= g_sides_max())
-        return nullptr;
-    a_side *side = create_side();
-    if (side != nullptr && side_defaults != nullptr)
-        fill_in_side(side, side_defaults, 0);
-    return side;
-}
-
 // Replaced by the synthesis driver.
 void run_synth_methods() {}
 
@@ -208,9 +197,3 @@ a_obj *make_namer(a_obj *symbol, a_obj *method)
     }
     return namer;
 }
-
-// Replaced by the players' set-up: no trial rows are made yet.
-void make_trial_assignments() {}
-
-// Replaced by the players' set-up.
-int indepside_needed() { return 0; }

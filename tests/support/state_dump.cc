@@ -614,11 +614,8 @@ void start_fresh_game(const std::string &libdir)
 void start_up_loaded_game()
 {
     check_game_validity();
-    // Each side's player plays the side, as the players' assignment to the
-    // sides leaves them.
-    for (a_side *side = sidelist; side != nullptr; side = side->next)
-        if (side->player != nullptr)
-            side->player->side = side;
+    // The players are bound to the sides as the player-setup stage does.
+    make_trial_assignments();
     calculate_world_globals();
     init_scores();
 }
