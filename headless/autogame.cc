@@ -177,12 +177,16 @@ autogame_figures play_autogame(const autogame_options &o)
             figures.error += "\n  " + report.text;
         return figures;
     }
+    // The launch's pass starts the first turn: it is timed as a turn start
+    // and its units counted like those of the turns the driver starts.
+    timing t{&figures, clock_type::now(), 0, 0, 0};
+    before_pass(&t);
     if (!launch_game()) {
         figures.error = "the generated game has no side to show";
         return figures;
     }
+    after_pass(&t, 0);
 
-    timing t{&figures, clock_type::now(), 0, 0, 0};
     drive_options d;
     d.budget = 10;
     d.until_turn = o.turns;

@@ -76,6 +76,7 @@ void make_up_side_name(a_side *side)
     snprintf(noun, sizeof noun, "%cian", letter[0]);
     side->name = copy_string(letter);
     side->noun = copy_string(noun);
+    side->plural_noun = copy_string(plural_form(noun));
 }
 
 // Replaced by the final initialisation: only the world, the scores, the

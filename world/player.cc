@@ -147,6 +147,9 @@ void unlink_player(a_player *player)
 void set_player_id(a_player *player, int id)
 {
     player->id = static_cast<int16_t>(id);
+    // A player added later must not take an id given here.
+    if (id >= nextplayerid)
+        nextplayerid = id + 1;
     uint64_t place = 0;
     if (players_by_id.place_of(player, &place))
         players_by_id.put(player, player->id, place);
