@@ -35,15 +35,21 @@ std::vector<std::string> launch_args(std::vector<std::string> players)
     return words;
 }
 
-// Runs the whole start of the program on the words.
-void start_and_launch(std::vector<std::string> words)
+// Runs the start-up, or the whole start of the program, on the words.
+void start(std::vector<std::string> words, bool and_launch)
 {
     std::vector<char *> argv;
     for (std::string &word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    headless::start_up_and_launch(static_cast<int>(words.size()), argv.data());
+    if (and_launch)
+        headless::start_up_and_launch(static_cast<int>(words.size()), argv.data());
+    else
+        headless::start_up(static_cast<int>(words.size()), argv.data());
 }
+
+void start_only(std::vector<std::string> words) { start(std::move(words), false); }
+void start_and_launch(std::vector<std::string> words) { start(std::move(words), true); }
 
 int count_calls(const std::string &name, a_side *side)
 {
@@ -60,12 +66,7 @@ TEST_F(Launch, OneDisplayPlayerReachesTheFirstTurn)
     throw_command_line_exits(true);
     headless::throw_init_errors(true);
     wall_clock = pinned_clock;
-    std::vector<std::string> words = launch_args({"Ann@headless", ",mplayer"});
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    headless::start_up(static_cast<int>(words.size()), argv.data());
+    start_only(launch_args({"Ann@headless", ",mplayer"}));
     ASSERT_EQ(current_stage, STAGE_PLAYER_SETUP);
     EXPECT_EQ(headless::display_side(), nullptr);
     ASSERT_EQ(headless::launch_game(), 1);
@@ -151,6 +152,30 @@ TEST_F(Launch, TheSameSeedWritesTheSameSavedGame)
     std::string first = saved_game("5");
     ASSERT_NE(first.find("(side 2"), std::string::npos) << first;
     EXPECT_TRUE(first == saved_game("5")) << "the saves differ";
+}
+
+}  // namespace
+
+namespace {
+
+// With "-design" the display side is a designer, and no pass plays while
+// a designer is there.
+TEST_F(Launch, DesignersStopEveryPass)
+{
+    throw_command_line_exits(true);
+    headless::throw_init_errors(true);
+    start_only(launch_args({"Ann@headless", ",mplayer", "-design"}));
+    ASSERT_EQ(headless::launch_game(), 1);
+    EXPECT_EQ(side_n(1)->designer, 1);
+    EXPECT_EQ(side_n(2)->designer, 0);
+    EXPECT_EQ(numdesigners, 1);
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_EQ(run_game(5), 0);
+        EXPECT_EQ(g_turn(), 0);
+    }
+    become_nondesigner(side_n(1));
+    run_game(0);
+    EXPECT_EQ(g_turn(), 1);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "setup/cmdline.h"
 #include "setup/init.h"
 #include "tests/support/engine.h"
+#include "tests/support/world_build.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
@@ -526,6 +527,23 @@ TEST_F(Sides, RemoveSideRenumbersTheRest)
         headless::clear();
         assign_players_to_sides();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the set-up tells the debugging output.
+TEST_F(Sides, DebuggingOutput)
+{
+    start("sides-plain", {"Ann@here", "-r"});
+    assignments[3].locked = 1;
+    std::string out = pelko_test::debug_output(dfp, Debug, [] { add_side_and_player(); });
+    EXPECT_EQ(out, "Made up a side s3 C\nAdded player #2\n"
+                   "Tentatively assigned s3 C to ,mplayer/@+1 (locked)\n");
+    out = pelko_test::debug_output(dfp, Debug, [] { assign_players_to_sides(); });
+    EXPECT_NE(out.find("Assigned s1 A to Ann,/@here+1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Assigned s3 C to ,mplayer/@+1\n"), std::string::npos) << out;
 }
 
 }  // namespace
