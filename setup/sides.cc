@@ -399,6 +399,10 @@ int remove_side_and_player(int number)
         if (unit->origside == side)
             unit->origside = unit->side;
     }
+    // The units the independents took over were remembered as the side's.
+    for (a_pastunit *past = past_unit_list; past != nullptr; past = past->next)
+        if (past->side == side)
+            past->side = indepside;
     drop_side_in_layer(area.people_sides, removed);
     drop_side_in_layer(area.control_sides, removed);
     for (int row = removed; row < numtotsides - 1; ++row)

@@ -20,6 +20,7 @@
 #include "tests/support/engine.h"
 #include "tests/support/world_build.h"
 #include "world/side.h"
+#include "world/history.h"
 #include "world/unit.h"
 #include "world/world.h"
 
@@ -518,10 +519,20 @@ TEST_F(Sides, RemoveSideRenumbersTheRest)
         } else {
             EXPECT_EQ(was_doomed, nullptr);
         }
+        // Nothing names the removed side any more.
+        auto known = [](const a_side *s) {
+            for (a_side *other = sidelist; other != nullptr; other = other->next)
+                if (other == s)
+                    return true;
+            return false;
+        };
         for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
             EXPECT_TRUE(alive(unit));
-            EXPECT_NE(unit->origside, nullptr);
+            EXPECT_TRUE(known(unit->side));
+            EXPECT_TRUE(known(unit->origside));
         }
+        for (a_pastunit *past = past_unit_list; past != nullptr; past = past->next)
+            EXPECT_TRUE(past->side == nullptr || known(past->side));
         rows();
         // The game goes on to its launch with the sides left.
         headless::clear();
