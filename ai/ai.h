@@ -75,5 +75,34 @@ extern int latest_action_y;
 // nothing).
 void init_ai_types();
 
+// One row of the machine-player types.
+struct an_aitype_row {
+    const char *name;
+    const char *help;
+};
+
+// Number of machine-player types, one per row of ai/aitype.def; the table
+// has one more row, all null.
+constexpr int NUMAITYPES = 0
+#define DEF_AITYPE(name, help) +1
+#include "ai/aitype.def"
+#undef DEF_AITYPE
+    ;
+
+extern const an_aitype_row aitype_rows[NUMAITYPES + 1];
+
+// The position of the machine-player type of that name (1 for the first
+// row), 0 when there is none.
+int find_ai_type(const char *name);
+// The name of the type after the named one; the first type's for none, an
+// unknown name or the last one.
+const char *next_ai_type_name(const char *name);
+// Starts the side's machine player from its player's type (for now
+// nothing).
+void init_ai(a_side *side);
+// Switches the side to the named machine player, or to human control with
+// none or an empty name (for now nothing).
+void set_side_ai(a_side *side, const char *name);
+
 // The designator buffer and the flags above as at process start.
 void reset_ai();

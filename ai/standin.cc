@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/rows.h"
 #include "core/types.h"
 #include "core/util.h"
 
@@ -101,3 +102,24 @@ void reset_ai()
 
 // Replaced by the machine players' own.
 void init_ai_types() {}
+
+const an_aitype_row aitype_rows[NUMAITYPES + 1] = {
+#define DEF_AITYPE(name, help) {name, help},
+#include "ai/aitype.def"
+#undef DEF_AITYPE
+    {nullptr, nullptr},
+};
+
+// Replaced by the machine players' table of types, registered from the same
+// rows.
+int find_ai_type(const char *name) { return find_row<aitype_rows>(name) + 1; }
+
+const char *next_ai_type_name(const char *name)
+{
+    int n = find_ai_type(name);
+    return aitype_rows[n > 0 && n < NUMAITYPES ? n : 0].name;
+}
+
+// Replaced by the machine players' own.
+void init_ai(a_side *) {}
+void set_side_ai(a_side *, const char *) {}

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 #include "core/generic.h"
 #include "core/lisp.h"
@@ -17,6 +18,7 @@
 #include "headless/digest.h"
 #include "headless/driver.h"
 #include "headless/frontend.h"
+#include "headless/startup.h"
 #include "setup/init.h"
 #include "turns/run.h"
 #include "world/side.h"
@@ -136,12 +138,9 @@ autogame_figures play_autogame(const autogame_options &o)
     autogame_figures figures;
     reset_engine();
     wall_clock = pinned_clock;
-    init_data_structures();
     set_counting_only(true);
     warnings_logged = 0;
-    if (!o.libdir.empty())
-        add_library_path(o.libdir.c_str());
-    // The game goes through the reader as a file, as a module would.
+    // The game goes through the reader as a module of the output directory.
     std::string game_path = o.outdir + "/autogame-game.g";
     {
         FILE *fp = fopen(game_path.c_str(), "w");
@@ -154,24 +153,40 @@ autogame_figures play_autogame(const autogame_options &o)
         }
         fclose(fp);
     }
-    a_module *module = get_game_module("autogame-game");
-    module->filename = copy_string(game_path.c_str());
-    mainmodule = module;
-    load_game_module(module, 1);
-    if (!module->loaded || numutypes == 0) {
-        figures.error = "the generated game did not load (" + std::to_string(module->loaded)
-                        + ", " + std::to_string(numutypes) + " unit types)";
+    // The command line of a game started from the shell: the module, the
+    // libraries, the seed, no default player, then one side shown and
+    // the others played by machine players.
+    std::vector<std::string> words = {"autogame", "-g", "autogame-game", "-L", o.outdir};
+    if (!o.libdir.empty()) {
+        words.push_back("-L");
+        words.push_back(o.libdir);
+    }
+    for (std::string word : {std::string("-R"), std::to_string(o.seed), std::string("-r"),
+                             std::string("bench,mplayer@headless")})
+        words.push_back(word);
+    for (int s = 2; s <= std::clamp(o.sides, 1, 15); ++s)
+        words.push_back(",mplayer");
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    start_up(static_cast<int>(words.size()), argv.data());
+    if (mainmodule == nullptr || !mainmodule->loaded || numutypes == 0) {
+        figures.error = "the generated game did not load";
         for (const Report &report : reports())
             figures.error += "\n  " + report.text;
         return figures;
     }
-    check_game_validity();
-    calculate_globals();
-    init_xrandom(o.seed);
-    set_active(side_n(1), true);
-    start_loaded_game();
-
+    // The launch's pass starts the first turn: it is timed as a turn start
+    // and its units counted like those of the turns the driver starts.
     timing t{&figures, clock_type::now(), 0, 0, 0};
+    before_pass(&t);
+    if (!launch_game()) {
+        figures.error = "the generated game has no side to show";
+        return figures;
+    }
+    after_pass(&t, 0);
+
     drive_options d;
     d.budget = 10;
     d.until_turn = o.turns;

@@ -267,9 +267,10 @@ void low_run_warning(const char *text)
     error_popped_up = 1;
 }
 
-void announce_lengthy_process(const char *)
+void announce_lengthy_process(const char *text)
 {
-    record("announce_lengthy_process", nullptr, nullptr, nullptr);
+    if (headless::Call *call = record("announce_lengthy_process", nullptr, nullptr, nullptr))
+        call->text = text != nullptr ? text : "";
 }
 
 void announce_progress(int percent)

@@ -30,7 +30,8 @@ struct Call {
     a_side *other = nullptr;
     a_unit *unit = nullptr;
     std::vector<int> args;
-    // A text argument: the kind and name of a scheduled movie.
+    // A text argument: the kind and name of a scheduled movie, the text of
+    // a lengthy process.
     std::string text;
 };
 

@@ -3,10 +3,15 @@
 
 #include <cstdio>
 
+#include "core/frontend.h"
 #include "gdl/module.h"
+#include "headless/frontend.h"
 #include "net/net.h"
 #include "setup/cmdline.h"
 #include "setup/init.h"
+#include "text/nlang.h"
+#include "turns/run.h"
+#include "world/side.h"
 
 namespace headless {
 
@@ -45,6 +50,46 @@ void start_up(int argc, char *argv[])
     start_player_pre_setup_stage();
     set_players_from_options();
     start_player_setup_stage();
+}
+
+int launch_game()
+{
+    if (numremotes > 0)
+        for (a_player *player = playerlist; player != nullptr; player = player->next)
+            if (player->rid == 0)
+                player->rid = master_rid;
+    start_game_ready_stage();
+    calculate_globals();
+    run_synth_methods();
+    final_init();
+    assign_players_to_sides();
+    int displays = 0;
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side_has_display(side))
+            ++displays;
+    if (displays == 0) {
+        if (use_stdio)
+            fputs("Must have at least one display to start.\n", stderr);
+        return 0;
+    }
+    if (a_side *shown = display_side(); shown != nullptr && shown->ui != nullptr) {
+        shown->ui->active = 1;
+        for (a_side *side = sidelist; side != nullptr; side = side->next)
+            update_side_display(shown, side, 1);
+        update_turn_display(shown, 1);
+    }
+    notify_instructions();
+    if (my_rid == 0 || my_rid == master_rid)
+        run_game(0);
+    return 1;
+}
+
+void start_up_and_launch(int argc, char *argv[])
+{
+    start_up(argc, argv);
+    if (!launch_game())
+        end_program(0);
+    print_instructions();
 }
 
 }  // namespace headless

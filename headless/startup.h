@@ -13,6 +13,20 @@ namespace headless {
 // the program with the status the command line documents.
 void start_up(int argc, char *argv[]);
 
+// Brings the game from the player-setup stage to play: the players that no
+// copy owns go to the master, the game is made ready, synthesised and
+// finally initialised, the players are bound to their sides, the display
+// side's display is activated, every side gets the instructions and, unless
+// this copy is a networked client, one pass runs with no actions.  Answers
+// 1; answers 0 at once when no side has a display, after saying so on
+// standard error when console reporting is on.
+int launch_game();
+
+// The whole start of the program without a window: start_up, launch_game
+// and the instructions on standard output.  A launch without a display
+// ends the program with status 0.
+void start_up_and_launch(int argc, char *argv[]);
+
 }  // namespace headless
 
 #endif

@@ -43,6 +43,14 @@ int host_the_game(const char *spec);
 // answer, -2 when refused (for now 0).
 int try_join_game(const char *spec);
 
+struct a_side;
+
+// Adds or fills a player for each copy taking part, from that copy's
+// player spec (for now nothing: no copy joins).
+void add_remote_players();
+// Records that the side is shown on its player's copy (for now nothing).
+void init_remote_ui(a_side *side);
+
 // This copy's own player spec, null until the interface makes it.
 extern char *default_player_spec;
 

@@ -36,6 +36,8 @@ void net_set_variant_value(int index, int first, int second, int third)
 // Replaced by the network layer.
 void net_update_player(a_player *) {}
 int host_the_game(const char *) { return 0; }
+void add_remote_players() {}
+void init_remote_ui(a_side *) {}
 int try_join_game(const char *) { return 0; }
 
 int network_role_of_this_copy()

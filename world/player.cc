@@ -128,9 +128,28 @@ a_player *find_player(int id)
     return players_by_id.first(id, [id](const a_player *player) { return player->id == id; });
 }
 
+void unlink_player(a_player *player)
+{
+    a_player *prev = nullptr;
+    for (a_player *p = playerlist; p != nullptr; prev = p, p = p->next) {
+        if (p != player)
+            continue;
+        (prev != nullptr ? prev->next : playerlist) = p->next;
+        if (last_player == p)
+            last_player = prev;
+        p->next = nullptr;
+        players_by_id.remove(p);
+        --numplayers;
+        return;
+    }
+}
+
 void set_player_id(a_player *player, int id)
 {
     player->id = static_cast<int16_t>(id);
+    // A player added later must not take an id given here.
+    if (id >= nextplayerid)
+        nextplayerid = id + 1;
     uint64_t place = 0;
     if (players_by_id.place_of(player, &place))
         players_by_id.put(player, player->id, place);

@@ -339,6 +339,8 @@ const char *player_desig(a_player *player);
 a_player *add_player();
 a_player *find_player(int id);
 void set_player_id(a_player *player, int id);
+// Takes the player out of the list and its index; the record stays.
+void unlink_player(a_player *player);
 void set_doctrine_name(a_doctrine *doctrine, const char *name);
 void forget_players_and_doctrines();
 void canonicalize_player(a_player *player);

@@ -149,6 +149,8 @@ const figure figures[] = {
     {"NUMTASKTYPES", 16, [] { return NUMTASKTYPES; }},
     {"goal rows", 14, [] { return count_rows(goaldefns); }},
     {"NUMGOALTYPES", 14, [] { return NUMGOALTYPES; }},
+    {"machine-player type rows", 2, [] { return count_rows(aitype_rows); }},
+    {"NUMAITYPES", 2, [] { return NUMAITYPES; }},
     {"plan rows", 8, [] { return count_rows(plantypenames); }},
     {"NUMPLANTYPES", 8, [] { return NUMPLANTYPES; }},
     {"standard variant rows", 6, [] { return count_rows(standard_variants); }},

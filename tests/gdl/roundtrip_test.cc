@@ -661,10 +661,12 @@ std::string rich_materials()
 }
 
 const focused_game focused_games[] = {
+    // The set-up makes up the sides the module did not define, and the
+    // independents, out of the game, are written with them.
     {"types and no sides", "(terrain-type plains)\n(unit-type soldier)\n(area 8 6)\n",
      [](const std::string &text) {
-         return numsides == 0 && nextsideid == 0
-                && text.find("(independent-units") == std::string::npos;
+         return numsides == g_sides_min() && nextsideid == numsides + 1 && !indepside->ingame
+                && text.find("(independent-units") != std::string::npos;
      }},
     {"symbols whose names hold bars",
      "(terrain-type plains)\n(unit-type soldier)\n(unit-type ship (capacity 2))\n"

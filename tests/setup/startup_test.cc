@@ -51,8 +51,8 @@ TEST(HeadlessStartUp, StandardModuleReachesPlayerSetupWithOptionsApplied)
               "seen 0 see-all 1 sequential 1 people 0 last-turn 200 rt 10 2 1\n"
               "random " + std::to_string(seeded(77)) + "\n"
               "player 0 name tester config mycfg display WinSDL ai - adv 2\n"
-              "player 1 name - config - display - ai mplayer adv 0\n"
-              "player 2 name - config - display - ai mplayer adv 0\n"
+              "player 1 name - config - display - ai mplayer adv 1\n"
+              "player 2 name - config - display - ai mplayer adv 1\n"
               "player 3 name Alice config cfg display box ai iplayer adv 3\n");
 }
 
@@ -63,7 +63,8 @@ TEST(HeadlessStartUp, DefaultsAndTheSameSeedTwice)
     const std::string want = "stage 4\narea 30x20 world 120\n"
                              "seen 0 see-all 1 sequential 0 people 0 last-turn 20 rt 10 2 1\n"
                              "random " + std::to_string(seeded(5)) + "\n"
-                             "player 0 name tester config mycfg display WinSDL ai - adv 0\n";
+                             "player 0 name tester config mycfg display WinSDL ai - adv 1\n"
+                             "player 1 name - config - display - ai mplayer adv 1\n";
     for (int run_number = 0; run_number < 2; ++run_number) {
         ChildRun run = run_startup({"pelko", "-R", "5"}, standard_settings(),
                                    startup_test::print_state_summary);
@@ -114,30 +115,32 @@ TEST(HeadlessStartUp, VariantAndPlayerOptionsTheModuleCannotTake)
 
 TEST(HeadlessStartUp, PlayersFromTheModuleOrTheCommandLine)
 {
+    // At the player-setup stage every player is bound to a side and a
+    // player who asked for no advantage has taken the side's.
     const OptionCase cases[] = {
         {"-r without specs still makes the default player", {"pelko", "-r", "-g", "bare"}, "",
-         {"player 0 name tester config mycfg display WinSDL ai - adv 0"}},
+         {"player 0 name tester config mycfg display WinSDL ai - adv 1"}},
         {"-r with a spec makes only the spec's player", {"pelko", "-r", "-g", "bare", "zed@here"}, "",
-         {"player 0 name zed config - display here ai - adv 0"}},
+         {"player 0 name zed config - display here ai - adv 1"}},
         {"-noai clears every machine player, those of specs too",
          {"pelko", "-g", "bare", "-noai", "-e", "1", "x,mplayer@y"}, "",
-         {"player 1 name - config - display - ai - adv 0",
-          "player 2 name x config - display y ai - adv 0"}},
+         {"player 1 name - config - display - ai - adv 1",
+          "player 2 name x config - display y ai - adv 1"}},
         {"the machine-player type comes only from the option word",
          {"pelko", "-g", "bare", "-e", "2,iplayer", "-e,iplayer", "1", "-e/c", "1"}, "",
-         {"player 1 name - config - display - ai mplayer adv 0",
-          "player 2 name - config - display - ai mplayer adv 0",
-          "player 3 name - config - display - ai iplayer adv 0",
-          "player 4 name - config c display - ai mplayer adv 0"}},
+         {"player 1 name - config - display - ai mplayer adv 1",
+          "player 2 name - config - display - ai mplayer adv 1",
+          "player 3 name - config - display - ai iplayer adv 1",
+          "player 4 name - config c display - ai mplayer adv 1"}},
         {"a hosting copy makes no default player", {"pelko", "-g", "bare", "-host", "g:1", "ann@x"},
-         "", {"player 0 name ann config - display x ai - adv 0"}},
+         "", {"player 0 name ann config - display x ai - adv 1"}},
         {"-h adds places for remote humans", {"pelko", "-g", "bare", "-h", "1", "-e", "0"}, "",
-         {"player 1 name ? config - display - ai - adv 0"}},
+         {"player 1 name ? config - display - ai - adv 1"}},
         {"the module's players: the default player is the second",
          {"pelko", "-g", "players", "+4", "dan", "eve"}, "Excess player spec `eve', ignoring\n",
-         {"player 1 name Ann config - display - ai - adv 0",
+         {"player 1 name Ann config - display - ai - adv 1",
           "player 2 name Bob config - display - ai - adv 4",
-          "player 3 name Cy config - display dan ai - adv 0"}},
+          "player 3 name Cy config - display dan ai - adv 1"}},
     };
     for (const OptionCase &c : cases) {
         SCOPED_TRACE(c.what);

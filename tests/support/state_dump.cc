@@ -427,16 +427,26 @@ void dump_side(dumper &d, a_side *side)
         dump_side_layers(d, side);
 }
 
+void dump_player(dumper &d, a_player *p)
+{
+    d.field("player", p->id);
+    d.text_or_none("  name", p->name);
+    d.text_or_none("  config-name", p->config_name);
+    d.text_or_none("  display-name", p->display_name);
+    d.text_or_none("  ai-type-name", p->ai_type_name);
+    d.field("  side", p->side != nullptr ? p->side->id : -1);
+}
+
+// In the order a save keeps: the players of the sides in side order, then
+// those without a side in list order.
 void dump_players(dumper &d)
 {
-    for (a_player *p = playerlist; p != nullptr; p = p->next) {
-        d.field("player", p->id);
-        d.text_or_none("  name", p->name);
-        d.text_or_none("  config-name", p->config_name);
-        d.text_or_none("  display-name", p->display_name);
-        d.text_or_none("  ai-type-name", p->ai_type_name);
-        d.field("  side", p->side != nullptr ? p->side->id : -1);
-    }
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side->player != nullptr)
+            dump_player(d, side->player);
+    for (a_player *p = playerlist; p != nullptr; p = p->next)
+        if (p->side == nullptr)
+            dump_player(d, p);
 }
 
 void dump_unit(dumper &d, a_unit *unit)
@@ -614,11 +624,8 @@ void start_fresh_game(const std::string &libdir)
 void start_up_loaded_game()
 {
     check_game_validity();
-    // Each side's player plays the side, as the players' assignment to the
-    // sides leaves them.
-    for (a_side *side = sidelist; side != nullptr; side = side->next)
-        if (side->player != nullptr)
-            side->player->side = side;
+    // The players are bound to the sides as the player-setup stage does.
+    make_trial_assignments();
     calculate_world_globals();
     init_scores();
 }
