@@ -76,3 +76,8 @@ constexpr int64_t max_area_cells_written_per_load(int64_t area_cells)
 // Most player specs kept from one command line; "-e" and "-h" counts past
 // it add no more, after one message, so a huge count allocates nothing.
 constexpr int max_raw_player_specs = 1000;
+
+// Most edge-to-edge roads that one world gets, whatever its density asks
+// for (a density of 10000 asks for one per edge cell). Each road is a walk
+// of at most 500 steps; past this the rest are left out with a warning.
+constexpr int64_t max_edge_roads = (int64_t)1 << 18;

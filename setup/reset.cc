@@ -30,6 +30,7 @@
 #include "rules/move.h"
 #include "rules/rules.h"
 #include "setup/cmdline.h"
+#include "setup/mkroads.h"
 #include "text/nlang.h"
 #include "turns/advanced.h"
 #include "turns/losses.h"
@@ -105,6 +106,7 @@ const a_reset_row reset_table[] = {
     {"stages", reset_stages},
     {"net", reset_net},
     {"setup", reset_setup},
+    {"roads", reset_roads},
     {"globals", reset_generic},
     {"tables", reset_tables},
     {"types", reset_types},

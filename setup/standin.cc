@@ -104,7 +104,6 @@ int make_fractal_terrain(int, int) { return 0; }
 int make_random_terrain(int, int) { return 0; }
 int make_earthlike_terrain(int, int) { return 0; }
 int make_maze_terrain(int, int) { return 0; }
-int name_geographical_features(int, int) { return 0; }
 void add_edge_terrain() {}
 
 // Replaced by the unit synthesis.
@@ -113,7 +112,6 @@ int make_independent_units(int, int) { return 0; }
 
 // Replaced by the rivers and the roads.
 int make_rivers(int, int) { return 0; }
-int make_roads(int, int) { return 0; }
 
 // Replaced by game setup's own.
 void init_supply(a_unit *unit)
