@@ -234,7 +234,7 @@ int is_bay_cell(int x, int y)
 
 const char *run_feature_namer(a_obj *list, const char *feature_type)
 {
-    for (; consp(list); list = cdr(list)) {
+    for (; list != nullptr && consp(list); list = cdr(list)) {
         a_obj *entry = car(list);
         if (!consp(entry) || !(stringp(car(entry)) || symbolp(car(entry)))
             || strcmp(c_string(car(entry)), feature_type) != 0)
@@ -255,7 +255,8 @@ const char *feature_namer_name_at(int x, int y, const char *feature_type)
     if (area.people_sides != nullptr) {
         const int people = people_side_at(x, y);
         for (a_side *side = sidelist; side != nullptr; side = side->next) {
-            if (!consp(side->feature_namers) || people != side_number(side))
+            if (side->feature_namers == nullptr || !consp(side->feature_namers)
+                || people != side_number(side))
                 continue;
             if (const char *name = run_feature_namer(side->feature_namers, feature_type))
                 return name;
@@ -386,7 +387,7 @@ int name_geographical_features(int, int)
     if (area.features != nullptr || area.terrain == nullptr)
         return 0;
     a_obj *clauses = g_feature_types();
-    if (!consp(clauses))
+    if (clauses == nullptr || !consp(clauses))
         return 0;
     announce_lengthy_process("Adding geographical features");
     if (Debug)
