@@ -339,6 +339,22 @@ TEST_F(FeaturesTest, TerrainRegions)
     }
 }
 
+TEST_F(FeaturesTest, CellsPastTheLastIdGetNoFeature)
+{
+    // 200 x 200 forest: 39600 interior cells, each its own feature.
+    world_of(200, 200, true, "forest", "((forest wood-names))", "((forest 1 1))");
+    EXPECT_EQ(name_geographical_features(0, 0), 1);
+    EXPECT_EQ(numfeatures, max_feature_id);
+    EXPECT_EQ(modtest::report_texts(),
+              std::vector<std::string>{"Too many features, at most 32767"});
+    int marked = 0;
+    for (int x = 0; x < area.width; ++x)
+        for (int y = 0; y < area.height; ++y)
+            marked += raw_feature_at(x, y) != 0;
+    EXPECT_EQ(marked, max_feature_id);
+    EXPECT_EQ(at(0, 1), "forest/Wood One");
+}
+
 TEST_F(FeaturesTest, RegionNamedByThePeopleOfItsFirstCell)
 {
     // The forest's first cell in column order is (2, 2); the South's
