@@ -49,25 +49,19 @@ bool param_number(a_obj *params, int n, int *out)
     return true;
 }
 
-a_region **landsea_layer()
+// The region layer of the mode (1: land and water, 0: terrain), made and
+// divided when the area has none yet.
+a_region **region_layer(a_region **&layer, int mode)
 {
-    if (area.landsea_regions == nullptr) {
-        area.landsea_regions = static_cast<a_region **>(
+    if (layer == nullptr) {
+        layer = static_cast<a_region **>(
             xmalloc(static_cast<size_t>(area.width) * area.height * sizeof(a_region *)));
-        divide_into_regions(area.terrain, area.landsea_regions, 1);
+        divide_into_regions(area.terrain, layer, mode);
     }
-    return area.landsea_regions;
+    return layer;
 }
 
-a_region **terrain_layer()
-{
-    if (area.terrain_regions == nullptr) {
-        area.terrain_regions = static_cast<a_region **>(
-            xmalloc(static_cast<size_t>(area.width) * area.height * sizeof(a_region *)));
-        divide_into_regions(area.terrain, area.terrain_regions, 0);
-    }
-    return area.terrain_regions;
-}
+a_region **landsea_layer() { return region_layer(area.landsea_regions, 1); }
 
 // A feature of one cell.
 void make_cell_feature(int x, int y, const char *type_name, const char *name)
@@ -350,7 +344,7 @@ void name_terrain_regions(int t, const char *type_name, a_obj *params)
         }
         return;
     }
-    a_region **layer = terrain_layer();
+    a_region **layer = region_layer(area.terrain_regions, 0);
     // Each region's first cell in the order of its bounding-box scan (x
     // outer, y inner), which is its first in the area's.
     std::unordered_map<a_region *, std::pair<int, int>> first_cell;
