@@ -97,3 +97,7 @@ constexpr int side_name_tries_per_side = 100;
 // the name keeps what it has.
 constexpr int max_grammar_nesting = 1000;
 constexpr int max_grammar_steps = 100 * 1000;
+// Most edge-to-edge roads that one world gets, whatever its density asks
+// for (a density of 10000 asks for one per edge cell). Each road is a walk
+// of at most 500 steps; past this the rest are left out with a warning.
+constexpr int64_t max_edge_roads = (int64_t)1 << 18;

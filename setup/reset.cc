@@ -34,6 +34,7 @@
 #include "setup/mkterr.h"
 #include "setup/synth.h"
 #include "setup/mknames.h"
+#include "setup/mkroads.h"
 #include "text/nlang.h"
 #include "turns/advanced.h"
 #include "turns/losses.h"
@@ -115,6 +116,7 @@ const a_reset_row reset_table[] = {
     {"setup", reset_setup},
     {"terrain synthesis", reset_terrain_synthesis},
     {"namers", reset_namers},
+    {"roads", reset_roads},
     {"globals", reset_generic},
     {"tables", reset_tables},
     {"types", reset_types},

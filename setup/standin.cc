@@ -32,11 +32,8 @@
 #include "text/nlang.h"
 
 int make_earthlike_terrain(int, int) { return 0; }
-int name_geographical_features(int, int) { return 0; }
 
 // Replaced by the unit synthesis.
 int make_countries(int, int) { return 0; }
 int make_independent_units(int, int) { return 0; }
-
-int make_roads(int, int) { return 0; }
 

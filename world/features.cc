@@ -39,6 +39,9 @@ std::unordered_map<int, std::vector<feature_entry>> feature_index;
 std::unordered_map<const a_feature *, int64_t> feature_seq;
 int64_t next_feature_seq = 0;
 
+// Set once the warning that no id is left has been given.
+bool warned_no_feature_id = false;
+
 // Every feature, region and link made, for the reset.
 std::vector<void *> owned_records;
 
@@ -93,6 +96,7 @@ void reset_world_features()
     feature_index.clear();
     feature_seq.clear();
     next_feature_seq = 0;
+    warned_no_feature_id = false;
     featurelist = last_feature = nullptr;
     numfeatures = 0;
     nextfid = 1;
@@ -128,6 +132,17 @@ a_feature *create_feature(const char *type_name, const char *name)
     // every later creation.
     if (area.features == nullptr && featurelist == nullptr)
         init_features();
+    // Ids a module gave explicitly are passed over; the layer holds no id
+    // above the largest 16-bit number.
+    while (nextfid <= max_feature_id && find_feature(nextfid) != nullptr)
+        ++nextfid;
+    if (nextfid > max_feature_id) {
+        if (!warned_no_feature_id) {
+            warned_no_feature_id = true;
+            init_warning("Too many features, at most %d", max_feature_id);
+        }
+        return nullptr;
+    }
     auto *f = static_cast<a_feature *>(new_record(sizeof(a_feature)));
     f->id = static_cast<int16_t>(nextfid++);
     f->type_name = type_name;

@@ -380,7 +380,11 @@ extern int32_t numfeatures;
 extern int32_t nextfid;
 
 void init_features();
-// The texts are kept, not copied.
+// Largest feature id the features layer holds.
+constexpr int max_feature_id = 32767;
+
+// The texts are kept, not copied.  The new feature takes the next id not
+// in use; null, with one warning, once no id up to max_feature_id is left.
 a_feature *create_feature(const char *type_name, const char *name);
 // Gives f the id, keeping the index that find_feature uses in step.
 void set_feature_id(a_feature *f, int id);
