@@ -30,6 +30,7 @@
 #include "rules/move.h"
 #include "rules/rules.h"
 #include "setup/cmdline.h"
+#include "setup/mkunits.h"
 #include "text/nlang.h"
 #include "turns/advanced.h"
 #include "turns/losses.h"
@@ -104,6 +105,7 @@ const a_reset_row reset_table[] = {
     {"command line", reset_cmdline},
     {"stages", reset_stages},
     {"net", reset_net},
+    {"unit synthesis", reset_unit_synthesis},
     {"setup", reset_setup},
     {"globals", reset_generic},
     {"tables", reset_tables},

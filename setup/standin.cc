@@ -107,10 +107,6 @@ int make_maze_terrain(int, int) { return 0; }
 int name_geographical_features(int, int) { return 0; }
 void add_edge_terrain() {}
 
-// Replaced by the unit synthesis.
-int make_countries(int, int) { return 0; }
-int make_independent_units(int, int) { return 0; }
-
 // Replaced by the rivers and the roads.
 int make_rivers(int, int) { return 0; }
 int make_roads(int, int) { return 0; }
