@@ -13,12 +13,15 @@
 #include "setup/mkunits.h"
 #include "tests/gdl/module_support.h"
 #include "tests/support/engine.h"
+#include "tests/setup/unit_synth_support.h"
 #include "tests/support/world_build.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
 
 namespace {
+
+using unit_synth_test::interior_cells;
 
 class IndependentsTest : public pelko_test::EngineTest {
   protected:
@@ -50,15 +53,6 @@ class IndependentsTest : public pelko_test::EngineTest {
         return out;
     }
 
-    static std::vector<std::pair<int, int>> interior_cells()
-    {
-        std::vector<std::pair<int, int>> out;
-        for (int x = 0; x < area.width; ++x)
-            for (int y = 1; y <= area.height - 2; ++y)
-                if (inside_area(x, y))
-                    out.emplace_back(x, y);
-        return out;
-    }
 };
 
 // No density where a type could live and no people chance: nothing to do,
