@@ -468,6 +468,33 @@ TEST_F(CountriesTest, DrawsMatchAHandCount)
     }
 }
 
+// With no acceptable site on the wrapping 12 x 7 area (84 cells) the
+// placement draws two numbers for each of its 84 / 5 random cells, the
+// search's turn and one start per ring out to 6 + 3, and the last random
+// cell; the people step then flips a coin for each cell of the area at
+// distance 2 from wherever the centre fell.
+TEST_F(CountriesTest, DrawsWhenNoSiteIsFound)
+{
+    for (int seed : {21, 22, 23}) {
+        SCOPED_TRACE(seed);
+        reset_engine();
+        load("countries-draws-wrap");
+        ttypes[terrain("plains")].country_terrain_min = 99;
+        set_g_radius_max(0);
+        init_xrandom(seed);
+        uint64_t before = random_draws;
+        EXPECT_EQ(make_countries(0, 0), 1);
+        EXPECT_EQ(country_placed_randomly, 1);
+        const int cx = side(1)->startx, cy = side(1)->starty;
+        ASSERT_TRUE(inside_area(cx, cy));
+        uint64_t ring = 0;
+        for (int y = 1; y <= area.height - 2; ++y)
+            for (int x = 0; x < area.width; ++x)
+                ring += distance(x, y, cx, cy) == 2;
+        EXPECT_EQ(random_draws - before, 2 * (84 / 5) + (1 + 9) + 2 + ring);
+    }
+}
+
 // The same seed gives the same countries; another seed other ones.
 TEST_F(CountriesTest, SameSeedSameCountries)
 {
