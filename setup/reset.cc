@@ -35,6 +35,7 @@
 #include "setup/synth.h"
 #include "setup/mknames.h"
 #include "setup/mkroads.h"
+#include "setup/mkunits.h"
 #include "text/nlang.h"
 #include "turns/advanced.h"
 #include "turns/losses.h"
@@ -113,6 +114,7 @@ const a_reset_row reset_table[] = {
     {"rivers", reset_rivers},
     {"synthesis", reset_synth},
     {"final initialisation", reset_final_init},
+    {"unit synthesis", reset_unit_synthesis},
     {"setup", reset_setup},
     {"terrain synthesis", reset_terrain_synthesis},
     {"namers", reset_namers},

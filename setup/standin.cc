@@ -33,7 +33,3 @@
 
 int make_earthlike_terrain(int, int) { return 0; }
 
-// Replaced by the unit synthesis.
-int make_countries(int, int) { return 0; }
-int make_independent_units(int, int) { return 0; }
-
