@@ -353,8 +353,10 @@ TEST_F(Sides, RenameSideForPlayer)
     rename_side_for_player(1, 0);
     EXPECT_STREQ(side_n(1)->name, "Alpha");
     EXPECT_EQ(side_n(1)->adjective, nullptr);
+    // A made-up name comes from the library too, from the entry no other
+    // side holds.
     rename_side_for_player(1, -1);
-    EXPECT_STREQ(side_n(1)->name, "A");
+    EXPECT_STREQ(side_n(1)->name, "Beta");
     // The independents keep their name.
     rename_side_for_player(0, 1);
     EXPECT_STREQ(indepside->name, "Independents");
@@ -407,6 +409,7 @@ TEST_F(Sides, BadRowArgumentsChangeNothing)
 {
     start("sides-library", {"-e", "2", "-r"});
     std::string before = rows();
+    std::string name_before = side_n(1)->name;
     headless::clear();
     rename_side_for_player(3, 0);
     rename_side_for_player(-1, 0);
@@ -417,7 +420,7 @@ TEST_F(Sides, BadRowArgumentsChangeNothing)
     EXPECT_EQ(remove_side_and_player(3), 0);
     EXPECT_EQ(remove_side_and_player(-2), 0);
     EXPECT_EQ(rows(), before);
-    EXPECT_STREQ(side_n(1)->name, "A");
+    EXPECT_EQ(side_n(1)->name, name_before);
     EXPECT_EQ(reported(headless::ReportKind::RunWarning),
               "rename side: no assignment row 3\nrename side: no assignment row -1\n"
               "rename side: no side library entry 2\nset machine player: no assignment row 3\n"

@@ -9,6 +9,8 @@
 (terrain-type sea (char "."))
 (terrain-type plains (char "+"))
 
+; No side namer of that name exists, so made-up sides are lettered.
+(set side-namer "lettered")
 (set sides-min 2)
 (set sides-max 4)
 

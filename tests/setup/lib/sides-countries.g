@@ -5,6 +5,8 @@
 (unit-type town (char "*") (hp-max 10) (acp-per-turn 1) (speed 0) (start-with 1))
 (terrain-type plains (char "+"))
 
+; No side namer of that name exists, so made-up sides are lettered.
+(set side-namer "lettered")
 (set sides-min 2)
 (set sides-max 4)
 (set advantage-max 0)

@@ -10,6 +10,8 @@
 
 (table independent-density (soldier plains 100))
 
+; No side namer of that name exists, so made-up sides are lettered.
+(set side-namer "lettered")
 (set sides-min 2)
 (set sides-max 6)
 
