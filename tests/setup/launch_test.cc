@@ -12,6 +12,8 @@
 
 #include "core/frontend.h"
 #include "core/generic.h"
+#include "core/lisp.h"
+#include "world/world.h"
 #include "core/timestuff.h"
 #include "gdl/write.h"
 #include "headless/frontend.h"
@@ -92,6 +94,24 @@ TEST_F(Launch, OneDisplayPlayerReachesTheFirstTurn)
     // The first pass started the game and its first turn.
     EXPECT_EQ(beforestart, 0);
     EXPECT_EQ(g_turn(), 1);
+    // The default methods each ran once; only the numbering and the
+    // weather found work in a world the module made whole.
+    std::string done;
+    for (a_obj *rest = g_synth_done(); consp(rest); rest = cdr(rest)) {
+        a_obj *entry = car(rest);
+        done += std::string(c_string(car(entry))) + " " + std::to_string(c_number(cadr(entry)))
+                + " " + std::to_string(c_number(car(cddr(entry)))) + "\n";
+    }
+    EXPECT_EQ(done,
+              "make-fractal-percentile-terrain 1 0\nmake-rivers 1 0\nmake-countries 1 0\n"
+              "make-independent-units 1 0\nmake-initial-materials 1 0\n"
+              "name-units-randomly 1 1\nname-geographical-features 1 0\nmake-roads 1 0\n"
+              "make-weather 1 1\n");
+    // Ann's side knows the cell of its soldier and not the far corner.
+    ASSERT_NE(ann->terrain_view, nullptr);
+    EXPECT_NE(ann->terrain_view[2 * area.width + 3], 0);
+    EXPECT_EQ(ann->terrain_view[4 * area.width + 8], 0);
+    EXPECT_EQ(machine->terrain_view[2 * area.width + 3], 0);
     for (const headless::Report &report : headless::reports())
         ADD_FAILURE() << report.text;
 }
