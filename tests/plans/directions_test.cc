@@ -170,6 +170,15 @@ TEST_F(DirsTest, PlausibilityTakesEachBranch)
             utypes[walker].*field = static_cast<int16_t>(value);
         };
     };
+    // A road along the step, the walker without speed, and one entry of a
+    // table for the walker on the road.
+    auto slow_road = [walker, road_east](const char *table, int value) {
+        return [walker, road_east, table, value](DirsTest &t) {
+            road_east(t);
+            utypes[walker].speed = 0;
+            pelko_test::set_table(table, walker, t.ttype("road"), value);
+        };
+    };
     const Case cases[] = {
         {"plain", "plains", [](DirsTest &) {}, 1},
         {"vanishing terrain", "lava", [](DirsTest &) {}, 0},
@@ -202,26 +211,9 @@ TEST_F(DirsTest, PlausibilityTakesEachBranch)
              pelko_test::set_table("mp-to-enter-terrain", walker, t.ttype("peak"), 32767);
          },
          1},
-        {"dear terrain, no speed, road in reach", "peak",
-         [walker, road_east](DirsTest &t) {
-             road_east(t);
-             utypes[walker].speed = 0;
-             pelko_test::set_table("mp-to-enter-terrain", walker, t.ttype("road"), 1);
-         },
-         1},
-        {"dear terrain, no speed, road too dear", "peak",
-         [walker, road_east](DirsTest &t) {
-             road_east(t);
-             utypes[walker].speed = 0;
-             pelko_test::set_table("mp-to-enter-terrain", walker, t.ttype("road"), 5);
-         },
-         0},
-        {"dear terrain, no speed, road not traversable", "peak",
-         [walker, road_east](DirsTest &t) {
-             road_east(t);
-             utypes[walker].speed = 0;
-             pelko_test::set_table("mp-to-traverse", walker, t.ttype("road"), -1);
-         },
+        {"dear terrain, no speed, road in reach", "peak", slow_road("mp-to-enter-terrain", 1), 1},
+        {"dear terrain, no speed, road too dear", "peak", slow_road("mp-to-enter-terrain", 5), 0},
+        {"dear terrain, no speed, road not traversable", "peak", slow_road("mp-to-traverse", -1),
          0},
         {"dear terrain, no speed, road the other way", "peak",
          [walker, road_northeast](DirsTest &t) {
@@ -372,7 +364,7 @@ TEST_F(DirsTest, LongListsSortAsAStableReferenceSort)
     for (int round = 0; round < 200; ++round) {
         for (int dir = 0; dir < NUMDIRS; ++dir)
             terrain_toward(dir, kinds[gen() % 7]);
-        const int n = 3 + static_cast<int>(gen() % 12);
+        const int n = 3 + static_cast<int>(gen() % 40);
         std::vector<int> dirs(n);
         for (int &d : dirs)
             d = static_cast<int>(gen() % NUMDIRS);
