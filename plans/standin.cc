@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai.h"
 #include "core/frontend.h"
 #include "core/generic.h"
 #include "core/tables.h"
@@ -82,6 +83,8 @@ const char *task_desig(a_task *task)
 void init_unit_plan(a_unit *unit)
 {
     a_plan *plan = unit->plan != nullptr ? unit->plan : allocate_plan();
+    release_goal(plan->goal);
+    release_goal(plan->formation);
     *plan = a_plan{};
     unit->plan = plan;
     plan->type = PLAN_PASSIVE;
