@@ -12,7 +12,7 @@ struct a_goal {
     int type;           // row of goaldefns
     int16_t tf;         // 1 = should become true, 0 = should become false
     a_side *side;
-    int16_t args[6];    // read by the letters of the type's argument string
+    int32_t args[6];    // read by the letters of the type's argument string
 };
 
 // Goal types, one per row of goal.def.
@@ -44,9 +44,19 @@ extern const a_goaldefn goaldefns[NUMGOALTYPES + 1];
 
 struct a_obj;
 
-// A new goal with its arguments 0.
+// A new goal with its arguments 0 (tf saturated to 16 bits).  Goals come
+// zero-filled from the heap, one by one, and each is released once by
+// whoever owns it.
 a_goal *create_goal(int type, a_side *side, int tf);
-// "<goal sN [not ]NAME ARGS>" in a 255-byte buffer, "<null goal>" for none.
+// Gives a goal back; null is let pass.
+void release_goal(a_goal *goal);
+// How true the goal is for the side: 100 certainly true, -100 certainly
+// false, 0 unknown (and for the types nobody evaluates, after a panic for
+// those that should never be asked).
+int goal_truth(a_side *side, a_goal *goal);
+// "<goal sN [not ]NAME ARGS>" in a 255-byte buffer, "<null goal>" for none;
+// longer texts are cut at 254 characters.  A type outside the table reads
+// "?TYPE" with no arguments.
 const char *goal_desig(a_goal *goal);
 // Saves a side's machine-player state (for now nothing).
 void ai_save_state(a_side *side);

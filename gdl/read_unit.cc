@@ -620,8 +620,14 @@ void interp_unit_plan(a_unit *unit, a_obj *form)
         case K_ASLEEP: plan->asleep = value; break;
         case K_DELAYED: plan->delayed = value; break;
         case K_FINAL_TURN: plan->final_turn = value; break;
-        case K_FORMATION: plan->formation = interp_goal(cdr(binding)); break;
-        case K_GOAL: plan->goal = interp_goal(cdr(binding)); break;
+        case K_FORMATION:
+            release_goal(plan->formation);
+            plan->formation = interp_goal(cdr(binding));
+            break;
+        case K_GOAL:
+            release_goal(plan->goal);
+            plan->goal = interp_goal(cdr(binding));
+            break;
         case K_INITIAL_TURN: plan->initial_turn = value; break;
         case K_RESERVE: plan->reserve = value; break;
         case K_SUPPLY_ALARM: plan->supply_alarm = value; break;
@@ -718,9 +724,10 @@ a_goal *interp_goal(a_obj *form)
         a_obj *arg = car(rest);
         if (!numberp(arg) && !(letters[i] == 'U' && stringp(arg))) {
             syntax_error(form, "goal arg must be a number");
+            release_goal(goal);
             return nullptr;
         }
-        goal->args[i] = to16(c_number(arg));
+        goal->args[i] = c_number(arg);
         rest = cdr(rest);
     }
     if (rest != lispnil)

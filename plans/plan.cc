@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "ai/ai.h"
 #include "core/util.h"
 
 const char *const plantypenames[NUMPLANTYPES + 1] = {
@@ -18,6 +19,14 @@ namespace {
 // Every plan record handed out and not yet given back.
 std::unordered_set<a_plan *> plans_held;
 
+// A plan owns its main and formation goals: they go with it.
+void free_held_plan(a_plan *plan)
+{
+    release_goal(plan->goal);
+    release_goal(plan->formation);
+    free(plan);
+}
+
 }  // namespace
 
 a_plan *allocate_plan()
@@ -31,12 +40,12 @@ a_plan *allocate_plan()
 void release_plan(a_plan *plan)
 {
     if (plans_held.erase(plan) != 0)
-        free(plan);
+        free_held_plan(plan);
 }
 
 void release_all_plans()
 {
     for (a_plan *plan : plans_held)
-        free(plan);
+        free_held_plan(plan);
     std::unordered_set<a_plan *>().swap(plans_held);
 }

@@ -53,7 +53,8 @@ struct a_plan {
 };
 
 // A new zero-filled plan record.  Records are held until release_plan gives
-// one back, or release_all_plans (the plans' reset) every one still held.
+// one back, or release_all_plans (the plans' reset) every one still held,
+// each with the goals it holds.
 a_plan *allocate_plan();
 void release_plan(a_plan *plan);
 void release_all_plans();

@@ -16,7 +16,9 @@ const char *task_desig(a_task *task);
 void init_unit_plan(a_unit *unit);
 // Releases a unit's plan.
 void free_plan(a_unit *unit);
-// The direction to move in, -1 for none.
+// The first of the unit's plausible, ranked directions toward (x, y) whose
+// next cell its side believes it can be put into; -1 for none.  The last
+// number is not used.
 int choose_move_direction(a_unit *unit, int x, int y, int range);
 // The one or two directions leading from the unit toward (x, y) (with
 // their two flanking directions when strict is 0 and the cell is farther
@@ -29,8 +31,16 @@ int choose_move_dirs(a_unit *unit, int x, int y, int strict, move_dir_test_fn te
                      move_dir_order_fn order, int *dirs);
 // 1 when moving the unit that way is worth trying.
 int plausible_move_dir(a_unit *unit, int dir);
-// Orders a list of directions, best first.
+// Orders a list of directions, best first: a stable sort by
+// compare_directions, then a coin flip between the first two when they
+// compare equal.  Touches no shared scratch state.
 void sort_directions(a_unit *unit, int *dirs, int n);
+// Negative when the unit's step in direction first is better than one in
+// direction second, positive when worse, 0 when neither: the cheaper move,
+// then the more productive, costlier to leave, riskier and more visible
+// terrain, then people of another side who would surrender, then control
+// by another side.
+int compare_directions(a_unit *unit, int first, int second);
 // The unit, outside any transport, holds at most its resupply share of some
 // material it uses.
 int past_halfway_point(a_unit *unit);

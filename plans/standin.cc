@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai.h"
 #include "core/frontend.h"
 #include "core/generic.h"
 #include "core/tables.h"
@@ -82,6 +83,8 @@ const char *task_desig(a_task *task)
 void init_unit_plan(a_unit *unit)
 {
     a_plan *plan = unit->plan != nullptr ? unit->plan : allocate_plan();
+    release_goal(plan->goal);
+    release_goal(plan->formation);
     *plan = a_plan{};
     unit->plan = plan;
     plan->type = PLAN_PASSIVE;
@@ -96,88 +99,6 @@ void free_plan(a_unit *unit)
     release_plan(unit->plan);
     unit->plan = nullptr;
 }
-
-// Replaced by the movement choice's choose_move_direction: for now only the
-// one direction that best points at the cell, when the unit's type fits the
-// next cell that way as its side believes.
-int choose_move_direction(a_unit *unit, int x, int y, int)
-{
-    if (unit == nullptr || unit->side == nullptr || !inside_area(unit->x, unit->y))
-        return -1;
-    int dir = approx_dir(x - unit->x, y - unit->y);
-    int nx = 0, ny = 0;
-    if (dir < 0 || !interior_point_in_dir(unit->x, unit->y, dir, &nx, &ny))
-        return -1;
-    return side_thinks_type_can_occupy_cell(unit->side, unit->type, nx, ny) ? dir : -1;
-}
-
-// Replaced by the movement choice's own, which also ranks the directions:
-// the direction straight toward the cell, or the two flanking its bearing,
-// then the flanking pair when asked.
-int choose_move_dirs(a_unit *unit, int x, int y, int strict, move_dir_test_fn test,
-                     move_dir_order_fn order, int *dirs)
-{
-    int d = distance(unit->x, unit->y, x, y);
-    int64_t dx = int64_t{x} - unit->x, dy = int64_t{y} - unit->y;
-    if (area.xwrap) {
-        int64_t wrapped = int64_t{x} + area.width - unit->x;
-        if (std::llabs(wrapped) < std::llabs(dx))
-            dx = wrapped;
-        wrapped = int64_t{x} - area.width - unit->x;
-        if (std::llabs(wrapped) < std::llabs(dx))
-            dx = wrapped;
-    }
-    if (dx == 0 && dy == 0)
-        return -1;
-    int first = -1, second = -1;
-    if (dx == 0)
-        first = dy > 0 ? 0 : 3;
-    else if (dy == 0)
-        first = dx > 0 ? 1 : 4;
-    else if (dx == -dy)
-        first = dy > 0 ? 5 : 2;
-    else {
-        int dir;
-        if (dx > 0 && dy > 0)
-            dir = 1;
-        else if (dx > 0)
-            dir = std::llabs(dx) > std::llabs(dy) ? 2 : 3;
-        else if (dy < 0)
-            dir = 4;
-        else
-            dir = std::llabs(dx) > std::llabs(dy) ? 5 : 0;
-        first = (dir + 5) % 6;
-        second = dir;
-    }
-    int n = 0;
-    for (int dir : {first, second})
-        if (dir >= 0 && (test == nullptr || test(unit, dir)))
-            dirs[n++] = dir;
-    if (n > 1 && order != nullptr)
-        order(unit, dirs, n);
-    if (d > 1 && !strict) {
-        int b = second >= 0 ? second : first;
-        int flanks = 0;
-        for (int dir : {(first + 5) % 6, (b + 1) % 6})
-            if (test == nullptr || test(unit, dir)) {
-                dirs[n++] = dir;
-                ++flanks;
-            }
-        if (flanks == 2 && order != nullptr)
-            order(unit, dirs + n - 2, 2);
-    }
-    return n;
-}
-
-// Replaced by the movement choice's own: for now any interior neighbour.
-int plausible_move_dir(a_unit *unit, int dir)
-{
-    int nx = 0, ny = 0;
-    return dir >= 0 && dir < NUMDIRS && interior_point_in_dir(unit->x, unit->y, dir, &nx, &ny);
-}
-
-// Replaced by the movement choice's ranking: for now the order stays.
-void sort_directions(a_unit *, int *, int) {}
 
 // Replaced by the supply planning's own: for now never.
 int past_halfway_point(a_unit *) { return 0; }

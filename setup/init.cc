@@ -332,6 +332,7 @@ void settle_read_unit(a_unit *unit)
         if (plan->leader == nullptr) {
             init_warning("%s missing leader #%d, cancelling formation", unit_desig(unit),
                          leader_id);
+            release_goal(plan->formation);
             plan->formation = nullptr;
         }
     }

@@ -33,6 +33,9 @@ const char *short_unit_handle(a_unit *unit);
 void destination_desc(char *buf, size_t size, a_side *side, a_unit *unit, int x, int y,
                       int flag);
 
+// The names of the six hex directions, NE first, clockwise.
+extern const char *const dirnames[6];
+
 // The side's name, else its adjective, plural noun or noun, else "".
 const char *side_name(a_side *side);
 // The side's adjective, else its noun, plural noun or name, else "".

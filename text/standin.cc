@@ -454,6 +454,8 @@ void report_combat(a_unit *unit, a_unit *other, const char *kind)
     low_notify(unit->side, buf);
 }
 
+const char *const dirnames[6] = {"NE", "E", "SE", "SW", "W", "NW"};
+
 void reset_text()
 {
     handlebuf[0] = '\0';

@@ -314,7 +314,7 @@ TEST(StaticTables, GoalTypes)
         EXPECT_EQ(lookup_goal_type(rows[i].name), i);
     }
     EXPECT_EQ(goaldefns[NUMGOALTYPES].name, nullptr);
-    static_assert(std::is_same_v<decltype(a_goal::args), int16_t[6]>);
+    static_assert(std::is_same_v<decltype(a_goal::args), int32_t[6]>);
 }
 
 TEST(StaticTables, PlanTypes)

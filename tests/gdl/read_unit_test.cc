@@ -630,12 +630,14 @@ TEST_F(UnitReadTest, Goals)
     EXPECT_EQ(goal->tf, 1);
     EXPECT_EQ(goal->args[0], 57);
     EXPECT_TRUE(texts().empty());
+    release_goal(goal);
 
     goal = interp_goal(form("(1 1 occupy 57 3)"));
     ASSERT_NE(goal, nullptr);
     EXPECT_EQ(goal->args[0], 57);
     ASSERT_EQ(texts().size(), 1u);
     EXPECT_EQ(texts()[0].rfind("Excess args for goal ", 0), 0u);
+    release_goal(goal);
 
     // A string where a unit goes reads as 0 after the type warning.
     headless::clear();
@@ -643,6 +645,7 @@ TEST_F(UnitReadTest, Goals)
     ASSERT_NE(goal, nullptr);
     EXPECT_EQ(goal->args[0], 0);
     EXPECT_TRUE(reported("non-number"));
+    release_goal(goal);
 
     struct row {
         const char *text;

@@ -258,6 +258,10 @@ TEST_F(RoundTrip, FixtureReadsCleanly)
     EXPECT_EQ(unit_with_id(33)->transport, unit_with_id(31));
     EXPECT_EQ(unit_with_id(31)->x, 6);
     EXPECT_EQ(unit_with_id(31)->y, 3);
+    // A goal names a unit id beyond 16 bits.
+    ASSERT_NE(unit_with_id(31)->plan, nullptr);
+    ASSERT_NE(unit_with_id(31)->plan->goal, nullptr);
+    EXPECT_EQ(unit_with_id(31)->plan->goal->args[0], 40000);
 }
 
 // The dump shows a change of any one field of any kind of record, so equal
@@ -355,7 +359,7 @@ TEST_F(RoundTrip, RichGameReadsBackTheSame)
           "(side 1 (material-view-dates food", "(side 2 (temperature-view",
           "(side 2 (cloud-bottom-view", "(side 3 (wind-view-dates", "(side 1 (unit-views",
           "\"Gun (North) \\\"x\\\"\"", "(player 1", "(unit world", "(in 31)", "(plan Offensive",
-          "(tasks", "(formation", "(infantry -8 -3 blues", "(exu -2", "(evt ", "(namer gunners",
+          "(tasks", "(formation", "(goal 1 1 occupy 40000)", "(infantry -8 -3 blues", "(exu -2", "(evt ", "(namer gunners",
           "(game-module (notes", "(game-module (instructions", "(game-module (design-notes"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     // The dead unit is gone.

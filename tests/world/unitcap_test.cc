@@ -709,6 +709,8 @@ TEST_F(SiteTest, RefusalsComeWithTheirNotices)
         set_table("unit-size-in-terrain", product, plains, 1);
         set_table("unit-size-in-terrain", builder, plains, 1);
         utypes[builder].speed = 0;
+        // Points enough for the step toward a distant site to be worth trying.
+        utypes[builder].acp_per_turn = 1;
         c.setup();
         headless::clear();
         EXPECT_EQ(unit_can_build_type_at(f, product, c.x, c.y), c.want) << c.what;

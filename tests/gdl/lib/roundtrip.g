@@ -171,7 +171,7 @@
     (formation 1 1 keep-formation 31 1 0 2 1)
     (tasks (move-to 1 0 5 6 0 1 1) (sentry 0 0 3) (build 2 1 0 0 1 2 5 3))))
 (transport 6 3 reds (n "Ark \"Noah\"") (sym ark) (# 31) (m 4 12)
-  (plan Exploratory 1 (tasks (move-dir 0 0 2 3))))
+  (plan Exploratory 1 (goal 1 1 occupy 40000) (tasks (move-dir 0 0 2 3))))
 (infantry 6 3 reds (in ark) (n "Bo\\b") (# 33) (a (enter 31)))
 (infantry 6 3 reds (in 31) (# 34) (os 2) (z 2))
 (city 7 4 reds (n "Reds' Capital") (# 32) (size 2) (reach 1) (usedcells 3) (maxcells 4)
