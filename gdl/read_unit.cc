@@ -231,9 +231,13 @@ a_unit *unit_of_head(a_obj *head, int depth, int32_t own_id)
         if (canaddutype)
             disallow_more_unit_types();
         // A unit read before any side form belongs to the independents,
-        // whose record is made as a side form would make it.
-        if (indepside == nullptr || nextsideid == 0)
+        // whose record is made as a side form would make it: its arrays per
+        // material and advance type are sized now, so those kinds close too.
+        if (indepside == nullptr || nextsideid == 0) {
+            disallow_more_material_types();
+            disallow_more_advance_types();
             create_side();
+        }
         a_unit *unit = nextid > highest_unit_id && own_id > 0 ? create_unit_with_id(u, 0, own_id)
                                                               : create_unit(u, 0);
         if (unit == nullptr) {
