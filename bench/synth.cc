@@ -5,10 +5,14 @@
 // the seconds per cell and per cell squared, the peak resident size and
 // the digest of the terrain, elevation and scratch layers.
 //
-// Usage: bench_synth [-s seed] [-m method[,method...]] [-a size[,size...]]
-//   method: fractal (the default), random, earthlike, maze
+// Usage: bench_synth [-s seed] [-m method[,method...]] [-a size[,size...]] [-e]
+//   method: fractal, random, earthlike, maze; the default is all four
 //   size:   WIDTHxHEIGHT for a hexagon, WIDTHxHEIGHTw for a wrapping area;
 //           the default is 60x30,200x100,360x180,1000x500,360x180w
+//   -e:     the earth-like method also on areas of more than
+//           earthlike_cells_unasked cells (1000 x 500: about 5.5 x 10^9
+//           draws).  It never runs on a wrapping area, which is its whole
+//           world and so always fails its scale test.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +36,9 @@ struct a_method {
     const char *name;
     int (*run)(int, int);
 };
+
+// The largest area the earth-like method runs on without -e.
+constexpr double earthlike_cells_unasked = 100000;
 
 const a_method methods[] = {
     {"fractal", make_fractal_terrain},
@@ -102,11 +109,15 @@ int run_one(const a_method &method, const a_size &size, int seed)
            "assignment %.4f, density %.4f, adjacency %.4f, edge %.4f, liquids %.4f\n",
            secs, t.blobs, t.smoothing, t.percentiles, t.assignment, t.density, t.adjacency, t.edge,
            t.liquids);
-    printf("  blobs: altitude %d of radius %d, wetness %d of radius %d\n",
-           blob_count(g_alt_blob_density(), area.numcells),
-           blob_radius(g_alt_blob_size(), area.numcells),
-           blob_count(g_wet_blob_density(), area.numcells),
-           blob_radius(g_wet_blob_size(), area.numcells));
+    const bool earthlike = method.run == make_earthlike_terrain;
+    const int alt_density = earthlike ? el_alt_blob_density : g_alt_blob_density();
+    const int alt_size = earthlike ? el_alt_blob_size : g_alt_blob_size();
+    const int wet_density = earthlike ? el_wet_blob_density : g_wet_blob_density();
+    const int wet_size = earthlike ? el_wet_blob_size : g_wet_blob_size();
+    if (earthlike || method.run == make_fractal_terrain)
+        printf("  blobs: altitude %d of radius %d, wetness %d of radius %d\n",
+               blob_count(alt_density, area.numcells), blob_radius(alt_size, area.numcells),
+               blob_count(wet_density, area.numcells), blob_radius(wet_size, area.numcells));
     printf("  passes: adjacency %d, liquids raising %d, lowering %d (height %d)\n",
            t.adjacency_passes, t.raising_passes, t.lowering_passes, size.height);
     printf("  random draws %llu (%.1f per cell)\n", static_cast<unsigned long long>(draws),
@@ -125,7 +136,8 @@ int main(int argc, char **argv)
 {
     install_engine_hooks();
     int seed = 1;
-    std::vector<std::string> method_names = {"fractal"};
+    std::vector<std::string> method_names = {"fractal", "random", "earthlike", "maze"};
+    bool earthlike_large = false;
     std::vector<std::string> size_names = {"60x30", "200x100", "360x180", "1000x500", "360x180w"};
     for (int i = 1; i < argc; ++i) {
         if (i + 1 < argc && strcmp(argv[i], "-s") == 0) {
@@ -134,8 +146,11 @@ int main(int argc, char **argv)
             method_names = split(argv[++i]);
         } else if (i + 1 < argc && strcmp(argv[i], "-a") == 0) {
             size_names = split(argv[++i]);
+        } else if (strcmp(argv[i], "-e") == 0) {
+            earthlike_large = true;
         } else {
-            fprintf(stderr, "usage: %s [-s seed] [-m method,...] [-a WxH[w],...]\n", argv[0]);
+            fprintf(stderr, "usage: %s [-s seed] [-m method,...] [-a WxH[w],...] [-e]\n",
+                    argv[0]);
             return 2;
         }
     }
@@ -163,6 +178,15 @@ int main(int argc, char **argv)
     int status = 0;
     for (const a_method *method : chosen) {
         for (const a_size &size : sizes) {
+            if (method->run == make_earthlike_terrain
+                && (size.wrap
+                    || (!earthlike_large
+                        && static_cast<double>(size.width) * size.height * 3 / 4
+                               > earthlike_cells_unasked))) {
+                printf("%s %dx%d%s: skipped%s\n", method->name, size.width, size.height,
+                       size.wrap ? " wrapping" : "", size.wrap ? "" : " (-e runs it)");
+                continue;
+            }
             fflush(stdout);
             pid_t pid = fork();
             if (pid < 0) {

@@ -1,8 +1,6 @@
 // Game setup: start-up of the engine (its hooks and its one reset), the
 // data of a fresh game, the library directories, the default game, the
-// validity check and the derived design globals (setup/init.cc).  The
-// services that the synthesis and the players' set-up build later are
-// stand-ins in setup/standin.cc.
+// validity check and the derived design globals (setup/init.cc).
 #ifndef PELKO_SETUP_INIT_H
 #define PELKO_SETUP_INIT_H
 

@@ -302,10 +302,8 @@ void assign_percentile_terrain()
     });
 }
 
-namespace {
-
-// One field: blobs, smoothing and percentiles into table.
-void make_field(int16_t *layer, int density, int size, int height, int smoothing, int *table)
+void make_percentile_field(int16_t *layer, int density, int size, int height, int smoothing,
+                           int *table)
 {
     {
         a_stage_clock clock(terrain_timing.blobs);
@@ -320,8 +318,6 @@ void make_field(int16_t *layer, int density, int size, int height, int smoothing
     a_stage_clock clock(terrain_timing.percentiles);
     compute_percentiles(layer, table);
 }
-
-}  // namespace
 
 int make_fractal_terrain(int, int)
 {
@@ -344,15 +340,15 @@ int make_fractal_terrain(int, int)
     // A field that is not made counts as 0 in every cell.
     if (g_alt_blob_density() > 0) {
         partdone = 0;
-        make_field(area.tmp1, g_alt_blob_density(), g_alt_blob_size(), g_alt_blob_height(),
-                   g_alt_smoothing(), alts.data());
+        make_percentile_field(area.tmp1, g_alt_blob_density(), g_alt_blob_size(),
+                              g_alt_blob_height(), g_alt_smoothing(), alts.data());
     } else {
         each_area_cell([](int x, int y) { set_tmp1_at(x, y, 0); });
     }
     if (g_wet_blob_density() > 0) {
         partdone += stepsize;
-        make_field(area.tmp2, g_wet_blob_density(), g_wet_blob_size(), g_wet_blob_height(),
-                   g_wet_smoothing(), wets.data());
+        make_percentile_field(area.tmp2, g_wet_blob_density(), g_wet_blob_size(),
+                              g_wet_blob_height(), g_wet_smoothing(), wets.data());
     } else {
         each_area_cell([](int x, int y) { set_tmp2_at(x, y, 0); });
     }

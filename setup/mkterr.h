@@ -103,6 +103,40 @@ extern a_terrain_timing terrain_timing;
 // Every state of terrain synthesis as at process start.
 void reset_terrain_synthesis();
 
+// Earth-like terrain: sea, desert, plains, forest and ice cut from fixed
+// altitude and wetness fields for a window onto a large planet.
+void make_earthlike_layers();
+void assign_earthlike_terrain();
+int earthlike_terrain_at(int x, int y);
+
+// The categories in the order they are tried, and the terrain type of
+// each, -1 until the run finds a type of the category's name.
+enum { EL_SEA, EL_DESERT, EL_PLAINS, EL_FOREST, EL_ICE, EL_CATEGORIES };
+extern int seatype, landtype, deserttype, foresttype, icetype;
+// Per category the inclusive windows of altitude and wetness percentiles.
+extern int el_alt_min[EL_CATEGORIES], el_alt_max[EL_CATEGORIES];
+extern int el_wet_min[EL_CATEGORIES], el_wet_max[EL_CATEGORIES];
+// The percentile of each raw altitude and wetness value while the layers
+// are made (field_values entries); empty reads as all 0.
+extern std::vector<int> el_alts, el_wets;
+// The fields' fixed blob sizes and densities per 10,000 cells, heights
+// and smoothing passes.
+constexpr int el_alt_blob_size = 400, el_alt_blob_density = 10000, el_alt_blob_height = 500,
+              el_alt_smoothing = 2;
+constexpr int el_wet_blob_size = 1000, el_wet_blob_density = 200, el_wet_blob_height = 100,
+              el_wet_smoothing = 10;
+// The sea level percentile for an area's larger dimension, in 2..98.
+int earthlike_sea_level(int maxdim);
+// Whether a latitude (cells north of the equator) lies in the polar cap
+// of a world of the circumference.
+bool earthlike_polar(int64_t latitude, int64_t circumference);
+// Fills the windows for the sea level, the climate's dry and wet
+// thresholds and the polar rule.
+void set_earthlike_windows(int sea_level, int dry, int wet, bool polar);
+// The first category whose windows hold both percentiles, or -1.
+int earthlike_category(int alt_percentile, int wet_percentile);
+void reset_earthlike_terrain();
+
 // Maze terrain.  Its category tallies and numpassagecells count over every
 // run of the method in the process; reset_maze_terrain clears them.
 extern int numsolidtypes, numroomtypes, numpassagetypes;

@@ -117,6 +117,7 @@ const a_reset_row reset_table[] = {
     {"unit synthesis", reset_unit_synthesis},
     {"setup", reset_setup},
     {"terrain synthesis", reset_terrain_synthesis},
+    {"earth-like terrain", reset_earthlike_terrain},
     {"namers", reset_namers},
     {"roads", reset_roads},
     {"globals", reset_generic},
