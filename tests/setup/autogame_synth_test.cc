@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,19 +16,12 @@
 #include "setup/init.h"
 #include "tests/support/child.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/text.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
 
 namespace {
-
-std::string file_text(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // What one child finds in its world after the game, one fact a line.
 void describe_world(const headless::autogame_figures &f)
@@ -86,14 +78,13 @@ Game play_in_child(const std::string &world, int seed)
         describe_world(headless::play_autogame(o));
     });
     EXPECT_EQ(run.status, 0) << run.err;
-    return {run.out, file_text(dir.path() + "/autogame.plk")};
+    return {run.out, dir.read("autogame.plk")};
 }
 
 std::vector<std::string> lines_starting(const std::string &text, const std::string &word)
 {
     std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
+    for (const std::string &line : pelko_test::lines_of(text))
         if (line.compare(0, word.size() + 1, word + " ") == 0)
             found.push_back(line.substr(word.size() + 1));
     return found;
