@@ -97,7 +97,7 @@ std::string autogame_module_text(const autogame_options &o)
     t << "(game-module \"autogame-game\" (title \"Autogame\"))\n";
     t << "(include \"" << o.types << "\")\n";
     t << "(set sides-max " << sides << ")\n";
-    t << "(area " << w << " " << h << "\n  (terrain\n";
+    t << "(area " << w << " " << h << "\n  (terrain (by-name \"abc\" plains forest hills)\n";
     const char letters[] = {'a', 'b', 'c'};
     for (int y = 0; y < h; ++y) {
         // Runs of one terrain, written as count and letter.
@@ -140,9 +140,16 @@ autogame_figures play_autogame(const autogame_options &o)
     wall_clock = pinned_clock;
     set_counting_only(true);
     warnings_logged = 0;
-    // The game goes through the reader as a module of the output directory.
-    std::string game_path = o.outdir + "/autogame-game.g";
-    {
+    const bool synthesised = !o.world.empty();
+    std::vector<std::string> words = {"autogame"};
+    if (synthesised) {
+        // The types module is the game, and the world size its variant.
+        for (const std::string &word : {std::string("-g"), o.types, std::string("-M"), o.world})
+            words.push_back(word);
+    } else {
+        // The game goes through the reader as a module of the output
+        // directory.
+        std::string game_path = o.outdir + "/autogame-game.g";
         FILE *fp = fopen(game_path.c_str(), "w");
         std::string text = autogame_module_text(o);
         if (fp == nullptr || fwrite(text.data(), 1, text.size(), fp) != text.size()) {
@@ -152,11 +159,13 @@ autogame_figures play_autogame(const autogame_options &o)
             return figures;
         }
         fclose(fp);
+        for (const char *word : {"-g", "autogame-game", "-L"})
+            words.push_back(word);
+        words.push_back(o.outdir);
     }
     // The command line of a game started from the shell: the module, the
     // libraries, the seed, no default player, then one side shown and
     // the others played by machine players.
-    std::vector<std::string> words = {"autogame", "-g", "autogame-game", "-L", o.outdir};
     if (!o.libdir.empty()) {
         words.push_back("-L");
         words.push_back(o.libdir);
@@ -170,9 +179,11 @@ autogame_figures play_autogame(const autogame_options &o)
     for (std::string &word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    clock_type::time_point begun = clock_type::now();
     start_up(static_cast<int>(words.size()), argv.data());
+    figures.startup_seconds = std::chrono::duration<double>(clock_type::now() - begun).count();
     if (mainmodule == nullptr || !mainmodule->loaded || numutypes == 0) {
-        figures.error = "the generated game did not load";
+        figures.error = "the game did not load";
         for (const Report &report : reports())
             figures.error += "\n  " + report.text;
         return figures;
@@ -180,11 +191,22 @@ autogame_figures play_autogame(const autogame_options &o)
     // The launch's pass starts the first turn: it is timed as a turn start
     // and its units counted like those of the turns the driver starts.
     timing t{&figures, clock_type::now(), 0, 0, 0};
+    launch_seconds set_up;
     before_pass(&t);
-    if (!launch_game()) {
-        figures.error = "the generated game has no side to show";
+    const clock_type::time_point launched = t.started;
+    if (!launch_game(&set_up)) {
+        figures.error = "the game has no side to show";
         return figures;
     }
+    // The launch's own synthesis and final initialisation are set-up, not
+    // play.
+    figures.synthesis_seconds = set_up.synthesis;
+    figures.final_init_seconds = set_up.final_init;
+    t.started = launched + std::chrono::duration_cast<clock_type::duration>(
+                               std::chrono::duration<double>(set_up.synthesis + set_up.final_init));
+    // The first turn's units are those the synthesis made and the launch's
+    // pass started.
+    t.units = numliveunits;
     after_pass(&t, 0);
 
     drive_options d;

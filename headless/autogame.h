@@ -1,7 +1,8 @@
-// Plays a generated game for a number of turns without a screen and
-// measures what a unit-turn costs: the game is made for the size asked
-// from the types of the module "autogame", one side is shown, the clock is
-// pinned and the front end only counts, and the final game is saved.
+// Plays a game for a number of turns without a screen and measures what a
+// unit-turn costs: the game is either generated here for the size asked
+// from the types of the module "autogame", or synthesised whole by the
+// module for the world size asked; one side is shown, the clock is pinned
+// and the front end only counts, and the final game is saved.
 #ifndef PELKO_HEADLESS_AUTOGAME_H
 #define PELKO_HEADLESS_AUTOGAME_H
 
@@ -24,6 +25,12 @@ struct autogame_options {
     // The module of the unit, material, terrain and advance types; it
     // defines at least the types soldier, rider and town.
     std::string types = "autogame";
+    // The world size given as the command line's "-M" value (width, then
+    // "x" and height, then "W" and circumference for a wrapping world).
+    // When given, the types module is the game: it has no area and
+    // synthesises the world, its sides come from the players, and size is
+    // not used.  When empty the game is generated with its area and units.
+    std::string world;
 };
 
 struct autogame_figures {
@@ -35,6 +42,9 @@ struct autogame_figures {
     int64_t unit_turns = 0;
     // Seconds of play in turn starts, movement and turn ends.
     double start_seconds = 0, move_seconds = 0, end_seconds = 0;
+    // Seconds of set-up: the start-up to the player-setup stage, the
+    // synthesis methods and the final initialisation.
+    double startup_seconds = 0, synthesis_seconds = 0, final_init_seconds = 0;
     uint64_t digest = 0;
     std::string save_path;
 };
@@ -43,8 +53,8 @@ struct autogame_figures {
 // and their units, and an include of the types module.
 std::string autogame_module_text(const autogame_options &options);
 
-// Loads the generated game, plays it and saves it.  The engine is reset
-// first.
+// Loads the generated or synthesised game, plays it and saves it.  The
+// engine is reset first.
 autogame_figures play_autogame(const autogame_options &options);
 
 }  // namespace headless

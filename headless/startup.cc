@@ -1,6 +1,7 @@
 // The start-up without a window, in the program's own order.
 #include "headless/startup.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "core/frontend.h"
@@ -52,16 +53,23 @@ void start_up(int argc, char *argv[])
     start_player_setup_stage();
 }
 
-int launch_game()
+int launch_game(launch_seconds *seconds)
 {
+    using steady = std::chrono::steady_clock;
     if (numremotes > 0)
         for (a_player *player = playerlist; player != nullptr; player = player->next)
             if (player->rid == 0)
                 player->rid = master_rid;
     start_game_ready_stage();
     calculate_globals();
+    steady::time_point started = steady::now();
     run_synth_methods();
+    steady::time_point synthesised = steady::now();
     final_init();
+    if (seconds != nullptr) {
+        seconds->synthesis = std::chrono::duration<double>(synthesised - started).count();
+        seconds->final_init = std::chrono::duration<double>(steady::now() - synthesised).count();
+    }
     assign_players_to_sides();
     int displays = 0;
     for (a_side *side = sidelist; side != nullptr; side = side->next)

@@ -19,8 +19,14 @@ void start_up(int argc, char *argv[]);
 // side's display is activated, every side gets the instructions and, unless
 // this copy is a networked client, one pass runs with no actions.  Answers
 // 1; answers 0 at once when no side has a display, after saying so on
-// standard error when console reporting is on.
-int launch_game();
+// standard error when console reporting is on.  Given seconds, the
+// synthesis and the final initialisation are timed into it by the steady
+// clock, which nothing of the game reads.
+struct launch_seconds {
+    double synthesis = 0;
+    double final_init = 0;
+};
+int launch_game(launch_seconds *seconds = nullptr);
 
 // The whole start of the program without a window: start_up, launch_game
 // and the instructions on standard output.  A launch without a display
