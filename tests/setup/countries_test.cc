@@ -17,7 +17,7 @@
 #include "setup/mkunits.h"
 #include "tests/gdl/module_support.h"
 #include "tests/support/engine.h"
-#include "tests/setup/unit_synth_support.h"
+#include "tests/setup/synth_support.h"
 #include "tests/support/world_build.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using unit_synth_test::interior_cells;
+using synthtest::interior_cells;
 
 class CountriesTest : public pelko_test::EngineTest {
   protected:

@@ -1,5 +1,5 @@
-// Helpers for the terrain and river synthesis tests: a module loaded onto
-// an area of a chosen shape, and a digest of the interior cells' layers.
+// Helpers for the synthesis tests: a module loaded onto an area of a chosen
+// shape, its interior cells and a digest of their layers.
 #ifndef PELKO_TESTS_SETUP_SYNTH_SUPPORT_H
 #define PELKO_TESTS_SETUP_SYNTH_SUPPORT_H
 
@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "headless/digest.h"
 #include "setup/init.h"
@@ -38,6 +40,13 @@ template <class F> void for_interior(F fn)
         for (int y = 1; y <= area.height - 2; ++y)
             if (inside_area(x, y))
                 fn(x, y);
+}
+
+inline std::vector<std::pair<int, int>> interior_cells()
+{
+    std::vector<std::pair<int, int>> out;
+    for_interior([&](int x, int y) { out.emplace_back(x, y); });
+    return out;
 }
 
 inline int interior_count()

@@ -12,6 +12,7 @@
 #include "core/types.h"
 #include "tests/gdl/module_support.h"
 #include "tests/support/engine.h"
+#include "tests/support/world_build.h"
 #include "world/world.h"
 
 namespace terrain_test {
@@ -33,14 +34,7 @@ class TerrainTest : public pelko_test::EngineTest {
         calculate_world_globals();
     }
 
-    static int ttype(const char *name)
-    {
-        for (int t = 0; t < numttypes; ++t)
-            if (std::string(t_type_name(t)) == name)
-                return t;
-        ADD_FAILURE() << "no terrain type " << name;
-        return 0;
-    }
+    static int ttype(const char *name) { return pelko_test::ttype_named(name); }
 
     // The area cells, column by column.
     static std::vector<std::pair<int, int>> area_cells()
