@@ -116,12 +116,19 @@ const char *text_of(a_obj *obj)
 
 // ---- Grammars ----
 
+using a_rule_index = std::unordered_map<a_obj *, a_obj *>;
+
+// Each grammar's rules by their symbols, made on the grammar's first run:
+// a grammar is never changed by naming, so one index serves every name it
+// makes.  Only asked about, never walked.
+std::unordered_map<a_obj *, a_rule_index> grammar_indexes;
+
 // One grammar run: its rules (indexed by their symbols) and the name it
 // builds, which no other run touches.
 struct a_grammar_run {
     a_obj *method;
     a_obj *rules;
-    std::unordered_map<a_obj *, a_obj *> rule_of_symbol;
+    const a_rule_index *rule_of_symbol;
     std::string text;
 
     void append(const char *more)
@@ -159,8 +166,8 @@ void leave_grammar_level() { --grammar_nesting; }
 a_obj *grammar_rule_for(a_obj *key, const a_grammar_run &run)
 {
     if (symbolp(key)) {
-        auto it = run.rule_of_symbol.find(key);
-        return it != run.rule_of_symbol.end() ? it->second : nullptr;
+        auto it = run.rule_of_symbol->find(key);
+        return it != run.rule_of_symbol->end() ? it->second : nullptr;
     }
     for (a_obj *rest = run.rules; consp(rest); rest = cdr(rest)) {
         a_obj *rule = car(rest);
@@ -302,11 +309,15 @@ const char *run_grammar_namer(a_obj *method)
     a_grammar_run run;
     run.method = method;
     run.rules = tail_after(method, 3);
-    for (a_obj *rest = run.rules; consp(rest); rest = cdr(rest)) {
-        a_obj *rule = car(rest);
-        if (consp(rule) && symbolp(car(rule)))
-            run.rule_of_symbol.emplace(car(rule), rule);
+    auto [entry, made] = grammar_indexes.try_emplace(method);
+    if (made) {
+        for (a_obj *rest = run.rules; consp(rest); rest = cdr(rest)) {
+            a_obj *rule = car(rest);
+            if (consp(rule) && symbolp(car(rule)))
+                entry->second.emplace(car(rule), rule);
+        }
     }
+    run.rule_of_symbol = &entry->second;
     a_obj *depth = element(method, 2);
     grammar_depth_limit = numberp(depth) ? c_number(depth) : 5;
     expand_grammar_symbol(element(method, 1), 0, run);
@@ -434,6 +445,7 @@ void init_namers()
 {
     namerlist = lastnamer = lispnil;
     side_library_total = color_library_total = 0;
+    grammar_indexes.clear();
 }
 
 a_obj *make_namer(a_obj *symbol, a_obj *method)
@@ -590,6 +602,7 @@ void reset_namers()
     grammar_depth_limit = 5;
     side_library_total = color_library_total = 0;
     namers_running.clear();
+    grammar_indexes.clear();
     grammar_runs = grammar_nesting = grammar_steps = 0;
     grammar_budget_spent = false;
 }
