@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "ai/ai.h"
 #include "core/generic.h"
@@ -49,26 +50,27 @@ void check_terrain_and_sides()
 }
 
 // Every type of which a unit exists, then every type a possible type can
-// create, until nothing changes.
+// create, until nothing changes.  The closure is the same whatever the
+// order, so each type's row is read once, when it becomes possible.
 void compute_possible_types()
 {
     free(u_possible);
     u_possible = static_cast<short *>(xmalloc(std::max(1, int{numutypes}) * sizeof(short)));
     std::fill(u_possible, u_possible + numutypes, short{0});
-    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
-        if (unit->type >= 0 && unit->type < numutypes)
+    std::vector<int> to_read;
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
+        if (unit->type >= 0 && unit->type < numutypes && !u_possible[unit->type]) {
             u_possible[unit->type] = 1;
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int i = 0; i < numutypes; ++i) {
-            if (!u_possible[i])
-                continue;
-            for (int j = 0; j < numutypes; ++j) {
-                if (!u_possible[j] && uu_acp_to_create(i, j) > 0) {
-                    u_possible[j] = 1;
-                    changed = true;
-                }
+            to_read.push_back(unit->type);
+        }
+    }
+    while (!to_read.empty()) {
+        int i = to_read.back();
+        to_read.pop_back();
+        for (int j = 0; j < numutypes; ++j) {
+            if (!u_possible[j] && uu_acp_to_create(i, j) > 0) {
+                u_possible[j] = 1;
+                to_read.push_back(j);
             }
         }
     }
