@@ -48,3 +48,76 @@ constexpr int NUMTASKTYPES = 0
     ;
 
 extern const a_taskdefn taskdefns[NUMTASKTYPES + 1];
+
+struct a_side;
+
+// The pool.  Records come in blocks of 100 and never go back to the heap.
+void init_tasks();
+void refill_task_pool();
+a_task *clone_task(a_task *task);
+void free_task(a_task *task);
+// Puts the task in front of the unit's agenda: position 0 keeps the rest,
+// 99 frees it first.
+void add_task(a_unit *unit, int position, a_task *task);
+
+// The constructors.  A create form makes the task, a set form makes it the
+// whole agenda, a push form puts it in front.
+a_task *create_build_task(a_unit *unit, int u, int run, int x, int y);
+void push_build_task(a_unit *unit, int u, int run, int x, int y);
+a_task *create_capture_task(a_unit *unit, int x, int y, int u, int s);
+void set_capture_task(a_unit *unit, int x, int y, int u, int s);
+a_task *create_collect_task(a_unit *unit, int m, int x, int y);
+void set_collect_task(a_unit *unit, int m, int x, int y);
+a_task *create_disband_task(a_unit *unit);
+a_task *create_hit_unit_task(a_unit *unit, int x, int y, int u, int s);
+void set_hit_unit_task(a_unit *unit, int x, int y, int u, int s);
+void push_hit_unit_task(a_unit *unit, int x, int y, int u, int s);
+a_task *create_move_dir_task(a_unit *unit, int dir, int n);
+void set_move_dir_task(a_unit *unit, int dir, int n);
+a_task *create_move_to_task(a_unit *unit, int x, int y, int dist);
+void set_move_to_task(a_unit *unit, int x, int y, int dist);
+void push_move_to_task(a_unit *unit, int x, int y, int dist);
+a_task *create_occupy_task(a_unit *unit, a_unit *transport);
+void set_occupy_task(a_unit *unit, a_unit *transport);
+void push_occupy_task(a_unit *unit, a_unit *transport);
+a_task *create_pickup_task(a_unit *unit, a_unit *occ);
+void push_pickup_task(a_unit *unit, a_unit *occ);
+a_task *create_produce_task(a_unit *unit, int m, int n);
+void push_produce_task(a_unit *unit, int m, int n);
+a_task *create_repair_task(a_unit *unit);
+void set_repair_task(a_unit *unit);
+a_task *create_develop_task(a_unit *unit, int u, int techgoal);
+void push_develop_task(a_unit *unit, int u, int techgoal);
+a_task *create_resupply_task(a_unit *unit, int m);
+void set_resupply_task(a_unit *unit, int m);
+a_task *create_sentry_task(a_unit *unit, int n);
+void set_sentry_task(a_unit *unit, int n);
+void push_sentry_task(a_unit *unit, int n);
+// set_build_task, resume_build_task and set_disband_task are in
+// plans/plans.h.
+
+// Executors, one per task type that moves, builds or fights.
+a_taskoutcome do_build_task(a_unit *unit, a_task *task);
+a_taskoutcome do_develop_task(a_unit *unit, a_task *task);
+a_taskoutcome do_capture_task(a_unit *unit, a_task *task);
+a_taskoutcome do_hit_position_task(a_unit *unit, a_task *task);
+a_taskoutcome do_hit_unit_task(a_unit *unit, a_task *task);
+a_taskoutcome do_move_dir_task(a_unit *unit, a_task *task);
+a_taskoutcome do_move_to_task(a_unit *unit, a_task *task);
+a_taskoutcome do_occupy_task(a_unit *unit, a_task *task);
+a_taskoutcome do_pickup_task(a_unit *unit, a_task *task);
+
+// The incomplete unit of the build task's type that the builder should
+// work on, or null.
+a_unit *find_unit_to_complete(a_unit *unit, a_task *task);
+// 1 when an attack, or fire, by attacker on defender could do something.
+int attack_can_damage_or_capture(a_unit *attacker, a_unit *defender);
+int fire_can_damage_or_capture(a_unit *attacker, a_unit *target);
+int fire_can_damage(a_unit *attacker, a_unit *target);
+// The capture chance in percent after the defender's protections.
+int real_capture_chance(a_unit *attacker, a_unit *defender);
+// 1 when the unit's side sees an untrusted unit of the task's type (any
+// for -1) at the task's cell.
+int target_visible(a_unit *unit, a_task *task);
+// One step toward (x, y), remembering the right/left state in *state.
+a_taskoutcome move_stepwise(a_unit *unit, a_task *task, int x, int y, int *state);
