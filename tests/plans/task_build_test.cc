@@ -152,6 +152,10 @@ class BuildTest : public movetest::RulesTest {
     a_unit *works = nullptr;
     int draws = -1;
     a_remote_ai remote{};
+    // A check that keeps failing, over four executions: waits twice, then
+    // fails.
+    const std::vector<a_taskoutcome> retried = {TASK_IS_INCOMPLETE, TASK_IS_INCOMPLETE,
+                                                TASK_FAILED, TASK_FAILED};
 };
 
 // A run whose count is reached ends at once, whatever the type or the
@@ -300,9 +304,7 @@ TEST_F(BuildTest, ToolingUpComesBeforeBuilding)
     a_unit *idle = builder(factory, 7, 3);
     set_acp(idle, 0);
     a_task *waiting = build_task(ship, 1, idle->x, idle->y);
-    const a_taskoutcome want[] = {TASK_IS_INCOMPLETE, TASK_IS_INCOMPLETE, TASK_FAILED,
-                                  TASK_FAILED};
-    for (a_taskoutcome w : want) {
+    for (a_taskoutcome w : retried) {
         EXPECT_EQ(run(idle, waiting), w) << waiting->execnum;
         EXPECT_EQ(next_action(idle), "none");
     }
@@ -603,9 +605,7 @@ TEST_F(BuildTest, RetryLimitOfTheBuildCheck)
     a_unit *target = unfinished(tank, reds, 5, 3);
     set_acp(works, 0);
     a_task *task = build_task(tank, 1, works->x, works->y);
-    const a_taskoutcome want[] = {TASK_IS_INCOMPLETE, TASK_IS_INCOMPLETE, TASK_FAILED,
-                                  TASK_FAILED};
-    for (a_taskoutcome w : want) {
+    for (a_taskoutcome w : retried) {
         EXPECT_EQ(run(works, task), w) << task->execnum;
         EXPECT_EQ(task->args[1], target->id);
         EXPECT_EQ(next_action(works), "none");
@@ -671,8 +671,7 @@ TEST_F(BuildTest, DevelopTask)
         {"at the level", 0, 3, 3, 8, false, {TASK_IS_COMPLETE}, false},
         {"above the level", 0, 4, 3, 8, false, {TASK_IS_COMPLETE}, false},
         {"develops", 0, 1, 3, 8, false, {TASK_PREPPED_ACTION, TASK_PREPPED_ACTION}, true},
-        {"no action points", 0, 0, 3, 0, false,
-         {TASK_IS_INCOMPLETE, TASK_IS_INCOMPLETE, TASK_FAILED, TASK_FAILED}, false},
+        {"no action points", 0, 0, 3, 0, false, retried, false},
         {"cannot develop", 1, 0, 2, 8, false, {TASK_FAILED}, false},
         {"no side", 0, 0, 3, 8, true, {TASK_FAILED}, false},
     };
