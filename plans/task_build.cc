@@ -36,10 +36,10 @@ a_taskoutcome retry_limited(const a_task *task)
     return task->execnum >= 3 ? TASK_FAILED : TASK_IS_INCOMPLETE;
 }
 
-// Incomplete by the type's full cp, as the run's bookkeeping counts it.
-bool below_type_cp(const a_unit *unit, int u) { return unit->cp < u_cp(u); }
-
-// A unit of type u, incomplete and of the side, in play.
+// A unit of type u, incomplete and of the side, in play.  Complete means
+// at the type's completeness, which for a type of several parts lies below
+// its cp: a finished unit of such a type is never taken for one to build
+// on, which no build action would accept.
 bool incomplete_of_side(const a_unit *unit, int u, const a_side *side)
 {
     return in_play(unit) && unit->type == u && !completed(unit) && unit->side == side;
@@ -68,8 +68,7 @@ int search_utype = -1;
 a_unit *completable_at(int x, int y)
 {
     for (a_unit *unit = unit_at(x, y); unit != nullptr; unit = unit->nexthere)
-        if (in_play(unit) && unit->type == search_utype && below_type_cp(unit, search_utype)
-            && unit->side == search_builder->side)
+        if (incomplete_of_side(unit, search_utype, search_builder->side))
             return unit;
     return nullptr;
 }
@@ -207,7 +206,7 @@ a_taskoutcome do_build_task(a_unit *unit, a_task *task)
         if (building != nullptr && in_play(building)) {
             if (building->type != u) {
                 unit->creation_id = 0;
-            } else if (!below_type_cp(building, u)) {
+            } else if (completed(building)) {
                 task->args[1] = 0;
                 unit->creation_id = 0;
                 if (task->args[2] < std::numeric_limits<int32_t>::max())

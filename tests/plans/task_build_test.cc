@@ -54,6 +54,7 @@ class BuildTest : public movetest::RulesTest {
         jet = utype("jet");
         rocket = utype("rocket");
         ship = utype("ship");
+        raft = utype("raft");
         bunker = utype("bunker");
         steel = mtype("steel");
         works = unit("works");
@@ -148,7 +149,7 @@ class BuildTest : public movetest::RulesTest {
 
     a_side *reds = nullptr, *blues = nullptr;
     int factory = -1, yard = -1, robot = -1, barge = -1, tank = -1, jet = -1, rocket = -1,
-        ship = -1, bunker = -1, steel = -1;
+        ship = -1, bunker = -1, raft = -1, steel = -1;
     a_unit *works = nullptr;
     int draws = -1;
     a_remote_ai remote{};
@@ -515,6 +516,15 @@ TEST_F(BuildTest, UnitToCompleteOrder)
     pelko_test::set_table("build-range", factory, tank, 0);
     EXPECT_EQ(found(0), nullptr);
     EXPECT_EQ(draws, 0);
+    // A raft in one of its two parts is finished, below its cp though it is.
+    a_unit *half = place(raft, reds, 6, 3);
+    half->cp = 2;
+    ASSERT_TRUE(completed(half));
+    task->args[0] = raft;
+    EXPECT_EQ(found(half->id), nullptr);
+    EXPECT_EQ(found(0), nullptr);
+    half->cp = 1;
+    EXPECT_EQ(found(0), half);
     for (int u : {-1, 32767}) {
         task->args[0] = u;
         EXPECT_EQ(found(enemy->id), nullptr) << u;
@@ -614,45 +624,59 @@ TEST_F(BuildTest, RetryLimitOfTheBuildCheck)
     free_task(task);
 }
 
-// A whole run: each tank is started inside the factory, built up to its
-// cp and counted when the next execution finds it done; the run ends
-// complete with the creation forgotten.
+// A whole run: each unit is started inside a factory, built up to its
+// completeness and counted when the next execution finds it done; the run
+// ends complete with the creation forgotten.  A raft, in two parts, is
+// done at half its cp.
 TEST_F(BuildTest, FinishedRun)
 {
-    set_build_task(works, tank, 3, works->x, works->y);
-    a_task *task = works->plan->tasks;
-    std::vector<std::string> steps;
-    std::vector<int> results;
-    a_taskoutcome outcome = TASK_UNKNOWN;
-    for (int i = 0; i < 20; ++i) {
-        set_acp(works, 8);
-        outcome = run(works, task);
-        if (outcome != TASK_PREPPED_ACTION)
-            break;
-        a_action action = works->act->nextaction;
-        steps.push_back(actiondefns[action.type].name);
-        forget_action(works);
-        results.push_back(execute_action(works, &action));
+    struct Case {
+        int type, count;
+        std::vector<std::string> one;  // the actions for one unit
+        std::vector<int> results;      // and what they gave
+        int execs;
+    };
+    const Case cases[] = {
+        {tank, 3, {"create-in", "build", "build"},
+         {H_ACTION_DONE, H_ACTION_DONE, H_BUILD_COMPLETED}, 10},
+        {raft, 2, {"create-in", "build"}, {H_ACTION_DONE, H_BUILD_COMPLETED}, 5},
+    };
+    for (const Case &c : cases) {
+        a_unit *b = builder(factory, 6, 3);
+        set_build_task(b, c.type, c.count, b->x, b->y);
+        a_task *task = b->plan->tasks;
+        ASSERT_NE(task, nullptr);
+        std::vector<std::string> steps;
+        std::vector<int> results;
+        a_taskoutcome outcome = TASK_UNKNOWN;
+        for (int i = 0; i < 20; ++i) {
+            set_acp(b, 8);
+            outcome = run(b, task);
+            if (outcome != TASK_PREPPED_ACTION)
+                break;
+            a_action action = b->act->nextaction;
+            steps.push_back(actiondefns[action.type].name);
+            forget_action(b);
+            results.push_back(execute_action(b, &action));
+        }
+        EXPECT_EQ(outcome, TASK_IS_COMPLETE) << c.type;
+        std::vector<std::string> want;
+        std::vector<int> want_results;
+        for (int i = 0; i < c.count; ++i) {
+            want.insert(want.end(), c.one.begin(), c.one.end());
+            want_results.insert(want_results.end(), c.results.begin(), c.results.end());
+        }
+        EXPECT_EQ(steps, want) << c.type;
+        EXPECT_EQ(results, want_results) << c.type;
+        EXPECT_EQ(task->args[2], c.count) << c.type;
+        EXPECT_EQ(task->execnum, c.execs) << c.type;
+        EXPECT_EQ(b->creation_id, 0) << c.type;
+        int made = 0;
+        for (a_unit *occ = b->occupant; occ != nullptr; occ = occ->nexthere)
+            if (occ->type == c.type && completed(occ))
+                ++made;
+        EXPECT_EQ(made, c.count) << c.type;
     }
-    EXPECT_EQ(outcome, TASK_IS_COMPLETE);
-    const std::vector<std::string> one = {"create-in", "build", "build"};
-    const std::vector<int> one_result = {H_ACTION_DONE, H_ACTION_DONE, H_BUILD_COMPLETED};
-    std::vector<std::string> want;
-    std::vector<int> want_results;
-    for (int i = 0; i < 3; ++i) {
-        want.insert(want.end(), one.begin(), one.end());
-        want_results.insert(want_results.end(), one_result.begin(), one_result.end());
-    }
-    EXPECT_EQ(steps, want);
-    EXPECT_EQ(results, want_results);
-    EXPECT_EQ(task->args[2], 3);
-    EXPECT_EQ(task->execnum, 10);
-    EXPECT_EQ(works->creation_id, 0);
-    int tanks = 0;
-    for (a_unit *occ = works->occupant; occ != nullptr; occ = occ->nexthere)
-        if (occ->type == tank && completed(occ))
-            ++tanks;
-    EXPECT_EQ(tanks, 3);
 }
 
 // The develop task: done at the level, failed without a side or a way to
@@ -718,17 +742,17 @@ TEST_F(BuildTest, OddTasksFromASavedGame)
     };
     const Case cases[] = {
         {"below", TASK_BUILD, {-1, 0, 0, 1, 0, 0}, TASK_FAILED, "none"},
-        {"at-count", TASK_BUILD, {9, 0, 0, 1, 0, 0}, TASK_FAILED, "none"},
+        {"at-count", TASK_BUILD, {10, 0, 0, 1, 0, 0}, TASK_FAILED, "none"},
         {"far-beyond", TASK_BUILD, {32767, 0, 0, 1, 0, 0}, TASK_FAILED, "none"},
         {"off-map", TASK_BUILD, {4, 0, 0, 1, -40, 900}, TASK_PREPPED_ACTION, "in"},
         {"odd-ids", TASK_BUILD, {4, -7, 0, 2, 32767, -32768}, TASK_PREPPED_ACTION, "in"},
         {"done-bad", TASK_BUILD, {32767, 0, 4, 2, 0, 0}, TASK_IS_COMPLETE, "none"},
         {"dev-below", TASK_DEVELOP, {-1, 3}, TASK_FAILED, "none"},
-        {"dev-count", TASK_DEVELOP, {9, 3}, TASK_FAILED, "none"},
+        {"dev-count", TASK_DEVELOP, {10, 3}, TASK_FAILED, "none"},
         {"dev-beyond", TASK_DEVELOP, {32767, 1}, TASK_FAILED, "none"},
         {"dev-low-goal", TASK_DEVELOP, {5, -5}, TASK_IS_COMPLETE, "none"},
     };
-    ASSERT_EQ(numutypes, 9);
+    ASSERT_EQ(numutypes, 10);
     ASSERT_EQ(tank, 4);
     for (const Case &c : cases) {
         a_unit *b = unit(c.sym);

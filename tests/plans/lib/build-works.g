@@ -16,6 +16,7 @@
 (unit-type rocket (char "r") (hp-max 2) (cp 3) (tech-to-build 2) (tech-max 4))
 (unit-type ship (char "s") (hp-max 2) (cp 3))
 (unit-type bunker (char "b") (hp-max 2) (cp 3))
+(unit-type raft (char "f") (hp-max 2) (cp 4) (parts-max 2))
 
 (material-type steel)
 
@@ -28,12 +29,12 @@
 (table consumption-on-creation (tank steel 2))
 
 (table acp-to-create
-  (factory (tank jet rocket ship bunker) 1)
+  (factory (tank jet rocket ship bunker raft) 1)
   ((yard robot) tank 1))
 (table create-range (u* u* 1))
 (table cp-on-creation (u* u* 1))
 (table acp-to-build
-  (factory (tank jet rocket ship bunker) 1)
+  (factory (tank jet rocket ship bunker raft) 1)
   ((yard robot) tank 1))
 (table cp-per-build (u* u* 1))
 (table build-range ((factory yard robot) u* 2))
