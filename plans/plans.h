@@ -96,3 +96,5 @@ void init_tasks();
 // The task pool, the designator buffer and the counter above as at process
 // start.
 void reset_plans();
+// The build tasks' search scratch as at process start.
+void reset_build_tasks();

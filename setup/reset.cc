@@ -92,6 +92,7 @@ const a_reset_row reset_table[] = {
     {"combat", reset_combat},
     {"line of fire", reset_fire},
     {"plans", reset_plans},
+    {"build tasks", reset_build_tasks},
     {"actions", reset_actions},
     {"ai", reset_ai},
     {"ui", reset_ui},
