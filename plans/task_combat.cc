@@ -70,10 +70,11 @@ bool stands_at(const a_unit *unit, int x, int y)
     return in_area(x, y) && unit->x == wrapx(x) && unit->y == y;
 }
 
-// The chance after a protection: p percent of it, unless p is 100.
-int64_t apply_protection(int64_t chance, int p)
+// The chance after a protection: p percent of it, unless p is 100; held
+// within an int at each step.
+int apply_protection(int chance, int p)
 {
-    return p == 100 ? chance : chance * p / 100;
+    return p == 100 ? chance : saturated<int>(int64_t{chance} * p / 100);
 }
 
 // 1 when an occupant of target, at any depth, that the attacker's side sees
@@ -356,7 +357,7 @@ int real_capture_chance(a_unit *attacker, a_unit *defender)
         return 0;
     const int a = attacker->type, d = defender->type;
     a_side *aside = attacker->side;
-    int64_t chance = capture_chance(a, d, defender->side);
+    int chance = capture_chance(a, d, defender->side);
     // Seen by the attacker's side and counting as present.
     auto counts = [&](a_unit *other) {
         return in_play_and_complete(other) && aside != nullptr && side_sees_image(aside, other);
@@ -376,7 +377,7 @@ int real_capture_chance(a_unit *attacker, a_unit *defender)
             chance = apply_protection(chance, uu_cellwide_protection_for(other->type, d));
         });
     }
-    return saturated<int>(chance);
+    return chance;
 }
 
 int target_visible(a_unit *unit, a_task *task)

@@ -12,7 +12,7 @@
   (range 4) (range-min 3))
 (unit-type sniper (char "s") (hp-max 2) (acp-per-turn 2) (acp-to-fire 1) (range 2))
 (unit-type bunker (char "b") (hp-max 10) (acp-per-turn 1) (speed 0) (capacity 4))
-(unit-type truck (char "k") (hp-max 3) (acp-per-turn 4) (capacity 4) (range 0))
+(unit-type truck (char "k") (hp-max 3) (acp-per-turn 12) (capacity 4) (range 0))
 (unit-type depot (char "d") (hp-max 5) (acp-per-turn 1) (speed 0) (capacity 4))
 (unit-type crate (char "c") (hp-max 1) (acp-per-turn 0) (speed 0))
 (unit-type turret (char "u") (hp-max 4) (acp-per-turn 2) (speed 0))
