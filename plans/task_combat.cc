@@ -107,11 +107,25 @@ int occupant_can_be_damaged(a_unit *attacker, a_unit *target, int (*hit)(int, in
 int attack_hit(int a, int d) { return uu_hit(a, d); }
 int attack_damage(int a, int d) { return uu_damage(a, d); }
 
+// 1 when, by the hit and damage tables given, the target can be hit and
+// damaged itself or through one of its occupants.
+int can_damage(a_unit *attacker, a_unit *target, int (*hit)(int, int), int (*damage)(int, int))
+{
+    const int a = attacker->type, t = target->type;
+    if (hit(a, t) <= 0)
+        return 0;
+    if (damage(a, t) > 0)
+        return 1;
+    return occupant_can_be_damaged(attacker, target, hit, damage);
+}
+
+// A unit that is there and has a type.
+bool typed(const a_unit *unit) { return unit != nullptr && valid_utype(unit->type); }
+
 // Either unit missing, of no type or out of hit points.
 bool cannot_fight(a_unit *attacker, a_unit *target)
 {
-    return attacker == nullptr || target == nullptr || !valid_utype(attacker->type)
-           || !valid_utype(target->type) || attacker->hp <= 0 || target->hp <= 0;
+    return !typed(attacker) || !typed(target) || attacker->hp <= 0 || target->hp <= 0;
 }
 
 // A unit in a transport that moves by itself waits for it half the time.
@@ -231,7 +245,7 @@ a_taskoutcome hit_from_afar(a_unit *unit, a_task *task, int x, int y, int d)
 
 bool unusable_executor_args(a_unit *unit, a_task *task)
 {
-    return unit == nullptr || task == nullptr || !valid_utype(unit->type);
+    return !typed(unit) || task == nullptr;
 }
 
 }  // namespace
@@ -318,14 +332,9 @@ int attack_can_damage_or_capture(a_unit *attacker, a_unit *defender)
 {
     if (cannot_fight(attacker, defender))
         return 0;
-    const int a = attacker->type, d = defender->type;
-    if (capture_chance(a, d, defender->side) > 0)
+    if (capture_chance(attacker->type, defender->type, defender->side) > 0)
         return 1;
-    if (uu_hit(a, d) <= 0)
-        return 0;
-    if (uu_damage(a, d) > 0)
-        return 1;
-    return occupant_can_be_damaged(attacker, defender, attack_hit, attack_damage);
+    return can_damage(attacker, defender, attack_hit, attack_damage);
 }
 
 int fire_can_damage_or_capture(a_unit *attacker, a_unit *target)
@@ -339,21 +348,14 @@ int fire_can_damage_or_capture(a_unit *attacker, a_unit *target)
 
 int fire_can_damage(a_unit *attacker, a_unit *target)
 {
-    if (attacker == nullptr || target == nullptr || !valid_utype(attacker->type)
-        || !valid_utype(target->type))
+    if (!typed(attacker) || !typed(target))
         return 0;
-    const int a = attacker->type, t = target->type;
-    if (fire_hit_chance(a, t) <= 0)
-        return 0;
-    if (fire_damage(a, t) > 0)
-        return 1;
-    return occupant_can_be_damaged(attacker, target, fire_hit_chance, fire_damage);
+    return can_damage(attacker, target, fire_hit_chance, fire_damage);
 }
 
 int real_capture_chance(a_unit *attacker, a_unit *defender)
 {
-    if (attacker == nullptr || defender == nullptr || !valid_utype(attacker->type)
-        || !valid_utype(defender->type))
+    if (!typed(attacker) || !typed(defender))
         return 0;
     const int a = attacker->type, d = defender->type;
     a_side *aside = attacker->side;

@@ -60,6 +60,20 @@ bool even() { return (xrandom(257) & 1) == 0; }
 bool hit90() { return probability(90) != 0; }
 bool miss90() { return probability(90) == 0; }
 
+// One row of the draws of an approach from (8, 7): the mover's type and
+// its transport (or null), the stream the generator is seeded for, and
+// what comes of it.
+struct ApproachCase {
+    const char *what;
+    const char *mover;
+    const char *carrier;
+    bool (*first)();
+    bool (*second)();
+    a_taskoutcome outcome;
+    uint64_t draws;
+    bool approach;      // a move-to task went in front
+};
+
 class CombatTaskTest : public movetest::RulesTest {
   public:
     void SetUp() override
@@ -158,6 +172,28 @@ class CombatTaskTest : public movetest::RulesTest {
             }
         }
         FAIL() << "no seed gives those draws";
+    }
+
+    // Runs a task of the type toward (tx, 7), holding a red target of the
+    // type named (seen or not), for the row's mover on a fresh game.
+    void check_approach(const ApproachCase &c, int type, int tx, const char *target,
+                        bool see_target, const std::string &move_to)
+    {
+        fresh();
+        a_unit *mover = c.carrier != nullptr
+                            ? put_in(c.mover, blues, put(c.carrier, blues, 8, 7))
+                            : put(c.mover, blues, 8, 7);
+        a_unit *other = put(target, reds, tx, 7);
+        if (see_target)
+            seen(other);
+        a_task *t = give(mover, type, {tx, 7, -1, -1});
+        const std::string words = agenda(mover);
+        seed_where(c.first, c.second);
+        Result r = run(taskdefns[type].exec, mover, t);
+        EXPECT_EQ(r.outcome, c.outcome) << c.what;
+        EXPECT_EQ(r.draws, c.draws) << c.what;
+        EXPECT_EQ(r.action, "none") << c.what;
+        EXPECT_EQ(agenda(mover), (c.approach ? move_to + "; " : "") + words) << c.what;
     }
 
     a_side *blues = nullptr, *reds = nullptr, *greens = nullptr;
@@ -262,17 +298,7 @@ TEST_F(CombatTaskTest, CaptureFallsBackToAttackThenToReserve)
 // of arrival distance 1 in front.  Each branch makes exactly its draws.
 TEST_F(CombatTaskTest, CaptureApproachDrawsOnlyWhereTheyDecide)
 {
-    struct Case {
-        const char *what;
-        const char *mover;      // type of the capturing unit
-        const char *carrier;    // its transport, or null
-        bool (*first)();
-        bool (*second)();
-        a_taskoutcome outcome;
-        uint64_t draws;
-        bool approach;
-    };
-    const Case cases[] = {
+    const ApproachCase cases[] = {
         {"on foot, 90 holds", "trooper", nullptr, hit90, nullptr, TASK_IS_INCOMPLETE, 1, true},
         {"on foot, 90 fails", "trooper", nullptr, miss90, nullptr, TASK_FAILED, 1, false},
         {"in a truck, odd: waits", "trooper", "truck", odd, nullptr, TASK_IS_INCOMPLETE, 1,
@@ -288,22 +314,8 @@ TEST_F(CombatTaskTest, CaptureApproachDrawsOnlyWhereTheyDecide)
          false},
         {"a turret in a truck, even", "turret", "truck", even, nullptr, TASK_FAILED, 1, false},
     };
-    for (const Case &c : cases) {
-        fresh();
-        a_unit *mover = c.carrier != nullptr
-                            ? put_in(c.mover, blues, put(c.carrier, blues, 8, 7))
-                            : put(c.mover, blues, 8, 7);
-        put("crate", reds, 11, 7);
-        a_task *t = give(mover, TASK_CAPTURE, {11, 7, -1, -1});
-        seed_where(c.first, c.second);
-        Result r = run(do_capture_task, mover, t);
-        EXPECT_EQ(r.outcome, c.outcome) << c.what;
-        EXPECT_EQ(r.draws, c.draws) << c.what;
-        EXPECT_EQ(r.action, "none") << c.what;
-        EXPECT_EQ(agenda(mover), std::string(c.approach ? "move-to 11 7 0 1 0; " : "")
-                                     + "capture 11 7 -1 -1")
-            << c.what;
-    }
+    for (const ApproachCase &c : cases)
+        check_approach(c, TASK_CAPTURE, 11, "crate", false, "move-to 11 7 0 1 0");
 }
 
 // About nine times in ten, not always and not half the time.
@@ -576,6 +588,15 @@ TEST_F(CombatTaskTest, HitUnitWithinRangeClosesInUnlessADefenderIsDangerous)
         // Builds the cell; answers the expected action, or "approach".
         std::function<std::string(CombatTaskTest &)> scene;
     };
+    // A red crate the gunner could take, and a sniper of the side at the
+    // cell, seen or not.
+    auto crate_and_sniper = [](CombatTaskTest &f, a_side *side, bool see) {
+        f.put("crate", f.reds, 11, 5);
+        a_unit *s = f.put("sniper", side, 11, 5);
+        if (see)
+            f.seen(s);
+        return s;
+    };
     const Case cases[] = {
         {"crate alone", nullptr,
          [](CombatTaskTest &f) {
@@ -583,51 +604,41 @@ TEST_F(CombatTaskTest, HitUnitWithinRangeClosesInUnlessADefenderIsDangerous)
              return std::string("approach");
          }},
         {"dangerous sniper seen", nullptr,
-         [](CombatTaskTest &f) {
-             f.put("crate", f.reds, 11, 5);
-             a_unit *s = f.put("sniper", f.reds, 11, 5);
-             f.seen(s);
-             return "fire-at " + id(s) + " -1";
+         [&](CombatTaskTest &f) {
+             return "fire-at " + id(crate_and_sniper(f, f.reds, true)) + " -1";
          }},
         {"sniper not seen", nullptr,
-         [](CombatTaskTest &f) {
-             f.put("crate", f.reds, 11, 5);
-             f.put("sniper", f.reds, 11, 5);
+         [&](CombatTaskTest &f) {
+             crate_and_sniper(f, f.reds, false);
              return std::string("approach");
          }},
         {"sniper incomplete", nullptr,
-         [](CombatTaskTest &f) {
-             f.put("crate", f.reds, 11, 5);
-             a_unit *s = f.put("sniper", f.reds, 11, 5);
-             f.seen(s);
+         [&](CombatTaskTest &f) {
+             a_unit *s = crate_and_sniper(f, f.reds, true);
              s->cp = 0;
              completenesses[s->type] = 5;
              return std::string("approach");
          }},
         {"sniper of the trusted greens", nullptr,
-         [](CombatTaskTest &f) {
-             f.put("crate", f.reds, 11, 5);
-             f.seen(f.put("sniper", f.greens, 11, 5));
+         [&](CombatTaskTest &f) {
+             crate_and_sniper(f, f.greens, true);
              return std::string("approach");
          }},
         {"sniper cannot hit gunners", nullptr,
-         [](CombatTaskTest &f) {
-             f.put("crate", f.reds, 11, 5);
-             f.seen(f.put("sniper", f.reds, 11, 5));
+         [&](CombatTaskTest &f) {
+             crate_and_sniper(f, f.reds, true);
              pelko_test::set_table("hit-chance", f.utype("sniper"), f.utype("gunner"), 0);
              return std::string("approach");
          }},
         {"sniper cannot damage gunners", nullptr,
-         [](CombatTaskTest &f) {
-             f.put("crate", f.reds, 11, 5);
-             f.seen(f.put("sniper", f.reds, 11, 5));
+         [&](CombatTaskTest &f) {
+             crate_and_sniper(f, f.reds, true);
              pelko_test::set_table("damage", f.utype("sniper"), f.utype("gunner"), 0);
              return std::string("approach");
          }},
         {"crate that hits and damages but never acts", nullptr,
          [](CombatTaskTest &f) {
-             a_unit *c = f.put("crate", f.reds, 11, 5);
-             f.seen(c);
+             f.seen(f.put("crate", f.reds, 11, 5));
              pelko_test::set_table("hit-chance", f.utype("crate"), f.utype("gunner"), 50);
              pelko_test::set_table("damage", f.utype("crate"), f.utype("gunner"), 1);
              return std::string("approach");
@@ -653,9 +664,8 @@ TEST_F(CombatTaskTest, HitUnitWithinRangeClosesInUnlessADefenderIsDangerous)
              return "fire-at " + id(k) + " -1";
          }},
         {"wanted crate cannot be hit by fire", "crate",
-         [](CombatTaskTest &f) {
-             f.put("crate", f.reds, 11, 5);
-             f.seen(f.put("sniper", f.reds, 11, 5));
+         [&](CombatTaskTest &f) {
+             crate_and_sniper(f, f.reds, true);
              return std::string("none");
          }},
         {"trusted crate is not a reason to close in", nullptr,
@@ -695,52 +705,27 @@ TEST_F(CombatTaskTest, HitUnitWithinRangeClosesInUnlessADefenderIsDangerous)
 // whose type moves closes in on an odd xrandom(257).
 TEST_F(CombatTaskTest, HitUnitBeyondRangeDrawsOnlyForASeenTarget)
 {
-    struct Case {
-        const char *what;
-        const char *mover;
-        const char *carrier;
-        bool target_seen;
-        bool (*first)();
-        bool (*second)();
-        a_taskoutcome outcome;
-        uint64_t draws;
-        bool approach;
+    const ApproachCase unseen[] = {
+        {"target not seen", "trooper", nullptr, odd, nullptr, TASK_FAILED, 0, false},
+        {"not seen, in a truck", "trooper", "truck", odd, nullptr, TASK_FAILED, 0, false},
     };
-    const Case cases[] = {
-        {"target not seen", "trooper", nullptr, false, odd, nullptr, TASK_FAILED, 0, false},
-        {"not seen, in a truck", "trooper", "truck", false, odd, nullptr, TASK_FAILED, 0, false},
-        {"on foot, odd", "trooper", nullptr, true, odd, nullptr, TASK_IS_INCOMPLETE, 1, true},
-        {"on foot, even", "trooper", nullptr, true, even, nullptr, TASK_FAILED, 1, false},
-        {"in a truck, odd: waits", "trooper", "truck", true, odd, nullptr, TASK_IS_INCOMPLETE, 1,
+    for (const ApproachCase &c : unseen)
+        check_approach(c, TASK_HIT_UNIT, 12, "gunner", false, "");
+    const ApproachCase cases[] = {
+        {"on foot, odd", "trooper", nullptr, odd, nullptr, TASK_IS_INCOMPLETE, 1, true},
+        {"on foot, even", "trooper", nullptr, even, nullptr, TASK_FAILED, 1, false},
+        {"in a truck, odd: waits", "trooper", "truck", odd, nullptr, TASK_IS_INCOMPLETE, 1,
          false},
-        {"in a truck, even, odd", "trooper", "truck", true, even, odd, TASK_IS_INCOMPLETE, 2,
-         true},
-        {"in a truck, even, even", "trooper", "truck", true, even, even, TASK_FAILED, 2, false},
-        {"in a depot, odd", "trooper", "depot", true, odd, nullptr, TASK_IS_INCOMPLETE, 1, true},
-        {"turret on its own", "turret", nullptr, true, odd, nullptr, TASK_FAILED, 0, false},
-        {"turret in a truck, odd", "turret", "truck", true, odd, nullptr, TASK_IS_INCOMPLETE, 1,
+        {"in a truck, even, odd", "trooper", "truck", even, odd, TASK_IS_INCOMPLETE, 2, true},
+        {"in a truck, even, even", "trooper", "truck", even, even, TASK_FAILED, 2, false},
+        {"in a depot, odd", "trooper", "depot", odd, nullptr, TASK_IS_INCOMPLETE, 1, true},
+        {"turret on its own", "turret", nullptr, odd, nullptr, TASK_FAILED, 0, false},
+        {"turret in a truck, odd", "turret", "truck", odd, nullptr, TASK_IS_INCOMPLETE, 1,
          false},
-        {"turret in a truck, even", "turret", "truck", true, even, nullptr, TASK_FAILED, 1,
-         false},
+        {"turret in a truck, even", "turret", "truck", even, nullptr, TASK_FAILED, 1, false},
     };
-    for (const Case &c : cases) {
-        fresh();
-        a_unit *mover = c.carrier != nullptr
-                            ? put_in(c.mover, blues, put(c.carrier, blues, 8, 7))
-                            : put(c.mover, blues, 8, 7);
-        a_unit *target = put("gunner", reds, 12, 7);
-        if (c.target_seen)
-            seen(target);
-        a_task *t = give(mover, TASK_HIT_UNIT, {12, 7, -1, -1});
-        seed_where(c.first, c.second);
-        Result r = run(do_hit_unit_task, mover, t);
-        EXPECT_EQ(r.outcome, c.outcome) << c.what;
-        EXPECT_EQ(r.draws, c.draws) << c.what;
-        EXPECT_EQ(r.action, "none") << c.what;
-        EXPECT_EQ(agenda(mover),
-                  std::string(c.approach ? "move-to 12 7 0 1 0; " : "") + "hit-unit 12 7 -1 -1")
-            << c.what;
-    }
+    for (const ApproachCase &c : cases)
+        check_approach(c, TASK_HIT_UNIT, 12, "gunner", true, "move-to 12 7 0 1 0");
 }
 
 // The arrival distance of the approach: the range (1 without one), or a
@@ -837,6 +822,19 @@ TEST_F(CombatTaskTest, RealCaptureChanceAppliesProtectionsInOrder)
                 f.seen(c);
         };
     };
+    // A green crate in the truck's cell, seen or not, and the trust.
+    enum Trust { GREENS_TRUST_REDS, REDS_TRUST_GREENS };
+    auto green = [](bool see, Trust trust) {
+        return [see, trust](CombatTaskTest &f, a_unit *truck) {
+            a_unit *c = f.put("crate", f.greens, truck->x, truck->y);
+            if (see)
+                f.seen(c);
+            if (trust == GREENS_TRUST_REDS)
+                set_trust(f.greens, f.reds, 1);
+            else
+                set_trust(f.reds, f.greens, 1);
+        };
+    };
     const Case cases[] = {
         {"nothing around", 50, 50, 50, 50, 50, [](CombatTaskTest &, a_unit *) {}, 50},
         {"seen occupant", 50, 50, 100, 100, 100, occupant(true, true), 25},
@@ -848,23 +846,10 @@ TEST_F(CombatTaskTest, RealCaptureChanceAppliesProtectionsInOrder)
         {"stack of another side", 50, 100, 50, 100, 100,
          stacked(&CombatTaskTest::greens, true), 50},
         {"unseen stack", 50, 100, 50, 100, 100, stacked(&CombatTaskTest::reds, false), 50},
-        {"cellwide against and for", 50, 100, 100, 50, 50,
-         [](CombatTaskTest &f, a_unit *truck) {
-             f.seen(f.put("crate", f.greens, truck->x, truck->y));
-             set_trust(f.greens, f.reds, 1);
-         },
-         12},
+        {"cellwide against and for", 50, 100, 100, 50, 50, green(true, GREENS_TRUST_REDS), 12},
         {"cellwide by a side that does not trust the defender's", 50, 100, 100, 50, 50,
-         [](CombatTaskTest &f, a_unit *truck) {
-             f.seen(f.put("crate", f.greens, truck->x, truck->y));
-             set_trust(f.reds, f.greens, 1);
-         },
-         50},
-        {"cellwide by an unseen unit", 50, 100, 100, 50, 50,
-         [](CombatTaskTest &f, a_unit *truck) {
-             f.put("crate", f.greens, truck->x, truck->y);
-             set_trust(f.greens, f.reds, 1);
-         },
+         green(true, REDS_TRUST_GREENS), 50},
+        {"cellwide by an unseen unit", 50, 100, 100, 50, 50, green(false, GREENS_TRUST_REDS),
          50},
         {"cellwide by a seen occupant of its own side", 50, 100, 100, 50, 100,
          [](CombatTaskTest &f, a_unit *truck) { f.seen(f.put_in("crate", f.reds, truck)); },
@@ -877,12 +862,7 @@ TEST_F(CombatTaskTest, RealCaptureChanceAppliesProtectionsInOrder)
          },
          6},
         // 7, then against 200: 14, then for 50: 7 (the other way, 6).
-        {"against before for", 7, 100, 100, 200, 50,
-         [](CombatTaskTest &f, a_unit *truck) {
-             f.seen(f.put("crate", f.greens, truck->x, truck->y));
-             set_trust(f.greens, f.reds, 1);
-         },
-         7},
+        {"against before for", 7, 100, 100, 200, 50, green(true, GREENS_TRUST_REDS), 7},
         // Chances far past 100 are kept whole and saturate.
         {"huge protections", 100, 32767, 32767, 32767, 32767,
          [](CombatTaskTest &f, a_unit *truck) {
