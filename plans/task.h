@@ -64,7 +64,9 @@ a_task *clone_task(a_task *task);
 // Back to the free list; nothing is cleared.
 void free_task(a_task *task);
 // Puts the task in front of the unit's agenda: position 0 keeps the rest,
-// 99 frees it first.
+// 99 frees it first; any other position is refused with a run error.  The
+// unit wakes either way (asleep, reserve and waiting cleared).  A unit not
+// in play, or complete and without a plan, is refused with a warning.
 void add_task(a_unit *unit, int position, a_task *task);
 
 // The constructors.  A create form makes the task, a set form makes it the
