@@ -23,6 +23,7 @@
 #include "gdl/read.h"
 #include "gdl/write.h"
 #include "net/net.h"
+#include "plans/plan.h"
 #include "plans/plans.h"
 #include "rules/actions.h"
 #include "rules/combat.h"
@@ -92,6 +93,7 @@ const a_reset_row reset_table[] = {
     {"combat", reset_combat},
     {"line of fire", reset_fire},
     {"plans", reset_plans},
+    {"plan records", reset_plan_records},
     {"actions", reset_actions},
     {"ai", reset_ai},
     {"ui", reset_ui},
