@@ -650,6 +650,8 @@ void interp_unit_plan(a_unit *unit, a_obj *form)
                     first = task;
                 last = task;
             }
+            // A second binding replaces the agenda read before.
+            clear_task_agenda(unit);
             plan->tasks = first;
             break;
         }
@@ -689,6 +691,7 @@ a_task *interp_task(a_obj *form)
     for (int i = 0; i < most && letters[i] != '\0' && rest != lispnil; ++i) {
         if (!numberp(car(rest))) {
             syntax_error(form, "task arg must be a number");
+            free_task(task);
             return nullptr;
         }
         task->args[i] = c_number(car(rest));

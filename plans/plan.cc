@@ -342,6 +342,27 @@ void set_formation(a_unit *unit, a_unit *leader, int x, int y, int dist, int fle
     plan->leader = leader;
 }
 
+void pop_task(a_plan *plan)
+{
+    if (plan == nullptr || plan->tasks == nullptr)
+        return;
+    a_task *task = plan->tasks;
+    plan->tasks = task->next;
+    free_task(task);
+}
+
+int clear_task_agenda(a_unit *unit)
+{
+    if (unit == nullptr || unit->plan == nullptr)
+        return 0;
+    int n = 0;
+    while (unit->plan->tasks != nullptr) {
+        pop_task(unit->plan);
+        ++n;
+    }
+    return n;
+}
+
 int tasks_match(a_task *task1, a_task *task2)
 {
     if (task1 == nullptr || task2 == nullptr || task1->type != task2->type)

@@ -51,10 +51,17 @@ extern const a_taskdefn taskdefns[NUMTASKTYPES + 1];
 
 struct a_side;
 
-// The pool.  Records come in blocks of 100 and never go back to the heap.
+// The pool.  Records come in blocks of 100 and never go back to the heap;
+// free records are linked through next from freetasks, the last one freed
+// first.  create_task (plans/plans.h) takes the first free record.
+constexpr int TASK_BLOCK_SIZE = 100;
+extern a_task *freetasks;
 void init_tasks();
+// A new block becomes the front of the free list.
 void refill_task_pool();
+// A new task of the same type and arguments; its counters start at 0.
 a_task *clone_task(a_task *task);
+// Back to the free list; nothing is cleared.
 void free_task(a_task *task);
 // Puts the task in front of the unit's agenda: position 0 keeps the rest,
 // 99 frees it first.
@@ -94,7 +101,20 @@ a_task *create_sentry_task(a_unit *unit, int n);
 void set_sentry_task(a_unit *unit, int n);
 void push_sentry_task(a_unit *unit, int n);
 // set_build_task, resume_build_task and set_disband_task are in
-// plans/plans.h.
+// plans/plans.h.  The build forms keep a current build task whose
+// unfinished unit is of the type asked for; for another type the unfinished
+// unit may be disbanded first (disband-unfinished-units), its cp or
+// materials going back to the builder.  A move-to destination outside the
+// area is replaced by the centre of the area, with a warning.
+
+// The text forms of tasks (task_desig is in plans/plans.h).  parse_location
+// reads "x,y" or the name of a unit (1 and the cell, or 0 after telling the
+// side); parse_unit finds a living unit by name, the side's own first, then
+// those of other sides whose side it knows.
+int parse_location(a_side *side, const char *text, int *x, int *y);
+a_unit *parse_unit(a_side *side, const char *name);
+// The designator's buffer as at process start (part of reset_plans).
+void reset_task_text();
 
 // Executors, one per task type that moves, builds or fights.
 a_taskoutcome do_build_task(a_unit *unit, a_task *task);

@@ -700,6 +700,35 @@ TEST_F(PlanTest, ForcedReplanLineNeedsTheLogOnAndOpen)
     EXPECT_EQ(u->plan->type, PLAN_PASSIVE);
 }
 
+// The agenda operations give records back to the pool: popping the
+// current task, or clearing all of them first to last with their count.
+TEST_F(PlanTest, AgendaOperationsGiveTasksBackToThePool)
+{
+    a_unit *u = unit("alpha");
+    std::vector<a_task *> agenda = give_agenda(u, {TASK_SENTRY, TASK_REPAIR, TASK_DISBAND});
+    pop_task(u->plan);
+    ASSERT_EQ(u->plan->tasks, agenda[1]);
+    EXPECT_EQ(agenda_length(u->plan), 2);
+    EXPECT_EQ(next_from_pool(1), std::vector<a_task *>{agenda[0]});
+
+    agenda = give_agenda(u, {TASK_SENTRY, TASK_REPAIR, TASK_DISBAND});
+    EXPECT_EQ(clear_task_agenda(u), 3);
+    EXPECT_EQ(u->plan->tasks, nullptr);
+    EXPECT_EQ(next_from_pool(3), (std::vector<a_task *>{agenda[2], agenda[1], agenda[0]}));
+
+    // Nothing to give back.
+    a_task *top = create_task(TASK_NONE);
+    free_task(top);
+    EXPECT_EQ(clear_task_agenda(u), 0);
+    pop_task(u->plan);
+    pop_task(nullptr);
+    EXPECT_EQ(clear_task_agenda(unit("store")), 0);
+    EXPECT_EQ(clear_task_agenda(nullptr), 0);
+    EXPECT_EQ(u->plan->tasks, nullptr);
+    EXPECT_EQ(next_from_pool(1), std::vector<a_task *>{top});
+    EXPECT_TRUE(warning_texts().empty());
+}
+
 // Matching tasks compares types and all six arguments, never the counters.
 TEST_F(PlanTest, TasksMatchOnTypeAndArguments)
 {
