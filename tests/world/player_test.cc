@@ -256,7 +256,7 @@ TEST_F(PlayerTest, ListingOrders)
     EXPECT_EQ(parse_standing_order(blue(), "?"), 0);
     EXPECT_EQ(notices_of(blue()), std::vector<std::string>{"No standing orders in effect."});
     EXPECT_EQ(parse_standing_order(blue(), "all at 10,12 sentry 4"), 0);
-    EXPECT_EQ(parse_standing_order(blue(), "armor near 3 4,5 move-to 6 7"), 0);
+    EXPECT_EQ(parse_standing_order(blue(), "armor near 3 4,5 move-to 6,7"), 0);
     headless::clear();
     EXPECT_EQ(parse_standing_order(blue(), "?what"), 0);
     EXPECT_EQ(notices_of(blue()),
@@ -286,7 +286,7 @@ TEST_F(PlayerTest, TheOrderCommandAndItsResults)
          1, 10, 12, 0, -1},
         {"armor near 3 10,12 sentry 2", 0,
          {"New standing order: if armor within 3 10,12 Sentry 2"}, 3, 10, 12, 3, 1},
-        {"bomber @ 1,2 move-to 3 4 0", 0, {"New standing order: if bomber at 1,2 Move to 3,4"},
+        {"bomber @ 1,2 move-to 8,9", 0, {"New standing order: if bomber at 1,2 Move to 8,9"},
          1, 1, 2, 0, 2},
         {"infantry in \"Old Ironsides\" sentry 9", 0,
          {"New standing order: if infantry in Old Ironsides Sentry 9"}, 2, ship->id, 0, 0, 0},
@@ -302,8 +302,12 @@ TEST_F(PlayerTest, TheOrderCommandAndItsResults)
         {"all at 1, sentry 1", -2, {"Condition argument \"1,\" not recognized"},
          0, 0, 0, 0, -2},
         {"all at 1,1 dance", -3, {"Task type \"dance\" not recognized"}, 0, 0, 0, 0, -2},
-        {"all at 1,1 sentry soon", -3, {"Task argument \"soon\" not recognized"},
+        {"all at 1,1 move-to nowhere", -3, {"Location \"nowhere\" not recognized"},
          0, 0, 0, 0, -2},
+        // A bad argument is told and read as 0; the order stands.
+        {"all at 1,1 sentry soon", 0,
+         {"Argument \"soon\" not recognized", "New standing order: if all at 1,1 Sentry 0"},
+         1, 1, 1, 0, -1},
     };
     for (const Case &c : cases) {
         headless::clear();
@@ -324,7 +328,7 @@ TEST_F(PlayerTest, TheOrderCommandAndItsResults)
             EXPECT_EQ(o->types[u] != 0, c.type_flagged == -1 || c.type_flagged == u)
                 << c.command << " type " << u;
     }
-    EXPECT_EQ(orders(blue()).size(), 6u);
+    EXPECT_EQ(orders(blue()).size(), 7u);
     EXPECT_EQ(blue()->last_order->condtype, 1);
     EXPECT_EQ(blue()->last_order->a1, 10);
 }
