@@ -8,6 +8,7 @@
 #include "rules/actions.h"
 
 struct a_goal;
+struct a_side;
 struct a_unit;
 
 // Plan types, one per row of plan.def; positions in plantypenames.
@@ -58,3 +59,47 @@ struct a_plan {
 a_plan *allocate_plan();
 void release_plan(a_plan *plan);
 void release_all_plans();
+
+// The setters.  Each acts for a side, whose display alone is refreshed (a
+// null side refreshes nothing).  The flag setters change a plan only when
+// the flag differs, and with recurse go on to every occupant, at any depth
+// and whether or not the unit itself has a plan.  (set_unit_reserve and
+// set_unit_plan_type are in plans/plans.h.)
+void set_unit_asleep(a_side *side, a_unit *unit, int flag, int recurse);
+void set_unit_ai_control(a_side *side, a_unit *unit, int flag, int recurse);
+// The plan's main goal, or its waiting-for-transport flag; no refresh.  The
+// goal the plan held before is released.
+void set_unit_main_goal(a_side *side, a_unit *unit, a_goal *goal);
+void set_unit_waiting_for_transport(a_side *side, a_unit *unit, int flag);
+// Fields of the unit itself, written always, refreshing nothing.
+void set_unit_curadvance(a_side *side, a_unit *unit, int advance);
+void set_unit_autoplan(a_side *side, a_unit *unit, int flag);
+void set_unit_autoresearch(a_side *side, a_unit *unit, int flag);
+void set_unit_autobuild(a_side *side, a_unit *unit, int flag);
+void set_unit_buildingdone(a_side *side, a_unit *unit, int count);
+
+// Marks an in-play unit with a plan to act after the others this turn; the
+// value is not read.
+void delay_unit(a_unit *unit, int value);
+// Wakes every unit directly in the stacks within radius of (x, y) that the
+// side controls (occupants only through wakeocc).
+void wake_area(a_side *side, int x, int y, int radius, int wakeocc);
+
+// Puts the unit into formation with the leader at offset (x, y), straying
+// at most dist, with the flexibility flex; a null leader ends the
+// formation.
+void set_formation(a_unit *unit, a_unit *leader, int x, int y, int dist, int flex);
+
+// The agenda.  pop_task gives the current task back to the pool;
+// task_is_in_agenda answers 1 when some task of the agenda matches, and
+// tasks_match compares types and the six arguments, not the counters.
+void pop_task(a_plan *plan);
+int task_is_in_agenda(a_plan *plan, a_task *task);
+int tasks_match(a_task *task1, a_task *task2);
+
+// Back to a Passive plan with no agenda, goals, leader or flags, and the
+// machine players asked to plan again.
+void force_replan(a_unit *unit);
+
+// Every plan record and the plan text's buffer as at process start.
+void reset_plan_records();

@@ -11,10 +11,12 @@ struct a_unit;
 a_task *create_task(int type);
 // "{NAME ARGS x EXEC fail RETRY}" in a 255-byte buffer, "no task" for none.
 const char *task_desig(a_task *task);
-// Makes a fresh Passive plan; attaching it to the unit comes with the unit
-// record.
+// Gives a unit that can act (acp per turn, or acp-independent) a fresh
+// Passive plan, its old plan's agenda and goals given back; a unit that
+// cannot act loses its plan.
 void init_unit_plan(a_unit *unit);
-// Releases a unit's plan.
+// Gives back the unit's agenda and plan record; the caller clears the
+// unit's plan field.
 void free_plan(a_unit *unit);
 // The first of the unit's plausible, ranked directions toward (x, y) whose
 // next cell its side believes it can be put into; -1 for none.  The last
@@ -71,8 +73,9 @@ int move_into_formation(a_unit *unit);
 void set_waiting_for_tasks(a_unit *unit, int flag);
 // Forgets the outcome of the plan's last task.
 void clear_task_outcome(a_unit *unit);
-// Gives the unit's plan the type.
-void set_unit_plan_type(a_unit *unit, int type);
+// Gives the unit's plan the type, with an empty agenda; None is a forced
+// replan to Passive.  The side's display is refreshed.
+void set_unit_plan_type(a_side *side, a_unit *unit, int type);
 // Executes the first task of the unit's agenda and answers its outcome (an
 // a_taskoutcome); counted in taskexecs.
 int execute_task(a_unit *unit);
@@ -81,8 +84,9 @@ int execute_task(a_unit *unit);
 void set_build_task(a_unit *unit, int u, int count, int x, int y);
 // A build task that goes on with the incomplete unit.
 void resume_build_task(a_unit *unit, a_unit *incomplete, int count, int x, int y);
-// Empties the unit's agenda.
-void clear_task_agenda(a_unit *unit);
+// Empties the unit's agenda, first task to last; answers how many tasks
+// went back to the pool.
+int clear_task_agenda(a_unit *unit);
 // Sets (flag 1) or clears the plan's reserve flag; recursive asks for the
 // occupants' too.
 void set_unit_reserve(a_side *side, a_unit *unit, int flag, int recursive);

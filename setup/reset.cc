@@ -23,6 +23,7 @@
 #include "gdl/read.h"
 #include "gdl/write.h"
 #include "net/net.h"
+#include "plans/plan.h"
 #include "plans/plans.h"
 #include "rules/actions.h"
 #include "rules/combat.h"
@@ -93,6 +94,7 @@ const a_reset_row reset_table[] = {
     {"line of fire", reset_fire},
     {"plans", reset_plans},
     {"build tasks", reset_build_tasks},
+    {"plan records", reset_plan_records},
     {"actions", reset_actions},
     {"ai", reset_ai},
     {"ui", reset_ui},

@@ -175,7 +175,7 @@ void pick_advanced_unit_plan(a_unit *unit)
         return;
     if (unit->plan == nullptr)
         init_unit_plan(unit);
-    set_unit_plan_type(unit, choose_plan_type(unit));
+    set_unit_plan_type(unit->side, unit, choose_plan_type(unit));
 }
 
 int choose_type_to_build(a_unit *unit)

@@ -659,7 +659,7 @@ int act_with_unit(a_unit *unit, int budget)
         }
         if (unit->act != nullptr && unit->act->acp == entry_acp && done > 1) {
             unit->act->nextaction.type = ACTION_NONE;
-            set_unit_plan_type(unit, PLAN_PASSIVE);
+            set_unit_plan_type(unit->side, unit, PLAN_PASSIVE);
             run_warning("\"%s\" trying multiple bad actions, clearing its plan",
                         unit_desig(unit));
         }

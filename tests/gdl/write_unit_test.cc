@@ -579,6 +579,7 @@ TEST_F(WriteUnitTest, NoActionStateOrPlanWithoutOne)
     free(other->act);
     other->act = nullptr;
     free_plan(other);
+    other->plan = nullptr;
     std::string none = section_text(nullptr, [](a_module *) {
         write_unit_act(find_unit(12));
         write_unit_plan(find_unit(12));

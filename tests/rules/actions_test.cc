@@ -98,9 +98,12 @@ class Executor : public ExecTest {
         keeper->initial = 0;
         init_scores();
     }
-    // Marks the unit's plan record so that a new record shows.
+    // Marks the unit's plan record so that a new record shows; a unit that
+    // cannot act gets a record by hand, to show that nothing reaches it.
     static void mark_plan(a_unit *unit)
     {
+        if (unit->plan == nullptr)
+            unit->plan = allocate_plan();
         ASSERT_NE(unit->plan, nullptr);
         unit->plan->last_action = make_action(ACTION_MOVE, 7, 7, 7, 7, 7);
         unit->plan->last_action_result = -1;

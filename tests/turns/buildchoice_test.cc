@@ -310,6 +310,8 @@ TEST_F(BuildChoiceTest, FallsBackToTheRandomWorth)
 
 TEST_F(BuildChoiceTest, NothingToBuildWaitsOneTurn)
 {
+    // Already of the plan type the coin gives, so that the agenda stays.
+    red->plan->type = PLAN_RANDOM;
     set_build_task(red, WARRIOR, 1, 0, 0);
     uint64_t before = random_draws;
     EXPECT_EQ(choose_type_to_build(red), -1);
@@ -327,7 +329,7 @@ TEST_F(BuildChoiceTest, NothingToBuildWaitsOneTurn)
 TEST_F(BuildChoiceTest, BuilderWithoutAPlanGetsOne)
 {
     free_plan(red);
-    ASSERT_EQ(red->plan, nullptr);
+    red->plan = nullptr;
     utypes[WARRIOR].zz_rw = 3;
     pick_advanced_unit_plan(red);
     ASSERT_NE(red->plan, nullptr);

@@ -250,6 +250,7 @@ TEST_F(TurnsTest, PlanStepClearsTheSavedFlag)
     gamestatesafe = 1;
     a_unit *scout = unit("red-scout");
     free_plan(scout);
+    scout->plan = nullptr;
     EXPECT_EQ(act_with_unit(scout, 3), 0);
     EXPECT_EQ(gamestatesafe, 1);
 }
@@ -315,7 +316,10 @@ TEST_F(TurnsTest, EmptyPriorityLevelsTakeOnePassEach)
     // Level 0: the units without a plan run out of things to do.
     for (a_side *side = sidelist; side != nullptr; side = side->next)
         for (a_unit *u : pelko_test::side_units(side))
-            free_plan(u);
+            if (u->plan != nullptr) {
+                free_plan(u);
+                u->plan = nullptr;
+            }
     prepare_move(unit("red-soldier"), 2, 3);
     EXPECT_EQ(run_game(10), 1 + 1) << "one action and the step to level 1";
     EXPECT_EQ(cur_unit_priority, 1);
@@ -354,8 +358,9 @@ TEST_F(TurnsTest, AutoFinishNeedsAnIdleSideOrOneWithNeitherDisplayNorAi)
         for (a_unit *u : pelko_test::side_units(blues)) {
             if (r.can_act) {
                 prepare_move(u, u->x, u->y + 1);
-            } else {
+            } else if (u->plan != nullptr) {
                 free_plan(u);
+                u->plan = nullptr;
             }
         }
         run_game(1);

@@ -320,6 +320,8 @@ class CaptureTest : public DeathTest {
 TEST_F(CaptureTest, ATransportsOccupantsChangeSideFirst)
 {
     make_types();
+    // A ship that acts, so that it has a plan to renew.
+    utypes[ship].acp_per_turn = 1;
     start(2);
     views_for_all();
     start_log();
@@ -651,13 +653,17 @@ TEST_F(DeathTest, DisbandingTakesTheFirstBranchThatApplies)
         utypes[u].acp_to_disband = static_cast<int16_t>(c.can_disband ? 1 : 0);
         start(2);
         start_log();
+        // Only a tank that acts can have a plan.
+        utypes[u].acp_per_turn = static_cast<int16_t>(c.plan ? 1 : 0);
         a_unit *unit = place(u, sides[1], CX, CY);
         if (c.incomplete)
             unit->cp = 0;
         if (c.plan)
             init_unit_plan(unit);
-        else if (unit->plan != nullptr)
+        else if (unit->plan != nullptr) {
             free_plan(unit);
+            unit->plan = nullptr;
+        }
         a_side *asker = c.other_side ? sides[2] : sides[1];
         asker->designer = c.designer ? 1 : 0;
         a_histevent *mark = newest();

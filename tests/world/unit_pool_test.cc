@@ -338,9 +338,10 @@ TEST_F(PoolTest, ActorsGetStateAndPlan)
     ASSERT_NE(actor->act, nullptr);
     ASSERT_NE(actor->plan, nullptr);
     EXPECT_EQ(actor->act->acp, u_acp_min(a) - 1);
+    // A type without action points has nothing to plan.
     a_unit *still = create_unit(b, 1);
     EXPECT_EQ(still->act, nullptr);
-    EXPECT_NE(still->plan, nullptr);
+    EXPECT_EQ(still->plan, nullptr);
     a_unit *passive = create_unit(a, 0);
     EXPECT_EQ(passive->act, nullptr);
     EXPECT_EQ(passive->plan, nullptr);
@@ -647,6 +648,7 @@ TEST_F(TypeChangeTest, TheStepsInOrder)
     utypes[a].vision_range = 0;
     utypes[b].vision_range = 0;
     utypes[b].opinion_max = 2;
+    utypes[b].acp_per_turn = 1;
     set_table("unit-initial-supply", b, m, 30);
     set_table("unit-storage-x", b, m, 20);
     start(2);
