@@ -41,16 +41,16 @@ void describe_game(const headless::autogame_figures &f)
     int players = 0;
     for (a_side *side = side_n(1); side != nullptr; side = side->next) {
         ++players;
-        printf("side %d ingame %d status %d\n", side_number(side), side->ingame ? 1 : 0,
-               side->status);
+        int places = 0;
+        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+            places += unit->side == side && in_play(unit) && u_point_value(unit->type) > 0;
+        printf("side %d ingame %d status %d places %d\n", side_number(side),
+               side->ingame ? 1 : 0, side->status, places);
     }
     printf("players %d\n", players);
-    int units = 0, places = 0;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
         if (!alive(unit))
             continue;
-        ++units;
-        places += unit->side != indepside && u_point_value(unit->type) > 0;
         for (int m = 0; m < nummtypes; ++m) {
             const int held = unit->supply[m], room = um_storage_x(unit->type, m);
             if (held < 0 || held > room)
@@ -58,7 +58,6 @@ void describe_game(const headless::autogame_figures &f)
                        mtypes[m].name, held, room);
         }
     }
-    printf("units %d places %d\n", units, places);
 }
 
 struct Game {
@@ -120,11 +119,11 @@ TEST(StandardHeadlessGame, FiftyTurnsPlayQuietlyAndRepeatByteForByte)
     EXPECT_TRUE(has(first.facts, "warnings 0"));
     EXPECT_EQ(starting(first.facts, "report"), std::vector<std::string>{});
     EXPECT_EQ(first.warnings_file, "");
-    // Both sides still play, and every side keeps its places.
+    // Both sides still play, each with its city and its town.
     EXPECT_TRUE(has(first.facts, "ended 0"));
     EXPECT_TRUE(has(first.facts, "players 2"));
-    EXPECT_TRUE(has(first.facts, "side 1 ingame 1 status 0"));
-    EXPECT_TRUE(has(first.facts, "side 2 ingame 1 status 0"));
+    EXPECT_TRUE(has(first.facts, "side 1 ingame 1 status 0 places 2")) << joined(first.facts);
+    EXPECT_TRUE(has(first.facts, "side 2 ingame 1 status 0 places 2")) << joined(first.facts);
     // Every stock within 0..storage.
     EXPECT_EQ(starting(first.facts, "stock"), std::vector<std::string>{});
     ASSERT_FALSE(first.save.empty());

@@ -5,6 +5,7 @@
 // the end of a side that loses its last place.  Every result is an exact
 // action code; a random outcome is compared with one draw made on a copy
 // of the generator's state.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,9 +39,7 @@ TEST_F(ScenarioTest, EveryScenarioLoadsQuietlyAndSynthesisesNothing)
                              "std-fuel", "std-fire", "std-places"}) {
         reset_engine();
         load(name);
-        a_obj *methods = modtest::value_of("synthesis-methods");
-        ASSERT_NE(methods, nullptr) << name;
-        EXPECT_EQ(methods, lispnil) << name;
+        EXPECT_EQ(g_synth_methods(), lispnil) << name;
         EXPECT_EQ(numutypes, 12) << name;
         EXPECT_GT(numunits, 0) << name;
     }
@@ -343,7 +342,7 @@ TEST_F(ScenarioTest, BombersNeverBringACityBelowOneHp)
 {
     load_for_actions("std-places");
     a_unit *bomber = unit("bomber"), *city = unit("blue-city");
-    city->hp = 2;
+    city->hp = city->hp2 = 2;
     int hits = 0;
     for (int round = 0; round < 40 && hits < 3; ++round) {
         set_acp(bomber, u_acp(bomber->type));
@@ -362,24 +361,22 @@ TEST_F(ScenarioTest, BombersNeverBringACityBelowOneHp)
 
 TEST_F(ScenarioTest, ADamagedCityActsByItsHpAndRecoversTwoATurn)
 {
-    struct Case {
-        int hp_after_end;  // hp the city has when the turn ends
-    };
-    const Case cases[] = {{1}, {2}, {3}, {8}, {17}};
-    for (const Case &c : cases) {
+    // Action points by hit points: none below 5, one from 5 to 19, two
+    // when whole.
+    const auto acp_at = [](int hp) { return hp < 5 ? 0 : hp < 20 ? 1 : 2; };
+    for (int hp : {1, 2, 3, 4, 8, 15, 16, 17}) {
         reset_engine();
         start("std-places");
         a_unit *city = unit("blue-city");
-        city->hp = static_cast<int16_t>(c.hp_after_end);
+        city->hp = city->hp2 = static_cast<int16_t>(hp);
         next_turn();
-        // The recovery of one turn start, then action points by the hp
-        // the city has: none below 5, one from 5 to 19.
-        EXPECT_EQ(city->hp, c.hp_after_end + 2) << c.hp_after_end;
-        const int want_acp = city->hp < 5 ? 0 : 1;
-        EXPECT_EQ(acp(city), want_acp) << c.hp_after_end;
+        // The recovery of one turn start, then the action points of the
+        // hit points the city has.
+        EXPECT_EQ(city->hp, hp + 2) << hp;
+        EXPECT_EQ(acp(city), acp_at(hp + 2)) << hp;
         next_turn();
-        EXPECT_EQ(city->hp, c.hp_after_end + 4) << c.hp_after_end;
-        EXPECT_EQ(acp(city), city->hp < 5 ? 0 : 1) << c.hp_after_end;
+        EXPECT_EQ(city->hp, std::min(hp + 4, 20)) << hp;
+        EXPECT_EQ(acp(city), acp_at(std::min(hp + 4, 20))) << hp;
     }
 }
 
