@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "gdl/write.h"
+#include "headless/startup.h"
+#include "setup/cmdline.h"
 #include "tests/standard/scenario_fixture.h"
+#include "tests/support/tempdir.h"
 
 namespace standardtest {
 namespace {
@@ -36,7 +40,7 @@ std::vector<a_histevent *> events_of(int type)
 TEST_F(ScenarioTest, EveryScenarioLoadsQuietlyAndSynthesisesNothing)
 {
     for (const char *name : {"std-moves", "std-capture", "std-supply", "std-supply-road",
-                             "std-fuel", "std-fire", "std-places"}) {
+                             "std-fuel", "std-fire", "std-places", "std-build"}) {
         reset_engine();
         load(name);
         EXPECT_EQ(g_synth_methods(), lispnil) << name;
@@ -311,6 +315,92 @@ TEST_F(ScenarioTest, SupplyReachesSevenCellsOnlyByRoadAndNotPastAnEnemy)
         next_turn();
         EXPECT_EQ(fuel(thirsty), c.want_fuel) << c.what << ", a turn later";
     }
+}
+
+// ---- Building ----
+
+// Starts the building scenario from the command line and launches it: the
+// first run pass starts turn 1.
+void start_build_game()
+{
+    wall_clock = still_clock;
+    std::vector<std::string> words = {"pelko",      "-L", game_library(), "-L",
+                                      scenario_library(), "-g", "std-build", "-R",
+                                      "5",          "-r", "Ann@headless", ",mplayer"};
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    headless::start_up(static_cast<int>(words.size()), argv.data());
+    ASSERT_EQ(headless::launch_game(), 1);
+    ASSERT_EQ(g_turn(), 1);
+    EXPECT_EQ(modtest::joined_reports(), "");
+}
+
+// Creates infantry in the red city on turn 1 and builds it with every
+// action point of each turn; answers the turn in which it is complete.
+int turns_to_build_infantry(ScenarioTest &t)
+{
+    a_unit *city = t.unit("north-city");
+    const int inf = t.utype("infantry");
+    EXPECT_EQ(t.acp(city), 2);
+    EXPECT_EQ(check_create_in_action(city, city, inf, city), 36);
+    const int before = numunits;
+    EXPECT_EQ(prepare_action(city, city, ACTION_CREATE_IN, {inf, city->id}), 1);
+    run_game(10);
+    EXPECT_EQ(numunits, before + 1);
+    a_unit *made = city->occupant;
+    if (made == nullptr || made->type != inf) {
+        ADD_FAILURE() << "no infantry in the city";
+        return -1;
+    }
+    EXPECT_FALSE(completed(made));
+    for (int turn = g_turn(); turn <= 6; turn = g_turn()) {
+        while (!completed(made) && t.acp(city) > 0) {
+            EXPECT_EQ(check_build_action(city, city, made), 36) << "turn " << turn;
+            EXPECT_EQ(prepare_action(city, city, ACTION_BUILD, {made->id}), 1);
+            run_game(10);
+        }
+        if (completed(made))
+            return turn;
+        ScenarioTest::next_turn();
+    }
+    return -1;
+}
+
+TEST_F(ScenarioTest, ACityCompletesInfantryInThreeTurnsAlsoAfterARestore)
+{
+    pelko_test::TempDir dir;
+    const std::string path = dir.file("build.plk");
+    start_build_game();
+    ASSERT_EQ(write_entire_game_state(path.c_str()), 1);
+    EXPECT_EQ(turns_to_build_infantry(*this), 3);
+    a_unit *made = unit("north-city")->occupant;
+    ASSERT_NE(made, nullptr);
+    // Completed units leave full.
+    EXPECT_EQ(made->supply[mtype("ammo")], 6);
+
+    // The saved game, read back and started again, builds the same.
+    reset_engine();
+    wall_clock = still_clock;
+    modtest::init_engine(game_library());
+    modtest::append_library(scenario_library());
+    warnings_logged = 0;
+    init_sides();
+    a_module *module = create_game_module(nullptr);
+    module->filename = copy_string(path.c_str());
+    mainmodule = module;
+    load_game_module(module, 1);
+    ASSERT_TRUE(module->loaded);
+    check_game_validity();
+    calculate_globals();
+    pelko_test::give_display(side_n(1));
+    headless::start_loaded_game();
+    ASSERT_EQ(g_turn(), 1);
+    run_game(0);  // the restored turn start
+    ASSERT_EQ(beforestart, 0);
+    EXPECT_EQ(modtest::joined_reports(), "");
+    EXPECT_EQ(turns_to_build_infantry(*this), 3);
 }
 
 // ---- Fire ----

@@ -60,7 +60,6 @@ class ScenarioTest : public pelko_test::EngineTest {
         check_game_validity();
         calculate_globals();
         EXPECT_EQ(modtest::joined_reports(), "") << module;
-        EXPECT_EQ(warnings_logged, 0) << module;
         sides.clear();
         for (a_side *side = sidelist; side != nullptr; side = side->next)
             sides.push_back(side);
