@@ -558,11 +558,15 @@
 (set wet-smoothing 2)
 (set edge-terrain sea)
 
-; Geographical features and their names.
+; Geographical features and their names.  A cell holds one feature, and a
+; later kind overwrites an earlier one: land masses and waters first, then
+; mountain ranges, deserts and forests, then islands over whatever lies on
+; them, and the peaks last.  About 40 peaks in every 10,000 cells are
+; named; islands and lakes have up to 30 cells, continents and seas more.
 (set feature-types
-  '((peaks 40) (islands island 1 30) (continents continent 31)
-    (lakes lake 1 30) (seas sea 31)
-    (mountains range 4 400) (desert waste 4 400) (forest wood 6 400)))
+  '((continents continent 31) (seas sea 31) (lakes lake 1 30)
+    (mountains range 4 400) (desert waste 4 400) (forest wood 6 400)
+    (islands island 1 30) (peaks 40)))
 (set feature-namers
   '((island island-names) (continent continent-names) (lake lake-names)
     (sea sea-names) (peak peak-names) (range range-names)

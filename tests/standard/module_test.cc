@@ -682,11 +682,23 @@ TEST_F(StandardModule, DefaultGameReachesTheFirstTurn)
             printf("module %s types %d\n", mainmodule->name, numutypes);
             int launched = headless::launch_game();
             printf("launched %d turn %d sides %d\n", launched, g_turn(), numsides);
+            // Aircraft follow their own doctrine; other units the default.
+            a_side *side = side_n(1);
+            for (int u : {3, 4, 0}) {
+                const a_doctrine *d = side->doctrines != nullptr ? side->doctrines[u] : nullptr;
+                if (d != nullptr)
+                    printf("%s %d %d %d\n", utypes[u].name, d->resupply_percent,
+                           d->rearm_percent, d->repair_percent);
+            }
             for (const headless::Report &report : headless::reports())
                 printf("report %s\n", report.text.c_str());
         });
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "module standard types 12\nlaunched 1 turn 1 sides 2\n");
+    ASSERT_EQ(run.out.substr(0, run.out.find("infantry")),
+              "module standard types 12\nlaunched 1 turn 1 sides 2\nfighter 60 25 50\n"
+              "bomber 60 25 50\n");
+    EXPECT_NE(run.out.find("infantry"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("infantry 60 25 50"), std::string::npos) << run.out;
     EXPECT_EQ(run.warnings, "");
 }
 
