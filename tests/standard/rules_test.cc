@@ -251,7 +251,6 @@ TEST_F(ScenarioTest, AnEmptyFighterOutsideStarvesWithinThreeTurns)
         reset_engine();
         start("std-fuel", seed);
         a_unit *stray = unit("stray");
-        const int id = stray->id;
         int turns = 0;
         while (alive(stray) && turns < 3) {
             const int hp = stray->hp;
@@ -264,7 +263,6 @@ TEST_F(ScenarioTest, AnEmptyFighterOutsideStarvesWithinThreeTurns)
         EXPECT_FALSE(alive(stray)) << "seed " << seed;
         auto starved = events_of(H_UNIT_STARVED);
         ASSERT_EQ(starved.size(), 1u) << "seed " << seed;
-        (void)id;
         // The parked fighter, empty in its city, lost nothing and was filled.
         a_unit *parked = unit("parked");
         EXPECT_EQ(parked->hp, u_hp_max(parked->type)) << "seed " << seed;
