@@ -206,13 +206,14 @@ void check_terrain()
     const Share shares[] = {{"sea", 46, 52},    {"plains", 13, 24}, {"desert", 3, 11},
                             {"forest", 5, 17},  {"hills", 8, 14},   {"mountains", 3, 6}};
     std::string table;
+    for (const Share &s : shares)
+        table += std::string(s.type) + " "
+                 + std::to_string(counts[ttype_named(s.type)] * 100 / interior) + "% ";
     for (const Share &s : shares) {
         int percent = counts[ttype_named(s.type)] * 100 / interior;
-        table += std::string(s.type) + " " + std::to_string(percent) + "% ";
-        EXPECT_GE(percent, s.lo) << s.type;
-        EXPECT_LE(percent, s.hi) << s.type;
+        EXPECT_GE(percent, s.lo) << s.type << " in " << table;
+        EXPECT_LE(percent, s.hi) << s.type << " in " << table;
     }
-    SCOPED_TRACE(table);
     // The outer ring is sea.
     for (int y = 0; y < area.height; ++y)
         for (int x = 0; x < area.width; ++x)
