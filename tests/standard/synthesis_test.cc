@@ -23,6 +23,7 @@
 #include "headless/startup.h"
 #include "setup/cmdline.h"
 #include "setup/init.h"
+#include "tests/setup/synth_support.h"
 #include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
@@ -124,31 +125,9 @@ uint64_t synthesise(const World &w, const std::string &dir)
     return digest;
 }
 
-int ttype_named(const char *name)
-{
-    for (int t = 0; t < numttypes; ++t)
-        if (std::string(ttypes[t].name) == name)
-            return t;
-    ADD_FAILURE() << "no terrain type " << name;
-    return 0;
-}
-
-int utype_named(const char *name)
-{
-    for (int u = 0; u < numutypes; ++u)
-        if (std::string(utypes[u].name) == name)
-            return u;
-    ADD_FAILURE() << "no unit type " << name;
-    return 0;
-}
-
-template <class F> void for_interior(F fn)
-{
-    for (int x = 0; x < area.width; ++x)
-        for (int y = 1; y <= area.height - 2; ++y)
-            if (inside_area(x, y))
-                fn(x, y);
-}
+using pelko_test::ttype_named;
+using pelko_test::utype_named;
+using synthtest::for_interior;
 
 bool is_sea(int x, int y) { return t_liquid(terrain_at(x, y)) != 0; }
 
