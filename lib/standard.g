@@ -78,7 +78,7 @@
   (capacity 8)
   (country-people-chance 90) (river-chance 250))
 (terrain-type mountains (char "^") (image-name "std-mountains")
-  (help "high peaks; only infantry climb them")
+  (help "high peaks; foot soldiers climb them, armor cannot")
   (alt-percentile-min 96) (alt-percentile-max 100)
   (wet-percentile-min 0) (wet-percentile-max 100)
   (elevation-min 800) (elevation-max 2500)
@@ -465,7 +465,8 @@
 ; Against a target at elevation 100 two cells away, from a sea cell at
 ; elevation 0, the shell passes 325 over the cell between: hills above
 ; 325 and every mountain block the shot, while the tallest forest (300
-; plus 20 of trees) does not.
+; plus 20 of trees) does not.  Seas stay at elevation 0 in the worlds
+; the game makes, so these figures hold wherever a cruiser sails.
 (table weapon-height (cruiser sea 400))
 
 ; Capture.  Only infantry and armor take places, and they may try after

@@ -57,30 +57,9 @@ class StandardModule : public pelko_test::EngineTest {
         check_game_validity();
     }
 
-    static int utype(const char *name)
-    {
-        for (int u = 0; u < numutypes; ++u)
-            if (std::string(utypes[u].name) == name)
-                return u;
-        ADD_FAILURE() << "no unit type " << name;
-        return 0;
-    }
-    static int ttype(const char *name)
-    {
-        for (int t = 0; t < numttypes; ++t)
-            if (std::string(ttypes[t].name) == name)
-                return t;
-        ADD_FAILURE() << "no terrain type " << name;
-        return 0;
-    }
-    static int mtype(const char *name)
-    {
-        for (int m = 0; m < nummtypes; ++m)
-            if (std::string(mtypes[m].name) == name)
-                return m;
-        ADD_FAILURE() << "no material type " << name;
-        return 0;
-    }
+    static int utype(const char *name) { return pelko_test::utype_named(name); }
+    static int ttype(const char *name) { return pelko_test::ttype_named(name); }
+    static int mtype(const char *name) { return pelko_test::mtype_named(name); }
 };
 
 // The forms of a module file with comments and strings taken out, so that

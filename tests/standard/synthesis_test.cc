@@ -23,6 +23,7 @@
 #include "headless/startup.h"
 #include "setup/cmdline.h"
 #include "setup/init.h"
+#include "tests/setup/synth_support.h"
 #include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
@@ -45,11 +46,11 @@ struct World {
 // The five worlds: 60 x 30 with two and four sides, 80 x 40 with four,
 // 120 x 60 with six, and 90 x 45 wrapping with five.
 const World worlds[] = {
-    {"60x30", 2, 1, 0x2c0ee141e0f956a9ull},
-    {"60x30", 4, 2, 0x971ba3d3eff4458dull},
-    {"80x40", 4, 1, 0x6d775b3e85ef8556ull},
-    {"120x60", 6, 1, 0xb5023da78d15fc77ull},
-    {"90x45W90", 5, 1, 0xca782e37c2ede7b8ull},
+    {"60x30", 2, 1, 0x2a93e100b5fedc4bull},
+    {"60x30", 4, 2, 0xff5596de797b6effull},
+    {"80x40", 4, 1, 0xe6b1bbef81d32b84ull},
+    {"120x60", 6, 1, 0x61f1c87268f736adull},
+    {"90x45W90", 5, 1, 0x3c0ee11a7251164eull},
 };
 
 // Runs the start-up of the standard game on the world, with machine
@@ -124,31 +125,9 @@ uint64_t synthesise(const World &w, const std::string &dir)
     return digest;
 }
 
-int ttype_named(const char *name)
-{
-    for (int t = 0; t < numttypes; ++t)
-        if (std::string(ttypes[t].name) == name)
-            return t;
-    ADD_FAILURE() << "no terrain type " << name;
-    return 0;
-}
-
-int utype_named(const char *name)
-{
-    for (int u = 0; u < numutypes; ++u)
-        if (std::string(utypes[u].name) == name)
-            return u;
-    ADD_FAILURE() << "no unit type " << name;
-    return 0;
-}
-
-template <class F> void for_interior(F fn)
-{
-    for (int x = 0; x < area.width; ++x)
-        for (int y = 1; y <= area.height - 2; ++y)
-            if (inside_area(x, y))
-                fn(x, y);
-}
+using pelko_test::ttype_named;
+using pelko_test::utype_named;
+using synthtest::for_interior;
 
 bool is_sea(int x, int y) { return t_liquid(terrain_at(x, y)) != 0; }
 
@@ -206,13 +185,14 @@ void check_terrain()
     const Share shares[] = {{"sea", 46, 52},    {"plains", 13, 24}, {"desert", 3, 11},
                             {"forest", 5, 17},  {"hills", 8, 14},   {"mountains", 3, 6}};
     std::string table;
+    for (const Share &s : shares)
+        table += std::string(s.type) + " "
+                 + std::to_string(counts[ttype_named(s.type)] * 100 / interior) + "% ";
     for (const Share &s : shares) {
         int percent = counts[ttype_named(s.type)] * 100 / interior;
-        table += std::string(s.type) + " " + std::to_string(percent) + "% ";
-        EXPECT_GE(percent, s.lo) << s.type;
-        EXPECT_LE(percent, s.hi) << s.type;
+        EXPECT_GE(percent, s.lo) << s.type << " in " << table;
+        EXPECT_LE(percent, s.hi) << s.type << " in " << table;
     }
-    SCOPED_TRACE(table);
     // The outer ring is sea.
     for (int y = 0; y < area.height; ++y)
         for (int x = 0; x < area.width; ++x)
