@@ -1,5 +1,5 @@
-// Plan and task services that the rest of the engine calls.  Until the plans
-// and tasks are built they are stand-ins in plans/standin.cc.
+// Plan and task services that the rest of the engine calls.  Those not
+// built yet are stand-ins in plans/standin.cc.
 #pragma once
 
 struct a_side;
@@ -93,9 +93,6 @@ void set_unit_reserve(a_side *side, a_unit *unit, int flag, int recursive);
 struct a_plan;
 // The plan in a few words, in a buffer the next call overwrites.
 const char *plan_desig(a_plan *plan);
-
-// Makes the tasks ready at start-up (for now nothing).
-void init_tasks();
 
 // The task pool, the designator buffer and the counter above as at process
 // start.

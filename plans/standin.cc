@@ -1,25 +1,7 @@
 // Stand-ins for the plans and tasks, behind plans/plans.h.
 #include "plans/plans.h"
 
-#include <cctype>
-#include <cstdio>
-#include <cstdint>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
-#include "ai/ai.h"
-#include "core/frontend.h"
-#include "core/generic.h"
-#include "core/tables.h"
-#include "core/util.h"
-#include "gdl/read.h"
-#include "plans/plan.h"
 #include "plans/task.h"
-#include "text/nlang.h"
-#include "world/side.h"
-#include "world/unit.h"
-#include "world/world.h"
 
 // Replaced by the supply planning's own: for now never.
 int past_halfway_point(a_unit *) { return 0; }

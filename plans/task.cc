@@ -95,9 +95,8 @@ void free_task(a_task *task)
 void reset_plans()
 {
     taskexecs = 0;
-    // Units still point at their plans and tasks; the units' own reset,
-    // later, reads neither.
-    release_all_plans();
+    // Units still point at their tasks; the units' own reset, later, reads
+    // none.  The plan records have their own reset.
     for (a_task *block : task_blocks)
         free(block);
     std::vector<a_task *>().swap(task_blocks);
