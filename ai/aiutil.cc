@@ -18,8 +18,6 @@
 
 namespace {
 
-bool is_utype(int u) { return u >= 0 && u < numutypes; }
-
 // The largest number one die of the value can show: a die rolls 0..S-1, and
 // a die of size 0 always shows 0.
 int die_top(int v) { return std::max(dice_size(v) - 1, 0); }
@@ -93,7 +91,7 @@ int could_destroy(int u1, int u2)
 
 int could_capture_any(int u)
 {
-    if (!is_utype(u))
+    if (!is_unit_type(u))
         return 0;
     for (int t = 0; t < numutypes; ++t)
         for (a_side *side = sidelist; side != nullptr; side = side->next)
@@ -166,7 +164,7 @@ int type_possible_damage_methods(int u1, int u2)
 
 a_occ_status occ_status(a_unit_view *uview)
 {
-    if (uview == nullptr || !is_utype(uview->type) || !type_can_have_occs(uview->type))
+    if (uview == nullptr || !is_unit_type(uview->type) || !type_can_have_occs(uview->type))
         return cannot_have_occs;
     if (!g_see_all() && u_see_occupants(uview->type) == 0)
         return maybe_has_occs;
@@ -191,7 +189,7 @@ int planning_to_capture_type_at(a_unit *unit, int u, int x, int y)
     if (agenda == nullptr)
         return 0;
     // A hit counts as a capture when the unit's type may capture the type.
-    bool hit_captures = is_utype(u) && uu_capture(unit->type, u) > 0;
+    bool hit_captures = is_unit_type(u) && uu_capture(unit->type, u) > 0;
     for (a_task *task = agenda; task != nullptr; task = task->next) {
         if (!task_aims_at(task, u, x, y))
             continue;

@@ -50,6 +50,9 @@ struct atype {
 // Counts of types of each index type.
 extern int16_t numutypes, nummtypes, numttypes, numatypes;
 
+// Whether a number from outside names a unit type.
+inline bool is_unit_type(int u) { return u >= 0 && u < numutypes; }
+
 // The record arrays and their capacities in records.
 extern utype *utypes;
 extern mtype *mtypes;

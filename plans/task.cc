@@ -34,8 +34,6 @@ namespace {
 // The blocks handed out so far; the reset gives them back whole.
 std::vector<a_task *> task_blocks;
 
-bool known_type(int u) { return u >= 0 && u < numutypes; }
-
 int agenda_length(const a_task *task)
 {
     int n = 0;
@@ -110,7 +108,7 @@ void add_task(a_unit *unit, int position, a_task *task)
 {
     if (task == nullptr)
         return;
-    if (unit != nullptr && unit->plan == nullptr && known_type(unit->type) && !completed(unit))
+    if (unit != nullptr && unit->plan == nullptr && is_unit_type(unit->type) && !completed(unit))
         init_unit_plan(unit);
     if (unit == nullptr || !in_play(unit) || unit->plan == nullptr) {
         // The two designators use buffers of their own.
@@ -197,7 +195,7 @@ void add_build_task(a_unit *unit, int position, int u, int run, int x, int y)
     if (unit != nullptr && unit->plan != nullptr && unit->plan->tasks != nullptr
         && unit->plan->tasks->type == TASK_BUILD) {
         a_unit *old = find_unit(unit->plan->tasks->args[1]);
-        if (old != nullptr && known_type(old->type) && !completed(old)) {
+        if (old != nullptr && is_unit_type(old->type) && !completed(old)) {
             if (old->type == u)
                 return;
             if (side_can_disband(old->side, old) && g_disband_unfinished_units()) {

@@ -23,8 +23,6 @@
 
 namespace {
 
-bool valid_utype(int u) { return u >= 0 && u < numutypes; }
-
 int side_tech(const a_side *side, int u)
 {
     return side != nullptr && side->tech != nullptr ? side->tech[u] : 0;
@@ -149,7 +147,7 @@ a_unit *find_unit_to_complete(a_unit *unit, a_task *task)
     for (a_unit *here = unit_at(unit->x, unit->y); here != nullptr; here = here->nexthere)
         if (incomplete_of_side(here, u, unit->side))
             return here;
-    if (!valid_utype(u) || !valid_utype(unit->type))
+    if (!is_unit_type(u) || !is_unit_type(unit->type))
         return nullptr;
     int range = uu_build_range(unit->type, u);
     if (range <= 0)
@@ -173,7 +171,7 @@ a_taskoutcome do_build_task(a_unit *unit, a_task *task)
     }
     int u = task->args[0];
     int b = unit->type;
-    if (!valid_utype(u) || !valid_utype(b))
+    if (!is_unit_type(u) || !is_unit_type(b))
         return TASK_FAILED;
     a_side *side = unit->side;
     int needed = u_tech_to_build(u);
@@ -247,7 +245,7 @@ a_taskoutcome do_develop_task(a_unit *unit, a_task *task)
     if (side == nullptr)
         return TASK_FAILED;
     int u = task->args[0];
-    if (!valid_utype(u) || !valid_utype(unit->type))
+    if (!is_unit_type(u) || !is_unit_type(unit->type))
         return TASK_FAILED;
     int tech = side_tech(side, u);
     if (tech > u_tech_max(u))

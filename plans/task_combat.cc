@@ -29,10 +29,8 @@
 
 namespace {
 
-bool valid_utype(int u) { return u >= 0 && u < numutypes; }
-
 // A type argument: -1 (any type) or a unit type.
-bool valid_type_arg(int u) { return u == -1 || valid_utype(u); }
+bool valid_type_arg(int u) { return u == -1 || is_unit_type(u); }
 
 bool type_matches(int wanted, int u) { return wanted == -1 || wanted == u; }
 
@@ -87,7 +85,7 @@ int occupant_can_be_damaged(a_unit *attacker, a_unit *target, int (*hit)(int, in
     const int a = attacker->type;
     int found = 0;
     walk_unit_and_occupants(target, [&](a_unit *occ) {
-        if (found || occ == target || !valid_utype(occ->type))
+        if (found || occ == target || !is_unit_type(occ->type))
             return;
         if (attacker->side == nullptr || !side_sees_image(attacker->side, occ))
             return;
@@ -95,7 +93,7 @@ int occupant_can_be_damaged(a_unit *attacker, a_unit *target, int (*hit)(int, in
             return;
         int depth = 0;
         for (a_unit *holder = occ->transport; holder != nullptr; holder = holder->transport) {
-            if (++depth > max_transport_depth || !valid_utype(holder->type)
+            if (++depth > max_transport_depth || !is_unit_type(holder->type)
                 || hit(a, holder->type) <= 0)
                 return;
         }
@@ -120,7 +118,7 @@ int can_damage(a_unit *attacker, a_unit *target, int (*hit)(int, int), int (*dam
 }
 
 // A unit that is there and has a type.
-bool typed(const a_unit *unit) { return unit != nullptr && valid_utype(unit->type); }
+bool typed(const a_unit *unit) { return unit != nullptr && is_unit_type(unit->type); }
 
 // Either unit missing, of no type or out of hit points.
 bool cannot_fight(a_unit *attacker, a_unit *target)
@@ -131,7 +129,7 @@ bool cannot_fight(a_unit *attacker, a_unit *target)
 // A unit in a transport that moves by itself waits for it half the time.
 bool waits_for_transport(a_unit *unit)
 {
-    return unit->transport != nullptr && valid_utype(unit->transport->type)
+    return unit->transport != nullptr && is_unit_type(unit->transport->type)
            && u_speed(unit->transport->type) > 0 && (xrandom(257) & 1) != 0;
 }
 

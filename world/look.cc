@@ -54,8 +54,6 @@ a_unit *stack_at(int x, int y)
     return area.units != nullptr ? unit_at(x, y) : nullptr;
 }
 
-bool valid_utype(int u) { return u >= 0 && u < numutypes; }
-
 // Auxiliary terrain present at the cell.
 bool aux_present(int x, int y, int t)
 {
@@ -94,7 +92,7 @@ void add_see_always_count(a_side *side, int x, int y)
 // it; the unit and its occupants, to LOOKER_NESTING levels, in order.
 bool try_looker(a_unit *w, int64_t e, int depth)
 {
-    if (w->side == tmpside && valid_utype(w->type) && u_vision_range(w->type) >= e) {
+    if (w->side == tmpside && is_unit_type(w->type) && u_vision_range(w->type) >= e) {
         int vt = looked_at->type;
         int64_t chance = (e == 1) ? uu_see_adj(w->type, vt) : uu_see(w->type, vt);
         chance = terrain_visibility(vt, looked_x, looked_y, chance);
@@ -127,7 +125,7 @@ int looker_reaches_from(int x, int y)
 {
     int64_t e = distance(x, y, looked_x, looked_y);
     for (a_unit *w = stack_at(x, y); w != nullptr; w = w->nexthere) {
-        if (w->side == tmpside && valid_utype(w->type) && u_vision_range(w->type) >= e) {
+        if (w->side == tmpside && is_unit_type(w->type) && u_vision_range(w->type) >= e) {
             looker_found = w;
             return 1;
         }
@@ -154,7 +152,7 @@ a_unit *search_for_looker(a_side *side, a_unit *v, int x, int y, int range, cell
 // The looker may take the view's type for a look-alike.
 void maybe_mistake(a_unit *looker, a_unit_view *view)
 {
-    if (looker == nullptr || view == nullptr || !valid_utype(view->type))
+    if (looker == nullptr || view == nullptr || !is_unit_type(view->type))
         return;
     int chance = uu_see_mistake(looker->type, view->type);
     if (xrandom(10000) >= chance)
@@ -335,7 +333,7 @@ int see_cell(a_side *side, int x, int y)
         if (!terrain_always && side->terrain_view_dates != nullptr)
             side->terrain_view_dates[idx] = static_cast<int16_t>(g_turn());
         for (a_unit *u = stack_at(x, y); u != nullptr; u = u->nexthere)
-            if (valid_utype(u->type) && u_see_always(u->type))
+            if (is_unit_type(u->type) && u_see_always(u->type))
                 add_see_always_count(side, x, y);
         terrain_recorded = true;
         changed = true;
@@ -346,7 +344,7 @@ int see_cell(a_side *side, int x, int y)
     changed |= remove_views_at(side, x, y);
     bool seen = false;
     for (a_unit *v = stack_at(x, y); v != nullptr; v = v->nexthere) {
-        if (!valid_utype(v->type))
+        if (!is_unit_type(v->type))
             continue;
         if (side_sees_unit(side, v) || u_see_always(v->type)) {
             if (add_unit_view(side, v) != nullptr)
@@ -359,7 +357,7 @@ int see_cell(a_side *side, int x, int y)
         } else if (any_see_chances > 0) {
             a_unit *looker = nullptr;
             for (a_unit *w = stack_at(x, y); w != nullptr && looker == nullptr; w = w->nexthere) {
-                if (w->side != side || !valid_utype(w->type))
+                if (w->side != side || !is_unit_type(w->type))
                     continue;
                 int chance = uu_see_at(w->type, v->type);
                 if (chance > 99 || probability(chance))
@@ -395,7 +393,7 @@ int see_cell(a_side *side, int x, int y)
     }
     if (any_people_see_chances > 0 && people_of_side_at(side, x, y) && area.material != nullptr) {
         for (a_unit *v = stack_at(x, y); v != nullptr; v = v->nexthere) {
-            if (!valid_utype(v->type))
+            if (!is_unit_type(v->type))
                 continue;
             for (int m = 0; m < nummtypes; ++m) {
                 if (!cell_material_defined(m) || material_at(x, y, m) <= 0)
@@ -456,7 +454,7 @@ void all_see_occupy(a_unit *unit, int x, int y, int flag)
     if (unit == nullptr || !in_area(x, y))
         return;
     x = wrapx(x);
-    bool see_always = valid_utype(unit->type) && u_see_always(unit->type);
+    bool see_always = is_unit_type(unit->type) && u_see_always(unit->type);
     for (a_side *s = sidelist; s != nullptr; s = s->next) {
         if (s->see_all) {
             update_cell_display(s, x, y, UPDATE_CELL_CONTENTS);
@@ -493,7 +491,7 @@ void all_see_leave(a_unit *unit, int x, int y, int flag)
     if (unit == nullptr || !in_area(x, y))
         return;
     x = wrapx(x);
-    bool see_always = valid_utype(unit->type) && u_see_always(unit->type);
+    bool see_always = is_unit_type(unit->type) && u_see_always(unit->type);
     for (a_side *s = sidelist; s != nullptr; s = s->next) {
         if (s->see_all) {
             update_cell_display(s, x, y, UPDATE_CELL_CONTENTS);
@@ -580,7 +578,7 @@ void reset_all_views()
 
 void maybe_track(a_unit *unit)
 {
-    if (unit == nullptr || !valid_utype(unit->type))
+    if (unit == nullptr || !is_unit_type(unit->type))
         return;
     if (any_tracking < 0) {
         any_tracking = 0;
@@ -609,7 +607,7 @@ void maybe_track(a_unit *unit)
 
 void maybe_lose_track(a_unit *unit, int x, int y)
 {
-    if (unit == nullptr || !valid_utype(unit->type))
+    if (unit == nullptr || !is_unit_type(unit->type))
         return;
     int t = in_area(x, y) ? cell_terrain(x, y) : 0;
     int chance = ut_lose_track(unit->type, t);

@@ -41,8 +41,6 @@ a_side *class_side = nullptr;
 
 bool present(const char *text) { return text != nullptr && text[0] != '\0'; }
 
-bool valid_utype(int u) { return u >= 0 && u < numutypes; }
-
 int16_t clamp16(int64_t v)
 {
     return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
@@ -256,7 +254,7 @@ void release_cell(int x, int y)
 
 int type_allowed_on_side(int u, a_side *side)
 {
-    if (!valid_utype(u))
+    if (!is_unit_type(u))
         return 0;
     if (side == nullptr)
         return evaluate_possible_sides(u, nullptr);
@@ -428,7 +426,7 @@ void wreck_unit(a_unit *unit, int reason, int kind, int arg, a_unit *killer)
         return;
     }
     int newtype = wrecked_type_for(unit->type, kind, arg);
-    if (!valid_utype(newtype)) {
+    if (!is_unit_type(newtype)) {
         run_warning("%s has no wrecked type to become", unit_desig(unit));
         return;
     }
@@ -519,7 +517,7 @@ void flush_dead_units()
 
 a_unit *designer_create_unit(a_side *side, int u, int sn, int x, int y)
 {
-    if (!valid_utype(u)) {
+    if (!is_unit_type(u)) {
         run_warning("designer_create_unit refuses unit type %d", u);
         return nullptr;
     }

@@ -12,6 +12,7 @@
 #include "core/limits.h"
 #include "core/tables.h"
 #include "gdl/write.h"
+#include "tests/gdl/module_support.h"
 #include "tests/support/heap.h"
 #include "tests/support/tempdir.h"
 #include "world/side.h"
@@ -293,10 +294,7 @@ TEST(SavedGameRereads, EveryReadingGivesItsMemoryBack)
     for (int n = 0; n < readings; ++n) {
         fresh_engine();
         size_t before = pelko_test::heap_bytes_in_use();
-        a_module *module = create_game_module(nullptr);
-        module->filename = copy_string(save.c_str());
-        mainmodule = module;
-        load_game_module(module, 1);
+        modtest::load_main_file(save);
         size_t after = pelko_test::heap_bytes_in_use();
         std::string game = game_read();
         if (n == 0) {

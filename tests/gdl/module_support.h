@@ -85,6 +85,27 @@ inline void load_checked_module(const char *name)
     check_game_validity();
 }
 
+// Loads the named module as the game's main module; the caller checks
+// that it loaded.
+inline a_module *load_main_module(const char *name)
+{
+    a_module *m = get_game_module(name);
+    mainmodule = m;
+    load_game_module(m, 1);
+    return m;
+}
+
+// Loads the game file at path as the game's main module; the caller
+// checks that it loaded.
+inline a_module *load_main_file(const std::string &path)
+{
+    a_module *m = create_game_module(nullptr);
+    m->filename = copy_string(path.c_str());
+    mainmodule = m;
+    load_game_module(m, 1);
+    return m;
+}
+
 // Reads every form of text as the module named name.
 inline a_module *read_text(const char *name, const std::string &text)
 {

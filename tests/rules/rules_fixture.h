@@ -55,9 +55,7 @@ class RulesTest : public pelko_test::EngineTest {
         // tests that follow particular rolls get theirs.
         init_xrandom(4);
         warnings_logged = 0;
-        a_module *m = get_game_module(module);
-        mainmodule = m;
-        load_game_module(m, 1);
+        a_module *m = modtest::load_main_module(module);
         ASSERT_TRUE(m->loaded) << module;
         if (settings != nullptr)
             do_module_variants(m, read_form_from_string(settings, nullptr, nullptr,

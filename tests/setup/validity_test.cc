@@ -35,9 +35,7 @@ void load(const char *module, const std::string &text = "")
     modtest::init_engine(fixture_lib());
     warnings_logged = 0;
     if (module != nullptr) {
-        a_module *m = get_game_module(module);
-        mainmodule = m;
-        load_game_module(m, 1);
+        a_module *m = modtest::load_main_module(module);
         ASSERT_TRUE(m->loaded) << module;
         EXPECT_EQ(modtest::joined_reports(), "");
     }

@@ -385,10 +385,7 @@ TEST_F(ScenarioTest, ACityCompletesInfantryInThreeTurnsAlsoAfterARestore)
     modtest::append_library(scenario_library());
     warnings_logged = 0;
     init_sides();
-    a_module *module = create_game_module(nullptr);
-    module->filename = copy_string(path.c_str());
-    mainmodule = module;
-    load_game_module(module, 1);
+    a_module *module = modtest::load_main_file(path);
     ASSERT_TRUE(module->loaded);
     check_game_validity();
     calculate_globals();

@@ -53,9 +53,7 @@ class ScenarioTest : public pelko_test::EngineTest {
         modtest::append_library(scenario_library());
         init_xrandom(seed);
         warnings_logged = 0;
-        a_module *m = get_game_module(module);
-        mainmodule = m;
-        load_game_module(m, 1);
+        a_module *m = modtest::load_main_module(module);
         ASSERT_TRUE(m->loaded) << module;
         check_game_validity();
         calculate_globals();

@@ -19,9 +19,7 @@ inline void start_game_from_fresh_engine(const char *module, int seed)
     modtest::init_engine();
     warnings_logged = 0;
     init_sides();
-    a_module *m = get_game_module(module);
-    mainmodule = m;
-    load_game_module(m, 1);
+    a_module *m = modtest::load_main_module(module);
     ASSERT_TRUE(m->loaded) << module;
     check_game_validity();
     calculate_globals();

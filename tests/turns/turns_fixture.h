@@ -52,9 +52,7 @@ class TurnsTest : public pelko_test::EngineTest {
         // The fresh start gave back the system's clock.
         wall_clock = test_clock;
         warnings_logged = 0;
-        a_module *m = get_game_module(module);
-        mainmodule = m;
-        load_game_module(m, 1);
+        a_module *m = modtest::load_main_module(module);
         ASSERT_TRUE(m->loaded) << module;
         check_game_validity();
         calculate_globals();
