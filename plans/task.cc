@@ -206,7 +206,7 @@ void add_build_task(a_unit *unit, int position, int u, int run, int x, int y)
     }
     add_task(unit, position, create_build_task(unit, u, run, x, y));
     if (unit != nullptr)
-        unit->buildingdone = 0;
+        set_unit_buildingdone(unit->side, unit, 0);
 }
 
 }  // namespace
@@ -233,7 +233,7 @@ void resume_build_task(a_unit *unit, a_unit *incomplete, int run, int x, int y)
     set_build_task(unit, incomplete->type, run, x, y);
     if (unit->plan != nullptr && unit->plan->tasks != nullptr)
         unit->plan->tasks->args[1] = incomplete->id;
-    unit->buildingdone = 0;
+    set_unit_buildingdone(unit->side, unit, 0);
 }
 
 a_task *create_capture_task(a_unit *, int x, int y, int u, int s)
