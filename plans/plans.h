@@ -60,7 +60,7 @@ void selectively_wake_unit(a_side *side, a_unit *unit, int flag, int wakeocc);
 // execution counts it, the machine players read it.
 extern int taskexecs;
 // One step of the unit's plan; answers the plan executions made (for now
-// 0).
+// one run of the current task: 1, or 0 with an empty agenda).
 int execute_plan(a_unit *unit);
 // With add 0, 1 when a standing order of the unit's side matches the unit;
 // with add 1 the order's task also goes to the front of its agenda (for
@@ -77,7 +77,10 @@ void clear_task_outcome(a_unit *unit);
 // replan to Passive.  The side's display is refreshed.
 void set_unit_plan_type(a_side *side, a_unit *unit, int type);
 // Executes the first task of the unit's agenda and answers its outcome (an
-// a_taskoutcome); counted in taskexecs.
+// a_taskoutcome); counted in taskexecs.  The plan records a copy of the
+// task and the outcome; a complete task leaves the agenda, a failed one
+// may be dropped (and the unit go into reserve).  A machine-controlled unit
+// gets its last outcome back until its machine player has cleared it.
 int execute_task(a_unit *unit);
 // The agenda becomes one build task: count units of type u, to be started
 // at (x, y).

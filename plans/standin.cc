@@ -1,25 +1,25 @@
 // Stand-ins for the plans and tasks, behind plans/plans.h.
 #include "plans/plans.h"
 
+#include "plans/plan.h"
 #include "plans/task.h"
+#include "world/unit.h"
 
 // Replaced by the supply planning's own: for now never.
 int past_halfway_point(a_unit *) { return 0; }
 
-int taskexecs = 0;
-
-// Replaced by the plan code's execute_plan.
-int execute_plan(a_unit *) { return 0; }
+// Replaced by the plan code's execute_plan: for now one run of the current
+// task when there is one.
+int execute_plan(a_unit *unit)
+{
+    if (unit == nullptr || unit->plan == nullptr || unit->plan->tasks == nullptr)
+        return 0;
+    execute_task(unit);
+    return 1;
+}
 
 // Replaced by the standing orders' own.
 int execute_standing_order(a_unit *, int) { return 0; }
 
 // Replaced by the formation code's own.
 int move_into_formation(a_unit *) { return 0; }
-
-// Replaced by the task execution: for now no task gets done.
-int execute_task(a_unit *)
-{
-    ++taskexecs;
-    return TASK_UNKNOWN;
-}

@@ -1,6 +1,7 @@
 // The table of task types, made from the rows of task.def; the pool the
-// task records come from; putting a task on a unit's agenda; and the
-// constructors of the tasks that plans, players and machine players give.
+// task records come from; putting a task on a unit's agenda; the
+// constructors of the tasks that plans, players and machine players give;
+// and running the current task once, with what follows from its outcome.
 #include "plans/task.h"
 
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include "core/util.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
+#include "rules/actions.h"
 #include "world/history.h"
+#include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
 
@@ -383,4 +386,122 @@ void set_sentry_task(a_unit *unit, int n)
 void push_sentry_task(a_unit *unit, int n)
 {
     add_task(unit, PUSH_POSITION, create_sentry_task(unit, n));
+}
+
+// ---- Execution ----
+
+int taskexecs = 0;
+
+namespace {
+
+// The 16-bit counters stop at their top: a wrapped count would make a
+// long-lived task read as new.
+void count_up(int16_t &n)
+{
+    if (n < INT16_MAX)
+        ++n;
+}
+
+// A machine player has yet to look at the plan's last outcome, so the task
+// waits.  Prepared actions and units whose actions cost no acp go on.
+bool outcome_held(const a_unit *unit)
+{
+    const a_plan *plan = unit->plan;
+    return plan->aicontrol && side_has_ai(unit->side) && plan->last_task_outcome != TASK_UNKNOWN
+           && plan->last_task_outcome != TASK_PREPPED_ACTION
+           && !(is_unit_type(unit->type) && u_acp_independent(unit->type));
+}
+
+}  // namespace
+
+a_taskoutcome run_task(a_unit *unit, a_task *task)
+{
+    if (unit == nullptr || unit->hp <= 0 || task == nullptr)
+        return TASK_UNKNOWN;
+    if (DebugM && dmfp != nullptr) {
+        std::string who = unit_desig(unit);
+        debugm_printf("%s doing task %s\n", who.c_str(), task_desig(task));
+    }
+    // A type from a saved game or a packet may be anything; a row without
+    // an executor cannot run either.
+    if (task->type < 0 || task->type >= NUMTASKTYPES || taskdefns[task->type].exec == nullptr) {
+        run_warning("Unknown task type %d", task->type);
+        return TASK_FAILED;
+    }
+    count_up(task->execnum);
+    return taskdefns[task->type].exec(unit, task);
+}
+
+int execute_task(a_unit *unit)
+{
+    if (unit == nullptr || unit->plan == nullptr) {
+        run_error("???");
+        return TASK_UNKNOWN;
+    }
+    if (outcome_held(unit))
+        return unit->plan->last_task_outcome;
+    a_task *task = unit->plan->tasks;
+    if (task == nullptr)
+        return TASK_UNKNOWN;
+    ++taskexecs;
+    const a_taskoutcome outcome = run_task(unit, task);
+    a_plan *plan = unit->plan;
+    // Nothing to record in a plan the executor took away.
+    if (plan == nullptr)
+        return outcome;
+    const bool debugging = DebugM && dmfp != nullptr;
+    std::string line;
+    if (debugging) {
+        line = unit_desig(unit);
+        line += " did task ";
+        line += task_desig(task);
+        line += ", ";
+    }
+    plan->last_task = *task;
+    plan->last_task.next = nullptr;
+    plan->last_task_outcome = outcome;
+    switch (outcome) {
+    case TASK_UNKNOWN:
+        if (debugging)
+            line += "???unknown outcome???";
+        break;
+    case TASK_FAILED: {
+        count_up(task->retrynum);
+        if (debugging)
+            line += "failed try " + std::to_string(task->retrynum) + ", ";
+        // The chance is drawn on every failure, before the count is looked at.
+        const bool dropped = probability(g_ai_badtask_remove_chance()) != 0;
+        if (dropped || task->retrynum >= g_ai_badtask_max_retries()) {
+            pop_task(plan);
+            if (debugging)
+                line += "removed it";
+            if (probability(g_ai_badtask_reserve_chance())) {
+                plan->reserve = 1;
+                if (debugging)
+                    line += " and went into reserve";
+            }
+        } else if (debugging) {
+            line += "will retry";
+        }
+        break;
+    }
+    case TASK_IS_INCOMPLETE:
+        if (debugging)
+            line += "incomplete";
+        break;
+    case TASK_PREPPED_ACTION:
+        if (debugging) {
+            line += "prepped action ";
+            line += action_desig(unit->act != nullptr ? &unit->act->nextaction : nullptr);
+        }
+        break;
+    case TASK_IS_COMPLETE:
+        if (debugging)
+            line += "completed after " + std::to_string(task->execnum) + " executions";
+        pop_task(plan);
+        break;
+    }
+    if (debugging)
+        debugm_printf("%s\n", line.c_str());
+    return outcome;
 }

@@ -118,6 +118,10 @@ a_unit *parse_unit(a_side *side, const char *name);
 // The designator's buffer as at process start (part of reset_plans).
 void reset_task_text();
 
+// Counts the execution and runs the executor of the task's type: a dead
+// unit or no task gives unknown, a type without an executor fails.
+a_taskoutcome run_task(a_unit *unit, a_task *task);
+
 // Executors, one per task type that moves, builds or fights.
 a_taskoutcome do_build_task(a_unit *unit, a_task *task);
 a_taskoutcome do_develop_task(a_unit *unit, a_task *task);

@@ -464,6 +464,11 @@ class ConstructionTest : public CitiesTest {
         utypes[WARRIOR].zz_rw = 5;
         blues->see_all = 1;
         reds->see_all = 1;
+        // A warrior needs tooling the city cannot do, so each run's build
+        // task fails once it is executed, and stays on the agenda.
+        table("tp-to-build", CITY, WARRIOR, 1);
+        table("tp-max", CITY, WARRIOR, 1);
+        set_g_ai_badtask_removel_chance(0);
     }
     static a_task *first_task(a_unit *unit)
     {
