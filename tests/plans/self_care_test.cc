@@ -273,6 +273,11 @@ TEST_F(SelfCareTest, RepairerAtLooksThroughTheStackAndItsOccupants)
     // The same crane repairs trucks and towers, not medics.
     a_unit *m = put(medic, ones, 5, 4);
     EXPECT_EQ(repairer_at(m, 7, 4), 0);
+    // A crane repairs cranes, but not itself.
+    a_unit *lone = put(crane, ones, 9, 4);
+    EXPECT_EQ(repairer_at(lone, 9, 4), 0);
+    put(crane, ones, 9, 4);
+    EXPECT_EQ(repairer_at(lone, 9, 4), 1);
     (void)p;
     (void)foe;
 }

@@ -3,7 +3,7 @@
 ; themselves and need food they cannot store; towers that cannot move but
 ; can take fuel from the ground and mend themselves; and the units that
 ; supply or repair them: a depot that takes them in and repairs in its own
-; cell, a post that keeps its food, a crane that repairs two cells around,
+; cell, a post that keeps its food, a crane that repairs two cells around (cranes too),
 ; a yard that repairs only its own occupants but has no room, and a hut
 ; that repairs in its cell.  Only the small ones, not
 ; trucks, medics or towers, fit on rock.
@@ -32,7 +32,7 @@
 (table consumption-per-attack (truck shells 1))
 (table unit-storage-x (u* fuel 100) (u* food 100) (u* shells 10) (medic food 0))
 (table out-length (post food -1))
-(table auto-repair ((depot crane yard hut) (truck tower) 10))
+(table auto-repair ((depot crane yard hut) (truck tower) 10) (crane crane 10))
 (table auto-repair-range (crane u* 2) (yard u* -1))
 (table acp-to-extract ((truck tower) fuel 1))
 (table acp-to-repair (tower tower 1))
