@@ -103,3 +103,31 @@ void force_replan(a_unit *unit);
 
 // Every plan record and the plan text's buffer as at process start.
 void reset_plan_records();
+
+// Looking after supplies, ammunition and damage.  A stock at or below the
+// doctrine's share of the storage is low (resupply 50, rearm 20 and repair
+// 35 percent without a doctrine).  low_on_supplies_one and low_on_ammo_one
+// answer the lowest material that the unit's type consumes (respectively
+// fires) and can store and that is low, or -1.
+int low_on_supplies_one(a_unit *unit);
+int low_on_ammo_one(a_unit *unit);
+// Some unit in play and complete, in unitlist order, trusts the unit, holds
+// some of m, stands where the unit gets directly, within its operating
+// range, and could take it as an occupant.
+int can_be_resupplied(a_unit *unit, int m);
+// A unit of the stack at (x, y) (not its occupants), other than the unit,
+// trusts it, holds some of m and may hand m out.
+int supplier_at(a_unit *unit, int x, int y, int m);
+// The first unit of unitlist that repairs the unit's type within reach
+// decides whether the unit can get to it; 0 before it is known which types
+// are repaired.
+int repair_source_reachable(a_unit *unit);
+// A unit at (x, y), at any depth, other than the unit, trusts it and
+// repairs its type.
+int repairer_at(a_unit *unit, int x, int y);
+// The plan step's pre-checks: 1 when they ran a task that did not fail
+// (the step is taken), 0 when the step goes on.  A failed task leaves the
+// agenda empty and the outcome cleared.
+int check_low_supplies(a_unit *unit);
+int check_low_ammo(a_unit *unit);
+int check_repair_needed(a_unit *unit);
