@@ -11,12 +11,6 @@ int taskexecs = 0;
 // Replaced by the plan code's execute_plan.
 int execute_plan(a_unit *) { return 0; }
 
-// Replaced by the standing orders' own.
-int execute_standing_order(a_unit *, int) { return 0; }
-
-// Replaced by the formation code's own.
-int move_into_formation(a_unit *) { return 0; }
-
 // Replaced by the task execution: for now no task gets done.
 int execute_task(a_unit *)
 {
