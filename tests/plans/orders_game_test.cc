@@ -55,13 +55,17 @@ TEST_F(OrdersGameTest, AStandingOrderMovesTheUnitsStandingWhereItSays)
 {
     if (!plans_run_tasks())
         GTEST_SKIP() << "plan steps do not run tasks on this tree yet";
-    ASSERT_EQ(parse_standing_order(ones, "all at 10,12 move-to 15,12"), 0);
+    ASSERT_EQ(parse_standing_order(ones, "all at 10,12 move-to 14,12"), 0);
     a_unit *first = unit("first"), *second = unit("second"), *bystander = unit("bystander");
 
-    play_until(4);
+    play_until(2);
+    // Under way: off the cell of the order, which no longer applies.
+    EXPECT_GT(first->x, 10);
+    EXPECT_GT(second->x, 10);
+    play_until(5);
 
-    EXPECT_EQ(at(first), (Cell{15, 12}));
-    EXPECT_EQ(at(second), (Cell{15, 12}));
+    EXPECT_EQ(at(first), (Cell{14, 12}));
+    EXPECT_EQ(at(second), (Cell{14, 12}));
     EXPECT_EQ(at(bystander), (Cell{9, 12}));
     EXPECT_EQ(bystander->plan->tasks, nullptr);
 }
@@ -74,8 +78,10 @@ TEST_F(OrdersGameTest, AFormationFollowsItsLeaderAcrossTurns)
     set_formation(cadet, captain, -1, 1, 1, 0);
     set_move_to_task(captain, 12, 8, 0);
 
-    // The captain walks two cells a turn; the cadet keeps within a cell of
-    // its place, west and north of the captain.
+    // The captain walks two cells a turn; the cadet, which may act before
+    // the captain in a turn, stays within the captain's walk and its
+    // distance of its place, west and north of the captain, and goes east
+    // with it.
     std::vector<Cell> cadet_path;
     for (int turn = 2; turn <= 6; ++turn) {
         play_until(turn);
@@ -85,7 +91,8 @@ TEST_F(OrdersGameTest, AFormationFollowsItsLeaderAcrossTurns)
     }
     EXPECT_EQ(at(captain), (Cell{12, 8}));
     EXPECT_LE(distance(cadet->x, cadet->y, 11, 9), 1);
-    EXPECT_GT(cadet_path.back().x, 6);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_GT(cadet_path[i].x, cadet_path[i - 1].x) << "turn " << i + 2;
     EXPECT_EQ(cadet->plan->leader, captain);
     EXPECT_NE(cadet->plan->formation, nullptr);
 }
