@@ -89,13 +89,11 @@ class FormationTest : public RulesTest {
         o->a1 = a1;
         o->a2 = a2;
         o->a3 = a3;
+        // A new order without a task is taken for a cancel request; one
+        // read from a saved game is linked all the same.
+        o->task = t != nullptr ? t : create_task(TASK_NONE);
+        add_standing_order(side, o, 1);
         o->task = t;
-        o->next = nullptr;
-        if (side->last_order != nullptr)
-            side->last_order->next = o;
-        else
-            side->orders = o;
-        side->last_order = o;
         return o;
     }
     a_side *ones = nullptr;
