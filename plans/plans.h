@@ -66,11 +66,11 @@ extern int taskexecs;
 // one run of the current task: 1, or 0 with an empty agenda).
 int execute_plan(a_unit *unit);
 // With add 0, 1 when a standing order of the unit's side matches the unit;
-// with add 1 the order's task also goes to the front of its agenda (for
-// now 0: no order matches).
+// with add 1 the order's task also goes to the front of its agenda.  The
+// first matching order decides: 0 when its task is already on the agenda.
 int execute_standing_order(a_unit *unit, int add);
-// 1 when the unit got a task that takes it toward its formation (for now
-// 0).
+// 1 when the unit got a task that takes it toward its formation; a leader
+// gone cancels the formation with a notice to the unit's side.
 int move_into_formation(a_unit *unit);
 // Marks the plan as waiting (flag 1) or not waiting for tasks.
 void set_waiting_for_tasks(a_unit *unit, int flag);

@@ -18,9 +18,3 @@ int execute_plan(a_unit *unit)
     execute_task(unit);
     return 1;
 }
-
-// Replaced by the standing orders' own.
-int execute_standing_order(a_unit *, int) { return 0; }
-
-// Replaced by the formation code's own.
-int move_into_formation(a_unit *) { return 0; }
