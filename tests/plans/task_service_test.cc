@@ -92,6 +92,16 @@ class ServiceTest : public movetest::RulesTest {
         random_draws = count;
         return hit;
     }
+    // What probability(10) will answer next, the generator left as it was.
+    static int coming_chance()
+    {
+        int32_t state = randstate;
+        uint64_t count = random_draws;
+        int hit = probability(10);
+        randstate = state;
+        random_draws = count;
+        return hit;
+    }
     static std::string next_action(const a_unit *unit)
     {
         const a_action &a = unit->act->nextaction;
@@ -428,6 +438,212 @@ TEST_F(ServiceTest, CollectWithoutDepotDrawsForReserve)
     }
     EXPECT_GT(rested, 0);
     EXPECT_LT(rested, tries);
+}
+
+// A unit at or above the doctrine's share of its hit points is repaired.
+TEST_F(ServiceTest, RepairCompleteAtTheDoctrinesShare)
+{
+    struct Case {
+        int percent, hp;
+        bool complete;
+    };
+    const Case cases[] = {{100, 10, true}, {100, 9, false}, {50, 5, true},
+                          {50, 4, false}, {0, 1, true},     {33, 3, true}, {33, 2, false}};
+    for (const Case &c : cases) {
+        reload();
+        a_unit *wagon = put("wagon", 3, 4);
+        if (reds->doctrines == nullptr)
+            init_doctrine(reds);
+        reds->doctrines[wagon->type]->repair_complete_percent = static_cast<int16_t>(c.percent);
+        wagon->hp = static_cast<int16_t>(c.hp);
+        a_task *t = task(TASK_REPAIR, {});
+        a_taskoutcome got = run(wagon, t);
+        // Not complete: with no repairer anywhere the search fails.
+        EXPECT_EQ(got, c.complete ? TASK_IS_COMPLETE : TASK_FAILED) << c.percent << "% " << c.hp;
+    }
+}
+
+// The ways of repair, each kept in the task's arguments: mending itself,
+// healing at rest, resting inside a repairer, and boarding one in the
+// cell; a repairer of another side is not boarded.
+TEST_F(ServiceTest, RepairWaysKeptInTheArguments)
+{
+    a_unit *fixer = put("fixer", 3, 4);
+    fixer->hp = 5;
+    a_task *mend = task(TASK_REPAIR, {});
+    EXPECT_EQ(run(fixer, mend), TASK_PREPPED_ACTION);
+    EXPECT_EQ(mend->args[0], 1);
+    EXPECT_EQ(next_action(fixer), "repair " + std::to_string(fixer->id));
+    EXPECT_FALSE(reserved(fixer));
+
+    a_unit *medic = put("medic", 4, 4);
+    medic->hp = 5;
+    a_task *heal = task(TASK_REPAIR, {});
+    EXPECT_EQ(run(medic, heal), TASK_IS_INCOMPLETE);
+    EXPECT_EQ(heal->args[0], 2);
+    EXPECT_TRUE(reserved(medic));
+
+    a_unit *home = put("store", 3, 6);
+    a_unit *inside = put_in("wagon", home);
+    inside->hp = 5;
+    a_task *rest = task(TASK_REPAIR, {});
+    EXPECT_EQ(run(inside, rest), TASK_IS_INCOMPLETE);
+    EXPECT_EQ(std::vector<int>(rest->args, rest->args + 3), (std::vector<int>{3, 3, 6}));
+    EXPECT_TRUE(reserved(inside));
+    EXPECT_EQ(next_action(inside), "none");
+
+    a_unit *blue_store = put("store", 4, 6, blues);
+    a_unit *red_store = put("store", 4, 6);
+    a_unit *wagon = put("wagon", 4, 6);
+    wagon->hp = 5;
+    a_task *board = task(TASK_REPAIR, {});
+    EXPECT_EQ(run(wagon, board), TASK_PREPPED_ACTION);
+    EXPECT_EQ(std::vector<int>(board->args, board->args + 3), (std::vector<int>{3, 4, 6}));
+    EXPECT_EQ(next_action(wagon), "enter " + std::to_string(red_store->id));
+    EXPECT_FALSE(reserved(wagon));
+    (void)blue_store;
+}
+
+// Away from any repairer the unit goes to a cell its repairer's range
+// covers, on its own land; none reachable, of its side, or any repair
+// table at all: it fails.
+TEST_F(ServiceTest, RepairSearchesForARepairer)
+{
+    a_unit *wagon = put("wagon", 2, 4);
+    wagon->hp = 5;
+    a_unit *store = put("store", 5, 5);
+    a_task *t = task(TASK_REPAIR, {});
+    std::string log =
+        pelko_test::debug_output(dmfp, DebugM, [&] { EXPECT_EQ(run(wagon, t), TASK_IS_INCOMPLETE); });
+    const int x = t->args[1], y = t->args[2];
+    EXPECT_EQ(t->args[0], 3);
+    EXPECT_LE(distance(x, y, store->x, store->y), 1);
+    EXPECT_GE(distance(x, y, wagon->x, wagon->y), 2);
+    EXPECT_EQ(first_task(wagon), move_to(x, y, 0));
+    // After the line of the pushed task.
+    EXPECT_TRUE(log.ends_with("\nRepair task: " + std::string(unit_desig(wagon))
+                              + " is moving to (" + std::to_string(x) + ", " + std::to_string(y)
+                              + ").\n"))
+        << log;
+
+    struct Case {
+        const char *what;
+        int side, x, y;
+        bool table;
+    };
+    const Case fails[] = {{"across the sea", 1, 12, 4, true},
+                          {"of another side", 2, 5, 5, true},
+                          {"no table of repaired types", 1, 5, 5, false}};
+    for (const Case &c : fails) {
+        reload();
+        a_unit *w = put("wagon", 2, 4);
+        w->hp = 5;
+        put("store", c.x, c.y, side_n(c.side));
+        short *table = will_be_auto_repaired;
+        if (!c.table)
+            will_be_auto_repaired = nullptr;
+        a_task *lost = task(TASK_REPAIR, {});
+        std::string out =
+            pelko_test::debug_output(dmfp, DebugM, [&] { EXPECT_EQ(run(w, lost), TASK_FAILED) << c.what; });
+        will_be_auto_repaired = table;
+        EXPECT_EQ(out, std::string(unit_desig(w)) + " repair task failed!\n") << c.what;
+        EXPECT_EQ(first_task(w), "none") << c.what;
+        EXPECT_EQ(lost->args[0], 0) << c.what;
+    }
+}
+
+// A material outside the game fails; no stock record, or nothing needed,
+// is done.
+TEST_F(ServiceTest, ResupplyChecksItsMaterialAndNeeds)
+{
+    a_unit *cart = put("cart", 3, 4);
+    for (int m : {-2, (int)nummtypes, INT_MAX, INT_MIN})
+        EXPECT_EQ(run(cart, task(TASK_RESUPPLY, {m, 0})), TASK_FAILED) << m;
+    cart->supply[fuel] = 6;
+    for (int m : {-1, fuel, ore})
+        EXPECT_EQ(run(cart, task(TASK_RESUPPLY, {m, 0})), TASK_IS_COMPLETE) << m;
+    cart->supply[fuel] = 5;
+    EXPECT_EQ(run(cart, task(TASK_RESUPPLY, {ore, 0})), TASK_IS_COMPLETE);
+    int16_t *stocks = cart->supply;
+    cart->supply = nullptr;
+    EXPECT_EQ(run(cart, task(TASK_RESUPPLY, {-1, 0})), TASK_IS_COMPLETE);
+    cart->supply = stocks;
+    EXPECT_EQ(draws, 0);
+}
+
+// One material is dug from the unit's own cell; for all of them nothing
+// is dug.
+TEST_F(ServiceTest, ResupplyDigsOneMaterialOnly)
+{
+    fuel_layer();
+    set_material_at(3, 4, fuel, 9);
+    a_unit *cart = put("cart", 3, 4);
+    EXPECT_EQ(run(cart, task(TASK_RESUPPLY, {fuel, 0})), TASK_PREPPED_ACTION);
+    EXPECT_EQ(next_action(cart), "extract 3,4," + std::to_string(fuel) + ",1");
+    cart->act->nextaction = a_action{};
+    // For all: no supplier anywhere, so the search fails.
+    EXPECT_EQ(run(cart, task(TASK_RESUPPLY, {-1, 0})), TASK_FAILED);
+    EXPECT_EQ(next_action(cart), "none");
+}
+
+// A unit whose cell feeds it, or that rides in a transport, waits in
+// reserve and gives up one time in ten.
+TEST_F(ServiceTest, ResupplyWaitsWhereItIsFed)
+{
+    int failed = 0;
+    for (int seed = 1; seed <= 30; ++seed) {
+        reload();
+        init_xrandom(seed);
+        a_unit *wagon = put("wagon", 3, 4);  // its land yields its fuel
+        a_unit *store = put("store", 4, 4);
+        a_unit *cart = put_in("cart", store);  // carried
+        for (a_unit *unit : {wagon, cart}) {
+            const int chance = coming_chance();
+            a_taskoutcome got = run(unit, task(TASK_RESUPPLY, {-1, 0}));
+            EXPECT_EQ(got, chance ? TASK_FAILED : TASK_IS_INCOMPLETE);
+            EXPECT_EQ(draws, 1);
+            EXPECT_TRUE(reserved(unit));
+            EXPECT_EQ(next_action(unit), "none");
+            failed += got == TASK_FAILED;
+        }
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_LT(failed, 60);
+}
+
+// A supplier in the cell is boarded when it trusts the unit and holds some
+// of all it needs; else one is looked for on the unit's own land.
+TEST_F(ServiceTest, ResupplyBoardsOrSeeksASupplier)
+{
+    a_unit *cart = put("cart", 3, 4);
+    a_unit *empty = put("store", 3, 4);
+    a_unit *blue = put("store", 3, 4, blues);
+    blue->supply[fuel] = 20;
+    a_unit *far = put("store", 5, 6);
+    far->supply[fuel] = 20;
+    std::string log = pelko_test::debug_output(dmfp, DebugM, [&] {
+        EXPECT_EQ(run(cart, task(TASK_RESUPPLY, {-1, 0})), TASK_IS_INCOMPLETE);
+    });
+    EXPECT_EQ(first_task(cart), move_to(5, 6, 0));
+    EXPECT_TRUE(log.ends_with("\nResupply task: " + std::string(unit_desig(cart))
+                              + " is moving to (5, 6)."))
+        << log;
+    clear_task_agenda(cart);
+
+    empty->supply[fuel] = 1;
+    EXPECT_EQ(run(cart, task(TASK_RESUPPLY, {fuel, 0})), TASK_PREPPED_ACTION);
+    EXPECT_EQ(next_action(cart), "enter " + std::to_string(empty->id));
+    EXPECT_EQ(first_task(cart), "none");
+
+    // Only across the sea: nothing to reach.
+    reload();
+    a_unit *lone = put("cart", 3, 4);
+    put("store", 11, 4)->supply[fuel] = 20;
+    std::string out = pelko_test::debug_output(dmfp, DebugM, [&] {
+        EXPECT_EQ(run(lone, task(TASK_RESUPPLY, {fuel, 0})), TASK_FAILED);
+    });
+    EXPECT_EQ(out, std::string(unit_desig(lone)) + " resupply task failed!\n");
+    EXPECT_EQ(first_task(lone), "none");
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 (table acp-to-extract (miner ore 1) (cart fuel 1))
 (table acp-to-unload (mine ore 1) (miner ore 1))
 (table acp-to-load (miner ore 1) (store ore 1) (bank ore 1) (truck ore 1))
+(table base-production (wagon fuel 1))
 (table acp-to-produce (plant fuel 1))
 (table material-per-production (plant fuel 4))
 (table acp-to-repair (fixer fixer 1))
