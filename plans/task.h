@@ -159,3 +159,6 @@ a_taskoutcome do_sentry_task(a_unit *unit, a_task *task);
 int direct_access_to(int x, int y);
 // The searches' scratch state as at process start.
 void reset_service_tasks();
+// The arguments a saved task holds: one per argument letter, and for the
+// repair task the way it chose and its repairer's cell all the same.
+int task_saved_arg_count(int type);

@@ -3,6 +3,7 @@
 // searches for a depot, a repairer and a supplier nearby; and the test of
 // whether a unit can reach a cell without leaving its land or water.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,15 @@ void reset_service_tasks()
     needed_mtypes.clear();
     needed_mtypes.shrink_to_fit();
     num_needed = 0;
+}
+
+int task_saved_arg_count(int type)
+{
+    if (type < 0 || type >= NUMTASKTYPES)
+        return 0;
+    if (type == TASK_REPAIR)
+        return 3;
+    return static_cast<int>(std::strlen(taskdefns[type].argtypes));
 }
 
 int direct_access_to(int x, int y)

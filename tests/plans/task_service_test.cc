@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "core/util.h"
+#include "gdl/write.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
 #include "rules/actions.h"
 #include "setup/init.h"
 #include "tests/rules/rules_fixture.h"
+#include "tests/support/tempdir.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
@@ -644,6 +646,50 @@ TEST_F(ServiceTest, ResupplyBoardsOrSeeksASupplier)
     });
     EXPECT_EQ(out, std::string(unit_desig(lone)) + " resupply task failed!\n");
     EXPECT_EQ(first_task(lone), "none");
+}
+
+// The way of repair and the repairer's cell go into a saved game and come
+// back from it, though the task has no argument letters.
+TEST_F(ServiceTest, RepairStateIsSavedAndReadBack)
+{
+    struct Case {
+        const char *type;
+        bool carried;
+        std::vector<int> args;
+    };
+    const Case cases[] = {{"fixer", false, {1, 0, 0}},
+                          {"medic", false, {2, 0, 0}},
+                          {"wagon", true, {3, 6, 3}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        reload();
+        a_unit *unit = c.carried ? put_in(c.type, put("store", 6 - 1, 3)) : put(c.type, 3, 4);
+        unit->hp = 5;
+        set_repair_task(unit);
+        a_task *t = unit->plan->tasks;
+        ASSERT_NE(t, nullptr);
+        ++t->execnum;
+        taskdefns[TASK_REPAIR].exec(unit, t);
+        const std::vector<int> chosen(t->args, t->args + 3);
+        if (c.carried)
+            EXPECT_EQ(chosen, (std::vector<int>{3, unit->x, unit->y}));
+        else
+            EXPECT_EQ(chosen, c.args);
+        const int32_t id = unit->id;
+
+        pelko_test::TempDir dir;
+        ASSERT_EQ(write_entire_game_state(dir.file("svc.g").c_str()), 1);
+        modtest::init_engine(dir.path());
+        a_module *m = modtest::load_main_module("svc");
+        ASSERT_TRUE(m->loaded);
+        a_unit *back = find_unit(id);
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(back->plan, nullptr);
+        ASSERT_NE(back->plan->tasks, nullptr);
+        EXPECT_EQ(back->plan->tasks->type, TASK_REPAIR);
+        EXPECT_EQ(back->plan->tasks->execnum, 1);
+        EXPECT_EQ(std::vector<int>(back->plan->tasks->args, back->plan->tasks->args + 3), chosen);
+    }
 }
 
 }  // namespace
