@@ -686,9 +686,9 @@ a_task *interp_task(a_obj *form)
             rest = cdr(rest);
         }
     }
-    const char *letters = taskdefns[type].argtypes;
     constexpr int most = sizeof(task->args) / sizeof(task->args[0]);
-    for (int i = 0; i < most && letters[i] != '\0' && rest != lispnil; ++i) {
+    const int nargs = task_saved_arg_count(type);
+    for (int i = 0; i < most && i < nargs && rest != lispnil; ++i) {
         if (!numberp(car(rest))) {
             syntax_error(form, "task arg must be a number");
             free_task(task);

@@ -342,7 +342,7 @@ void write_task(a_task *task)
     start_form(defn.name);
     add_num_to_form(task->execnum);
     add_num_to_form(task->retrynum);
-    int nargs = static_cast<int>(strlen(defn.argtypes));
+    int nargs = task_saved_arg_count(task->type);
     for (int i = 0; i < nargs && i < 6; ++i)
         add_num_to_form(task->args[i]);
     end_form();

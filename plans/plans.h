@@ -46,9 +46,6 @@ int compare_directions(a_unit *unit, int first, int second);
 // The unit, outside any transport, holds at most its resupply share of some
 // material it uses.
 int past_halfway_point(a_unit *unit);
-// The unit held in tmpunit could reach (x, y) without crossing into another
-// land or water region.
-int direct_access_to(int x, int y);
 // Gives the unit a disband task.
 void set_disband_task(a_unit *unit);
 // Reads a task from a typed text into a new record: "nil" or "nothing" give

@@ -4,10 +4,6 @@
 #include "plans/plan.h"
 #include "plans/task.h"
 #include "world/unit.h"
-#include "world/world.h"
-
-// Replaced by the service tasks' own: for now every cell of the area.
-int direct_access_to(int x, int y) { return in_area(x, y) ? 1 : 0; }
 
 // Replaced by the plan code's execute_plan: for now one run of the current
 // task when there is one.

@@ -147,3 +147,22 @@ int real_capture_chance(a_unit *attacker, a_unit *defender);
 int target_visible(a_unit *unit, a_task *task);
 // One step toward (x, y), remembering the right/left state in *state.
 a_taskoutcome move_stepwise(a_unit *unit, a_task *task, int x, int y, int *state);
+
+// Executors of the tasks that supply, service or wait.
+a_taskoutcome do_none_task(a_unit *unit, a_task *task);
+a_taskoutcome do_disband_task(a_unit *unit, a_task *task);
+a_taskoutcome do_produce_task(a_unit *unit, a_task *task);
+a_taskoutcome do_collect_task(a_unit *unit, a_task *task);
+a_taskoutcome do_repair_task(a_unit *unit, a_task *task);
+a_taskoutcome do_resupply_task(a_unit *unit, a_task *task);
+a_taskoutcome do_sentry_task(a_unit *unit, a_task *task);
+// 1 when tmpunit could reach (x, y) without crossing into another land or
+// water region: always in the air, within its land on the ground, and on
+// water when its sea touches the cell or a cell next to it.  A cell without
+// a region (the outer ring, or no region layer) matches none.
+int direct_access_to(int x, int y);
+// The searches' scratch state as at process start.
+void reset_service_tasks();
+// The arguments a saved task holds: one per argument letter, and for the
+// repair task the way it chose and its repairer's cell all the same.
+int task_saved_arg_count(int type);

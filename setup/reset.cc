@@ -25,6 +25,7 @@
 #include "net/net.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
+#include "plans/task.h"
 #include "rules/actions.h"
 #include "rules/combat.h"
 #include "rules/supply.h"
@@ -94,6 +95,7 @@ const a_reset_row reset_table[] = {
     {"line of fire", reset_fire},
     {"plans", reset_plans},
     {"build tasks", reset_build_tasks},
+    {"service tasks", reset_service_tasks},
     {"plan records", reset_plan_records},
     {"actions", reset_actions},
     {"ai", reset_ai},
