@@ -72,11 +72,16 @@ class SelfCareTest : public RulesTest {
     {
         return u->plan->tasks != nullptr ? u->plan->tasks->args[0] : -99;
     }
-    static int agenda_length(const a_unit *u)
+    // The task that ran last, which the task's own steps may since have
+    // put behind another (a trip to the supplier, say).
+    static int ran_type(const a_unit *u) { return u->plan->last_task.type; }
+    static int ran_arg(const a_unit *u) { return u->plan->last_task.args[0]; }
+    // How many tasks of the type the agenda holds.
+    static int count_of(const a_unit *u, int type)
     {
         int n = 0;
         for (a_task *t = u->plan->tasks; t != nullptr; t = t->next)
-            ++n;
+            n += t->type == type ? 1 : 0;
         return n;
     }
     // The first line of a debug log.
@@ -372,21 +377,22 @@ TEST_F(SelfCareTest, LowSuppliesSendTheUnitToASupplierOrLetThePlanGoOn)
     a_unit *d = put(depot, ones, 7, 4);
     EXPECT_EQ(checked(check_low_supplies, u, &log), 1);
     EXPECT_EQ(taskexecs, execs + 1);
-    EXPECT_EQ(first_type(u), TASK_RESUPPLY);
-    EXPECT_EQ(first_arg(u), fuel);
+    EXPECT_EQ(ran_type(u), TASK_RESUPPLY);
+    EXPECT_EQ(ran_arg(u), fuel);
+    EXPECT_EQ(count_of(u, TASK_RESUPPLY), 1);
     EXPECT_EQ(first_line(log), std::string(unit_desig(u)) + " low on fuel, looking for source\n");
 
     // Already on its way: the task runs again, no new one and no line.
     EXPECT_EQ(checked(check_low_supplies, u, &log), 1);
     EXPECT_EQ(taskexecs, execs + 2);
-    EXPECT_EQ(agenda_length(u), 1);
+    EXPECT_EQ(count_of(u, TASK_RESUPPLY), 1);
     EXPECT_FALSE(searched(log)) << log;
 
     // A resupply task for another material is replaced.
     set_resupply_task(u, food);
     EXPECT_EQ(checked(check_low_supplies, u, &log), 1);
-    EXPECT_EQ(first_type(u), TASK_RESUPPLY);
-    EXPECT_EQ(first_arg(u), fuel);
+    EXPECT_EQ(ran_type(u), TASK_RESUPPLY);
+    EXPECT_EQ(ran_arg(u), fuel);
     EXPECT_TRUE(searched(log)) << log;
 
     // A trip to the supplier's cell goes on; a trip elsewhere does not.
@@ -396,7 +402,7 @@ TEST_F(SelfCareTest, LowSuppliesSendTheUnitToASupplierOrLetThePlanGoOn)
     EXPECT_FALSE(searched(log)) << log;
     set_move_to_task(u, 5, 6, 0);
     EXPECT_EQ(checked(check_low_supplies, u, &log), 1);
-    EXPECT_EQ(first_type(u), TASK_RESUPPLY);
+    EXPECT_EQ(ran_type(u), TASK_RESUPPLY);
     (void)d;
 }
 
@@ -436,8 +442,8 @@ TEST_F(SelfCareTest, LowAmmoLooksForShellsOnly)
     EXPECT_EQ(checked(check_low_ammo, u, &log), 0);  // no shells anywhere
     d->supply[shells] = 4;
     EXPECT_EQ(checked(check_low_ammo, u, &log), 1);
-    EXPECT_EQ(first_type(u), TASK_RESUPPLY);
-    EXPECT_EQ(first_arg(u), shells);
+    EXPECT_EQ(ran_type(u), TASK_RESUPPLY);
+    EXPECT_EQ(ran_arg(u), shells);
     EXPECT_EQ(first_line(log), std::string(unit_desig(u)) + " low on shells, looking for source\n");
 }
 
@@ -467,7 +473,10 @@ TEST_F(SelfCareTest, RepairNeededBelowTheDoctrineShare)
         std::string log;
         EXPECT_EQ(checked(check_repair_needed, u, &log), c.expected);
         EXPECT_EQ(taskexecs, execs + c.expected);
-        EXPECT_EQ(first_type(u), c.expected ? TASK_REPAIR : -1);
+        if (c.expected)
+            EXPECT_EQ(ran_type(u), TASK_REPAIR);
+        else
+            EXPECT_EQ(first_type(u), -1);
         if (c.search_line)
             EXPECT_EQ(first_line(log), std::string(unit_desig(u)) + " badly damaged, looking for repairs\n");
         else
@@ -490,12 +499,12 @@ TEST_F(SelfCareTest, RepairGoesOnWithATripAlreadyMadeAndAnImmobileUnitWaits)
     EXPECT_FALSE(searched(log)) << log;
     set_repair_task(u);
     EXPECT_EQ(checked(check_repair_needed, u, &log), 1);
-    EXPECT_EQ(agenda_length(u), 1);
+    EXPECT_EQ(count_of(u, TASK_REPAIR), 1);
     EXPECT_FALSE(searched(log)) << log;
     // A trip somewhere else is replaced by a repair task.
     set_move_to_task(u, 5, 6, 0);
     EXPECT_EQ(checked(check_repair_needed, u, &log), 1);
-    EXPECT_EQ(first_type(u), TASK_REPAIR);
+    EXPECT_EQ(ran_type(u), TASK_REPAIR);
     EXPECT_TRUE(searched(log)) << log;
 
     // A tower without the action points to mend itself cannot move either:

@@ -371,8 +371,9 @@ TEST_F(ServiceTest, CollectSearchesGroundAndIndependents)
         chance_after_search(2, 4, 3, &search_draws);
         EXPECT_EQ(run(miner, t), c.found ? TASK_IS_INCOMPLETE : TASK_FAILED);
         // Giving up here draws nothing more than the search.
-        if (!c.found)
+        if (!c.found) {
             EXPECT_EQ(draws, search_draws);
+        }
         if (c.found) {
             EXPECT_EQ(first_task(miner), move_to(c.x, c.y, 1));
             EXPECT_EQ(t->args[1], c.x);
