@@ -12,6 +12,7 @@
 #include "plans/plans.h"
 #include "plans/task.h"
 #include "setup/init.h"
+#include "tests/plans/plans_support.h"
 #include "tests/rules/rules_fixture.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -19,6 +20,8 @@
 
 namespace movetest {
 namespace {
+
+using planstest::board;
 
 class SelfCareTest : public RulesTest {
   public:
@@ -56,13 +59,6 @@ class SelfCareTest : public RulesTest {
         if (u->plan == nullptr)
             init_unit_plan(u);
         return u;
-    }
-    // The unit goes aboard the transport.
-    static void board(a_unit *unit, a_unit *transport)
-    {
-        leave_cell(unit);
-        enter_transport(unit, transport);
-        ASSERT_EQ(unit->transport, transport);
     }
     static int first_type(const a_unit *u)
     {

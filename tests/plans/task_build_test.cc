@@ -16,6 +16,7 @@
 #include "plans/plans.h"
 #include "plans/task.h"
 #include "rules/actions.h"
+#include "tests/plans/plans_support.h"
 #include "tests/rules/rules_fixture.h"
 #include "text/nlang.h"
 #include "world/side.h"
@@ -24,6 +25,8 @@
 
 namespace buildtest {
 namespace {
+
+using planstest::next_action;
 
 class BuildTest : public movetest::RulesTest {
   public:
@@ -103,18 +106,6 @@ class BuildTest : public movetest::RulesTest {
         a_taskoutcome outcome = taskdefns[task->type].exec(unit, task);
         draws = static_cast<int>(random_draws - before);
         return outcome;
-    }
-    // The prepared action as "name arg,arg,...", "none" for none.
-    static std::string next_action(const a_unit *unit)
-    {
-        const a_action &a = unit->act->nextaction;
-        if (a.type == ACTION_NONE)
-            return "none";
-        std::string out = actiondefns[a.type].name;
-        const char *letters = actiondefns[a.type].argtypes;
-        for (int i = 0; letters[i] != '\0'; ++i)
-            out += (i == 0 ? " " : ",") + std::to_string(a.args[i]);
-        return out;
     }
     static void forget_action(a_unit *unit) { unit->act->nextaction = a_action{}; }
     // The first direction xrandom(6) will give, the generator left as it

@@ -13,12 +13,15 @@
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
+#include "tests/plans/plans_support.h"
 #include "tests/rules/rules_fixture.h"
 #include "text/nlang.h"
 #include "world/view.h"
 
 namespace movetest {
 namespace {
+
+using planstest::board;
 
 const int NE = 0, E = 1, SE = 2, SW = 3, W = 4, NW = 5;
 
@@ -44,13 +47,6 @@ class MoveTaskTest : public RulesTest {
         if (u->plan == nullptr)
             init_unit_plan(u);
         return u;
-    }
-    // The unit leaves its cell and boards the transport.
-    static void board(a_unit *unit, a_unit *transport)
-    {
-        leave_cell(unit);
-        enter_transport(unit, transport);
-        ASSERT_EQ(unit->transport, transport);
     }
     static a_task *task(int type, std::vector<int> args, int execnum = 0)
     {

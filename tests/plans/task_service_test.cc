@@ -16,6 +16,7 @@
 #include "plans/task.h"
 #include "rules/actions.h"
 #include "setup/init.h"
+#include "tests/plans/plans_support.h"
 #include "tests/rules/rules_fixture.h"
 #include "tests/support/tempdir.h"
 #include "world/side.h"
@@ -24,6 +25,8 @@
 
 namespace servicetest {
 namespace {
+
+using planstest::next_action;
 
 class ServiceTest : public movetest::RulesTest {
   public:
@@ -103,17 +106,6 @@ class ServiceTest : public movetest::RulesTest {
         randstate = state;
         random_draws = count;
         return hit;
-    }
-    static std::string next_action(const a_unit *unit)
-    {
-        const a_action &a = unit->act->nextaction;
-        if (a.type == ACTION_NONE)
-            return "none";
-        std::string out = actiondefns[a.type].name;
-        const char *letters = actiondefns[a.type].argtypes;
-        for (int i = 0; letters[i] != '\0'; ++i)
-            out += (i == 0 ? " " : ",") + std::to_string(a.args[i]);
-        return out;
     }
     // The first task of the agenda as "type x,y,dist", "none" for none.
     static std::string first_task(const a_unit *unit)

@@ -1,0 +1,38 @@
+// Helpers shared by the task and self-care tests.
+#ifndef PELKO_TESTS_PLANS_PLANS_SUPPORT_H
+#define PELKO_TESTS_PLANS_PLANS_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rules/actions.h"
+#include "world/unit.h"
+#include "world/world.h"
+
+namespace planstest {
+
+// The prepared action as "name arg,arg,...", "none" for none.
+inline std::string next_action(const a_unit *unit)
+{
+    const a_action &a = unit->act->nextaction;
+    if (a.type == ACTION_NONE)
+        return "none";
+    std::string out = actiondefns[a.type].name;
+    const char *letters = actiondefns[a.type].argtypes;
+    for (int i = 0; letters[i] != '\0'; ++i)
+        out += (i == 0 ? " " : ",") + std::to_string(a.args[i]);
+    return out;
+}
+
+// The unit leaves its cell and boards the transport.
+inline void board(a_unit *unit, a_unit *transport)
+{
+    leave_cell(unit);
+    enter_transport(unit, transport);
+    ASSERT_EQ(unit->transport, transport);
+}
+
+}  // namespace planstest
+
+#endif
