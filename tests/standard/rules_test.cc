@@ -380,8 +380,9 @@ TEST_F(ScenarioTest, ACityCompletesInfantryInThreeTurnsAlsoAfterARestore)
 
     // The saved game, read back and started again, builds the same.
     reset_engine();
-    wall_clock = still_clock;
     modtest::init_engine(game_library());
+    // The fresh engine gave back the system's clock.
+    wall_clock = still_clock;
     modtest::append_library(scenario_library());
     warnings_logged = 0;
     init_sides();

@@ -48,8 +48,9 @@ class ScenarioTest : public pelko_test::EngineTest {
     // the way.  The generator is seeded with seed.
     void load(const char *module, int seed = 4)
     {
-        wall_clock = still_clock;
         modtest::init_engine(game_library());
+        // The fresh engine gave back the system's clock.
+        wall_clock = still_clock;
         modtest::append_library(scenario_library());
         init_xrandom(seed);
         warnings_logged = 0;

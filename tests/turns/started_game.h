@@ -15,8 +15,9 @@ inline void start_game_from_fresh_engine(const char *module, int seed)
 {
     reset_engine();
     clock_now = 1000000;
-    wall_clock = test_clock;
     modtest::init_engine();
+    // The fresh engine gave back the system's clock.
+    wall_clock = test_clock;
     warnings_logged = 0;
     init_sides();
     a_module *m = modtest::load_main_module(module);
