@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/util.h"
+#include "plans/task.h"
 #include "rules/actions.h"
 #include "world/unit.h"
 #include "world/world.h"
@@ -31,6 +33,17 @@ inline void board(a_unit *unit, a_unit *transport)
     leave_cell(unit);
     enter_transport(unit, transport);
     ASSERT_EQ(unit->transport, transport);
+}
+
+// One execution through the task table, counted as the task runner counts
+// it; the draws it made go to *draws.
+inline a_taskoutcome run_counted(a_unit *unit, a_task *task, int *draws)
+{
+    ++task->execnum;
+    uint64_t before = random_draws;
+    a_taskoutcome outcome = taskdefns[task->type].exec(unit, task);
+    *draws = static_cast<int>(random_draws - before);
+    return outcome;
 }
 
 }  // namespace planstest

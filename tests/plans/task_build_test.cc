@@ -99,14 +99,7 @@ class BuildTest : public movetest::RulesTest {
     }
     // One execution through the task table, counted as the task runner
     // counts it; the draws it made go to draws.
-    a_taskoutcome run(a_unit *unit, a_task *task)
-    {
-        ++task->execnum;
-        uint64_t before = random_draws;
-        a_taskoutcome outcome = taskdefns[task->type].exec(unit, task);
-        draws = static_cast<int>(random_draws - before);
-        return outcome;
-    }
+    a_taskoutcome run(a_unit *unit, a_task *task) { return planstest::run_counted(unit, task, &draws); }
     static void forget_action(a_unit *unit) { unit->act->nextaction = a_action{}; }
     // The first direction xrandom(6) will give, the generator left as it
     // was.

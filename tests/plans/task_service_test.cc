@@ -74,14 +74,7 @@ class ServiceTest : public movetest::RulesTest {
         return t;
     }
     // One execution as the task runner makes it; the draws go to draws.
-    a_taskoutcome run(a_unit *unit, a_task *t)
-    {
-        ++t->execnum;
-        uint64_t before = random_draws;
-        a_taskoutcome outcome = taskdefns[t->type].exec(unit, t);
-        draws = static_cast<int>(random_draws - before);
-        return outcome;
-    }
+    a_taskoutcome run(a_unit *unit, a_task *task) { return planstest::run_counted(unit, task, &draws); }
     // What probability(10) will answer after a search from the cell that
     // finds nothing, and how many draws that search makes; the generator
     // is left as it was.
