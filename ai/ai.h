@@ -114,5 +114,109 @@ void init_ai(a_side *side);
 // none or an empty name (for now nothing).
 void set_side_ai(a_side *side, const char *name);
 
+// The machine-player types.  Each is a table of operations; a null
+// operation is one the type does not provide, and its dispatcher then does
+// nothing (and answers 0 or null).
+struct a_unit;
+struct a_task;
+struct a_ai_op {
+    const char *name;
+    const char *help;
+    int (*test_compat)();
+    void (*init)(a_side *side);
+    void (*init_turn)(a_side *side);
+    void (*decide_plan)(a_side *side, a_unit *unit);
+    void (*react_to_task_result)(a_side *side, a_unit *unit, a_task *task, int outcome);
+    void (*react_to_new_side)(a_side *side, a_side *newside);
+    int (*adjust_plan)(a_side *side, a_unit *unit);
+    void (*finish_movement)(a_side *side);
+    a_obj *(*save_state)(a_side *side);
+    int (*theater_at)(a_side *side, int x, int y);
+    const char *(*at_desig)(a_side *side, int x, int y);
+};
+
+// Room for ten types; index 0 is never used, 1..numaitypes are registered.
+constexpr int MAXAITYPES = 10;
+extern a_ai_op *aitypes;
+extern int numaitypes;
+
+// Fill a type's record: name, help and operations.
+void register_mplayer(a_ai_op *op);
+void register_iplayer(a_ai_op *op);
+
+// The type's name or help, null outside 1..numaitypes.
+const char *ai_type_name(int index);
+const char *ai_type_help(int index);
+
+// The dispatchers: each looks up the side's type and calls its operation.
+void call_init_turn(a_side *side);
+// Runs the type's decision, then always the common checks after it.
+void call_decide_plan(a_side *side, a_unit *unit);
+void call_react_to_task_result(a_side *side, a_unit *unit, a_task *task, int outcome);
+int call_adjust_plan(a_side *side, a_unit *unit);
+void call_finish_movement(a_side *side);
+const char *ai_at_desig(a_side *side, int x, int y);
+
+// Runs the machine players of this copy whenever the engine has raised a
+// trigger flag; the main loop calls it on every pass.  Answers 0.
+int run_local_ai(int activity, int unused);
+// Sides with a machine player running on this copy; -1 until counted.
+extern int local_ai_count;
+
+// A machine player wants to be willing (flag 1) or unwilling to draw, or
+// gives up the game.
+void try_to_draw(a_side *side, int flag, const char *ai_name);
+void give_up(a_side *side, const char *ai_name);
+
+// The kind of game, by its module: plain, "time" or "advanced".
+enum a_game_class { gc_none = 0, gc_standard = 1, gc_time = 2, gc_advanced = 3 };
+extern int game_class;
+int find_game_class();
+
+// Plans for all of a side's units that a machine player controls, the
+// random variant used when it is not trying to win, and the checks after
+// every decision.
+void update_unit_plans(a_side *side);
+void update_unit_plans_randomly(a_side *side);
+void review_unit_after_decision(a_side *side, a_unit *unit);
+// Searches within radius for a victim and gives the unit tasks against the
+// best one found, through the network commands when through_network is 1;
+// 1 when it found one.
+int ai_go_after_victim(a_unit *unit, int radius, int through_network);
+void choose_random_research(a_side *side);
+
+// Roles: a plan type and, for most, a main goal.
+struct a_theater;
+int need_this_type_to_collect(a_side *side, int u, int m);
+void assign_to_collection(a_side *side, a_unit *unit, int m);
+void assign_to_colonize(a_side *side, a_unit *unit);
+void assign_to_defense(a_side *side, a_unit *unit);
+void assign_to_defend_unit(a_unit *unit, a_unit *defended);
+void assign_to_exploration(a_side *side, a_unit *unit);
+void assign_explorer_to_theater(a_side *side, a_unit *unit, a_theater *theater);
+void assign_to_offense(a_side *side, a_unit *unit);
+void assign_to_explorer_construction(a_side *side, a_unit *unit);
+void assign_to_offense_support(a_side *side, a_unit *unit);
+void assign_to_colonization_support(a_side *side, a_unit *unit);
+void assign_to_defense_support(a_side *side, a_unit *unit);
+
+// What a builder should build for its plan type, -1 for no choice.
+int preferred_build_type(a_side *side, a_unit *builder, int plantype);
+int build_depot_for_self(a_side *side, a_unit *unit);
+int can_develop_on(int u, int t);
+int needs_develop(a_side *side, int t);
+int assign_to_develop_on(a_side *side, a_unit *unit, int t);
+
+// Why a unit cannot move toward (x, y), and whether carriers help.
+int desired_direction_impassable(a_unit *unit, int x, int y);
+int could_be_ferried(a_unit *unit, int x, int y);
+int blocked_by_enemy(a_unit *unit, int x, int y, int strict);
+int attack_blockage(a_side *side, a_unit *unit, int x, int y, int strict);
+int accelerator(int c, int t);
+int accelerable(int t);
+
+// The largest basic hit worth over all pairs of types.
+extern int bhw_max;
+
 // The designator buffer and the flags above as at process start.
 void reset_ai();

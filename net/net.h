@@ -4,6 +4,8 @@
 #ifndef PELKO_NET_NET_H
 #define PELKO_NET_NET_H
 
+#include <cstdint>
+
 // This copy's remote id (0: not networked) and the master's.
 extern int my_rid;
 extern int master_rid;
@@ -53,6 +55,43 @@ void init_remote_ui(a_side *side);
 
 // This copy's own player spec, null until the interface makes it.
 extern char *default_player_spec;
+
+struct a_goal;
+struct a_unit;
+
+// Commands that change the game on behalf of a player or a machine player.
+// Each takes effect on every copy of a networked game; until networked
+// play is built each is the plain call of its local operation, with the
+// same arguments and result.
+void net_set_unit_plan_type(a_side *side, a_unit *unit, int type);
+void net_set_unit_main_goal(a_side *side, a_unit *unit, a_goal *goal);
+void net_set_unit_reserve(a_side *side, a_unit *unit, int flag, int recursive);
+void net_set_unit_waiting_for_transport(a_side *side, a_unit *unit, int flag);
+void net_force_replan(a_unit *unit);
+// Always answers 0.
+int net_clear_task_outcome(a_side *side, a_unit *unit);
+void net_wake_unit(a_side *side, a_unit *unit, int wakeocc);
+void net_set_hit_unit_task(a_unit *unit, int x, int y, int u, int s);
+void net_push_hit_unit_task(a_unit *unit, int x, int y, int u, int s);
+void net_set_capture_task(a_unit *unit, int x, int y, int u, int s);
+void net_set_occupy_task(a_unit *unit, a_unit *transport);
+void net_push_occupy_task(a_unit *unit, a_unit *transport);
+void net_set_collect_task(a_unit *unit, int m, int x, int y);
+void net_set_move_to_task(a_unit *unit, int x, int y, int dist);
+void net_push_move_to_task(a_unit *unit, int x, int y, int dist);
+void net_set_build_task(a_unit *unit, int u, int run, int x, int y);
+void net_resume_build_task(a_unit *unit, a_unit *incomplete, int run, int x, int y);
+void net_push_develop_task(a_unit *unit, int u, int techgoal);
+void net_push_sentry_task(a_unit *unit, int n);
+void net_push_pickup_task(a_unit *unit, a_unit *occ);
+void net_set_side_research(a_side *side, int advance);
+void net_set_willing_to_draw(a_side *side, int flag);
+void net_set_willing_to_save(a_side *side, int flag);
+void net_set_trust(a_side *side, a_side *side2, int val);
+void net_set_side_startx(a_side *side, int x);
+void net_set_side_starty(a_side *side, int y);
+void net_resign_game(a_side *side, a_side *to_side);
+void net_send_message(a_side *side, int32_t mask, const char *text);
 
 // Not networked, as at process start.
 void reset_net();

@@ -131,3 +131,53 @@ int repairer_at(a_unit *unit, int x, int y);
 int check_low_supplies(a_unit *unit);
 int check_low_ammo(a_unit *unit);
 int check_repair_needed(a_unit *unit);
+
+// The victim search.  The searching unit is tmpunit; the best candidate of
+// the current search is kept below (victim_rating above 0: one was found).
+// victim_flags: bit 1 capturable, bit 2 its occupants can be shaken out,
+// bit 4 its type has an encounter result.  victim_dmgtypes: bit 1 attack,
+// bit 2 fire.
+extern int victim_x, victim_y, victim_rating, victim_utype, victim_sidenum;
+extern int victim_occstatus, victim_flags, victim_dmgtypes;
+struct a_unit_view;
+// The cell test of the search: rates the side's views at (x, y) and keeps
+// the best; counts each improvement in *counter.  Always answers 0.
+int ai_victim_here(int x, int y, int *counter);
+int rate_victim(a_unit_view *view, int occ, int flags);
+// 1 attack, 2 fire, 0 neither.
+int choose_damage_method(int ut, int vt);
+int occupants_rating(a_unit_view *view, int occ, int flags, int methods);
+int worth_shaking_occupants(a_unit *unit, a_unit_view *view, int occ);
+int threat_ratio(a_unit *unit, int vt);
+int best_capture_chance(int vt, a_side *vs);
+// 1 with the cell in (*x, *y) when the hit task's target is seen nearby.
+int find_alternate_hit_target(a_unit *unit, a_task *task, int *x, int *y);
+int alternate_target_here(int x, int y);
+
+// Exploration, colony sites and builders' support.
+int search_for_exploration_cell(a_unit *unit, int range);
+int exploration_cell_here(int x, int y);
+int seen_passable_neighbour(int x, int y, a_side *side, int u);
+void walk_randomly(a_unit *unit);
+int follow_occupant_wishes(a_unit *transport);
+int build_base_for_self(a_unit *unit);
+void plan_offense(a_unit *unit);
+void plan_colonize(a_unit *unit);
+void plan_explorer(a_unit *unit);
+int good_colony_site(int x, int y);
+// Turns for the unit to build one of the type, -1 when it cannot.
+int est_completion_time(a_unit *unit, int u);
+int build_turns(int builder_type, int u);
+
+// One step of each plan type.
+void execute_passive_plan(a_unit *unit);
+void execute_defensive_plan(a_unit *unit);
+void execute_exploratory_plan(a_unit *unit);
+void execute_offensive_plan(a_unit *unit);
+void execute_colonizing_plan(a_unit *unit);
+void execute_improving_plan(a_unit *unit);
+void execute_random_plan(a_unit *unit);
+// One random value per argument letter from letters[first], at most ten
+// letters and never past the n entries of args.
+void make_plausible_random_args(const char *letters, int first, int32_t *args, int n,
+                                a_unit *unit);
