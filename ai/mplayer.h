@@ -21,7 +21,7 @@ constexpr int MAXGOALS = 30;
 // made; never freed during a game.
 struct a_theater {
     int16_t id;              // index in theatertable, value in areatheaters
-    const char *name;        // "?" until named
+    char name[32];           // "?" until named
     int16_t x, y;            // centre of the box at the last review
     int16_t xmin, ymin, xmax, ymax;  // box of its cells, -1 without cells
     int32_t size;            // cells
@@ -75,6 +75,10 @@ inline a_strategy *side_strategy(const a_side *side)
 {
     return side != nullptr ? reinterpret_cast<a_strategy *>(side->ai) : nullptr;
 }
+
+// Gives back the side's strategy record, its arrays, theaters and goals,
+// and clears the side's machine-player state.  Null is let pass.
+void free_strategy(a_side *side);
 
 // What a development needs of a type, in develop_status.
 enum { develop_none = 0, develop_done = 1, develop_running = 3, develop_needed = 4 };
