@@ -402,6 +402,27 @@ TEST_F(SelfCareTest, LowSuppliesSendTheUnitToASupplierOrLetThePlanGoOn)
     (void)d;
 }
 
+// A trip that can no longer be made fails: the whole agenda goes, the
+// outcome is forgotten and the plan step goes on.
+TEST_F(SelfCareTest, AFailedResupplyEmptiesTheAgendaAndLetsThePlanGoOn)
+{
+    a_unit *u = put(truck, ones, 5, 4);
+    u->supply[fuel] = 20;
+    add_task(u, 99, create_sentry_task(u, 3));
+    add_task(u, 0, create_resupply_task(u, fuel));
+    ASSERT_EQ(count_of(u, TASK_RESUPPLY), 1);
+    ASSERT_EQ(count_of(u, TASK_SENTRY), 1);
+    std::string log;
+    const int execs = taskexecs;
+    // Already on its way, so the task runs; with nobody holding fuel it fails.
+    EXPECT_EQ(checked(check_low_supplies, u, &log), 0);
+    EXPECT_EQ(taskexecs, execs + 1);
+    EXPECT_EQ(ran_type(u), TASK_RESUPPLY);
+    EXPECT_NE(log.find("resupply task failed!"), std::string::npos) << log;
+    EXPECT_EQ(u->plan->tasks, nullptr);
+    EXPECT_EQ(u->plan->last_task_outcome, TASK_UNKNOWN);
+}
+
 TEST_F(SelfCareTest, LowSuppliesAreTakenFromTheOwnCellFirstEvenByAnImmobileUnit)
 {
     allocate_area_material(fuel);

@@ -291,6 +291,23 @@ TEST_F(ServiceTest, DirectAccessByAirGroundAndSea)
     EXPECT_EQ(direct_access_to(3, 4), 0);
 }
 
+// A store across the strait holds fuel within the cart's range, but a
+// cart cannot get there; one on its own land can be reached, and so can
+// the far store by a kite.
+TEST_F(ServiceTest, ResupplyOnlyFromWhereTheUnitGetsDirectly)
+{
+    a_unit *cart = put("cart", 4, 5);
+    a_unit *kite = put("kite", 4, 6);
+    a_unit *far = put("store", 11, 5);
+    far->supply[fuel] = 20;
+    ASSERT_LE(distance(4, 5, 11, 5), real_operating_range_best(cart));
+    EXPECT_EQ(can_be_resupplied(cart, fuel), 0);
+    EXPECT_EQ(can_be_resupplied(kite, fuel), 1);
+    a_unit *near = put("store", 2, 5);
+    near->supply[fuel] = 20;
+    EXPECT_EQ(can_be_resupplied(cart, fuel), 1);
+}
+
 // Away from its place the miner goes there; at the place it digs, else
 // takes from its side's holder that cannot act.
 TEST_F(ServiceTest, CollectGoesToThePlaceThenDigsOrTakes)
