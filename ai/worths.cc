@@ -177,24 +177,41 @@ int64_t basic_worth_squared(int u)
     return w;
 }
 
+// What one attack, or one shot, of type a at type d is expected to take
+// off: the chance times the effective damage.
+int64_t attack_hurt(int a, int d) { return uu_hit(a, d) * effective_damage(uu_damage(a, d), d); }
+int64_t fire_hurt(int a, int d)
+{
+    return fire_hit_chance(a, d) * effective_damage(fire_damage(a, d), d);
+}
+
+// The mean of value (hurt) over every attack and every shot of u at each
+// type (of each type at u when u is the defender), each one that costs
+// action points the acting type can have counted once; the plain sum when
+// there is none.
+template <class Value> int64_t mean_over_hits(int u, bool u_acts, Value value)
+{
+    int64_t s = 0, n = 0;
+    for (int t = 0; t < type_count(); ++t) {
+        const int a = u_acts ? u : t, d = u_acts ? t : u;
+        if (uu_acp_to_attack(a, d) > 0) {
+            ++n;
+            s += value(attack_hurt(a, d));
+        }
+        if (u_acp_to_fire(a) > 0) {
+            ++n;
+            s += value(fire_hurt(a, d));
+        }
+    }
+    return n > 0 ? s / n : s;
+}
+
 int64_t offensive_worth(int u)
 {
     const int64_t acp = u_acp(u), range = u_range(u), speed = u_speed(u);
     switch (g_combat_model()) {
     case 0: {
-        int64_t s = 0, n = 0;
-        for (int t = 0; t < type_count(); ++t) {
-            if (uu_acp_to_attack(u, t) > 0) {
-                ++n;
-                s += effective_damage(uu_damage(u, t), t) * uu_hit(u, t);
-            }
-            if (u_acp_to_fire(u) > 0) {
-                ++n;
-                s += fire_hit_chance(u, t) * effective_damage(fire_damage(u, t), t);
-            }
-        }
-        if (n > 0)
-            s /= n;
+        const int64_t s = mean_over_hits(u, true, [](int64_t hurt) { return hurt; });
         return times(times(times(s, acp), range), speed) / 100;
     }
     case 1:
@@ -206,22 +223,10 @@ int64_t offensive_worth(int u)
 
 int64_t defensive_worth(int u)
 {
-    const int64_t hp = u_hp_max(u);
+    const int64_t whole = 100 * int64_t{u_hp_max(u)};
     switch (g_combat_model()) {
     case 0: {
-        int64_t s = 0, n = 0;
-        for (int t = 0; t < type_count(); ++t) {
-            if (uu_acp_to_attack(t, u) > 0) {
-                ++n;
-                s += 100 * hp - effective_damage(uu_damage(t, u), u) * uu_hit(t, u);
-            }
-            if (u_acp_to_fire(t) > 0) {
-                ++n;
-                s += 100 * hp - fire_hit_chance(t, u) * effective_damage(fire_damage(t, u), u);
-            }
-        }
-        if (n > 0)
-            s /= n;
+        const int64_t s = mean_over_hits(u, false, [whole](int64_t hurt) { return whole - hurt; });
         return s * u_acp(u) / 10;
     }
     case 1:
@@ -371,8 +376,8 @@ int64_t basic_hit_worth(int u, int t)
 {
     if (!u_acp_independent(u) && uu_acp_to_attack(u, t) < 1)
         return cannot_act;
-    const int64_t a = uu_hit(u, t) * effective_damage(uu_damage(u, t), t) / u_hp_max(t);
-    const int64_t b = uu_hit(t, u) * effective_damage(uu_damage(t, u), u) / u_hp_max(u);
+    const int64_t a = attack_hurt(u, t) / u_hp_max(t);
+    const int64_t b = attack_hurt(t, u) / u_hp_max(u);
     return a - 9 * b / 10;
 }
 
@@ -380,7 +385,7 @@ int64_t basic_fire_worth(int u, int t)
 {
     if (!u_acp_independent(u) && u_acp_to_fire(u) <= 0)
         return cannot_act;
-    return fire_hit_chance(u, t) * effective_damage(fire_damage(u, t), t) / u_hp_max(t);
+    return fire_hurt(u, t) / u_hp_max(t);
 }
 
 int64_t basic_capture_worth(int u, int t)

@@ -155,13 +155,19 @@ TEST_F(WorthsGame, FixtureValuesUnderThreeCombatModels)
 // (the soldier cannot stand in the sea, the plane can); a colonizer moves
 // and makes an advanced type; a mover is ground, naval or air by the cell
 // terrains it can enter, stand and survive in.  The module's own "air" for
-// the ship and "colonizer" for the city are overwritten.
+// the ship and "colonizer" for the city are overwritten.  The area gets its
+// scratch layers on the way.
 TEST_F(WorthsGame, FixtureRolesAndMovementClasses)
 {
     load_game(0);
     ASSERT_EQ(u_air_mobile(ship), 1);
     ASSERT_EQ(u_colonizer(city), 1);
+    ASSERT_EQ(area.tmp3, nullptr);
     ai_init_shared();
+    // The later searches get their three scratch layers.
+    EXPECT_NE(area.tmp1, nullptr);
+    EXPECT_NE(area.tmp2, nullptr);
+    EXPECT_NE(area.tmp3, nullptr);
     struct Case {
         const char *name;
         int base, base_builder, transport, carrier, maker, capturer;
@@ -577,19 +583,27 @@ TEST_F(HandTypes, TableEntriesOfPairsThatCannotAct)
     for (int u = 0; u < 3; ++u)
         for (int t = 0; t < 3; ++t)
             set("acp-to-attack", u, t, 0);
-    set("hit-chance", plain, target, 50);
-    set("damage", plain, target, 4);
-    set("hit-chance", free, target, 50);
-    set("damage", free, target, 4);
-    set("hit-chance", target, free, 20);
-    set("damage", target, free, 5);
-    set("acp-to-capture", plain, target, 2);
-    set("capture-chance", plain, target, 40);
-    set("independent-capture-chance", plain, target, 70);
-    set("acp-to-capture", plain, free, 4);
-    set("capture-chance", plain, free, 20);
-    set("acp-to-capture", target, plain, 1);
-    set("independent-capture-chance", target, plain, 50);
+    struct Entry {
+        const char *table;
+        int u, t, value;
+    };
+    const Entry entries[] = {
+        {"hit-chance", plain, target, 50},
+        {"damage", plain, target, 4},
+        {"hit-chance", free, target, 50},
+        {"damage", free, target, 4},
+        {"hit-chance", target, free, 20},
+        {"damage", target, free, 5},
+        {"acp-to-capture", plain, target, 2},
+        {"capture-chance", plain, target, 40},
+        {"independent-capture-chance", plain, target, 70},
+        {"acp-to-capture", plain, free, 4},
+        {"capture-chance", plain, free, 20},
+        {"acp-to-capture", target, plain, 1},
+        {"independent-capture-chance", target, plain, 50},
+    };
+    for (const Entry &e : entries)
+        set(e.table, e.u, e.t, e.value);
     ai_init_shared();
     const std::vector<std::vector<int>> hit = {{NO, NO, NO}, {0, 0, 11}, {NO, NO, NO}};
     const std::vector<std::vector<int>> fire = {{NO, NO, NO}, {0, 0, 20}, {NO, NO, NO}};
