@@ -62,7 +62,8 @@ const char *goal_desig(a_goal *goal);
 void ai_save_state(a_side *side);
 // Hands a message to a side's machine player (for now it is dropped).
 void ai_receive_message(a_side *side, a_side *sender, const char *text);
-// Computes what all machine players share (for now nothing).
+// Classifies every unit type and works out its worths and the four tables
+// of one type against another, once per game when the world is final.
 void ai_init_shared();
 
 // Tells a side's machine player that a new side joined the game (for now
@@ -217,6 +218,8 @@ int accelerable(int t);
 
 // The largest basic hit worth over all pairs of types.
 extern int bhw_max;
+// bhw_max and the tables' rows as at process start.
+void reset_worths();
 
 // The designator buffer and the flags above as at process start.
 void reset_ai();

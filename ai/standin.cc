@@ -15,9 +15,6 @@ void ai_save_state(a_side *) {}
 // Replaced by the machine players' ai_receive_message.
 void ai_receive_message(a_side *, a_side *, const char *) {}
 
-// Replaced by the machine players' ai_init_shared.
-void ai_init_shared() {}
-
 // Replaced by the machine players' ai_react_to_new_side.
 void ai_react_to_new_side(a_side *, a_side *) {}
 
@@ -60,7 +57,6 @@ a_ai_op *aitypes = nullptr;
 int numaitypes = 0;
 int local_ai_count = -1;
 int game_class = 0;
-int bhw_max = 0;
 void register_mplayer(a_ai_op *) {}
 void register_iplayer(a_ai_op *) {}
 const char *ai_type_name(int) { return nullptr; }

@@ -46,11 +46,11 @@ struct World {
 // The five worlds: 60 x 30 with two and four sides, 80 x 40 with four,
 // 120 x 60 with six, and 90 x 45 wrapping with five.
 const World worlds[] = {
-    {"60x30", 2, 1, 0x2a93e100b5fedc4bull},
-    {"60x30", 4, 2, 0xff5596de797b6effull},
-    {"80x40", 4, 1, 0xe6b1bbef81d32b84ull},
-    {"120x60", 6, 1, 0x61f1c87268f736adull},
-    {"90x45W90", 5, 1, 0x3c0ee11a7251164eull},
+    {"60x30", 2, 1, 0x741554f9f499b0c8ull},
+    {"60x30", 4, 2, 0x1f0f784bd3dab768ull},
+    {"80x40", 4, 1, 0x1b56f1b0594c6ce5ull},
+    {"120x60", 6, 1, 0xda681d6fe723fc5aull},
+    {"90x45W90", 5, 1, 0x287a8b31edd233e1ull},
 };
 
 // Runs the start-up of the standard game on the world, with machine
