@@ -98,8 +98,8 @@ bool long_tried_hit(const a_unit *unit, int x, int y, int u)
            && t.execnum > 2;
 }
 
-// Why a view is skipped before it is rated, or the flags it is rated with.
-// Answers -1 for a skipped view.
+// The flags the searcher rates the view with, or -1 when the view is not
+// worth rating; *occ gets what the side knows of its occupants.
 int victim_flags_for(a_unit *u, a_unit_view *v, int x, int y, int d, int hr, int *occ)
 {
     const int ut = u->type;
