@@ -139,6 +139,8 @@ int check_repair_needed(a_unit *unit);
 // bit 2 fire.
 extern int victim_x, victim_y, victim_rating, victim_utype, victim_sidenum;
 extern int victim_occstatus, victim_flags, victim_dmgtypes;
+// The victim globals as at process start.
+void reset_victims();
 struct a_unit_view;
 // The cell test of the search: rates the side's views at (x, y) and keeps
 // the best; counts each improvement in *counter.  Always answers 0.

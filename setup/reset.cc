@@ -94,6 +94,7 @@ const a_reset_row reset_table[] = {
     {"combat", reset_combat},
     {"line of fire", reset_fire},
     {"plans", reset_plans},
+    {"victims", reset_victims},
     {"build tasks", reset_build_tasks},
     {"service tasks", reset_service_tasks},
     {"plan records", reset_plan_records},

@@ -1,0 +1,474 @@
+// Looking for something to attack.  The search walks the cells around a
+// unit (tmpunit) and asks ai_victim_here at each; everything is judged from
+// the unit's side's views, never from the real units.  The best candidate
+// of the current search stays in the victim globals for the pursuit to
+// read.
+#include <algorithm>
+#include <cstdint>
+
+#include "ai/aiutil.h"
+#include "core/generic.h"
+#include "core/lisp.h"
+#include "core/tables.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "plans/plan.h"
+#include "plans/plans.h"
+#include "plans/task.h"
+#include "rules/capture.h"
+#include "rules/combat.h"
+#include "setup/mkunits.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/view.h"
+#include "world/world.h"
+
+int victim_x = 0;
+int victim_y = 0;
+int victim_rating = 0;
+int victim_utype = 0;
+int victim_sidenum = 0;
+int victim_occstatus = 0;
+int victim_flags = 0;
+int victim_dmgtypes = 0;
+
+namespace {
+
+// Bits of a candidate's flags.
+constexpr int VICTIM_CAPTURABLE = 1;
+constexpr int VICTIM_SHAKEABLE = 2;
+constexpr int VICTIM_ENCOUNTER = 4;
+
+// Bits of the ways of damaging a type.
+constexpr int BY_ATTACK = 1;
+constexpr int BY_FIRE = 2;
+
+// The repair share of a doctrine that a side does not hold.
+constexpr int default_repair_percent = 35;
+
+// A rating step's result, held to the range of an int.
+int64_t held(int64_t value) { return saturated<int32_t>(value); }
+
+// percent of value, truncating toward zero.
+int64_t percent_of(int64_t value, int percent) { return value * percent / 100; }
+
+// The type can build something on the side, or is advanced: a unit of it
+// is worth protecting or taking.
+bool valuable_type(int u, a_side *side) { return u_advanced(u) != 0 || type_can_build(u, side) != 0; }
+
+// The unit types that the type can build on the side.
+int64_t count_buildable(int u, a_side *side)
+{
+    int64_t n = 0;
+    for (int t = 0; t < numutypes; ++t)
+        if (type_can_build_type(u, side, t))
+            ++n;
+    return n;
+}
+
+// The hit chance of the searcher's type against the type, by the chosen
+// ways of damage, with the damage test of each way when checked.
+int hit_chance_by(int ut, int ot, int methods, bool checked)
+{
+    if ((methods & BY_ATTACK) != 0 && (!checked || could_damage_by_attack(ut, ot)))
+        return uu_hit(ut, ot);
+    if ((methods & BY_FIRE) != 0 && (!checked || could_damage_by_fire(ut, ot)))
+        return fire_hit_chance(ut, ot);
+    return 0;
+}
+
+int repair_percent_for(a_side *side, int u)
+{
+    if (side == nullptr)
+        return default_repair_percent;
+    const a_doctrine *doctrine =
+        side->doctrines != nullptr && side->doctrines[u] != nullptr ? side->doctrines[u]
+                                                                     : side->default_doctrine;
+    return doctrine != nullptr ? doctrine->repair_percent : default_repair_percent;
+}
+
+// The unit's last task was a hit-unit task at (x, y) against the type,
+// executed more than twice.
+bool long_tried_hit(const a_unit *unit, int x, int y, int u)
+{
+    if (unit->plan == nullptr)
+        return false;
+    const a_task &t = unit->plan->last_task;
+    return t.type == TASK_HIT_UNIT && t.args[0] == x && t.args[1] == y && t.args[2] == u
+           && t.execnum > 2;
+}
+
+// The flags the searcher rates the view with, or -1 when the view is not
+// worth rating; *occ gets what the side knows of its occupants.
+int victim_flags_for(a_unit *u, a_unit_view *v, int x, int y, int d, int hr, int *occ)
+{
+    const int ut = u->type;
+    const int vt = v->type;
+    a_side *vs = side_n(v->siden);
+    int flags = 0;
+    if (!enemy_side(u->side, vs))
+        return -1;
+    if (u_encounter_result(vt) != lispnil)
+        flags |= VICTIM_ENCOUNTER;
+    if (!could_hit(ut, vt) && (flags & VICTIM_ENCOUNTER) == 0)
+        return -1;
+    if (u_speed(ut) <= 0 && d > hr)
+        return -1;
+    if (capture_chance(ut, vt, vs) > 0)
+        flags |= VICTIM_CAPTURABLE;
+    *occ = occ_status(v);
+    if (flags != 0)
+        return flags;
+    if (threat_ratio(u, vt) >= 2 || (*occ == cannot_have_occs && !could_destroy(ut, vt)))
+        return -1;
+    if (u->occupant != nullptr && could_damage(vt, ut))
+        return -1;
+    if (best_capture_chance(vt, vs) > 0 && valuable_type(vt, vs)) {
+        if (vs == indepside && (g_indepside_can_build() == 0 || g_indepside_has_ai() == 0))
+            return -1;
+        switch (*occ) {
+        case maybe_has_occs:
+        case definitely_has_occs:
+            if (*occ == maybe_has_occs && long_tried_hit(u, x, y, vt))
+                return -1;
+            if (*occ == maybe_has_occs && !planning_to_hit_type_at(u, vt, x, y)
+                && side_planning_to_hit_type_at(u->side, vt, x, y))
+                return -1;
+            if (!worth_shaking_occupants(u, v, *occ))
+                return -1;
+            return VICTIM_SHAKEABLE;
+        case definitely_has_no_occs:
+            return -1;
+        default:
+            return 0;
+        }
+    }
+    return could_destroy(ut, vt) ? 0 : -1;
+}
+
+const char *occ_status_name(int occ)
+{
+    switch (occ) {
+    case maybe_has_occs:
+        return "maybe_has_occs";
+    case definitely_has_occs:
+        return "definitely_has_occs";
+    case definitely_has_no_occs:
+        return "definitely_has_no_occs";
+    default:
+        return "";
+    }
+}
+
+}  // namespace
+
+void reset_victims()
+{
+    victim_x = victim_y = victim_rating = victim_utype = victim_sidenum = 0;
+    victim_occstatus = victim_flags = victim_dmgtypes = 0;
+}
+
+int ai_victim_here(int x, int y, int *counter)
+{
+    a_unit *u = tmpunit;
+    if (u == nullptr || !is_unit_type(u->type) || u->side == nullptr)
+        return 0;
+    const int ut = u->type;
+    for (a_unit_view *v = unit_view_at(u->side, x, y); v != nullptr;
+         v = unit_view_next(u->side, x, y, v)) {
+        const int vt = v->type;
+        if (!is_unit_type(vt))
+            continue;
+        const int hr = type_hit_range_max(ut, vt);
+        const int d = distance(u->x, u->y, x, y);
+        int occ = cannot_have_occs;
+        const int flags = victim_flags_for(u, v, x, y, d, hr, &occ);
+        if (flags < 0)
+            continue;
+        const int r = rate_victim(v, occ, flags);
+        // The coin between equals is drawn only for a tie.
+        if (r < victim_rating || (r == victim_rating && (xrandom(257) & 1) == 0))
+            continue;
+        if (u_speed(ut) > 0 && d > hr && choose_move_direction(u, x, y, std::max(hr, 1)) == -1)
+            continue;
+        debugm_printf("\n\t...considering %s at %d,%d; assigned rating %d", u_type_name(vt), x,
+                      y, r);
+        if (flags != 0)
+            debugm_printf("\n\t\tflags = { %s %s }",
+                          (flags & VICTIM_CAPTURABLE) != 0 ? "capturable" : "",
+                          (flags & VICTIM_SHAKEABLE) != 0 ? "shakeable" : "");
+        if (occ != cannot_have_occs)
+            debugm_printf("\n\t\toccupancy status = %s", occ_status_name(occ));
+        victim_x = x;
+        victim_y = y;
+        victim_rating = r;
+        victim_utype = vt;
+        victim_sidenum = v->siden;
+        victim_occstatus = occ;
+        victim_flags = flags;
+        victim_dmgtypes = type_possible_damage_methods(ut, vt);
+        if (counter != nullptr)
+            ++*counter;
+    }
+    return 0;
+}
+
+int rate_victim(a_unit_view *view, int occ, int flags)
+{
+    a_unit *u = tmpunit;
+    if (u == nullptr || view == nullptr || !is_unit_type(u->type) || !is_unit_type(view->type))
+        return 0;
+    const int ut = u->type;
+    a_side *us = u->side;
+    const int vt = view->type;
+    a_side *vs = side_n(view->siden);
+    const int vx = view->x, vy = view->y;
+    const int d = distance(u->x, u->y, vx, vy);
+    const int hr = type_hit_range_max(ut, vt);
+    const int op = real_operating_range_best(u);
+
+    // The chance of hitting it by the better way.
+    int methods = type_possible_damage_methods(ut, vt);
+    if (methods == (BY_ATTACK | BY_FIRE))
+        methods = choose_damage_method(ut, vt);
+    int64_t r = hit_chance_by(ut, vt, methods, false);
+    if ((flags & VICTIM_CAPTURABLE) != 0)
+        r = held(r + capture_chance(ut, vt, vs));
+    if ((flags & VICTIM_ENCOUNTER) != 0)
+        r = held(r + 100);
+    // What it could build.
+    r = held(r + count_buildable(vt, vs) * 100 / numutypes);
+    int64_t b = r > 1 ? r : 2;
+    if (u_can_be_self(vt))
+        r = held(r > 0 ? 3 * r : r + 3 * b);
+    b = std::max(b, r);
+    // What it may carry.
+    if (occ != cannot_have_occs) {
+        int64_t carried = 0;
+        for (int t = 0; t < numutypes; ++t)
+            carried += uu_zz_btw(vt, t);
+        r = held(r + carried);
+        if (occ == maybe_has_occs)
+            r = held(r + 2 * b);
+        else if (occ == definitely_has_occs)
+            r = held(r + occupants_rating(view, occ, flags, methods));
+    }
+    // The threat it is to our valuable units.
+    if (us != nullptr && us->unithead != nullptr) {
+        for (a_unit *w = us->unithead->next; w != us->unithead; w = w->next) {
+            const int wt = w->type;
+            if (!is_unit_type(wt) || !valuable_type(wt, us))
+                continue;
+            const int dw = distance(w->x, w->y, vx, vy);
+            if (could_damage(vt, wt) && dw <= type_hit_range_max(vt, wt)) {
+                r = held(r + percent_of(b, 25));
+                if (dw <= type_ideal_hit_range_max(vt, wt))
+                    r = held(r + percent_of(b, 50));
+            }
+            if (dw <= 1 && could_capture(vt, wt, us))
+                r = held(2 * r);
+        }
+    }
+    // Others of the side already after it share it.
+    int n = 0;
+    if (side_planning_to_capture_type_at(us, vt, vx, vy))
+        n += n_planning_to_capture_type_at(us, vt, vx, vy);
+    if (side_planning_to_hit_type_at(us, vt, vx, vy))
+        n += n_planning_to_hit_type_at(us, vt, vx, vy);
+    if (planning_to_capture_type_at(u, vt, vx, vy))
+        --n;
+    if (planning_to_hit_type_at(u, vt, vx, vy))
+        --n;
+    if (n != 0 && r > 0)
+        r = held(r / n);
+    // What taking it would save in construction.
+    const int64_t ucp = u_cp(ut);
+    if (ucp != 0) {
+        if (u_cp(vt) != 0) {
+            r = held(r + percent_of(u_cp(vt) / (2 * ucp) * b, 50));
+        } else {
+            int64_t c = 0;
+            for (int t = 0; t < numutypes; ++t)
+                if (type_allowed_on_side(t, vs))
+                    c = std::max(c, u_cp(t) / ucp);
+            r = held(r + percent_of(b * c, 50));
+        }
+    }
+    // Its strength against ours.
+    const int k = threat_ratio(u, vt);
+    if (k == 0)
+        r = held(r + percent_of(b, 50));
+    b = std::max(b, r);
+    if (b <= 0)
+        b = 2;
+    if (k <= 1 && could_damage(vt, ut)) {
+        if (type_hit_range_max(vt, ut) >= d)
+            r = held(r + percent_of(b, 50));
+        if (type_ideal_hit_range_max(vt, ut) >= d)
+            r = held(r + percent_of(b, 75));
+        if (u_speed(vt) > 0)
+            r = held(r + percent_of(b, 125));
+        if ((flags & (VICTIM_CAPTURABLE | VICTIM_ENCOUNTER)) == 0)
+            r = held(r + percent_of(b, 50));
+        if (!valuable_type(vt, vs))
+            r = held(r + percent_of(b, 50));
+        if (!u_can_be_self(vt))
+            r = held(r + percent_of(b, 50));
+    }
+    if (k >= 2 && (flags & VICTIM_ENCOUNTER) == 0) {
+        const int a = type_ideal_hit_range_max(ut, vt);
+        if (a <= type_ideal_hit_range_max(vt, ut))
+            r = held(r - (b - b / k));
+        else if (a <= type_hit_range_max(vt, ut))
+            r = held(r - (b - b / (k / 2)));
+        else if ((flags & VICTIM_CAPTURABLE) != 0)
+            r = held(r - (b - b / k));
+    }
+    b = std::max(b, r);
+    if (b <= 0)
+        b = 2;
+    // How far beyond reach it lies.
+    if (op != 0 && d > hr && d - hr > op) {
+        const int64_t parts = (d - hr) / op + 1;
+        if (parts != 0)
+            r = held(r - (b - b / parts));
+    }
+    return static_cast<int>(r);
+}
+
+int choose_damage_method(int ut, int vt)
+{
+    const int methods = type_possible_damage_methods(ut, vt);
+    if (methods != (BY_ATTACK | BY_FIRE))
+        return methods;
+    const int their = type_hit_range_max(vt, ut);
+    const int a = type_ideal_attack_range_max(ut, vt) - their;
+    const int f = type_ideal_fire_range_max(ut, vt) - their;
+    const int dd = type_attack_damage_max(ut, vt) - type_fire_damage_max(ut, vt);
+    if (a == f)
+        return dd >= 0 ? BY_ATTACK : BY_FIRE;
+    if (a > f) {
+        if (dd >= 0)
+            return BY_ATTACK;
+        return dd / (a - f) <= -2 ? BY_FIRE : BY_ATTACK;
+    }
+    if (dd <= 0)
+        return BY_FIRE;
+    return dd / (a - f) <= -2 ? BY_ATTACK : BY_FIRE;
+}
+
+int occupants_rating(a_unit_view *view, int, int flags, int methods)
+{
+    a_unit *u = tmpunit;
+    if (u == nullptr || view == nullptr || !is_unit_type(u->type))
+        return 0;
+    const int ut = u->type;
+    int64_t sum = 0;
+    for (a_unit_view *o = view->occupant; o != nullptr; o = o->nexthere) {
+        const int ot = o->type;
+        if (!is_unit_type(ot))
+            continue;
+        a_side *os = side_n(o->siden);
+        int64_t r = hit_chance_by(ut, ot, methods, true);
+        if (!enemy_side(u->side, os)) {
+            sum -= r;
+            continue;
+        }
+        if ((flags & VICTIM_CAPTURABLE) != 0)
+            r += capture_chance(ut, ot, os);
+        if (r <= 0) {
+            sum += r;
+            r = 2;
+        }
+        if (type_can_build(ot, os))
+            r += percent_of(r, 50);
+        if (u_can_be_self(ot))
+            r *= 3;
+        sum += r;
+    }
+    return saturated<int32_t>(sum);
+}
+
+int worth_shaking_occupants(a_unit *unit, a_unit_view *view, int occ)
+{
+    if (unit == nullptr || view == nullptr || !is_unit_type(unit->type)
+        || !is_unit_type(view->type))
+        return 0;
+    const int ut = unit->type;
+    const int vt = view->type;
+    a_side *vs = side_n(view->siden);
+    const int dmg = type_damage_max(ut, vt);
+    if (dmg <= 0)
+        return probability(50) ? 0 : 1;
+    const int64_t hits = u_hp_max(vt) / dmg;
+    int64_t occhits = 0;
+    if (occ == definitely_has_occs) {
+        for (a_unit_view *o = view->occupant; o != nullptr && occhits < hits; o = o->nexthere) {
+            const int ot = o->type;
+            const int e = is_unit_type(ot) ? type_damage_max(ut, ot) : 0;
+            if (e <= 0)
+                continue;
+            const int64_t h = u_hp_max(ot) / e;
+            occhits += enemy_side(unit->side, side_n(o->siden)) ? h : 2 * h;
+        }
+    } else if (occ == maybe_has_occs) {
+        for (int t = 0; t < numutypes && occhits < hits; ++t) {
+            if (!type_can_occupy_empty_type(t, vt))
+                continue;
+            const int e = type_damage_max(ut, t);
+            occhits = std::max<int64_t>(occhits, e > 0 ? u_hp_max(t) / e : 0);
+        }
+    }
+    if (hits * repair_percent_for(vs, vt) / 100 <= occhits)
+        return 0;
+    return occ == maybe_has_occs && probability(50) ? 0 : 1;
+}
+
+int threat_ratio(a_unit *unit, int vt)
+{
+    if (unit == nullptr || !is_unit_type(unit->type) || !is_unit_type(vt))
+        return 0;
+    const int ut = unit->type;
+    if (!could_destroy(vt, ut))
+        return 0;
+    const int64_t d1 = static_cast<int64_t>(type_damage_max(vt, ut)) * u_hp_max(vt);
+    const int64_t d2 = static_cast<int64_t>(type_damage_max(ut, vt)) * unit->hp2;
+    if (d2 == 0)
+        return 2147483647;
+    if (d1 == 0)
+        return 0;
+    return saturated<int32_t>(d1 / d2);
+}
+
+int best_capture_chance(int vt, a_side *vs)
+{
+    int best = 0;
+    for (int t = 0; t < numutypes; ++t)
+        best = std::max(best, capture_chance(t, vt, vs));
+    return best;
+}
+
+int find_alternate_hit_target(a_unit *unit, a_task *task, int *x, int *y)
+{
+    if (unit == nullptr || task == nullptr || !is_unit_type(task->args[2]))
+        return 0;
+    a_side *side = side_n(task->args[3]);
+    if (side == nullptr)
+        return 0;
+    tmpunit = unit;
+    tmputype = task->args[2];
+    tmpside = side;
+    return search_around(task->args[0], task->args[1], u_acp(tmputype) + 1, alternate_target_here,
+                         x, y, 1);
+}
+
+int alternate_target_here(int x, int y)
+{
+    if (tmpunit == nullptr || tmpunit->side == nullptr || tmpside == nullptr)
+        return 0;
+    for (a_unit_view *v = unit_view_at(tmpunit->side, x, y); v != nullptr;
+         v = unit_view_next(tmpunit->side, x, y, v))
+        if (v->type == tmputype && v->siden == side_number(tmpside))
+            return 1;
+    return 0;
+}
