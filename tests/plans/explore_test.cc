@@ -79,15 +79,34 @@ bool has_line(const std::string &log, const std::string &line)
     return std::find(all.begin(), all.end(), line) != all.end();
 }
 
+// The games here are played by the reds.
+class ExploreTest : public RulesTest {
+  public:
+    void open(const char *module)
+    {
+        load(module);
+        reds = side_n(1);
+    }
+    // A complete red unit in the cell, with a plan when its type can act.
+    a_unit *put(int type, int x, int y)
+    {
+        a_unit *u = place(type, reds, x, y);
+        if (u->plan == nullptr)
+            init_unit_plan(u);
+        return u;
+    }
+
+    a_side *reds = nullptr;
+};
+
 // ---- Exploration, random walks and transports ----
 
-class LandTest : public RulesTest {
+class LandTest : public ExploreTest {
   public:
     void SetUp() override
     {
-        RulesTest::SetUp();
-        load("explore-land");
-        reds = side_n(1);
+        ExploreTest::SetUp();
+        open("explore-land");
         scout = utype("scout");
         ferry = utype("ferry");
         crate = utype("crate");
@@ -116,15 +135,7 @@ class LandTest : public RulesTest {
             set_terrain_at(nx, ny, t);
         }
     }
-    a_unit *put(int type, int x, int y)
-    {
-        a_unit *u = place(type, reds, x, y);
-        if (u->plan == nullptr)
-            init_unit_plan(u);
-        return u;
-    }
 
-    a_side *reds = nullptr;
     int scout = -1, ferry = -1, crate = -1, plain = -1, peak = -1, sea = -1;
 };
 
@@ -409,13 +420,12 @@ TEST_F(TinyTest, RandomWalkGivesUpAfterFiveHundredRedraws)
 
 // ---- Builders ----
 
-class BuilderTest : public RulesTest {
+class BuilderTest : public ExploreTest {
   public:
     void SetUp() override
     {
-        RulesTest::SetUp();
-        load("explore-build");
-        reds = side_n(1);
+        ExploreTest::SetUp();
+        open("explore-build");
         camp = utype("camp");
         works = utype("works");
         hut = utype("hut");
@@ -445,15 +455,7 @@ class BuilderTest : public RulesTest {
         utypes[hut].zz_cw = 9;
         reds->see_all = 1;
     }
-    a_unit *put(int type, int x, int y)
-    {
-        a_unit *u = place(type, reds, x, y);
-        if (u->plan == nullptr)
-            init_unit_plan(u);
-        return u;
-    }
 
-    a_side *reds = nullptr;
     int camp = -1, works = -1, hut = -1, wall = -1, tank = -1, tower = -1, jet = -1;
     int settler = -1, scout = -1, town = -1, city = -1;
 };
