@@ -24,7 +24,8 @@ struct drive_options {
     // Most passes; reaching it is a failure, reported on standard error.
     int64_t max_passes = 100000;
     // After a movement pass that did nothing, end the turn of every side
-    // still in the game that has not finished, as its player would.
+    // without a machine player that is still in the game and has not
+    // finished, as its player would.
     bool finish_idle_sides = true;
     // Called before every pass with the turn and whether it starts a turn.
     void (*before_pass)(void *context) = nullptr;
@@ -36,6 +37,8 @@ struct drive_result {
     int64_t passes = 0;
     bool capped = false;
     bool ended = false;
+    // Turns the driver ended for idle sides (one for each side each time).
+    int64_t idle_finishes = 0;
 };
 
 // Runs passes until a stop test holds.
