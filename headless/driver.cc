@@ -52,7 +52,7 @@ drive_result drive_game(const drive_options &options)
             options.after_pass(options.context, result);
         if (moving && result <= 0 && options.finish_idle_sides && !at_turn_start) {
             for (a_side *side = sidelist; side != nullptr; side = side->next)
-                if (side->ingame && !side->finishedturn && !side_has_ai(side)) {
+                if (side->ingame && !side->finishedturn) {
                     finish_turn(side);
                     ++out.idle_finishes;
                 }

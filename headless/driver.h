@@ -24,8 +24,7 @@ struct drive_options {
     // Most passes; reaching it is a failure, reported on standard error.
     int64_t max_passes = 100000;
     // After a movement pass that did nothing, end the turn of every side
-    // without a machine player that is still in the game and has not
-    // finished, as its player would.
+    // still in the game that has not finished, as its player would.
     bool finish_idle_sides = true;
     // Called before every pass with the turn and whether it starts a turn.
     void (*before_pass)(void *context) = nullptr;

@@ -973,3 +973,90 @@ TEST_F(DriverTest, GameClassGoesByTheNewestModuleNamedTimeOrAdvanced)
 
 }  // namespace
 }  // namespace movetest
+
+namespace movetest {
+namespace {
+
+// What the headless driver's hooks see of the trigger flags.  Before a pass
+// the flags show what the engine raised in the passes since the driver last
+// ran; after a pass, a flag that the pass itself cannot raise must have been
+// cleared by the driver that ran before it.
+struct FlagWatch {
+    bool starts = false;
+    int passes = 0;
+    int raised_init_turn = 0, raised_planning = 0, raised_finish = 0;
+    int left_init_turn = 0, left_finish = 0;
+    int turn_ends = 0;
+};
+
+void watch_before(void *context)
+{
+    FlagWatch *w = static_cast<FlagWatch *>(context);
+    w->starts = beforestart || at_turn_start;
+    w->raised_init_turn += need_ai_init_turn;
+    w->raised_planning += need_ai_planning;
+    w->raised_finish += need_ai_finish_movement;
+}
+
+void watch_after(void *context, int)
+{
+    FlagWatch *w = static_cast<FlagWatch *>(context);
+    ++w->passes;
+    // Only a pass that starts a turn raises the turn's flag.
+    if (!w->starts && need_ai_init_turn)
+        ++w->left_init_turn;
+    // Only a pass that ends the turn raises the end of movement.
+    if (at_turn_start && !w->starts)
+        ++w->turn_ends;
+    else if (need_ai_finish_movement)
+        ++w->left_finish;
+}
+
+// Two sides played by the stand-in machine players: the engine raises the
+// trigger flags, the driver clears them before each pass, and every turn is
+// ended by the engine itself once no unit is left to act.
+TEST_F(DriverTest, AGameOfStandInMachinePlayersEndsEveryTurnByItself)
+{
+    modtest::init_engine();
+    warnings_logged = 0;
+    a_module *m = modtest::load_main_module("driver-game");
+    ASSERT_TRUE(m->loaded);
+    check_game_validity();
+    calculate_globals();
+    init_xrandom(11);
+    for (a_side *side : {side_n(1), side_n(2)}) {
+        give_player(side, "mplayer");
+        init_ai(side);
+        ASSERT_NE(side->ai, nullptr);
+    }
+    pelko_test::give_display(side_n(1));
+    headless::start_loaded_game();
+    headless::clear();
+
+    FlagWatch watch;
+    headless::drive_options options;
+    options.until_turn = 4;
+    options.max_passes = 20000;
+    options.before_pass = watch_before;
+    options.after_pass = watch_after;
+    options.context = &watch;
+    const headless::drive_result r = headless::drive_game(options);
+    EXPECT_FALSE(r.capped);
+    EXPECT_FALSE(r.ended);
+    EXPECT_EQ(g_turn(), 4);
+    // No turn needed the driver's finisher.
+    EXPECT_EQ(r.idle_finishes, 0);
+    EXPECT_EQ(watch.turn_ends, 4);
+    // Raised by the engine every turn, cleared by the driver every time.
+    EXPECT_GE(watch.raised_init_turn, 4);
+    EXPECT_GE(watch.raised_planning, 4);
+    EXPECT_GE(watch.raised_finish, 3);
+    EXPECT_EQ(watch.left_init_turn, 0);
+    EXPECT_EQ(watch.left_finish, 0);
+    EXPECT_EQ(local_ai_count, 2);
+    for (const headless::Report &report : headless::reports())
+        ADD_FAILURE() << report.text;
+}
+
+}  // namespace
+}  // namespace movetest
