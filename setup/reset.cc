@@ -102,6 +102,7 @@ const a_reset_row reset_table[] = {
     {"actions", reset_actions},
     {"ai", reset_ai},
     {"unit-type worths", reset_worths},
+    {"machine players", reset_ai_driver},
     {"ui", reset_ui},
     {"units", reset_units},
     {"unit death", reset_unit_death},
