@@ -99,6 +99,7 @@ const a_reset_row reset_table[] = {
     {"plan records", reset_plan_records},
     {"actions", reset_actions},
     {"ai", reset_ai},
+    {"roles", reset_roles},
     {"ui", reset_ui},
     {"units", reset_units},
     {"unit death", reset_unit_death},
