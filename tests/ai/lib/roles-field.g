@@ -3,7 +3,7 @@
 ; anything); bases make guards and never move; raiders fight guards;
 ; scouts explore and vanish in marsh; settlers make towns (which make
 ; settlers again), advanced cities and shacks; villagers load food from
-; granaries.  Water holds nobody.  The Twos are the Ones' enemies.
+; granaries.  Water holds nobody.  Three advances may be researched.  The Twos are the Ones' enemies.
 (game-module "roles-field"
   (title "Roles"))
 
@@ -22,6 +22,10 @@
 
 (material-type wood)
 (material-type food)
+
+(advance-type farming)
+(advance-type masonry)
+(advance-type sailing)
 
 (terrain-type plains (char "+") (capacity 16))
 (terrain-type water (char "~") (capacity 0))
