@@ -80,18 +80,6 @@ void sort_by_weight(std::vector<Weighed> &weighed)
                      [](const Weighed &a, const Weighed &b) { return a.weight > b.weight; });
 }
 
-// The side's theater at the cell: the table's entry for the cell's theater
-// id; none anywhere for a side that keeps no theaters.
-a_theater *theater_of_cell(a_side *side, int x, int y)
-{
-    a_strategy *strategy = side_strategy(side);
-    if (strategy == nullptr || strategy->theaters == nullptr || strategy->areatheaters == nullptr
-        || strategy->theatertable == nullptr || !in_area(x, y))
-        return nullptr;
-    const int id = strategy->areatheaters[cell_index(x, y)];
-    return id < MAXTHEATERS ? strategy->theatertable[id] : nullptr;
-}
-
 // Whether the side knows the cell's terrain, and which it saw there.
 int seen_terrain(a_side *side, int x, int y)
 {
@@ -123,7 +111,7 @@ bool explorable(a_side *side, int x, int y, int u)
 // exploring for the unit's type.
 bool explorer_target(a_side *side, a_theater *theater, int x, int y, int u)
 {
-    return in_area(x, y) && theater_of_cell(side, x, y) == theater && side != nullptr
+    return in_area(x, y) && theater_at(side, x, y) == theater && side != nullptr
            && side->terrain_view != nullptr && side->terrain_view[cell_index(x, y)] == 0
            && explorable(side, x, y, u);
 }
@@ -199,7 +187,7 @@ void assign_to_defense(a_side *side, a_unit *unit)
     if (unit == nullptr)
         return;
     net_set_unit_plan_type(side, unit, PLAN_DEFENSIVE);
-    a_theater *theater = theater_of_cell(side, unit->x, unit->y);
+    a_theater *theater = theater_at(side, unit->x, unit->y);
     unit->theater = theater;
     if (theater == nullptr) {
         if (debugging())
@@ -315,7 +303,7 @@ void assign_to_offense(a_side *side, a_unit *unit)
             debugm_printf("%s assigned to offensive in the home front\n", unit_desig(unit));
         return;
     }
-    a_theater *here = theater_of_cell(side, unit->x, unit->y);
+    a_theater *here = theater_at(side, unit->x, unit->y);
     if (here != nullptr && here->enemy_strength > 0) {
         unit->theater = here;
         hold_theater(side, unit, here);

@@ -11,6 +11,7 @@
 #include "setup/init.h"
 
 #include "ai/ai.h"
+#include "ai/mplayer.h"
 #include "core/frontend.h"
 #include "core/generic.h"
 #include "core/hooks.h"
@@ -100,6 +101,8 @@ const a_reset_row reset_table[] = {
     {"actions", reset_actions},
     {"ai", reset_ai},
     {"roles", reset_roles},
+    {"theaters", reset_theaters},
+    {"strength estimates", reset_strength},
     {"ui", reset_ui},
     {"units", reset_units},
     {"unit death", reset_unit_death},
