@@ -207,6 +207,8 @@ void assign_to_explorer_construction(a_side *side, a_unit *unit);
 void assign_to_offense_support(a_side *side, a_unit *unit);
 void assign_to_colonization_support(a_side *side, a_unit *unit);
 void assign_to_defense_support(a_side *side, a_unit *unit);
+// The colonizers' scratch as at process start.
+void reset_roles();
 
 // What a builder should build for its plan type, -1 for no choice.
 int preferred_build_type(a_side *side, a_unit *builder, int plantype);

@@ -33,26 +33,8 @@ void register_from_row(a_ai_op *op, const char *name)
 
 }  // namespace
 
-void register_mplayer(a_ai_op *op) { register_from_row(op, "mplayer"); }
 void register_iplayer(a_ai_op *op) { register_from_row(op, "iplayer"); }
 
-void update_unit_plans(a_side *) {}
-void update_unit_plans_randomly(a_side *) {}
-void review_unit_after_decision(a_side *, a_unit *) {}
-int ai_go_after_victim(a_unit *, int, int) { return 0; }
-void choose_random_research(a_side *) {}
-int need_this_type_to_collect(a_side *, int, int) { return 0; }
-void assign_to_collection(a_side *, a_unit *, int) {}
-void assign_to_colonize(a_side *, a_unit *) {}
-void assign_to_defense(a_side *, a_unit *) {}
-void assign_to_defend_unit(a_unit *, a_unit *) {}
-void assign_to_exploration(a_side *, a_unit *) {}
-void assign_explorer_to_theater(a_side *, a_unit *, a_theater *) {}
-void assign_to_offense(a_side *, a_unit *) {}
-void assign_to_explorer_construction(a_side *, a_unit *) {}
-void assign_to_offense_support(a_side *, a_unit *) {}
-void assign_to_colonization_support(a_side *, a_unit *) {}
-void assign_to_defense_support(a_side *, a_unit *) {}
 int preferred_build_type(a_side *, a_unit *, int) { return -1; }
 int build_depot_for_self(a_side *, a_unit *) { return 0; }
 int can_develop_on(int, int) { return 0; }
@@ -65,8 +47,6 @@ int attack_blockage(a_side *, a_unit *, int, int, int) { return 0; }
 int accelerator(int, int) { return 0; }
 int accelerable(int) { return 0; }
 
-// Replaced by the general machine player's theaters, reviews and decisions.
-a_theater *theater_at(a_side *, int, int) { return nullptr; }
 void review_unit_plans(a_side *) {}
 void mplayer_decide_plan(a_side *, a_unit *) {}
 int mplayer_adjust_plan(a_side *, a_unit *) { return 1; }

@@ -11,6 +11,7 @@
 #include "setup/init.h"
 
 #include "ai/ai.h"
+#include "ai/mplayer.h"
 #include "core/frontend.h"
 #include "core/generic.h"
 #include "core/hooks.h"
@@ -103,6 +104,9 @@ const a_reset_row reset_table[] = {
     {"ai", reset_ai},
     {"unit-type worths", reset_worths},
     {"machine players", reset_ai_driver},
+    {"roles", reset_roles},
+    {"theaters", reset_theaters},
+    {"strength estimates", reset_strength},
     {"ui", reset_ui},
     {"units", reset_units},
     {"unit death", reset_unit_death},
