@@ -5,16 +5,6 @@
 #include "plans/task.h"
 #include "world/unit.h"
 
-// Replaced by the plan code's execute_plan: for now one run of the current
-// task when there is one.
-int execute_plan(a_unit *unit)
-{
-    if (unit == nullptr || unit->plan == nullptr || unit->plan->tasks == nullptr)
-        return 0;
-    execute_task(unit);
-    return 1;
-}
-
 // Replaced by the victim search: nothing is ever found yet.
 int ai_victim_here(int, int, int *) { return 0; }
 int rate_victim(a_unit_view *, int, int) { return 0; }
