@@ -138,7 +138,8 @@ TEST_F(RandomPlanTest, AUnitIdIsRedrawnUntilItNamesALivingUnitOrTheChanceRunsOut
     a_unit *u = put("soldier", 5, 5);
     a_unit *gone = put("soldier", 6, 5);
     kill_unit(gone, -1);
-    int living = 0, others = 0;
+    ASSERT_EQ(find_unit(gone->id), nullptr);
+    int living = 0;
     for (int32_t s = 1; s <= 400; ++s) {
         randstate = s;
         int32_t args[4] = {};
@@ -154,12 +155,10 @@ TEST_F(RandomPlanTest, AUnitIdIsRedrawnUntilItNamesALivingUnitOrTheChanceRunsOut
         }
         ASSERT_EQ(args[0], id) << s;
         living += find_unit(args[0]) != nullptr;
-        others += find_unit(args[0]) == nullptr;
         EXPECT_EQ(args[1], 0);
         EXPECT_EQ(warning_texts(), std::vector<std::string>{"Garbled action arg type 'q'\n"});
     }
     EXPECT_GT(living, 0);
-    EXPECT_EQ(find_unit(gone->id), nullptr);
 }
 
 TEST_F(RandomPlanTest, ArgumentsStayInsideTheArrayAndTheFirstTenLetters)
