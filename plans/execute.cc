@@ -53,18 +53,23 @@ void finish_step(a_unit *unit, const char *what)
         debugm_printf("%s found nothing to do %s, replanning.\n", unit_desig(unit), what);
 }
 
-void go_to_cell_goal(a_unit *unit, const a_goal *goal)
+// The goals of being at a cell or inside a unit, which several plan types
+// share: a task toward the cell or the unit.  False for other goals.
+bool went_for_place_goal(a_unit *unit, const a_goal *goal)
 {
-    const int x = goal->args[0], y = goal->args[1];
-    if (unit->x != x || unit->y != y)
-        set_move_to_task(unit, x, y, 0);
-}
-
-void go_to_occupy_goal(a_unit *unit, const a_goal *goal)
-{
-    a_unit *target = find_unit(goal->args[0]);
-    if (target != nullptr && in_play(target) && target != unit->transport)
-        set_occupy_task(unit, target);
+    if (goal->type == GOAL_CELL_IS_OCCUPIED) {
+        const int x = goal->args[0], y = goal->args[1];
+        if (unit->x != x || unit->y != y)
+            set_move_to_task(unit, x, y, 0);
+        return true;
+    }
+    if (goal->type == GOAL_OCCUPY) {
+        a_unit *target = find_unit(goal->args[0]);
+        if (target != nullptr && in_play(target) && target != unit->transport)
+            set_occupy_task(unit, target);
+        return true;
+    }
+    return false;
 }
 
 // A cell within dist of (x, y) in place of (x, y), when one is found.
@@ -286,21 +291,11 @@ void execute_offensive_plan(a_unit *unit)
     const int u = unit->type;
     if (plan->goal != nullptr && mobile(unit)) {
         const a_goal *goal = plan->goal;
-        switch (goal->type) {
-        case GOAL_CELL_IS_OCCUPIED:
-            go_to_cell_goal(unit, goal);
-            break;
-        case GOAL_OCCUPY:
-            go_to_occupy_goal(unit, goal);
-            break;
-        case GOAL_VICINITY_IS_HELD:
+        if (goal->type == GOAL_VICINITY_IS_HELD) {
             if (hold_vicinity(unit, goal, true) == VICINITY_EXPLORED)
                 return;
-            break;
-        default:
-            if (debugging())
-                debugm_printf("offensive unit has some goal\n");
-            break;
+        } else if (!went_for_place_goal(unit, goal) && debugging()) {
+            debugm_printf("offensive unit has some goal\n");
         }
         finish_step(unit, "offensively");
         return;
@@ -336,21 +331,10 @@ void execute_defensive_plan(a_unit *unit)
     if (plan->goal != nullptr) {
         // A task set for the goal runs at the next step.
         const a_goal *goal = plan->goal;
-        switch (goal->type) {
-        case GOAL_CELL_IS_OCCUPIED:
-            go_to_cell_goal(unit, goal);
-            break;
-        case GOAL_OCCUPY:
-            go_to_occupy_goal(unit, goal);
-            break;
-        case GOAL_VICINITY_IS_HELD:
+        if (goal->type == GOAL_VICINITY_IS_HELD)
             hold_vicinity(unit, goal, false);
-            break;
-        default:
-            if (debugging())
-                debugm_printf("defensive unit has some goal\n");
-            break;
-        }
+        else if (!went_for_place_goal(unit, goal) && debugging())
+            debugm_printf("defensive unit has some goal\n");
         return;
     }
     if (can_attack(unit) || can_fire(unit) || could_capture_any(u)) {
@@ -396,23 +380,12 @@ void execute_colonizing_plan(a_unit *unit)
     }
     if (plan->goal != nullptr) {
         const a_goal *goal = plan->goal;
-        switch (goal->type) {
-        case GOAL_CELL_IS_OCCUPIED:
-            go_to_cell_goal(unit, goal);
-            break;
-        case GOAL_OCCUPY:
-            go_to_occupy_goal(unit, goal);
-            break;
-        case GOAL_FIND_SPOT_TO_BUILD: {
+        if (goal->type == GOAL_FIND_SPOT_TO_BUILD) {
             const int steps = xrandom(20);
             const int dir = xrandom(6);
             set_move_dir_task(unit, dir, steps);
-            break;
-        }
-        default:
-            if (debugging())
-                debugm_printf("Colonizer %s has weird goal %s\n", unit_desig(unit), goal_desig(plan->goal));
-            break;
+        } else if (!went_for_place_goal(unit, goal) && debugging()) {
+            debugm_printf("Colonizer %s has weird goal %s\n", unit_desig(unit), goal_desig(plan->goal));
         }
     } else if (!mobile(unit)) {
         plan_colonize(unit);
@@ -479,10 +452,8 @@ void execute_exploratory_plan(a_unit *unit)
             break;
         }
         case GOAL_CELL_IS_OCCUPIED:
-            go_to_cell_goal(unit, goal);
-            break;
         case GOAL_OCCUPY:
-            go_to_occupy_goal(unit, goal);
+            went_for_place_goal(unit, goal);
             break;
         default:
             if (debugging())

@@ -454,6 +454,28 @@ TEST_F(ExecuteTest, AFarVicinityTakesTheTransportAlongAndTheOccupyGoalSkipsTheOw
     }
 }
 
+TEST_F(ExecuteTest, AnOffensiveUnitLooksForAHitTargetThatIsNoLongerSeen)
+{
+    load_field();
+    const int soldier = utype("soldier");
+    struct Case {
+        int type_arg;
+        bool searched;
+    };
+    for (const Case &c : {Case{soldier, true}, Case{-1, false}}) {
+        SCOPED_TRACE(c.type_arg);
+        a_unit *u = put("soldier", ones, 5, 5, PLAN_OFFENSIVE);
+        // Nobody stands at the target's cell any more.
+        set_hit_unit_task(u, 7, 5, c.type_arg, 2);
+        const std::string log = step(u);
+        ASSERT_EQ(u->plan->last_task_outcome, TASK_FAILED);
+        EXPECT_EQ(has(log, desig(u) + " hit target has disappeared, looking for it; "), c.searched) << log;
+        EXPECT_EQ(has(log, " not found\n"), c.searched) << log;
+        EXPECT_EQ(u->plan->type, PLAN_OFFENSIVE);
+        kill_unit(u, -1);
+    }
+}
+
 TEST_F(ExecuteTest, StepsThatFindNothingWriteTheirFinishLineAndHandTheUnitBack)
 {
     load_field();
