@@ -59,8 +59,9 @@ void selectively_wake_unit(a_side *side, a_unit *unit, int flag, int wakeocc);
 // Task executions in the current run pass: the pass clears it, task
 // execution counts it, the machine players read it.
 extern int taskexecs;
-// One step of the unit's plan; answers the plan executions made (for now
-// one run of the current task: 1, or 0 with an empty agenda).
+// One step of the unit's plan by its plan type; answers 1 when a step ran
+// (or the unit went into reserve for running too often that turn), 0 for a
+// unit not in play or incomplete, asleep or in reserve.
 int execute_plan(a_unit *unit);
 // With add 0, 1 when a standing order of the unit's side matches the unit;
 // with add 1 the order's task also goes to the front of its agenda.  The

@@ -469,12 +469,15 @@ TEST_F(TaskExecTest, CountersStopAtTheirSixteenBitTop)
     EXPECT_EQ(hiker->plan->last_task.execnum, 32767);
 }
 
-// Until the plan code replaces it, a plan step runs the current task once
-// and answers 1, or 0 with nothing to do.
+// A Passive plan step runs the current task once; with nothing to do it
+// runs no task and leaves the plan waiting for tasks.  A unit without a
+// plan is refused.
 TEST_F(TaskExecTest, PlanStepRunsTheCurrentTaskOnce)
 {
-    EXPECT_EQ(execute_plan(hiker), 0);
+    ASSERT_EQ(hiker->plan->type, PLAN_PASSIVE);
+    EXPECT_EQ(execute_plan(hiker), 1);
     EXPECT_EQ(taskexecs, 0);
+    EXPECT_EQ(hiker->plan->waitingfortasks, 1);
     a_task *task = boarding();
     give(hiker, task);
     EXPECT_EQ(execute_plan(hiker), 1);

@@ -148,9 +148,13 @@ TEST_F(TurnsTest, BudgetAppliesToEachSide)
     EXPECT_EQ(bc->x, 6);
     EXPECT_EQ(side_n(1)->last_unit, rs);
     EXPECT_EQ(side_n(1)->last_unit_index, 0);
-    EXPECT_EQ(run_game(1), 2);
+    // The scouts' two actions, and a plan step each for the soldiers, who
+    // have action points left and nothing to do, so wait for tasks.
+    EXPECT_EQ(run_game(1), 4);
     EXPECT_EQ(rc->x, 5);
     EXPECT_EQ(bc->x, 7);
+    EXPECT_EQ(rs->plan->waitingfortasks, 1);
+    EXPECT_EQ(bs->plan->waitingfortasks, 1);
 }
 
 TEST_F(TurnsTest, SweepResumesAtTheRememberedUnitExceptInANetworkedGame)
