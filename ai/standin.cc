@@ -92,17 +92,6 @@ void assign_to_explorer_construction(a_side *, a_unit *) {}
 void assign_to_offense_support(a_side *, a_unit *) {}
 void assign_to_colonization_support(a_side *, a_unit *) {}
 void assign_to_defense_support(a_side *, a_unit *) {}
-int preferred_build_type(a_side *, a_unit *, int) { return -1; }
-int build_depot_for_self(a_side *, a_unit *) { return 0; }
-int can_develop_on(int, int) { return 0; }
-int needs_develop(a_side *, int) { return 0; }
-int assign_to_develop_on(a_side *, a_unit *, int) { return 0; }
-int desired_direction_impassable(a_unit *, int, int) { return 0; }
-int could_be_ferried(a_unit *, int, int) { return 0; }
-int blocked_by_enemy(a_unit *, int, int, int) { return 0; }
-int attack_blockage(a_side *, a_unit *, int, int, int) { return 0; }
-int accelerator(int, int) { return 0; }
-int accelerable(int) { return 0; }
 
 // Replaced by the general machine player's theaters, reviews and decisions.
 a_theater *theater_at(a_side *, int, int) { return nullptr; }

@@ -99,6 +99,8 @@ const a_reset_row reset_table[] = {
     {"plan records", reset_plan_records},
     {"actions", reset_actions},
     {"ai", reset_ai},
+    {"build choice", reset_build_choice},
+    {"blocked movement", reset_blocked},
     {"ui", reset_ui},
     {"units", reset_units},
     {"unit death", reset_unit_death},
