@@ -168,6 +168,8 @@ int good_colony_site(int x, int y);
 // Turns for the unit to build one of the type, -1 when it cannot.
 int est_completion_time(a_unit *unit, int u);
 int build_turns(int builder_type, int u);
+// The colony-site test's scratch sums as at process start.
+void reset_explore();
 
 // One step of each plan type.
 void execute_passive_plan(a_unit *unit);

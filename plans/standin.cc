@@ -33,18 +33,3 @@ int victim_sidenum = 0;
 int victim_occstatus = 0;
 int victim_flags = 0;
 int victim_dmgtypes = 0;
-
-// Replaced by exploration, colony sites and the builders' support: nothing
-// is ever given yet.
-int search_for_exploration_cell(a_unit *, int) { return 0; }
-int exploration_cell_here(int, int) { return 0; }
-int seen_passable_neighbour(int, int, a_side *, int) { return 0; }
-void walk_randomly(a_unit *) {}
-int follow_occupant_wishes(a_unit *) { return 0; }
-int build_base_for_self(a_unit *) { return 0; }
-void plan_offense(a_unit *) {}
-void plan_colonize(a_unit *) {}
-void plan_explorer(a_unit *) {}
-int good_colony_site(int, int) { return 0; }
-int est_completion_time(a_unit *, int) { return -1; }
-int build_turns(int, int) { return -1; }

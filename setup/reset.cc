@@ -96,6 +96,7 @@ const a_reset_row reset_table[] = {
     {"plans", reset_plans},
     {"build tasks", reset_build_tasks},
     {"service tasks", reset_service_tasks},
+    {"exploration", reset_explore},
     {"plan records", reset_plan_records},
     {"actions", reset_actions},
     {"ai", reset_ai},

@@ -1,0 +1,303 @@
+// Where explorers go, random walks, transports that follow their
+// occupants, what builders build for themselves and in support of the
+// side's efforts, colony sites, and how long a build takes.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ai/ai.h"
+#include "core/generic.h"
+#include "core/tables.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "plans/plan.h"
+#include "plans/plans.h"
+#include "plans/task.h"
+#include "rules/rules.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/view.h"
+#include "world/world.h"
+
+namespace {
+
+// Redraws of a random walk's direction before it gives up.
+constexpr int WALK_REDRAWS = 500;
+
+// The colony-site test's per-material production sums, one per material
+// type, made on its first use and kept.
+std::vector<int64_t> site_production;
+
+// The cell-user layer's test and the sums' target while a site's cells
+// are walked.
+void add_cell_production(int x, int y)
+{
+    if (!inside_area(x, y))
+        return;
+    if (area.user != nullptr && user_at(x, y) != 0)
+        return;
+    for (int m = 0; m < nummtypes; ++m)
+        site_production[m] += production_at(x, y, m);
+}
+
+bool valid_type(int u) { return u >= 0 && u < numutypes; }
+
+bool side_may_build_now(const a_side *side, int t)
+{
+    return side == nullptr || side->canbuild == nullptr || side->canbuild[t] != 0;
+}
+
+// The texts of one builder-support operation.
+struct a_support_texts {
+    int (*worth)(int u);
+    const char *resume;
+    const char *support;
+    const char *replan;
+};
+
+// Goes on with an incomplete unit the builder could work on; else pushes a
+// build task for one of the types it can build whose worth is above 0,
+// drawn at random; else replans.
+void support_by_building(a_unit *unit, const a_support_texts &texts)
+{
+    if (unit == nullptr || !valid_type(unit->type))
+        return;
+    if (a_unit *incomplete = incomplete_build_target(unit)) {
+        if (DebugM)
+            debugm_printf(texts.resume, unit_desig(unit), unit_desig(incomplete));
+        resume_build_task(unit, incomplete, 1, 0, 0);
+        return;
+    }
+    int n = 0;
+    for (int t = 0; t < numutypes; ++t)
+        if (unit_can_build_type(unit, t) && texts.worth(t) > 0)
+            tmp_u_array[n++] = t;
+    if (n > 0) {
+        // Read before the task goes on: making it may reuse the array.
+        const int t = tmp_u_array[xrandom(n)];
+        if (DebugM)
+            debugm_printf(texts.support, unit_desig(unit), u_type_name(t));
+        push_build_task(unit, t, 1, 0, 0);
+        return;
+    }
+    force_replan(unit);
+    if (DebugM)
+        debugm_printf(texts.replan, unit_desig(unit));
+}
+
+int offensive_worth(int u) { return u_offensive_worth(u); }
+int colonizer_worth(int u) { return u_colonizer_worth(u); }
+int explorer_worth(int u) { return u_explorer_worth(u); }
+
+}  // namespace
+
+int search_for_exploration_cell(a_unit *unit, int range)
+{
+    if (g_see_all() || g_terrain_seen())
+        return 0;
+    if (unit == nullptr || !valid_type(unit->type))
+        return 0;
+    tmpunit = unit;
+    tmpside = unit->side;
+    if (DebugM)
+        debugm_printf("%s searching within %d for cell to explore -", unit_desig(unit), range);
+    int x = 0, y = 0;
+    if (search_around(unit->x, unit->y, range, exploration_cell_here, &x, &y, 1)) {
+        // Ends the line begun above before the new task writes its own.
+        if (DebugM)
+            debugm_printf("found one at %d,%d\n", x, y);
+        set_move_to_task(unit, x, y, 1);
+        return 1;
+    }
+    if (DebugM)
+        debugm_printf("found nothing\n");
+    return 0;
+}
+
+int exploration_cell_here(int x, int y)
+{
+    if (tmpunit == nullptr)
+        return 0;
+    return inside_area(x, y) && !side_knows_terrain(tmpside, x, y)
+           && seen_passable_neighbour(x, y, tmpside, tmpunit->type);
+}
+
+int seen_passable_neighbour(int x, int y, a_side *side, int u)
+{
+    if (!inside_area(x, y) || !valid_type(u))
+        return 0;
+    for (int dir = 0; dir < NUMDIRS; ++dir) {
+        int nx = 0, ny = 0;
+        if (interior_point_in_dir(x, y, dir, &nx, &ny) && side_knows_terrain(side, nx, ny)
+            && !terrain_always_impassable(u, terrain_at(nx, ny)))
+            return 1;
+    }
+    return 0;
+}
+
+void walk_randomly(a_unit *unit)
+{
+    if (unit == nullptr)
+        return;
+    int nx = 0, ny = 0;
+    int dir = xrandom(NUMDIRS);
+    for (int redraws = 0; !interior_point_in_dir(unit->x, unit->y, dir, &nx, &ny); ++redraws) {
+        if (redraws == WALK_REDRAWS) {
+            run_warning("something is wrong");
+            return;
+        }
+        dir = xrandom(NUMDIRS);
+    }
+    set_move_to_task(unit, nx, ny, 0);
+}
+
+int follow_occupant_wishes(a_unit *transport)
+{
+    if (transport == nullptr)
+        return 0;
+    for (a_unit *occ = transport->occupant; occ != nullptr; occ = occ->nexthere) {
+        a_plan *plan = occ->plan;
+        if (plan == nullptr)
+            continue;
+        a_goal *goal = plan->goal;
+        if (goal != nullptr && goal->type == GOAL_VICINITY_IS_HELD
+            && distance(transport->x, transport->y, goal->args[0], goal->args[1]) > goal->args[2]) {
+            set_move_to_task(transport, goal->args[0], goal->args[1],
+                             std::max(goal->args[2] / 2, 1));
+            if (DebugM) {
+                std::string who = unit_desig(transport);
+                debugm_printf("%s will go where occupant %s wants to go (goal %s)\n", who.c_str(),
+                              unit_desig(occ), goal_desig(goal));
+            }
+            return 1;
+        }
+        for (a_task *task = plan->tasks; task != nullptr; task = task->next) {
+            if (task->type != TASK_MOVE_TO && task->type != TASK_HIT_UNIT)
+                continue;
+            const int x = task->args[0], y = task->args[1];
+            if ((x == transport->x && y == transport->y)
+                || distance(transport->x, transport->y, x, y) <= 1)
+                continue;
+            // The text is made before the transport's own agenda changes.
+            std::string why;
+            if (DebugM)
+                why = task_desig(task);
+            set_move_to_task(transport, x, y, 1);
+            if (DebugM) {
+                std::string who = unit_desig(transport);
+                debugm_printf("%s will go where occupant %s wants to go (task %s)\n", who.c_str(),
+                              unit_desig(occ), why.c_str());
+            }
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int build_base_for_self(a_unit *unit)
+{
+    if (unit == nullptr || !valid_type(unit->type))
+        return 0;
+    const int ut = unit->type;
+    for (int t = 0; t < numutypes; ++t) {
+        if (uu_acp_to_create(ut, t) <= 0)
+            continue;
+        const bool complete_at_once =
+            uu_creation_cp(ut, t) >= u_cp(t) && side_may_build_now(unit->side, t);
+        if (!complete_at_once && uu_acp_to_build(ut, t) <= 0)
+            continue;
+        if (DebugM)
+            debugm_printf("%s building %s as a base for itself\n", unit_desig(unit),
+                          u_type_name(t));
+        set_build_task(unit, t, 1, 0, 0);
+        return 1;
+    }
+    return 0;
+}
+
+void plan_offense(a_unit *unit)
+{
+    support_by_building(unit, {offensive_worth, "plan_offense: %s resumes building %s.\n",
+                               "%s supporting offense by building %s\n",
+                               "%s cannot build attackers, replanning.\n"});
+}
+
+void plan_colonize(a_unit *unit)
+{
+    support_by_building(unit, {colonizer_worth, "plan_colonize: %s resumes building %s.\n",
+                               "%s supporting colonization by building %s\n",
+                               "%s cannot build colonizers, replanning.\n"});
+}
+
+void plan_explorer(a_unit *unit)
+{
+    support_by_building(unit, {explorer_worth, "plan_explorer: %s resumes building %s.\n",
+                               "%s supporting exploration by building %s\n",
+                               "%s cannot build explorers, replanning.\n"});
+}
+
+int good_colony_site(int x, int y)
+{
+    const size_t materials = static_cast<size_t>(std::max<int>(nummtypes, 0));
+    if (site_production.size() != materials)
+        site_production.assign(materials, 0);
+    const int separation = g_ai_advanced_unit_separation();
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+        if (valid_type(unit->type) && u_advanced(unit->type)
+            && distance(x, y, unit->x, unit->y) < separation)
+            return 0;
+    for (int t = 0; t < numutypes; ++t) {
+        if (!u_advanced(t))
+            continue;
+        std::fill(site_production.begin(), site_production.end(), 0);
+        apply_to_area(x, y, u_reach(t), add_cell_production);
+        int64_t s = 32767;
+        for (int m = 0; m < nummtypes; ++m) {
+            const int per_size = um_consumption_per_size(t, m);
+            if (per_size > 0)
+                s = std::min(s, site_production[m] / per_size);
+        }
+        if (s < u_minimal_size_goal(t))
+            return 0;
+    }
+    return 1;
+}
+
+int build_turns(int builder_type, int u)
+{
+    if (!valid_type(builder_type) || !valid_type(u))
+        return -1;
+    const int64_t acp = u_acp(builder_type);
+    const int64_t per_build = uu_cp_per_build(builder_type, u);
+    if (acp == 0 || per_build == 0)
+        return -1;
+    const int64_t left = int64_t{u_cp(u)} - uu_creation_cp(builder_type, u);
+    return static_cast<int>(left / (acp * per_build));
+}
+
+int est_completion_time(a_unit *unit, int u)
+{
+    if (unit == nullptr || !valid_type(unit->type) || !valid_type(u))
+        return -1;
+    const int ut = unit->type;
+    if (uu_acp_to_create(ut, u) <= 0)
+        return -1;
+    const int64_t tooling = unit->tooling != nullptr ? unit->tooling[u] : 0;
+    const int64_t needed = uu_tp_to_build(ut, u);
+    int64_t tooling_turns = 0;
+    if (tooling < needed) {
+        const int64_t acp_to_toolup = uu_acp_to_toolup(ut, u);
+        const int64_t per_toolup = uu_tp_per_toolup(ut, u);
+        const int64_t acp = u_acp(ut);
+        if (acp_to_toolup < 1 || per_toolup <= 0 || acp <= 0)
+            return -1;
+        tooling_turns = acp_to_toolup * (needed - tooling) / (acp * per_toolup);
+    }
+    const int b = build_turns(ut, u);
+    if (b == -1)
+        return -1;
+    return saturated<int32_t>(tooling_turns + b);
+}
+
+void reset_explore() { std::vector<int64_t>().swap(site_production); }
