@@ -467,9 +467,12 @@ TEST_F(BuildChoiceTest, UnfinishedOccupantsAreFinishedOnACoinFlip)
             ++taken[2];
         }
     }
-    // All three outcomes happen over the seeds.
+    // All three outcomes happen over the seeds, the first occupant about
+    // half of the time.
     for (int n : taken)
         EXPECT_GT(n, 0);
+    EXPECT_GT(taken[0], 15);
+    EXPECT_LT(taken[0], 45);
 }
 
 TEST_F(BuildChoiceTest, UnfinishedOccupantOfAWeightlessTypeIsPassedOver)
