@@ -125,3 +125,8 @@ int mplayer_adjust_plan(a_side *side, a_unit *unit);
 void mplayer_react_to_task_result(a_side *side, a_unit *unit, a_task *task, int outcome);
 void mplayer_finish_movement(a_side *side);
 a_unit *find_transport_for(a_unit *unit, int faster_only);
+
+// The theaters' and the strength estimates' working state as at process
+// start.
+void reset_theaters();
+void reset_strength();

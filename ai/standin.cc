@@ -61,7 +61,6 @@ int numaitypes = 0;
 int local_ai_count = -1;
 int game_class = 0;
 int bhw_max = 0;
-void register_mplayer(a_ai_op *) {}
 void register_iplayer(a_ai_op *) {}
 const char *ai_type_name(int) { return nullptr; }
 const char *ai_type_help(int) { return nullptr; }
@@ -94,7 +93,6 @@ void assign_to_colonization_support(a_side *, a_unit *) {}
 void assign_to_defense_support(a_side *, a_unit *) {}
 
 // Replaced by the general machine player's theaters, reviews and decisions.
-a_theater *theater_at(a_side *, int, int) { return nullptr; }
 void review_unit_plans(a_side *) {}
 void mplayer_decide_plan(a_side *, a_unit *) {}
 int mplayer_adjust_plan(a_side *, a_unit *) { return 1; }

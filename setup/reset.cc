@@ -11,6 +11,7 @@
 #include "setup/init.h"
 
 #include "ai/ai.h"
+#include "ai/mplayer.h"
 #include "core/frontend.h"
 #include "core/generic.h"
 #include "core/hooks.h"
@@ -102,6 +103,8 @@ const a_reset_row reset_table[] = {
     {"ai", reset_ai},
     {"build choice", reset_build_choice},
     {"blocked movement", reset_blocked},
+    {"theaters", reset_theaters},
+    {"strength estimates", reset_strength},
     {"ui", reset_ui},
     {"units", reset_units},
     {"unit death", reset_unit_death},

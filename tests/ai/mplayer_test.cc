@@ -1,0 +1,309 @@
+// The general machine player's strategy: the goals read from the
+// scorekeepers, the decision whether to win, the turn start, the review of
+// trust, the need to explore and the operation table.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/frontend.h"
+#include "tests/ai/mplayer_support.h"
+#include "world/score.h"
+
+namespace movetest {
+namespace {
+
+class StrategyTest : public MplayerTest {
+  protected:
+    // The side's goals as "type tf side args" texts.
+    std::vector<std::string> goals(a_side *side)
+    {
+        std::vector<std::string> out;
+        a_strategy *s = side_strategy(side);
+        for (int i = 0; i < s->numgoals; ++i) {
+            const a_goal *g = s->goals[i];
+            std::string text = std::string(goaldefns[g->type].name) + " " + std::to_string(g->tf)
+                               + " s" + std::to_string(side_number(g->side));
+            for (int a = 0; a < static_cast<int>(strlen(goaldefns[g->type].argtypes)); ++a)
+                text += " " + std::to_string(g->args[a]);
+            out.push_back(text);
+        }
+        return out;
+    }
+    static int progress_calls(int sidenum)
+    {
+        int n = 0;
+        for (const auto &c : headless::calls())
+            n += c.name == "update_all_progress_displays" && c.args.size() == 1
+                 && c.args[0] == sidenum;
+        return n;
+    }
+};
+
+TEST_F(StrategyTest, LastSideWinsGivesTheGoals)
+{
+    load("mplayer-field");
+    reds = side_n(1);
+    blues = side_n(2);
+    indepside->ingame = 1;
+    // Eleven valuable units, then one worth nothing.
+    for (int i = 0; i < 11; ++i)
+        place(utype("trooper"), reds, 10 + i, 20);
+    place(utype("boulder"), reds, 10, 22);
+    create_strategy(reds);
+    strategy = side_strategy(reds);
+    EXPECT_EQ(strategy->trytowin, 1);
+    EXPECT_EQ(strategy->analyzegame, 0);
+    EXPECT_EQ(strategy->report_not_understood, 0);
+    EXPECT_EQ(reds->willingtosave, 1);
+    std::vector<std::string> want = {"won-game 1 s1", "won-game 0 s0", "won-game 0 s2"};
+    // The first ten valuable units in the side's list.
+    std::vector<a_unit *> units = pelko_test::side_units(reds);
+    int held = 0;
+    for (a_unit *u : units) {
+        if (u->type != utype("trooper") || held == 10)
+            continue;
+        want.push_back("vicinity-is-held 1 s1 " + std::to_string(u->x) + " " + std::to_string(u->y)
+                       + " 2 2");
+        ++held;
+    }
+    ASSERT_EQ(held, 10);
+    for (const char *g : {"world-is-known 1 s1", "positions-known 1 s1 0",
+                          "positions-known 1 s1 2", "positions-known 1 s1 0"})
+        want.push_back(g);
+    EXPECT_EQ(goals(reds), want);
+    EXPECT_EQ(find_goal(reds, GOAL_POSITIONS_KNOWN), strategy->goals[14]);
+    EXPECT_EQ(find_goal(reds, GOAL_HAS_UNIT_TYPE), nullptr);
+    // Won-game is not yet true for the side; the world is known when seen.
+    EXPECT_EQ(find_unsatisfied_goal(reds, GOAL_WON_GAME), strategy->goals[0]);
+
+    // A side that sees all, trusting the other side, gets neither the
+    // knowledge goals nor one against that side; the independents remain.
+    TearDown();
+    load("mplayer-field");
+    reds = side_n(1);
+    reds->see_all = 1;
+    set_trust(reds, side_n(2), 1);
+    create_strategy(reds);
+    EXPECT_EQ(goals(reds), (std::vector<std::string>{"won-game 1 s1", "won-game 0 s0"}));
+}
+
+TEST_F(StrategyTest, FifteenSidesOverflowTheGoals)
+{
+    load("mplayer-crowd");
+    a_side *first = side_n(1);
+    place(utype("trooper"), first, 10, 10);
+    std::string debug =
+        pelko_test::debug_output(dmfp, DebugM, [&] { create_strategy(first); });
+    a_strategy *s = side_strategy(first);
+    EXPECT_EQ(s->numgoals, MAXGOALS);
+    EXPECT_NE(debug.find("has no room for <goal"), std::string::npos) << debug;
+    EXPECT_NE(debug.find("added <goal"), std::string::npos);
+    // The last kept goals are the first positions-known ones; the rest were
+    // released (a leak would show under the sanitizer).
+    EXPECT_EQ(s->goals[MAXGOALS - 1]->type, GOAL_POSITIONS_KNOWN);
+    const int added = static_cast<int>(std::count(debug.begin(), debug.end(), '\n'));
+    EXPECT_GT(added, MAXGOALS);
+}
+
+TEST_F(StrategyTest, WillingnessToSaveAndToDraw)
+{
+    struct Case {
+        const char *what;
+        bool keeper_applies;
+        int trytowin;
+        size_t goals;
+    };
+    for (const Case &c : std::vector<Case>{{"keeper applies", true, 1, 3},
+                                           {"no keeper for the side", false, 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        load("mplayer-field");
+        reds = side_n(1);
+        reds->see_all = 1;  // keeps the goals to the won-game ones
+        reds->willingtosave = 0;
+        if (!c.keeper_applies)
+            for (a_scorekeeper *k = scorekeepers; k != nullptr; k = k->next)
+                k->whomask = side_bit(2);
+        std::string debug = pelko_test::debug_output(dmfp, DebugM, [&] { create_strategy(reds); });
+        a_strategy *s = side_strategy(reds);
+        EXPECT_EQ(s->trytowin, c.trytowin);
+        EXPECT_EQ(goals(reds).size(), c.goals);
+        EXPECT_EQ(reds->willingtosave, 1);
+        EXPECT_NE(debug.find(c.trytowin ? "will try to win this game\n"
+                                        : "will try to have fun in this game\n"),
+                  std::string::npos)
+            << debug;
+        // Nothing changes until the game is to be analysed again.
+        s->trytowin = 7;
+        decide_whether_to_win(reds);
+        EXPECT_EQ(s->trytowin, 7);
+    }
+}
+
+TEST_F(StrategyTest, ScoringNotUnderstoodIsReportedAtTheTurnStart)
+{
+    start();
+    place(utype("trooper"), reds, 20, 20);
+    a_scorekeeper *odd = create_scorekeeper();
+    odd->whomask = ALLSIDES;
+    odd->body = read_form_from_string("(if (> turn 5) win)", nullptr, nullptr,
+                                      static_cast<const char **>(nullptr));
+    scorekeepers->next = odd;
+    pelko_test::give_display(blues);
+    std::string debug = pelko_test::debug_output(dmfp, DebugM, [&] { create_strategy(reds); });
+    strategy = side_strategy(reds);
+    EXPECT_EQ(strategy->report_not_understood, 1);
+    EXPECT_NE(debug.find("AI doesn't understand scoring in this game!"), std::string::npos);
+    headless::clear();
+    mplayer_init_turn(reds);
+    EXPECT_EQ(strategy->report_not_understood, 0);
+    std::vector<std::string> notices = pelko_test::notice_texts_of(blues);
+    const std::string want = std::string(short_side_title(reds))
+                             + " AI doesn't understand scoring in this game!";
+    EXPECT_NE(std::find(notices.begin(), notices.end(), want), notices.end());
+    headless::clear();
+    mplayer_init_turn(reds);
+    notices = pelko_test::notice_texts_of(blues);
+    EXPECT_EQ(std::find(notices.begin(), notices.end(), want), notices.end());
+}
+
+// The turn start in order: the progress display, the debug lines, the
+// theaters reviewed, the strategy updated, the display cleared.
+TEST_F(StrategyTest, TurnStartInOrder)
+{
+    load("mplayer-field");
+    reds = side_n(1);
+    place(utype("trooper"), reds, 20, 20);
+    reds->startx = reds->starty = 20;
+    headless::clear();
+    std::string debug = pelko_test::debug_output(dmfp, DebugM, [&] { mplayer_init_turn(reds); });
+    // The record was missing and was made; the theaters exist now.
+    strategy = side_strategy(reds);
+    ASSERT_NE(strategy, nullptr);
+    EXPECT_NE(strategy->theaters, nullptr);
+    EXPECT_EQ(progress_calls(1), 2);
+    std::vector<size_t> at;
+    for (const char *line : {"mplayer init turn\n", "will try to win", "theater \"Home Front\"",
+                             "updating strategy\n", "mplayer init turn done\n"}) {
+        at.push_back(debug.find(line));
+        EXPECT_NE(at.back(), std::string::npos) << line << "\n" << debug;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << debug;
+    std::vector<std::string> names;
+    for (const auto &c : headless::calls())
+        if (c.name == "update_all_progress_displays")
+            names.push_back(c.name);
+    EXPECT_EQ(names.size(), 2u);
+}
+
+TEST_F(StrategyTest, TurnStartDoesNothingWhenItMayNot)
+{
+    struct Case {
+        const char *what;
+        bool ingame, units, compromised, debug;
+        int calls;
+    };
+    for (const Case &c : std::vector<Case>{{"plays", true, true, false, false, 2},
+                                           {"out of the game", false, true, false, false, 0},
+                                           {"no units", true, false, false, false, 0},
+                                           {"designer took over", true, true, true, false, 0},
+                                           {"designer, debugging", true, true, true, true, 2}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        load("mplayer-field");
+        reds = side_n(1);
+        reds->ingame = c.ingame ? 1 : 0;
+        if (c.units)
+            place(utype("trooper"), reds, 20, 20);
+        compromised = c.compromised ? 1 : 0;
+        headless::clear();
+        if (c.debug)
+            pelko_test::debug_output(dmfp, DebugM, [&] { mplayer_init_turn(reds); });
+        else
+            mplayer_init_turn(reds);
+        EXPECT_EQ(progress_calls(1), c.calls);
+        EXPECT_EQ(side_strategy(reds) != nullptr, c.calls > 0);
+        compromised = 0;
+    }
+}
+
+TEST_F(StrategyTest, TrustNotReturnedIsWithdrawn)
+{
+    start();
+    set_trust(reds, blues, 1);
+    set_trust(blues, reds, 0);
+    review_trust_and_resignation(reds);
+    EXPECT_EQ(trusted_side(reds, blues), 0);
+    // Trust that is returned stays.
+    set_trust(reds, blues, 1);
+    set_trust(blues, reds, 1);
+    review_trust_and_resignation(reds);
+    EXPECT_EQ(trusted_side(reds, blues), 1);
+}
+
+TEST_F(StrategyTest, ExploringNeededDraws)
+{
+    load("mplayer-crowd");
+    a_side *first = side_n(1);
+    create_strategy(first);
+    a_strategy *s = side_strategy(first);
+    struct Case {
+        const char *what;
+        int contacted, homes;  // the first sides 2.. marked
+        int draws, low, high;  // answers of 1 over 200 seeds within [low, high]
+    };
+    for (const Case &c : std::vector<Case>{{"nobody contacted", 0, 0, 0, 200, 200},
+                                           {"no home found", 3, 0, 1, 70, 130},
+                                           {"some homes found", 3, 2, 1, 5, 40},
+                                           {"every home found", 14, 14, 0, 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        for (int n = 0; n <= MAXSIDES; ++n) {
+            s->contacted[n] = n >= 2 && n < 2 + c.contacted;
+            s->homefound[n] = n >= 2 && n < 2 + c.homes;
+        }
+        // Side 0 and the side itself never count.
+        s->contacted[0] = s->contacted[1] = s->homefound[0] = s->homefound[1] = 1;
+        int ones = 0;
+        for (int seed = 1; seed <= 200; ++seed) {
+            init_xrandom(seed);
+            const uint64_t before = random_draws;
+            ones += exploring_needed(first);
+            ASSERT_EQ(random_draws - before, static_cast<uint64_t>(c.draws));
+        }
+        EXPECT_GE(ones, c.low);
+        EXPECT_LE(ones, c.high);
+    }
+}
+
+TEST_F(StrategyTest, OperationTable)
+{
+    start();
+    place(utype("trooper"), reds, 20, 20);
+    reds->startx = reds->starty = 20;
+    a_ai_op op{};
+    register_mplayer(&op);
+    EXPECT_STREQ(op.name, "mplayer");
+    EXPECT_STREQ(op.help, "general AI that can play any game");
+    EXPECT_EQ(op.test_compat, nullptr);
+    for (bool present : {op.init != nullptr, op.init_turn != nullptr, op.decide_plan != nullptr,
+                         op.react_to_task_result != nullptr, op.react_to_new_side != nullptr,
+                         op.adjust_plan != nullptr, op.finish_movement != nullptr,
+                         op.save_state != nullptr, op.theater_at != nullptr,
+                         op.at_desig != nullptr})
+        EXPECT_TRUE(present);
+    a_unit *unit = unit_at(20, 20);
+    EXPECT_EQ(op.adjust_plan(reds, unit), 1);
+    review_theaters(reds);
+    EXPECT_EQ(op.theater_at(reds, 20, 20), strategy->homefront->id);
+    EXPECT_STREQ(op.at_desig(reds, 20, 20), "Home Front");
+    // Init makes the record, estimates and decides.
+    free_strategy(reds);
+    op.init(reds);
+    ASSERT_NE(side_strategy(reds), nullptr);
+    EXPECT_EQ(side_strategy(reds)->initial_done, 1);
+    EXPECT_EQ(side_strategy(reds)->points[1], 2);
+    EXPECT_EQ(side_strategy(reds)->trytowin, 1);
+}
+
+}  // namespace
+}  // namespace movetest
