@@ -6,7 +6,6 @@
 // development decisions.
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -117,22 +116,18 @@ class BuildChoiceTest : public movetest::RulesTest {
         return debug.substr(at, debug.find(')', at) - at);
     }
 
-    // A theater of the reds' strategy with the waiting and assigned counts
-    // given by type.
+    // A theater of the reds' strategy (made when they have none) with the
+    // waiting and assigned counts given by type.
     a_theater *theater(std::map<int, int> waiting_by_type, std::map<int, int> assigned_by_type)
     {
-        if (reds->ai == nullptr)
-            reds->ai = reinterpret_cast<a_ai *>(calloc(1, sizeof(a_strategy)));
-        a_strategy *strategy = side_strategy(reds);
-        auto *th = static_cast<a_theater *>(calloc(1, sizeof(a_theater)));
-        th->units_waiting = static_cast<int16_t *>(calloc(numutypes, sizeof(int16_t)));
-        th->units_assigned = static_cast<int16_t *>(calloc(numutypes, sizeof(int16_t)));
+        if (side_strategy(reds) == nullptr)
+            create_strategy(reds);
+        a_theater *th = create_theater(reds);
+        EXPECT_NE(th, nullptr);
         for (auto [u, n] : waiting_by_type)
             th->units_waiting[u] = static_cast<int16_t>(n);
         for (auto [u, n] : assigned_by_type)
             th->units_assigned[u] = static_cast<int16_t>(n);
-        th->next = strategy->theaters;
-        strategy->theaters = th;
         return th;
     }
 
