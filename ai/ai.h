@@ -224,6 +224,13 @@ int blocked_by_enemy(a_unit *unit, int x, int y, int strict);
 int attack_blockage(a_side *side, a_unit *unit, int x, int y, int strict);
 int accelerator(int c, int t);
 int accelerable(int t);
+// Type u has room for type t: room reserved for t, or t fits its shared
+// capacity.
+int type_could_carry(int u, int t);
+// The build choice's scratch and the cache of accelerable types as at
+// process start.
+void reset_build_choice();
+void reset_blocked();
 
 // The largest basic hit worth over all pairs of types.
 extern int bhw_max;

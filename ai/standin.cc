@@ -35,18 +35,6 @@ void register_from_row(a_ai_op *op, const char *name)
 
 void register_iplayer(a_ai_op *op) { register_from_row(op, "iplayer"); }
 
-int preferred_build_type(a_side *, a_unit *, int) { return -1; }
-int build_depot_for_self(a_side *, a_unit *) { return 0; }
-int can_develop_on(int, int) { return 0; }
-int needs_develop(a_side *, int) { return 0; }
-int assign_to_develop_on(a_side *, a_unit *, int) { return 0; }
-int desired_direction_impassable(a_unit *, int, int) { return 0; }
-int could_be_ferried(a_unit *, int, int) { return 0; }
-int blocked_by_enemy(a_unit *, int, int, int) { return 0; }
-int attack_blockage(a_side *, a_unit *, int, int, int) { return 0; }
-int accelerator(int, int) { return 0; }
-int accelerable(int) { return 0; }
-
 void review_unit_plans(a_side *) {}
 void mplayer_decide_plan(a_side *, a_unit *) {}
 int mplayer_adjust_plan(a_side *, a_unit *) { return 1; }

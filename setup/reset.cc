@@ -105,6 +105,8 @@ const a_reset_row reset_table[] = {
     {"unit-type worths", reset_worths},
     {"machine players", reset_ai_driver},
     {"roles", reset_roles},
+    {"build choice", reset_build_choice},
+    {"blocked movement", reset_blocked},
     {"theaters", reset_theaters},
     {"strength estimates", reset_strength},
     {"ui", reset_ui},
