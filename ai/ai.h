@@ -58,15 +58,18 @@ int goal_truth(a_side *side, a_goal *goal);
 // longer texts are cut at 254 characters.  A type outside the table reads
 // "?TYPE" with no arguments.
 const char *goal_desig(a_goal *goal);
-// Saves a side's machine-player state (for now nothing).
-void ai_save_state(a_side *side);
-// Hands a message to a side's machine player (for now it is dropped).
+// Stores the state of the side's machine player of this copy in its
+// ai-data under its player's type name, and answers the ai-data (nil when
+// there is no state and no ai-data).
+a_obj *ai_save_state(a_side *side);
+// The side's machine player of this copy answers a chat message: "Loser!"
+// to one containing "idiot", "Idiot!" to one containing "loser", "Eh?" to
+// any other; never to "Eh?" itself nor to an ally.
 void ai_receive_message(a_side *side, a_side *sender, const char *text);
 // Computes what all machine players share (for now nothing).
 void ai_init_shared();
 
-// Tells a side's machine player that a new side joined the game (for now
-// nothing).
+// Tells a side's machine player that a new side joined the game.
 void ai_react_to_new_side(a_side *side, a_side *newside);
 
 // What the run pass asks of the machine players; their own step clears
@@ -81,37 +84,41 @@ extern int need_ai_for_new_side;
 extern int latest_action_x;
 extern int latest_action_y;
 
-// Makes the table of machine-player types ready at start-up (for now
-// nothing).
+// Makes the table of machine-player types at start-up: each row of
+// ai/aitype.def registers its type, from index 1.
 void init_ai_types();
 
-// One row of the machine-player types.
+struct a_ai_op;
+
+// One row of the machine-player types: its name, help and the function
+// that fills its record.
 struct an_aitype_row {
     const char *name;
     const char *help;
+    void (*register_type)(a_ai_op *op);
 };
 
 // Number of machine-player types, one per row of ai/aitype.def; the table
 // has one more row, all null.
 constexpr int NUMAITYPES = 0
-#define DEF_AITYPE(name, help) +1
+#define DEF_AITYPE(name, help, register_type) +1
 #include "ai/aitype.def"
 #undef DEF_AITYPE
     ;
 
 extern const an_aitype_row aitype_rows[NUMAITYPES + 1];
 
-// The position of the machine-player type of that name (1 for the first
-// row), 0 when there is none.
+// The index of the registered machine-player type of exactly that name
+// (1..numaitypes), 0 when there is none.
 int find_ai_type(const char *name);
-// The name of the type after the named one; the first type's for none, an
-// unknown name or the last one.
+// The name of the type after the named one: the first type's for none,
+// null for the last one or an unknown name.
 const char *next_ai_type_name(const char *name);
-// Starts the side's machine player from its player's type (for now
-// nothing).
+// Starts the side's machine player from its player's type: here, or as a
+// placeholder when the player lives on another copy.
 void init_ai(a_side *side);
 // Switches the side to the named machine player, or to human control with
-// none or an empty name (for now nothing).
+// none or an empty name; the side keeps its type index and ai-data.
 void set_side_ai(a_side *side, const char *name);
 
 // The machine-player types.  Each is a table of operations; a null
@@ -220,3 +227,6 @@ extern int bhw_max;
 
 // The designator buffer and the flags above as at process start.
 void reset_ai();
+// Gives back every side's machine-player state of this copy and its
+// placeholders, and empties the table of types, as at process start.
+void reset_ai_driver();

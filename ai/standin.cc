@@ -9,71 +9,38 @@
 #include "core/types.h"
 #include "core/util.h"
 
-// Replaced by the machine players' ai_save_state.
-void ai_save_state(a_side *) {}
-
-// Replaced by the machine players' ai_receive_message.
-void ai_receive_message(a_side *, a_side *, const char *) {}
-
 // Replaced by the machine players' ai_init_shared.
 void ai_init_shared() {}
 
-// Replaced by the machine players' ai_react_to_new_side.
-void ai_react_to_new_side(a_side *, a_side *) {}
+// The machine players themselves, until they are built: each fills its
+// row's name and help, and an init that gives the side an empty strategy
+// record; every other operation is left null, so the dispatchers do
+// nothing for them.
+namespace {
 
-int need_ai_init_turn = 0;
-int need_ai_planning = 0;
-int need_ai_finish_movement = 0;
-int need_ai_action_reaction = 0;
-int need_ai_for_new_side = 0;
-int latest_action_x = 0;
-int latest_action_y = 0;
-
-// Replaced by the machine players' own.
-void init_ai_types() {}
-
-const an_aitype_row aitype_rows[NUMAITYPES + 1] = {
-#define DEF_AITYPE(name, help) {name, help},
-#include "ai/aitype.def"
-#undef DEF_AITYPE
-    {nullptr, nullptr},
-};
-
-// Replaced by the machine players' table of types, registered from the same
-// rows.
-int find_ai_type(const char *name) { return find_row<aitype_rows>(name) + 1; }
-
-const char *next_ai_type_name(const char *name)
+void give_empty_strategy(a_side *side)
 {
-    int n = find_ai_type(name);
-    return aitype_rows[n > 0 && n < NUMAITYPES ? n : 0].name;
+    if (side != nullptr && side->ai == nullptr)
+        side->ai = static_cast<a_ai *>(calloc(1, sizeof(a_strategy)));
 }
 
-// Replaced by the machine players' own.
-void init_ai(a_side *) {}
-void set_side_ai(a_side *, const char *) {}
+void register_from_row(a_ai_op *op, const char *name)
+{
+    const int row = find_row<aitype_rows>(name);
+    if (row < 0)
+        return;
+    op->name = aitype_rows[row].name;
+    op->help = aitype_rows[row].help;
+    op->init = give_empty_strategy;
+}
 
-// Replaced by the registry of machine-player types, their dispatchers and
-// driver, the replanning checks, the roles, the build choice and the tests
-// of blocked movement.
-a_ai_op *aitypes = nullptr;
-int numaitypes = 0;
-int local_ai_count = -1;
-int game_class = 0;
+}  // namespace
+
+void register_iplayer(a_ai_op *op) { register_from_row(op, "iplayer"); }
+
+// Replaced by the replanning checks, the roles, the build choice and the
+// tests of blocked movement.
 int bhw_max = 0;
-void register_iplayer(a_ai_op *) {}
-const char *ai_type_name(int) { return nullptr; }
-const char *ai_type_help(int) { return nullptr; }
-void call_init_turn(a_side *) {}
-void call_decide_plan(a_side *, a_unit *) {}
-void call_react_to_task_result(a_side *, a_unit *, a_task *, int) {}
-int call_adjust_plan(a_side *, a_unit *) { return 0; }
-void call_finish_movement(a_side *) {}
-const char *ai_at_desig(a_side *, int, int) { return nullptr; }
-int run_local_ai(int, int) { return 0; }
-void try_to_draw(a_side *, int, const char *) {}
-void give_up(a_side *, const char *) {}
-int find_game_class() { return 0; }
 void update_unit_plans(a_side *) {}
 void update_unit_plans_randomly(a_side *) {}
 void review_unit_after_decision(a_side *, a_unit *) {}

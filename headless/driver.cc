@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "ai/ai.h"
 #include "core/generic.h"
 #include "turns/run.h"
 #include "world/history.h"
@@ -43,14 +44,18 @@ drive_result drive_game(const drive_options &options)
         bool moving = !beforestart && !at_turn_start && !endofgame;
         if (options.before_pass != nullptr)
             options.before_pass(options.context);
+        // The machine players think before every pass, as in the main loop.
+        run_local_ai(1, 20);
         int result = run_game(options.budget);
         ++out.passes;
         if (options.after_pass != nullptr)
             options.after_pass(options.context, result);
         if (moving && result <= 0 && options.finish_idle_sides && !at_turn_start) {
             for (a_side *side = sidelist; side != nullptr; side = side->next)
-                if (side->ingame && !side->finishedturn)
+                if (side->ingame && !side->finishedturn) {
                     finish_turn(side);
+                    ++out.idle_finishes;
+                }
         }
     }
     out.ended = endofgame != 0;

@@ -36,6 +36,8 @@ struct drive_result {
     int64_t passes = 0;
     bool capped = false;
     bool ended = false;
+    // Turns the driver ended for idle sides (one for each side each time).
+    int64_t idle_finishes = 0;
 };
 
 // Runs passes until a stop test holds.

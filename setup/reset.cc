@@ -102,6 +102,7 @@ const a_reset_row reset_table[] = {
     {"ai", reset_ai},
     {"theaters", reset_theaters},
     {"strength estimates", reset_strength},
+    {"machine players", reset_ai_driver},
     {"ui", reset_ui},
     {"units", reset_units},
     {"unit death", reset_unit_death},

@@ -294,13 +294,14 @@ TEST_F(Sides, MachinePlayersAreStartedWithProgress)
 
 TEST_F(Sides, MachinePlayerTypes)
 {
+    init_ai_types();
     EXPECT_EQ(find_ai_type("mplayer"), 1);
     EXPECT_EQ(find_ai_type("iplayer"), 2);
     EXPECT_EQ(find_ai_type("nobody"), 0);
     EXPECT_EQ(find_ai_type(nullptr), 0);
     EXPECT_STREQ(next_ai_type_name(nullptr), "mplayer");
     EXPECT_STREQ(next_ai_type_name("mplayer"), "iplayer");
-    EXPECT_STREQ(next_ai_type_name("iplayer"), "mplayer");
+    EXPECT_EQ(next_ai_type_name("iplayer"), nullptr);
 }
 
 TEST_F(Sides, AddSideAndPlayer)
