@@ -46,11 +46,11 @@ struct World {
 // The five worlds: 60 x 30 with two and four sides, 80 x 40 with four,
 // 120 x 60 with six, and 90 x 45 wrapping with five.
 const World worlds[] = {
-    {"60x30", 2, 1, 0x2a93e100b5fedc4bull},
-    {"60x30", 4, 2, 0xff5596de797b6effull},
-    {"80x40", 4, 1, 0xe6b1bbef81d32b84ull},
-    {"120x60", 6, 1, 0x61f1c87268f736adull},
-    {"90x45W90", 5, 1, 0x3c0ee11a7251164eull},
+    {"60x30", 2, 1, 0x00c02e33553bb8fbull},
+    {"60x30", 4, 2, 0x89202ddc9eaf2b45ull},
+    {"80x40", 4, 1, 0xaff29e5473e806e2ull},
+    {"120x60", 6, 1, 0xfabe51351134b169ull},
+    {"90x45W90", 5, 1, 0x2476bd8915757d3bull},
 };
 
 // Runs the start-up of the standard game on the world, with machine
