@@ -195,7 +195,7 @@ void debug_theater(a_side *side, const a_theater *theater)
                   theater->name, theater->x, theater->y, theater->xmin, theater->ymin,
                   theater->xmax, theater->ymax, theater->size);
     std::string line;
-    char buf[64];
+    char buf[96];
     if (!side->see_all && theater->unexplored > 0) {
         snprintf(buf, sizeof buf, " unexplored %d", theater->unexplored);
         line += buf;
@@ -205,8 +205,7 @@ void debug_theater(a_side *side, const a_theater *theater)
     for (int u = 0; u < numutypes; ++u) {
         if (theater->enemies[u] + theater->enemies_seen[u] <= 0)
             continue;
-        line += " " + std::string(u_type_name(u)).substr(0, 64);
-        snprintf(buf, sizeof buf, " %d", theater->enemies[u]);
+        snprintf(buf, sizeof buf, " %3.40s %d", u_type_name(u), theater->enemies[u]);
         line += buf;
         if (theater->enemies_seen[u] > 0) {
             snprintf(buf, sizeof buf, "+%d", theater->enemies_seen[u]);
@@ -227,8 +226,8 @@ void debug_theater(a_side *side, const a_theater *theater)
     for (int u = 0; u < numutypes; ++u) {
         if (theater->units_assigned[u] <= 0)
             continue;
-        snprintf(buf, sizeof buf, " %d ", theater->units_assigned[u]);
-        has += buf + std::string(u_type_name(u)).substr(0, 64);
+        snprintf(buf, sizeof buf, " %d %3.40s", theater->units_assigned[u], u_type_name(u));
+        has += buf;
         if (theater->units_waiting[u] > 0) {
             snprintf(buf, sizeof buf, " (%d awaiting transport)", theater->units_waiting[u]);
             has += buf;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/frontend.h"
+#include "core/timestuff.h"
+#include "headless/driver.h"
 #include "tests/ai/mplayer_support.h"
 #include "world/score.h"
 
@@ -303,6 +305,99 @@ TEST_F(StrategyTest, OperationTable)
     EXPECT_EQ(side_strategy(reds)->initial_done, 1);
     EXPECT_EQ(side_strategy(reds)->points[1], 2);
     EXPECT_EQ(side_strategy(reds)->trytowin, 1);
+}
+
+int64_t fixed_clock() { return 1000000; }
+
+// What each turn start of the game below left behind, by side.
+struct a_game_log {
+    int last_turn = -1;
+    std::vector<int> turns[3];
+    std::vector<int> theaters[3];
+    std::vector<int> goals[3];
+    std::vector<int32_t> enemy_points[3];
+};
+
+void start_turn_of_both(void *context)
+{
+    auto *log = static_cast<a_game_log *>(context);
+    if (beforestart || !at_turn_start || g_turn() == log->last_turn)
+        return;
+    log->last_turn = g_turn();
+    for (int n = 1; n <= 2; ++n) {
+        a_side *side = side_n(n);
+        mplayer_init_turn(side);
+        a_strategy *s = side_strategy(side);
+        int theaters = 0;
+        for (a_theater *t = s != nullptr ? s->theaters : nullptr; t != nullptr; t = t->next)
+            ++theaters;
+        log->turns[n].push_back(g_turn());
+        log->theaters[n].push_back(theaters);
+        log->goals[n].push_back(s != nullptr ? s->numgoals : -1);
+        log->enemy_points[n].push_back(s != nullptr ? s->points[3 - n] : -1);
+    }
+}
+
+// Ten turns of a game whose two sides are both played by the machine
+// player: each turn start builds or reviews the theaters, the goals and
+// the strength estimates of both.
+TEST_F(StrategyTest, HeadlessGameOfTenTurns)
+{
+    load("mplayer-field");
+    wall_clock = fixed_clock;
+    reds = side_n(1);
+    blues = side_n(2);
+    for (const Cell &c : std::vector<Cell>{{8, 20}, {9, 20}, {8, 21}})
+        place(utype("trooper"), reds, c.x, c.y);
+    place(utype("town"), reds, 7, 20);
+    for (const Cell &c : std::vector<Cell>{{30, 20}, {31, 20}})
+        place(utype("trooper"), blues, c.x, c.y);
+    place(utype("town"), blues, 32, 20);
+    // Play starts once some side has a display; its units still move only
+    // as the machine player plans.
+    pelko_test::give_display(reds);
+    headless::start_loaded_game();
+    mplayer_init(reds);
+    mplayer_init(blues);
+    a_game_log log;
+    headless::drive_options options;
+    options.until_turn = 11;  // stops as turn 11 begins
+    options.max_passes = 20000;
+    options.before_pass = start_turn_of_both;
+    options.context = &log;
+    headless::drive_result result;
+    std::string debug = pelko_test::debug_output(
+        dmfp, DebugM, [&] { result = headless::drive_game(options); });
+    ASSERT_FALSE(result.capped);
+    EXPECT_FALSE(result.ended);
+    EXPECT_EQ(g_turn(), 11);
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        a_strategy *s = side_strategy(side_n(n));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(log.turns[n], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        for (int theaters : log.theaters[n])
+            EXPECT_GT(theaters, 1);
+        // Won-game for itself, against the other sides, the vicinities of
+        // its units and what it wants to know.
+        for (int goals : log.goals[n])
+            EXPECT_GE(goals, 8);
+        EXPECT_EQ(s->trytowin, 1);
+        EXPECT_EQ(s->initial_done, 1);
+        EXPECT_EQ(s->points0[n], n == 1 ? 16 : 14);
+        // Each side began by counting the other's real units.
+        EXPECT_EQ(s->points0[3 - n], n == 1 ? 14 : 16);
+        EXPECT_NE(s->homefront, nullptr);
+        EXPECT_STREQ(mplayer_at_desig(side_n(n), side_n(n)->startx, side_n(n)->starty),
+                     "Home Front");
+    }
+    size_t done = 0;
+    for (size_t at = debug.find("mplayer init turn done\n"); at != std::string::npos;
+         at = debug.find("mplayer init turn done\n", at + 1))
+        ++done;
+    EXPECT_EQ(done, 20u);
+    EXPECT_NE(debug.find("theater \"Home Front\""), std::string::npos);
+    EXPECT_NE(debug.find("updating strategy\n"), std::string::npos);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "gdl/write.h"
 #include "tests/ai/mplayer_support.h"
+#include "tests/support/tempdir.h"
 
 namespace movetest {
 namespace {
@@ -219,6 +221,45 @@ TEST_F(StrengthTest, SavedFormAndRestore)
     estimate_strengths(first);
     EXPECT_EQ(strategy->strengths0[3][town], 5);
     EXPECT_EQ(strategy->points0[3], 50);
+}
+
+// The start's estimates go out with a saved game and come back with it:
+// a resumed player compares with the true start, not with what it finds.
+TEST_F(StrengthTest, SavedGameKeepsTheStart)
+{
+    crowd();
+    units(trooper, first, 2, 5);
+    units(town, third, 3, 9);
+    estimate_strengths(first);
+    first->ai_data = replace_at_key(first->ai_data, "mplayer", mplayer_save_state(first));
+    pelko_test::TempDir dir;
+    ASSERT_EQ(write_entire_game_state(dir.file("resumed.g").c_str()), 1);
+    TearDown();
+    modtest::init_engine(dir.path());
+    a_module *m = modtest::load_main_module("resumed");
+    ASSERT_TRUE(m->loaded);
+    check_game_validity();  // puts the units back into their cells
+    first = side_n(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(find_at_key(first->ai_data, "mplayer"), lispnil);
+    // Two of the third side's towns are gone by now.
+    int gone = 0;
+    for (a_unit *unit = unitlist; unit != nullptr && gone < 2; unit = unit->unitlist_next)
+        if (unit->side == side_n(3) && unit->type == town && alive(unit)) {
+            kill_unit(unit, 0);
+            ++gone;
+        }
+    ASSERT_EQ(gone, 2);
+    create_strategy(first);
+    strategy = side_strategy(first);
+    first->see_all = 1;
+    estimate_strengths(first);
+    EXPECT_EQ(strategy->strengths0[3][town], 3);
+    EXPECT_EQ(strategy->points0[3], 30);
+    EXPECT_EQ(strategy->points0[1], 4);
+    EXPECT_EQ(strategy->alpoints0[2], 4);
+    EXPECT_EQ(strategy->strengths[3][town], 1);
+    EXPECT_EQ(strategy->points[3], 10);
 }
 
 // A crafted saved state: lists far longer than the sides and types,
