@@ -35,6 +35,8 @@ void register_from_row(a_ai_op *op, const char *name)
 
 void register_iplayer(a_ai_op *op) { register_from_row(op, "iplayer"); }
 
+// Replaced by the general machine player's reviews and decisions for
+// single units.
 void review_unit_plans(a_side *) {}
 void mplayer_decide_plan(a_side *, a_unit *) {}
 int mplayer_adjust_plan(a_side *, a_unit *) { return 1; }

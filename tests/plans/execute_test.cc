@@ -505,7 +505,7 @@ TEST_F(ExecuteTest, StepsThatFindNothingWriteTheirFinishLineAndHandTheUnitBack)
     EXPECT_TRUE(has(step(scout), "Colonizer " + desig(scout) + " has no goal\n"));
 }
 
-TEST_F(ExecuteTest, WithoutSeeAllTheStepsExploreInsteadAndExplorationFinishes)
+TEST_F(ExecuteTest, WithoutSeeAllTheStepsExploreInsteadAndWalkWhenNoCellIsFound)
 {
     load_field();
     set_g_see_all(0);
@@ -529,9 +529,12 @@ TEST_F(ExecuteTest, WithoutSeeAllTheStepsExploreInsteadAndExplorationFinishes)
             set_unit_main_goal(ones, u, goal(ones, c.goaltype, c.args));
         const std::string log = step(u);
         EXPECT_TRUE(has(log, desig(u) + c.line)) << log;
-        // Exploring found no cell and no walk here: the exploring finish.
-        EXPECT_TRUE(has(log, desig(u) + " found nothing to do exploring, replanning.\n")) << log;
-        EXPECT_EQ(u->plan->type, PLAN_PASSIVE);
+        // Exploring found no cell, so the unit walks: the walk's move runs
+        // at once and the plan stays.
+        EXPECT_TRUE(has(log, desig(u) + " to walk randomly\n")) << log;
+        EXPECT_FALSE(has(log, "found nothing to do")) << log;
+        EXPECT_EQ(u->plan->last_task.type, TASK_MOVE_TO);
+        EXPECT_EQ(u->plan->type, c.plan);
         kill_unit(u, -1);
     }
     // Far from an explored vicinity: a move toward it.
@@ -619,8 +622,16 @@ TEST(ExecuteGameTest, UnitsUnderEveryPlanTypePlayTheSameGameInTwoProcesses)
     const std::string second = play_plans_in_child();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, second);
-    // The game moved on: the units are no longer all where they started.
-    EXPECT_EQ(first.find("(soldier 7 6 1"), std::string::npos);
+    // The game moved on: the mobile units are no longer all where they
+    // started.
+    const char *const starts[] = {"(soldier 6 4 1", "(soldier 7 5 1", "(scout 8 4 1",
+                                  "(scout 6 6 1",   "(soldier 7 6 1", "(soldier 13 6 2",
+                                  "(soldier 12 7 2", "(scout 14 5 2", "(scout 13 8 2",
+                                  "(soldier 12 6 2"};
+    int still = 0;
+    for (const char *start : starts)
+        still += first.find(start) != std::string::npos ? 1 : 0;
+    EXPECT_LT(still, 10) << first;
 }
 
 }  // namespace

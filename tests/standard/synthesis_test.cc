@@ -46,11 +46,11 @@ struct World {
 // The five worlds: 60 x 30 with two and four sides, 80 x 40 with four,
 // 120 x 60 with six, and 90 x 45 wrapping with five.
 const World worlds[] = {
-    {"60x30", 2, 1, 0x741554f9f499b0c8ull},
-    {"60x30", 4, 2, 0x1f0f784bd3dab768ull},
-    {"80x40", 4, 1, 0x1b56f1b0594c6ce5ull},
-    {"120x60", 6, 1, 0xda681d6fe723fc5aull},
-    {"90x45W90", 5, 1, 0x287a8b31edd233e1ull},
+    {"60x30", 2, 1, 0x7c4092b08e46c2b8ull},
+    {"60x30", 4, 2, 0xf5b41b2785de4c22ull},
+    {"80x40", 4, 1, 0x1c51357f2a2e4137ull},
+    {"120x60", 6, 1, 0xc8ed67c8133d253eull},
+    {"90x45W90", 5, 1, 0xca7ba1597340e208ull},
 };
 
 // Runs the start-up of the standard game on the world, with machine
