@@ -39,11 +39,6 @@ int64_t weight_cap() { return INT32_MAX / std::max<int>(numutypes, 1); }
 
 int capped_weight(int64_t w) { return static_cast<int>(std::clamp<int64_t>(w, 0, weight_cap())); }
 
-bool side_may_build(const a_side *side, int t)
-{
-    return side == nullptr || side->canbuild == nullptr || side->canbuild[t] != 0;
-}
-
 bool mobile(int t) { return u_speed(t) > 0; }
 
 // The builder can create the type, could say when it would be done, and
@@ -329,20 +324,12 @@ int preferred_build_type(a_side *side, a_unit *builder, int plantype)
 
 int build_depot_for_self(a_side *side, a_unit *unit)
 {
-    if (unit == nullptr || !is_unit_type(unit->type))
+    const int t = type_to_build_for_self(unit, side);
+    if (t < 0)
         return 0;
-    const int ut = unit->type;
-    for (int t = 0; t < numutypes; ++t) {
-        if (uu_acp_to_create(ut, t) < 1)
-            continue;
-        const bool at_once = uu_creation_cp(ut, t) >= u_cp(t) && side_may_build(side, t);
-        if (at_once || uu_acp_to_build(ut, t) > 0) {
-            debugm_printf("%s building %s as a depot for itself\n", unit_desig(unit), u_type_name(t));
-            net_set_build_task(unit, t, 1, 0, 0);
-            return 1;
-        }
-    }
-    return 0;
+    debugm_printf("%s building %s as a depot for itself\n", unit_desig(unit), u_type_name(t));
+    net_set_build_task(unit, t, 1, 0, 0);
+    return 1;
 }
 
 int can_develop_on(int u, int t)

@@ -166,7 +166,7 @@ void assign_to_colonize(a_side *side, a_unit *unit)
     int count = 0;
     for (int t = 0; t < numutypes; ++t)
         if (uu_acp_to_create(u, t) > 0
-            && (side == nullptr || side->canbuild == nullptr || side->canbuild[t] != 0)
+            && side_may_build(side, t)
             && (u_advanced(t) || uu_acp_to_create(t, u) > 0))
             colonize_types[count++] = t;
     if (count == 0) {

@@ -53,12 +53,6 @@ bool debugging() { return DebugM && dmfp != nullptr; }
 
 int type_count() { return numutypes; }
 
-// u can carry t: room set aside for t, or t fits in u's general room.
-bool can_carry(int u, int t)
-{
-    return uu_capacity_x(u, t) > 0 || uu_size(t, u) <= u_capacity(u);
-}
-
 // Damage d against type t as the machine players count it: the mean roll,
 // no more than the hit points t can lose.
 int64_t effective_damage(int d, int t) { return std::min(dice_roll_mean(d), u_hp_max(t)); }
@@ -91,7 +85,7 @@ void classify_bases()
             if (um_base_production(u, m) <= 0)
                 continue;
             for (int t = 0; t < type_count(); ++t)
-                if (t != u && can_carry(u, t))
+                if (t != u && type_could_carry(u, t))
                     utypes[u].zz_b = 1;
         }
     }
@@ -108,7 +102,7 @@ void classify_roles()
             const bool creates = uu_acp_to_create(u, t) > 0;
             if (creates && u_is_base(t))
                 rec.zz_bb = 1;
-            if (u_speed(u) > 0 && can_carry(u, t))
+            if (u_speed(u) > 0 && type_could_carry(u, t))
                 rec.zz_transport = 1;
             if (creates) {
                 rec.zz_cm = 1;
@@ -130,7 +124,7 @@ void classify_carriers()
             continue;
         utypes[u].zz_c = 1;
         for (int t = 0; t < type_count(); ++t) {
-            if (!can_carry(u, t))
+            if (!type_could_carry(u, t))
                 continue;
             for (int k = 0; k < numttypes; ++k)
                 if (type_can_occupy_terrain(u, k) && !type_can_occupy_terrain(t, k))
@@ -152,7 +146,7 @@ int64_t basic_worth_squared(int u)
         // only, so a type that makes itself counts its old worth.
         if (uu_acp_to_create(u, t) > 0)
             w = held(w + 50 * int64_t{u_bw(t)});
-        if (can_carry(u, t))
+        if (type_could_carry(u, t))
             w = held(w + times(times(int64_t{uu_capacity_x(u, t)} * (speed + 1), base ? 10 : 1),
                                u_bw(t)) / 30);
     }
@@ -407,7 +401,7 @@ void fill_tables()
             bhw_max = std::max(bhw_max, hit);
             write_entry(fire_table, u, t, basic_fire_worth(u, t));
             write_entry(capture_table, u, t, basic_capture_worth(u, t));
-            write_entry(transport_table, u, t, can_carry(u, t) ? 1 : 0);
+            write_entry(transport_table, u, t, type_could_carry(u, t) ? 1 : 0);
         }
     }
 }

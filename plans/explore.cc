@@ -43,11 +43,6 @@ void add_cell_production(int x, int y)
 
 bool valid_type(int u) { return u >= 0 && u < numutypes; }
 
-bool side_may_build_now(const a_side *side, int t)
-{
-    return side == nullptr || side->canbuild == nullptr || side->canbuild[t] != 0;
-}
-
 // The texts of one builder-support operation.
 struct a_support_texts {
     int (*worth)(int u);
@@ -195,25 +190,30 @@ int follow_occupant_wishes(a_unit *transport)
     return 0;
 }
 
-int build_base_for_self(a_unit *unit)
+int type_to_build_for_self(a_unit *unit, a_side *side)
 {
     if (unit == nullptr || !valid_type(unit->type))
-        return 0;
+        return -1;
     const int ut = unit->type;
     for (int t = 0; t < numutypes; ++t) {
         if (uu_acp_to_create(ut, t) <= 0)
             continue;
-        const bool complete_at_once =
-            uu_creation_cp(ut, t) >= u_cp(t) && side_may_build_now(unit->side, t);
-        if (!complete_at_once && uu_acp_to_build(ut, t) <= 0)
-            continue;
-        if (DebugM)
-            debugm_printf("%s building %s as a base for itself\n", unit_desig(unit),
-                          u_type_name(t));
-        set_build_task(unit, t, 1, 0, 0);
-        return 1;
+        const bool complete_at_once = uu_creation_cp(ut, t) >= u_cp(t) && side_may_build(side, t);
+        if (complete_at_once || uu_acp_to_build(ut, t) > 0)
+            return t;
     }
-    return 0;
+    return -1;
+}
+
+int build_base_for_self(a_unit *unit)
+{
+    const int t = type_to_build_for_self(unit, unit != nullptr ? unit->side : nullptr);
+    if (t < 0)
+        return 0;
+    if (DebugM)
+        debugm_printf("%s building %s as a base for itself\n", unit_desig(unit), u_type_name(t));
+    set_build_task(unit, t, 1, 0, 0);
+    return 1;
 }
 
 void plan_offense(a_unit *unit)

@@ -109,6 +109,9 @@ void reset_plan_records();
 // 35 percent without a doctrine).  low_on_supplies_one and low_on_ammo_one
 // answer the lowest material that the unit's type consumes (respectively
 // fires) and can store and that is low, or -1.
+constexpr int default_resupply_percent = 50;
+constexpr int default_rearm_percent = 20;
+constexpr int default_repair_percent = 35;
 int low_on_supplies_one(a_unit *unit);
 int low_on_ammo_one(a_unit *unit);
 // Some unit in play and complete, in unitlist order, trusts the unit, holds
@@ -162,6 +165,9 @@ int exploration_cell_here(int x, int y);
 int seen_passable_neighbour(int x, int y, a_side *side, int u);
 void walk_randomly(a_unit *unit);
 int follow_occupant_wishes(a_unit *transport);
+// The first type the unit's type can create that would be complete at once
+// (and the side may build) or that it can build on; -1 for none.
+int type_to_build_for_self(a_unit *unit, a_side *side);
 int build_base_for_self(a_unit *unit);
 void plan_offense(a_unit *unit);
 void plan_colonize(a_unit *unit);

@@ -19,21 +19,8 @@
 
 namespace {
 
-// Thresholds of a unit without a side, or of a side without doctrines.
-constexpr int default_resupply_percent = 50;
-constexpr int default_rearm_percent = 20;
-constexpr int default_repair_percent = 35;
-
 // The doctrine the unit's side holds for its type, or null.
-const a_doctrine *doctrine_of(const a_unit *unit)
-{
-    const a_side *side = unit->side;
-    if (side == nullptr)
-        return nullptr;
-    if (side->doctrines != nullptr && side->doctrines[unit->type] != nullptr)
-        return side->doctrines[unit->type];
-    return side->default_doctrine;
-}
+const a_doctrine *doctrine_of(const a_unit *unit) { return doctrine_for(unit->side, unit->type); }
 
 int percent_of(const a_unit *unit, int16_t a_doctrine::*field, int fallback)
 {

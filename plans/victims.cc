@@ -43,9 +43,6 @@ constexpr int VICTIM_ENCOUNTER = 4;
 constexpr int BY_ATTACK = 1;
 constexpr int BY_FIRE = 2;
 
-// The repair share of a doctrine that a side does not hold.
-constexpr int default_repair_percent = 35;
-
 // A rating step's result, held to the range of an int.
 int64_t held(int64_t value) { return saturated<int32_t>(value); }
 
@@ -79,11 +76,7 @@ int hit_chance_by(int ut, int ot, int methods, bool checked)
 
 int repair_percent_for(a_side *side, int u)
 {
-    if (side == nullptr)
-        return default_repair_percent;
-    const a_doctrine *doctrine =
-        side->doctrines != nullptr && side->doctrines[u] != nullptr ? side->doctrines[u]
-                                                                     : side->default_doctrine;
+    const a_doctrine *doctrine = doctrine_for(side, u);
     return doctrine != nullptr ? doctrine->repair_percent : default_repair_percent;
 }
 

@@ -211,6 +211,26 @@ inline bool side_has_ai(const a_side *side)
 {
     return side != nullptr && (side->ai != nullptr || side->remote_ai != nullptr);
 }
+// The side may build (or develop) the type now: every type when it keeps no
+// such vector, and no side at all allows everything.
+inline bool side_may_build(const a_side *side, int t)
+{
+    return side == nullptr || side->canbuild == nullptr || side->canbuild[t] != 0;
+}
+inline bool side_may_develop(const a_side *side, int t)
+{
+    return side == nullptr || side->candevelop == nullptr || side->candevelop[t] != 0;
+}
+// The doctrine the side holds for the type (its default one when it holds
+// none for the type), or null without a side or doctrines.
+inline const a_doctrine *doctrine_for(const a_side *side, int u)
+{
+    if (side == nullptr)
+        return nullptr;
+    if (side->doctrines != nullptr && side->doctrines[u] != nullptr)
+        return side->doctrines[u];
+    return side->default_doctrine;
+}
 a_side *create_side();
 void init_side_unithead(a_side *side);
 bool side_has_units(a_side *side);

@@ -28,16 +28,6 @@ namespace {
 
 const char *const pick_new_site = "Please pick a new site (or Escape to cancel).";
 
-bool side_may_build(const a_side *side, int t)
-{
-    return side == nullptr || side->canbuild == nullptr || side->canbuild[t] != 0;
-}
-
-bool side_may_develop(const a_side *side, int t)
-{
-    return side == nullptr || side->candevelop == nullptr || side->candevelop[t] != 0;
-}
-
 // Some t for which the table entry (u, t) passes the test.
 template <typename Test>
 bool some_type(Test test)

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "core/types.h"
 #include "core/util.h"
+#include "plans/plans.h"
 #include "plans/task.h"
 #include "rules/actions.h"
 #include "world/unit.h"
@@ -33,6 +35,24 @@ inline void board(a_unit *unit, a_unit *transport)
     leave_cell(unit);
     enter_transport(unit, transport);
     ASSERT_EQ(unit->transport, transport);
+}
+
+// A complete unit of the type and side made inside the transport, with its
+// action points and a plan.
+inline a_unit *carried(int type, a_side *side, a_unit *transport)
+{
+    a_unit *u = create_unit(type, 1);
+    EXPECT_NE(u, nullptr);
+    if (u == nullptr)
+        return nullptr;
+    set_unit_side(u, side);
+    enter_transport(u, transport);
+    EXPECT_EQ(u->transport, transport);
+    if (u->act != nullptr)
+        u->act->acp = u->act->initacp = static_cast<int16_t>(u_acp(u->type));
+    if (u->plan == nullptr)
+        init_unit_plan(u);
+    return u;
 }
 
 // One execution through the task table, counted as the task runner counts

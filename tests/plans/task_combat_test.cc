@@ -14,6 +14,7 @@
 #include "plans/task.h"
 #include "rules/capture.h"
 #include "rules/combat.h"
+#include "tests/plans/plans_support.h"
 #include "tests/rules/rules_fixture.h"
 #include "world/view.h"
 
@@ -120,15 +121,7 @@ class CombatTaskTest : public movetest::RulesTest {
     // The same, carried by the transport.
     a_unit *put_in(const char *type, a_side *side, a_unit *transport)
     {
-        a_unit *u = create_unit(utype(type), 1);
-        EXPECT_NE(u, nullptr);
-        set_unit_side(u, side);
-        enter_transport(u, transport);
-        EXPECT_EQ(u->transport, transport) << type;
-        if (u->act != nullptr)
-            u->act->acp = u->act->initacp = static_cast<int16_t>(u_acp(u->type));
-        init_unit_plan(u);
-        return u;
+        return planstest::carried(utype(type), side, transport);
     }
     // The blues see the unit as it stands now.
     void seen(a_unit *u) { ASSERT_NE(add_unit_view(blues, u), nullptr); }

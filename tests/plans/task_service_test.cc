@@ -57,14 +57,7 @@ class ServiceTest : public movetest::RulesTest {
     // A unit of the type inside the transport.
     a_unit *put_in(const char *type, a_unit *transport)
     {
-        a_unit *u = create_unit(utype(type), 1);
-        set_unit_side(u, transport->side);
-        enter_transport(u, transport);
-        if (u->act != nullptr)
-            u->act->acp = u->act->initacp = static_cast<int16_t>(u_acp(u->type));
-        if (u->plan == nullptr)
-            init_unit_plan(u);
-        return u;
+        return planstest::carried(utype(type), transport->side, transport);
     }
     static a_task *task(int type, std::vector<int> args)
     {

@@ -15,6 +15,7 @@
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
+#include "tests/plans/plans_support.h"
 #include "tests/rules/rules_fixture.h"
 #include "tests/support/world_build.h"
 #include "world/view.h"
@@ -58,13 +59,7 @@ class VictimTest : public movetest::RulesTest {
     // The same, carried by the transport.
     a_unit *put_in(const char *type, a_side *side, a_unit *transport)
     {
-        a_unit *u = create_unit(utype(type), 1);
-        EXPECT_NE(u, nullptr);
-        set_unit_side(u, side);
-        enter_transport(u, transport);
-        EXPECT_EQ(u->transport, transport) << type;
-        init_unit_plan(u);
-        return u;
+        return planstest::carried(utype(type), side, transport);
     }
     // The blues' view of the unit as it stands now.
     a_unit_view *seen(a_unit *u)
