@@ -452,6 +452,224 @@ TEST_F(ReplanTest, PursuitWithoutVictimGivesNoTask)
     }
 }
 
+// ---- Victim pursuit on the real victim search ----
+
+// One cell of a unit-type table, set before the units are placed.
+struct TableCell {
+    const char *table, *row, *column;
+    int value;
+};
+
+// One victim for a searcher at (5,5), in a fresh field for each row.
+struct Pursuit {
+    const char *what;
+    int model;             // combat model
+    const char *searcher;  // of the Ones, at (5,5)
+    const char *victim;    // of the Twos
+    int vx;                // the victim's column, on row 5
+    bool encounter;        // the victim's type has an encounter result
+    std::vector<TableCell> tables;
+    int found;             // the answer
+    int flags;             // the victim globals left by the search
+    int dmgtypes;
+    const char *agenda;    // "V" the victim's cell, "T" its type and side
+    bool chancy = false;   // the search draws a coin that may reject it
+};
+
+std::ostream &operator<<(std::ostream &os, const Pursuit &p) { return os << p.what; }
+
+class PursuitTest : public ReplanTest, public ::testing::WithParamInterface<Pursuit> {};
+
+// What the search found and the tasks it led to: an encounter target is
+// hit after a move beside it; a capturable one is hit, captured or
+// approached as the combat model and the searcher's means allow; one that
+// can be damaged or shaken is hit, from its reach; any other is walked to,
+// and an immobile searcher gives up.  Over the network commands and
+// straight to the agenda, the agenda ends the same.
+TEST_P(PursuitTest, FoundVictimBecomesTheTasksOfItsCase)
+{
+    const Pursuit &c = GetParam();
+    set_g_combat_model(c.model);
+    ones->see_all = 1;
+    if (c.encounter)
+        utypes[utype(c.victim)].encounter_result = modtest::parse("(win)");
+    for (const TableCell &t : c.tables)
+        set_table(t.table, utype(t.row), utype(t.column), t.value);
+    a_unit *victim = put(c.victim, twos, c.vx, 5);
+    std::string want = c.agenda;
+    const std::string cell = std::to_string(c.vx) + " 5";
+    const std::string target = cell + " " + std::to_string(victim->type) + " 2";
+    for (size_t at; (at = want.find('T')) != std::string::npos;)
+        want.replace(at, 1, target);
+    for (size_t at; (at = want.find('V')) != std::string::npos;)
+        want.replace(at, 1, cell);
+    int seen = 0, rejected = 0;
+    for (int seed = 1; seed <= (c.chancy ? 12 : 1); ++seed) {
+        for (int through_network : {1, 0}) {
+            init_xrandom(seed);
+            a_unit *u = put(c.searcher, ones, 5, 5);
+            tasks(u, {create_sentry_task(u, 2)});
+            int found = -1;
+            const std::string out = pelko_test::debug_output(
+                dmfp, DebugM, [&] { found = ai_go_after_victim(u, 3, through_network); });
+            if (c.chancy && victim_rating <= 0) {
+                // The coin rejected it: nothing found, nothing given.
+                EXPECT_EQ(found, 0) << seed;
+                EXPECT_EQ(agenda(u), "sentry 2;") << seed;
+                kill_unit(u, 0);
+                ++rejected;
+                continue;
+            }
+            ++seen;
+            const std::string how = " through network " + std::to_string(through_network);
+            ASSERT_GT(victim_rating, 0) << how;
+            EXPECT_EQ(victim_x, c.vx) << how;
+            EXPECT_EQ(victim_y, 5) << how;
+            EXPECT_EQ(victim_utype, victim->type) << how;
+            EXPECT_EQ(victim_sidenum, 2) << how;
+            EXPECT_EQ(victim_flags, c.flags) << how;
+            EXPECT_EQ(victim_dmgtypes, c.dmgtypes) << how;
+            EXPECT_EQ(found, c.found) << how;
+            EXPECT_EQ(agenda(u), want) << how;
+            EXPECT_NE(out.find("\n...and a victim is found!\n"), std::string::npos) << out;
+            kill_unit(u, 0);
+        }
+    }
+    EXPECT_GT(seen, 0);
+    if (c.chancy) {
+        EXPECT_GT(rejected, 0);
+    }
+}
+
+const Pursuit pursuits[] = {
+    {"damageable beside: hit, no move", 0, "guard", "raider", 6, false, {}, 1, 0, 1,
+     "hit-unit T;"},
+    {"damageable out of reach: move to the reach, then hit", 0, "guard", "raider", 8, false,
+     {{"attack-range", "guard", "raider", 2}}, 1, 0, 1,
+     "move-to V 0 2 0;hit-unit T;"},
+    {"damageable within a longer reach: hit from here", 0, "guard", "raider", 7, false,
+     {{"attack-range", "guard", "raider", 2}}, 1, 0, 1,
+     "hit-unit T;"},
+    {"encounter under model 1, beside: still moves first", 1, "guard", "raider", 6, true, {},
+     1, 4, 0, "move-to V 0 1 0;hit-unit T;"},
+    {"encounter under model 1, away", 1, "guard", "raider", 8, true, {}, 1, 4, 0,
+     "move-to V 0 1 0;hit-unit T;"},
+    {"capturable by attack, away", 0, "guard", "base", 8, false, {}, 1, 1, 1,
+     "move-to V 0 1 0;hit-unit T;"},
+    {"capturable by attack, beside", 0, "guard", "base", 6, false, {}, 1, 1, 1,
+     "hit-unit T;"},
+    {"capturable only by capture, away", 0, "guard", "base", 8, true,
+     {{"acp-to-attack", "guard", "base", 0}}, 1, 5, 0,
+     "move-to V 0 1 0;capture T;"},
+    {"capturable only by capture, beside", 0, "guard", "base", 6, true,
+     {{"acp-to-attack", "guard", "base", 0}}, 1, 5, 0,
+     "capture T;"},
+    {"capturable, but neither hit nor capture applies: approach", 2, "guard", "base", 8, true,
+     {{"acp-to-attack", "guard", "base", 0}}, 1, 5, 0,
+     "move-to V 0 1 0;"},
+    {"occupants to shake out, away", 0, "guard", "base", 8, false,
+     {{"damage", "guard", "base", 0},
+      {"capture-chance", "guard", "base", 0},
+      {"acp-to-capture", "settler", "base", 1},
+      {"capture-chance", "settler", "base", 30},
+      {"acp-to-build", "base", "guard", 1}},
+     1, 2, 0, "move-to V 0 1 0;hit-unit T;", true},
+    {"encounter it cannot hurt: walk onto it", 0, "guard", "raider", 8, true,
+     {{"acp-to-attack", "guard", "raider", 0}}, 1, 4, 0,
+     "move-to V 0 0 0;"},
+    {"encounter, searcher cannot move: nothing", 0, "base", "raider", 6, true, {}, 0, 4, 0,
+     "sentry 2;"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PursuitTest, ::testing::ValuesIn(pursuits),
+                         [](const ::testing::TestParamInfo<Pursuit> &info) {
+                             return "row" + std::to_string(info.index);
+                         });
+
+// ---- The planning pass ----
+
+// A machine-player type in a spare slot of the table that notes, at each
+// decision, the unit and how many units of its side have been given
+// tasks by then.
+std::vector<std::pair<int, int>> decisions;
+constexpr int PLANNER = 3;
+
+int units_with_tasks(a_side *side)
+{
+    int n = 0;
+    for (a_unit *u = side->unithead->next; u != side->unithead; u = u->next)
+        if (u->plan != nullptr && u->plan->tasks != nullptr)
+            ++n;
+    return n;
+}
+
+void register_planner()
+{
+    ASSERT_NE(aitypes, nullptr);
+    ASSERT_EQ(numaitypes, 2);
+    aitypes[PLANNER] = a_ai_op{};
+    aitypes[PLANNER].name = "planner";
+    aitypes[PLANNER].decide_plan = [](a_side *side, a_unit *unit) {
+        decisions.emplace_back(unit->id, units_with_tasks(side));
+    };
+    numaitypes = PLANNER;
+}
+
+// The pass decides for the side's units in play, complete and under the
+// machine's control, in the side's list order, whether its machine player
+// runs here or on another copy, and reviews each unit before the next
+// decision: the review sends it after the raider in reach.
+TEST_F(ReplanTest, PlanningPassDecidesForEligibleUnitsInListOrder)
+{
+    enum Ai { local, remote, none };
+    a_remote_ai elsewhere{};
+    register_planner();
+    for (Ai ai : {local, remote, none}) {
+        decisions.clear();
+        ones->see_all = 1;
+        ones->aitype = PLANNER;
+        if (ai == local)
+            strategy(ones);
+        else
+            free_strategy(ones);
+        ones->remote_ai = ai == remote ? &elsewhere : nullptr;
+        a_unit *raider = put("raider", twos, 6, 6);
+        std::vector<a_unit *> eligible;
+        for (int x : {4, 6, 5})
+            eligible.push_back(put("guard", ones, x, 5));
+        a_unit *manual = put("guard", ones, 8, 5);
+        manual->plan->aicontrol = 0;
+        a_unit *unfinished = put("guard", ones, 9, 5);
+        unfinished->cp = 0;
+        a_unit *off = put("guard", ones, 3, 5);
+        leave_cell(off);  // alive and complete, but nowhere
+        std::vector<std::pair<int, int>> want;
+        for (a_unit *u = ones->unithead->next; u != ones->unithead; u = u->next)
+            if (std::find(eligible.begin(), eligible.end(), u) != eligible.end())
+                want.emplace_back(u->id, static_cast<int>(want.size()));
+        ASSERT_EQ(want.size(), eligible.size());
+        update_unit_plans(ones);
+        if (ai == none) {
+            EXPECT_TRUE(decisions.empty());
+        } else {
+            EXPECT_EQ(decisions, want) << ai;
+        }
+        const std::string strike = "hit-unit " + std::to_string(raider->x) + " 6 ";
+        for (a_unit *u : eligible)
+            EXPECT_EQ(agenda(u).find(strike) != std::string::npos, ai != none)
+                << ai << ": " << agenda(u);
+        EXPECT_EQ(agenda(manual), "") << ai;
+        EXPECT_EQ(agenda(unfinished), "") << ai;
+        for (a_unit *u : eligible)
+            kill_unit(u, 0);
+        kill_unit(manual, 0);
+        kill_unit(unfinished, 0);
+        kill_unit(off, 0);
+        kill_unit(raider, 0);
+        ones->remote_ai = nullptr;
+    }
+}
+
 // Each unit a machine player plans for draws probability(10), xrandom(8)
 // only when that succeeded, then probability(10) for the reserve; plan
 // type 0 ends as a Passive plan.
