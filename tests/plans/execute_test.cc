@@ -1,6 +1,7 @@
 // Plan steps: which units are refused, the cap on steps per turn, and for
 // each plan type the order in which a step looks after the unit, runs the
-// agenda, follows the main goal and gives up to a replan.
+// agenda, follows the main goal, hunts victims and lost targets, founds a
+// colony or builds a base, and gives up to a replan.
 #include <string>
 #include <vector>
 
