@@ -1,6 +1,7 @@
 // Plan steps: which units are refused, the cap on steps per turn, and for
 // each plan type the order in which a step looks after the unit, runs the
-// agenda, follows the main goal and gives up to a replan.
+// agenda, follows the main goal, hunts victims and lost targets, founds a
+// colony or builds a base, and gives up to a replan.
 #include <string>
 #include <vector>
 
@@ -72,6 +73,26 @@ class ExecuteTest : public RulesTest {
     }
     static bool has(const std::string &log, const std::string &line) { return log.find(line) != std::string::npos; }
     static std::string desig(const a_unit *u) { return unit_desig(u); }
+    // The agenda as "type a0 a1 a2 a3;" per task, first to last.
+    static std::string agenda(const a_unit *u)
+    {
+        std::string out;
+        for (const a_task *t = u->plan->tasks; t != nullptr; t = t->next) {
+            out += taskdefns[t->type].name;
+            for (int i = 0; i < 4; ++i)
+                out += " " + std::to_string(t->args[i]);
+            out += ";";
+        }
+        return out;
+    }
+    static std::string task_text(int type, std::vector<int> args)
+    {
+        std::string out = taskdefns[type].name;
+        args.resize(4, 0);
+        for (int a : args)
+            out += " " + std::to_string(a);
+        return out + ";";
+    }
 
     a_side *ones = nullptr, *twos = nullptr;
 };
@@ -565,6 +586,408 @@ TEST_F(ExecuteTest, AColonizingMoveDirDrawsTheStepsBeforeTheDirection)
     EXPECT_GE(random_draws - before, 2u);
 }
 
+
+// ---- Lost targets and victims ----
+
+TEST_F(ExecuteTest, ALostHitTargetSeenNearbyGetsANewHitTaskInFront)
+{
+    load_field();
+    ones->see_all = 1;  // the units of the other side are seen as they are
+    const int soldier = utype("soldier"), scout = utype("scout");
+    set_g_ai_badtask_reserve_chance(0);
+    // The target has gone from 7,5 to 9,5; next to its old cell stand an
+    // enemy of another type and a unit of another side, neither of which
+    // is the target.
+    put("soldier", twos, 9, 5, PLAN_NONE);
+    put("scout", twos, 7, 6, PLAN_NONE);
+    put("soldier", ones, 8, 5, PLAN_NONE);
+    const std::string hit = task_text(TASK_HIT_UNIT, {9, 5, soldier, 2});
+    struct Case {
+        const char *what;
+        int remove_chance;           // that the failed task leaves the agenda
+        int behind;                  // type of the task behind it, -1 none
+        std::vector<int> args;       // and its arguments
+        std::string agenda;          // afterwards
+    };
+    const Case cases[] = {
+        {"kept for a retry, then replaced", 0, -1, {}, hit},
+        {"dropped; the next task stays", 100, TASK_MOVE_TO, {3, 3, 0, 0}, hit + task_text(TASK_MOVE_TO, {3, 3, 0, 0})},
+        {"dropped; an equal next task goes too", 100, TASK_HIT_UNIT, {7, 5, soldier, 2}, hit},
+        {"equal in the first four arguments", 100, TASK_HIT_UNIT, {7, 5, soldier, 2, 3, 1}, hit},
+        {"another column", 100, TASK_HIT_UNIT, {8, 5, soldier, 2}, hit + task_text(TASK_HIT_UNIT, {8, 5, soldier, 2})},
+        {"another row", 100, TASK_HIT_UNIT, {7, 6, soldier, 2}, hit + task_text(TASK_HIT_UNIT, {7, 6, soldier, 2})},
+        {"another unit type", 100, TASK_HIT_UNIT, {7, 5, scout, 2}, hit + task_text(TASK_HIT_UNIT, {7, 5, scout, 2})},
+        {"another side", 100, TASK_HIT_UNIT, {7, 5, soldier, 1}, hit + task_text(TASK_HIT_UNIT, {7, 5, soldier, 1})},
+        {"another task type", 100, TASK_CAPTURE, {7, 5, soldier, 2}, hit + task_text(TASK_CAPTURE, {7, 5, soldier, 2})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        set_g_ai_badtask_removel_chance(c.remove_chance);
+        a_unit *u = put("soldier", ones, 5, 5, PLAN_OFFENSIVE);
+        if (c.behind >= 0) {
+            a_task *t = create_task(c.behind);
+            for (size_t i = 0; i < c.args.size(); ++i)
+                t->args[i] = c.args[i];
+            add_task(u, 0, t);
+        }
+        push_hit_unit_task(u, 7, 5, soldier, 2);
+        const int execs = taskexecs;
+        const std::string log = step(u);
+        ASSERT_EQ(u->plan->last_task_outcome, TASK_FAILED);
+        EXPECT_EQ(agenda(u), c.agenda);
+        EXPECT_EQ(u->plan->tasks->execnum, 0);
+        EXPECT_EQ(taskexecs - execs, 1);
+        const size_t looking = log.find(desig(u) + " hit target has disappeared, looking for it; ");
+        ASSERT_NE(looking, std::string::npos) << log;
+        EXPECT_NE(log.find(" found at 9,5\n", looking), std::string::npos) << log;
+        EXPECT_FALSE(has(log, " not found\n")) << log;
+        EXPECT_EQ(u->plan->type, PLAN_OFFENSIVE);
+        kill_unit(u, -1);
+    }
+}
+
+TEST_F(ExecuteTest, AnOffensiveUnitHuntsWithinARadiusThatAHalfChanceCuts)
+{
+    load_field();
+    ones->see_all = 1;  // the units of the other side are seen as they are
+    const int soldier = utype("soldier");
+    // Ten cells east: within three times the tactical range (12) but not
+    // within twice the action points (8).
+    put("soldier", twos, 13, 5, PLAN_NONE);
+    for (bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "whole");
+        a_unit *u = put("soldier", ones, 3, 5, PLAN_OFFENSIVE);
+        need_ai_planning = 0;
+        const int32_t s = planstest::state_where([&] { return (probability(50) != 0) == cut; });
+        randstate = s;
+        const int execs = taskexecs;
+        const std::string log = step(u);
+        EXPECT_TRUE(has(log, std::string(" seeking victim within radius ") + (cut ? "8" : "12") + "... "))
+            << log;
+        if (cut) {
+            EXPECT_TRUE(has(log, "...and could not find one.\n")) << log;
+            EXPECT_TRUE(has(log, desig(u) + " found nothing to do offensively, replanning.\n")) << log;
+            EXPECT_EQ(u->plan->type, PLAN_PASSIVE);
+            EXPECT_EQ(need_ai_planning, 1);
+        } else {
+            // On its way to the victim, the move run at once.
+            EXPECT_EQ(agenda(u), task_text(TASK_MOVE_TO, {13, 5, 0, 1}) + task_text(TASK_HIT_UNIT, {13, 5, soldier, 2}));
+            EXPECT_EQ(u->plan->last_task.type, TASK_MOVE_TO);
+            EXPECT_EQ(taskexecs - execs, 1);
+            EXPECT_EQ(u->plan->type, PLAN_OFFENSIVE);
+        }
+        kill_unit(u, -1);
+    }
+}
+
+TEST_F(ExecuteTest, ADefensiveUnitAttacksAVictimAndShiftsOnlyWhenItFindsNoneAndCanMove)
+{
+    load_field();
+    ones->see_all = 1;  // the units of the other side are seen as they are
+    const int soldier = utype("soldier");
+    struct Case {
+        const char *what;
+        const char *type;
+        bool victim;        // an enemy soldier two cells east
+        bool searched;      // within the tactical range, 4
+        bool chance;        // probability(10) is drawn after the search
+        bool lucky;         // the draw after the search succeeds
+        const char *after;  // "hit", "shift" or "replan"
+    };
+    // Where the chance is not drawn the next draw would succeed, so a step
+    // that drew it anyway would shift.
+    const Case cases[] = {
+        {"soldier with a victim", "soldier", true, true, false, true, "hit"},
+        {"soldier without, shifting", "soldier", false, true, true, true, "shift"},
+        {"soldier without, staying", "soldier", false, true, true, false, "replan"},
+        {"gun with a victim", "gun", true, true, false, true, "hit"},
+        {"gun without: cannot shift", "gun", false, true, false, true, "replan"},
+        {"fort: cannot fight", "fort", true, false, false, true, "replan"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        a_unit *u = put(c.type, ones, 5, 5, PLAN_DEFENSIVE);
+        a_unit *enemy = c.victim ? put("soldier", twos, 7, 5, PLAN_NONE) : nullptr;
+        // The search's own draws, then the draw the chance would take.
+        auto replay = [&] {
+            if (c.searched)
+                ai_go_after_victim(u, 4, 0);
+            const int32_t at = randstate;
+            const bool lucky = probability(10) != 0;
+            if (!c.chance)
+                randstate = at;
+            clear_task_agenda(u);
+            return lucky;
+        };
+        const int32_t s = planstest::state_where([&] { return replay() == c.lucky; });
+        randstate = s;
+        replay();
+        const int32_t want = randstate;
+        randstate = s;
+        const int execs = taskexecs;
+        const std::string log = step(u);
+        EXPECT_EQ(has(log, "seeking victim within radius 4... "), c.searched) << log;
+        const std::string after = c.after;
+        if (after == "hit") {
+            // The soldier must close in first; the gun fires from where it is.
+            const std::string hit = task_text(TASK_HIT_UNIT, {7, 5, soldier, 2});
+            EXPECT_EQ(agenda(u), std::string(c.type) == "gun" ? hit : task_text(TASK_MOVE_TO, {7, 5, 0, 1}) + hit);
+            EXPECT_EQ(taskexecs - execs, 1);
+            EXPECT_FALSE(has(log, "to shift defensive position")) << log;
+            EXPECT_EQ(u->plan->type, PLAN_DEFENSIVE);
+        } else if (after == "shift") {
+            EXPECT_TRUE(has(log, desig(u) + " to shift defensive position to ")) << log;
+            EXPECT_EQ(u->plan->last_task.type, TASK_MOVE_TO);
+            EXPECT_LE(distance(5, 5, u->plan->last_task.args[0], u->plan->last_task.args[1]), 4);
+            EXPECT_EQ(taskexecs - execs, 1);
+        } else {
+            // Nothing else was drawn before the step gave up.
+            EXPECT_EQ(randstate, want);
+            EXPECT_TRUE(has(log, desig(u) + " found nothing to do defensively, replanning.\n")) << log;
+            EXPECT_EQ(u->plan->type, PLAN_PASSIVE);
+            EXPECT_EQ(taskexecs, execs);
+        }
+        kill_unit(u, -1);
+        if (enemy != nullptr)
+            kill_unit(enemy, -1);
+    }
+}
+
+TEST_F(ExecuteTest, AnExplorerLooksForAVictimBeforeItsAgendaUnlessAlreadyHunting)
+{
+    load_field();
+    // The side sees every unit, but the game does not see all, so the
+    // step neither replans at once nor walks instead of hunting.
+    ones->see_all = 1;
+    set_g_see_all(0);
+    const int soldier = utype("soldier");
+    struct Case {
+        const char *what;
+        std::vector<int> agenda;  // task types; hit-unit and capture aim at 9,5
+        bool victim;              // an enemy soldier at 7,5
+        bool searched;
+        std::string after;        // "" for the agenda as it was
+        int ran;                  // tasks run in the step
+    };
+    const std::string hunt =
+        task_text(TASK_MOVE_TO, {7, 5, 0, 1}) + task_text(TASK_HIT_UNIT, {7, 5, soldier, 2});
+    const Case cases[] = {
+        {"sentry, victim near", {TASK_SENTRY}, true, true, hunt, 0},
+        {"sentry, nobody near", {TASK_SENTRY}, false, true, "", 1},
+        {"move-to then sentry", {TASK_MOVE_TO, TASK_SENTRY}, true, true, hunt, 0},
+        {"hit-unit first", {TASK_HIT_UNIT}, true, false, "", 1},
+        {"capture first", {TASK_CAPTURE}, true, false, "", 1},
+        {"capture second", {TASK_MOVE_TO, TASK_CAPTURE}, true, false, "", 1},
+        {"hit-unit second", {TASK_SENTRY, TASK_HIT_UNIT}, true, false, "", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        a_unit *u = put("soldier", ones, 5, 5, PLAN_EXPLORATORY);
+        a_unit *enemy = c.victim ? put("soldier", twos, 7, 5, PLAN_NONE) : nullptr;
+        for (auto it = c.agenda.rbegin(); it != c.agenda.rend(); ++it) {
+            if (*it == TASK_SENTRY)
+                push_sentry_task(u, 3);
+            else if (*it == TASK_MOVE_TO)
+                push_move_to_task(u, 5, 8, 0);
+            else if (*it == TASK_HIT_UNIT)
+                push_hit_unit_task(u, 9, 5, soldier, 2);
+            else
+                add_task(u, 0, create_capture_task(u, 9, 5, soldier, 2));
+        }
+        const int execs = taskexecs;
+        const std::string log = step(u);
+        EXPECT_EQ(has(log, "seeking victim within radius 4... "), c.searched) << log;
+        if (!c.after.empty()) {
+            EXPECT_EQ(agenda(u), c.after);
+        } else {
+            EXPECT_EQ(u->plan->last_task.type, c.agenda.front());
+        }
+        EXPECT_EQ(taskexecs - execs, c.ran);
+        EXPECT_EQ(u->plan->type, PLAN_EXPLORATORY);
+        kill_unit(u, -1);
+        if (enemy != nullptr)
+            kill_unit(enemy, -1);
+    }
+}
+
+// ---- An area to hold and a colony to found ----
+
+class ColonyTest : public ExecuteTest {
+  public:
+    void SetUp() override
+    {
+        ExecuteTest::SetUp();
+        load("execute-colony");
+        ones = side_n(1);
+        twos = side_n(2);
+        village = utype("village");
+        ones->see_all = 1;
+    }
+    int village = -1;
+};
+
+TEST_F(ColonyTest, AnAreaHeldNearbyTriesTheOccupantsThenAVictimThenABaseInThatOrder)
+{
+    const int soldier = utype("soldier");
+    struct Case {
+        const char *what;
+        const char *type;     // of the unit holding 5,6 (w and h 2)
+        int plan;
+        bool wish;            // an occupant wants to go four cells west
+        int victim_x;         // an enemy soldier at victim_x,6; 0 none
+        bool doubled;         // probability(50): the radius doubles
+        bool reaches_base;    // probability(20) is drawn
+        bool base;            // and succeeds
+        bool searched;
+        std::string first;    // first task afterwards, "" none
+    };
+    const std::string near_hit = task_text(TASK_HIT_UNIT, {6, 6, soldier, 2});
+    const Case cases[] = {
+        {"an occupant's wish comes first", "raft", PLAN_DEFENSIVE, true, 6, false, false, false, false,
+         task_text(TASK_MOVE_TO, {1, 6, 0, 1})},
+        {"then a victim", "raft", PLAN_DEFENSIVE, false, 6, false, false, false, true, near_hit},
+        {"a victim next to it", "soldier", PLAN_DEFENSIVE, false, 6, true, false, false, true, near_hit},
+        {"three away, within the doubled radius", "soldier", PLAN_DEFENSIVE, false, 8, true, false, false, true,
+         task_text(TASK_MOVE_TO, {8, 6, 0, 1}) + task_text(TASK_HIT_UNIT, {8, 6, soldier, 2})},
+        {"three away, radius not doubled", "soldier", PLAN_DEFENSIVE, false, 8, false, true, true, true, ""},
+        {"a base on the lucky draw", "settler", PLAN_DEFENSIVE, false, 0, false, true, true, true,
+         task_text(TASK_BUILD, {village, 0, 0, 1})},
+        {"no base on the unlucky one", "settler", PLAN_DEFENSIVE, false, 0, true, true, false, true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        a_unit *u = put(c.type, ones, 5, 6, c.plan);
+        if (c.wish) {
+            a_unit *rider = put("soldier", ones, 5, 6, PLAN_OFFENSIVE);
+            planstest::board(rider, u);
+            set_move_to_task(rider, 1, 6, 0);
+        }
+        a_unit *enemy = c.victim_x > 0 ? put("soldier", twos, c.victim_x, 6, PLAN_NONE) : nullptr;
+        set_unit_main_goal(ones, u, goal(ones, GOAL_VICINITY_IS_HELD, {5, 6, 2, 2}));
+        // What the step should draw: the radius's chance, the search, and
+        // the base's chance only when neither the occupants nor a victim
+        // gave a task.
+        auto replay = [&] {
+            const bool doubled = probability(50) != 0;
+            bool pass = doubled == c.doubled;
+            if (c.searched)
+                ai_go_after_victim(u, doubled ? 4 : 2, 0);
+            if (c.reaches_base)
+                pass = pass && (probability(20) != 0) == c.base;
+            clear_task_agenda(u);
+            return pass;
+        };
+        const int32_t s = planstest::state_where(replay);
+        randstate = s;
+        uint64_t before = random_draws;
+        replay();
+        const int32_t want_state = randstate;
+        const uint64_t want_draws = random_draws - before;
+        randstate = s;
+        before = random_draws;
+        const int execs = taskexecs;
+        const std::string log = step(u);
+        EXPECT_EQ(random_draws - before, want_draws);
+        EXPECT_EQ(randstate, want_state);
+        EXPECT_EQ(has(log, "seeking victim within radius "), c.searched) << log;
+        if (c.searched) {
+            EXPECT_TRUE(has(log, " seeking victim within radius " + std::string(c.doubled ? "4" : "2") + "... "))
+                << log;
+        }
+        EXPECT_EQ(agenda(u), c.first);
+        EXPECT_EQ(has(log, " as a base for itself\n"), c.first.rfind("build", 0) == 0) << log;
+        // A Defensive step leaves the new task for the next step.
+        EXPECT_EQ(taskexecs, execs);
+        EXPECT_EQ(u->plan->type, PLAN_DEFENSIVE);
+        if (u->occupant != nullptr)
+            kill_unit(u->occupant, -1);
+        kill_unit(u, -1);
+        if (enemy != nullptr)
+            kill_unit(enemy, -1);
+    }
+}
+
+TEST_F(ColonyTest, AnOffensiveUnitHoldingAnAreaBuildsItsBaseOrElseWalks)
+{
+    for (bool base : {true, false}) {
+        SCOPED_TRACE(base ? "base" : "walk");
+        a_unit *u = put("settler", ones, 5, 6, PLAN_OFFENSIVE);
+        set_unit_main_goal(ones, u, goal(ones, GOAL_VICINITY_IS_HELD, {5, 6, 2, 2}));
+        randstate = planstest::state_where([&] {
+            const int r = probability(50) != 0 ? 4 : 2;
+            ai_go_after_victim(u, r, 0);  // nobody to find
+            return (probability(20) != 0) == base;
+        });
+        const int execs = taskexecs;
+        const std::string log = step(u);
+        EXPECT_EQ(has(log, desig(u) + " building village as a base for itself\n"), base) << log;
+        EXPECT_EQ(has(log, desig(u) + " to walk randomly\n"), !base) << log;
+        // Either way the step finishes by running the new task.
+        EXPECT_EQ(u->plan->last_task.type, base ? TASK_BUILD : TASK_MOVE_TO);
+        EXPECT_EQ(taskexecs - execs, 1);
+        EXPECT_EQ(u->plan->type, PLAN_OFFENSIVE);
+        kill_unit(u, -1);
+    }
+}
+
+TEST_F(ColonyTest, ASettlerFoundsAVillageOnlyOnAGoodSiteAndLastInItsStack)
+{
+    struct Case {
+        const char *what;
+        int x, y;
+        int village_y;        // another village at 5,village_y; 0 none
+        const char *before;   // a soldier placed in the cell before the settler
+        const char *after;    // and one after it
+        bool aboard;          // the settler and the others ride a raft
+        bool builds;
+    };
+    const Case cases[] = {
+        {"good land, alone", 5, 6, 0, nullptr, nullptr, false, true},
+        {"sand feeds no village", 12, 5, 0, nullptr, nullptr, false, false},
+        {"two cells from a village", 5, 7, 9, nullptr, nullptr, false, false},
+        {"three cells from a village", 5, 6, 9, nullptr, nullptr, false, true},
+        {"another unit after it", 5, 6, 0, nullptr, "soldier", false, false},
+        {"another unit before it", 5, 6, 0, "soldier", nullptr, false, true},
+        {"aboard, another occupant after it", 5, 6, 0, nullptr, "soldier", true, false},
+        {"aboard, the last occupant", 5, 6, 0, "soldier", nullptr, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<a_unit *> made;
+        if (c.village_y > 0)
+            made.push_back(put("village", twos, 5, c.village_y, PLAN_NONE));
+        a_unit *raft = nullptr;
+        if (c.aboard)
+            made.push_back(raft = put("raft", ones, c.x, c.y, PLAN_NONE));
+        auto add = [&](const char *type, int plan) {
+            a_unit *v = put(type, ones, c.x, c.y, plan);
+            if (raft != nullptr)
+                planstest::board(v, raft);
+            made.push_back(v);
+            return v;
+        };
+        if (c.before != nullptr)
+            add(c.before, PLAN_NONE);
+        a_unit *u = add("settler", PLAN_COLONIZING);
+        if (c.after != nullptr)
+            add(c.after, PLAN_NONE);
+        ASSERT_EQ(u->nexthere == nullptr, c.after == nullptr);
+        set_unit_main_goal(ones, u, goal(ones, GOAL_FIND_SPOT_TO_BUILD, {village}));
+        const std::string log = step(u);
+        EXPECT_EQ(has(log, desig(u) + " colonizing by building village\n"), c.builds) << log;
+        if (c.builds) {
+            EXPECT_EQ(u->plan->last_task.type, TASK_BUILD);
+            EXPECT_EQ(u->plan->last_task.args[0], village);
+            EXPECT_EQ(u->plan->last_task.args[3], 1);
+        } else {
+            // It moves off in a random direction to look further.
+            EXPECT_EQ(u->plan->last_task.type, TASK_MOVE_DIR);
+        }
+        EXPECT_EQ(u->plan->type, PLAN_COLONIZING);
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            kill_unit(*it, -1);
+    }
+}
 
 // ---- A whole game ----
 

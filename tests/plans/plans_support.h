@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/types.h"
@@ -64,6 +65,19 @@ inline a_taskoutcome run_counted(a_unit *unit, a_task *task, int *draws)
     a_taskoutcome outcome = taskdefns[task->type].exec(unit, task);
     *draws = static_cast<int>(random_draws - before);
     return outcome;
+}
+
+// The first generator state from start on whose draws pass the test,
+// which replays them.
+inline int32_t state_where(const std::function<bool()> &test, int32_t start = 1)
+{
+    for (int32_t s = start; s < start + 200000; ++s) {
+        randstate = s;
+        if (test())
+            return s;
+    }
+    ADD_FAILURE() << "no generator state found";
+    return start;
 }
 
 }  // namespace planstest

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai.h"
 #include "core/util.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
@@ -35,17 +36,9 @@ class RandomPlanTest : public RulesTest {
         u->plan->type = PLAN_RANDOM;
         return u;
     }
-    // The first generator state from start on whose draws pass the test,
-    // which replays them.
     static int32_t state_where(const std::function<bool()> &test, int32_t start = 1)
     {
-        for (int32_t s = start; s < start + 200000; ++s) {
-            randstate = s;
-            if (test())
-                return s;
-        }
-        ADD_FAILURE() << "no generator state found";
-        return start;
+        return planstest::state_where(test, start);
     }
     static bool coin() { return (xrandom(257) & 1) != 0; }
     static int first_type(const a_unit *u) { return u->plan->tasks != nullptr ? u->plan->tasks->type : -1; }
@@ -332,6 +325,64 @@ TEST_F(RandomPlanTest, TaskArgumentsAreDrawnInTheirOrder)
             for (size_t i = 0; i < want.size(); ++i)
                 EXPECT_EQ(u->plan->tasks->args[c.arg_index[i]], want[i]) << i;
         }
+    }
+}
+
+TEST_F(RandomPlanTest, ACaptureOrHitUnitDrawWithAVictimNearGivesTheHuntAndNoAction)
+{
+    start("execute-field");
+    ones->see_all = 1;  // the enemy is seen where it stands
+    a_side *twos = side_n(2);
+    const int soldier = utype("soldier");
+    struct Case {
+        int k;
+        int victim_x;              // an enemy soldier at victim_x,5
+        std::vector<int> first;    // the first task's type and x
+    };
+    const Case cases[] = {
+        {TASK_CAPTURE, 6, {TASK_HIT_UNIT, 6}},
+        {TASK_HIT_UNIT, 6, {TASK_HIT_UNIT, 6}},
+        {TASK_HIT_UNIT, 8, {TASK_MOVE_TO, 8}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.k) + " at " + std::to_string(c.victim_x));
+        a_unit *u = put("soldier", 5, 5);
+        a_unit *enemy = place(soldier, twos, c.victim_x, 5);
+        const int32_t s = state_where([&] { return coin() && xrandom(16) == c.k; });
+        // The coin, the task type and the search's own draws, and nothing
+        // after them.
+        randstate = s;
+        uint64_t before = random_draws;
+        coin();
+        xrandom(16);
+        ASSERT_EQ(ai_go_after_victim(u, 4, 0), 1);
+        clear_task_agenda(u);
+        const int32_t want_state = randstate;
+        const uint64_t want_draws = random_draws - before;
+        randstate = s;
+        before = random_draws;
+        const int execs = taskexecs;
+        std::string log = pelko_test::debug_output(dmfp, DebugM, [&] { execute_random_plan(u); });
+        EXPECT_EQ(randstate, want_state);
+        EXPECT_EQ(random_draws - before, want_draws);
+        EXPECT_NE(log.find("seeking victim within radius 4... "), std::string::npos) << log;
+        ASSERT_NE(u->plan->tasks, nullptr);
+        EXPECT_EQ(u->plan->tasks->type, c.first[0]);
+        EXPECT_EQ(u->plan->tasks->args[0], c.first[1]);
+        EXPECT_EQ(u->plan->tasks->args[1], 5);
+        // The hunt is the last task: the victim's cell, type and side.
+        const a_task *last = u->plan->tasks;
+        while (last->next != nullptr)
+            last = last->next;
+        EXPECT_EQ(last->type, TASK_HIT_UNIT);
+        EXPECT_EQ(std::vector<int>(last->args, last->args + 4), (std::vector<int>{c.victim_x, 5, soldier, 2}));
+        // No reserve and no action: the task runs at a later step.
+        EXPECT_EQ(u->plan->reserve, 0);
+        EXPECT_EQ(u->act->nextaction.type, ACTION_NONE);
+        EXPECT_EQ(log.find(" will randomly try "), std::string::npos) << log;
+        EXPECT_EQ(taskexecs, execs);
+        kill_unit(u, -1);
+        kill_unit(enemy, -1);
     }
 }
 

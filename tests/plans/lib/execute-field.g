@@ -8,7 +8,7 @@
 (unit-type soldier (char "s") (hp-max 4) (acp-per-turn 4))
 (unit-type scout (char "c") (hp-max 2) (acp-per-turn 4))
 (unit-type fort (char "f") (hp-max 10) (acp-per-turn 1) (speed 0))
-(unit-type gun (char "g") (hp-max 4) (acp-per-turn 2) (speed 0) (range 2))
+(unit-type gun (char "g") (hp-max 4) (acp-per-turn 2) (speed 0) (range 2) (acp-to-fire 1))
 (unit-type boat (char "b") (hp-max 4) (acp-per-turn 4) (capacity 4))
 
 (terrain-type plains (char "+") (capacity 8))
@@ -18,7 +18,6 @@
 (table acp-to-attack (soldier u* 1))
 (table hit-chance (soldier u* 50))
 (table damage (soldier u* 1))
-(table acp-to-fire (gun u* 1))
 (table fire-hit-chance (gun u* 50))
 (table fire-damage (gun u* 1))
 
