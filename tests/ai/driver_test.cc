@@ -1037,6 +1037,7 @@ TEST_F(DriverTest, AGameOfStandInMachinePlayersEndsEveryTurnByItself)
     headless::drive_options options;
     options.until_turn = 4;
     options.max_passes = 20000;
+    options.finish_machine_sides = false;
     options.before_pass = watch_before;
     options.after_pass = watch_after;
     options.context = &watch;
