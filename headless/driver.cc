@@ -50,9 +50,12 @@ drive_result drive_game(const drive_options &options)
         ++out.passes;
         if (options.after_pass != nullptr)
             options.after_pass(options.context, result);
+        // A side without a machine player is finished for its absent
+        // player; one with a machine player only when the options ask.
         if (moving && result <= 0 && options.finish_idle_sides && !at_turn_start) {
             for (a_side *side = sidelist; side != nullptr; side = side->next)
-                if (side->ingame && !side->finishedturn) {
+                if (side->ingame && !side->finishedturn
+                    && (options.finish_machine_sides || !side_has_ai(side))) {
                     finish_turn(side);
                     ++out.idle_finishes;
                 }

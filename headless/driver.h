@@ -24,8 +24,14 @@ struct drive_options {
     // Most passes; reaching it is a failure, reported on standard error.
     int64_t max_passes = 100000;
     // After a movement pass that did nothing, end the turn of every side
-    // still in the game that has not finished, as its player would.
+    // still in the game that has not finished and has no machine player,
+    // as its player would.
     bool finish_idle_sides = true;
+    // The finisher also ends the turns of sides played by machine players.
+    // A unit that may act without action points and has a plan wants to
+    // act for as long as it keeps that plan, and none of its plan steps
+    // run, so such a side's turn would not end by itself.
+    bool finish_machine_sides = true;
     // Called before every pass with the turn and whether it starts a turn.
     void (*before_pass)(void *context) = nullptr;
     void (*after_pass)(void *context, int result) = nullptr;
@@ -36,7 +42,8 @@ struct drive_result {
     int64_t passes = 0;
     bool capped = false;
     bool ended = false;
-    // Turns the driver ended for idle sides (one for each side each time).
+    // Turns the driver ended for idle sides without a machine player (one
+    // for each side each time).
     int64_t idle_finishes = 0;
 };
 

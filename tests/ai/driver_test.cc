@@ -1037,6 +1037,7 @@ TEST_F(DriverTest, AGameOfStandInMachinePlayersEndsEveryTurnByItself)
     headless::drive_options options;
     options.until_turn = 4;
     options.max_passes = 20000;
+    options.finish_machine_sides = false;
     options.before_pass = watch_before;
     options.after_pass = watch_after;
     options.context = &watch;
@@ -1056,6 +1057,58 @@ TEST_F(DriverTest, AGameOfStandInMachinePlayersEndsEveryTurnByItself)
     EXPECT_EQ(local_ai_count, 2);
     for (const headless::Report &report : headless::reports())
         ADD_FAILURE() << report.text;
+}
+
+}  // namespace
+}  // namespace movetest
+
+namespace movetest {
+namespace {
+
+// Neither side ends its turns by itself (no automatic finish): the finisher
+// ends the turn of the side without a machine player, and that of the
+// machine player's side only when asked to.
+TEST_F(DriverTest, TheIdleFinisherLeavesMachineSidesAloneWhenAsked)
+{
+    for (const bool machines : {true, false}) {
+        SCOPED_TRACE(machines ? "machine sides finished too" : "machine sides left alone");
+        modtest::init_engine();
+        warnings_logged = 0;
+        a_module *m = modtest::load_main_module("driver-game");
+        ASSERT_TRUE(m->loaded);
+        check_game_validity();
+        calculate_globals();
+        init_xrandom(11);
+        give_player(side_n(1), "mplayer");
+        init_ai(side_n(1));
+        ASSERT_NE(side_n(1)->ai, nullptr);
+        pelko_test::give_display(side_n(1));
+        pelko_test::give_display(side_n(2));
+        ASSERT_FALSE(side_has_ai(side_n(2)));
+        headless::start_loaded_game();
+        headless::clear();
+        side_n(1)->autofinish = 0;
+        side_n(2)->autofinish = 0;
+
+        headless::drive_options options;
+        options.until_turn = 3;
+        options.max_passes = machines ? 20000 : 300;
+        options.finish_machine_sides = machines;
+        const headless::drive_result r = headless::drive_game(options);
+        if (machines) {
+            EXPECT_FALSE(r.capped);
+            EXPECT_EQ(g_turn(), 3);
+            // Both sides, every turn of the game.
+            EXPECT_EQ(r.idle_finishes, 2 * 3);
+        } else {
+            // The machine player's side never ends its first turn.
+            EXPECT_TRUE(r.capped);
+            EXPECT_EQ(g_turn(), 1);
+            EXPECT_EQ(r.idle_finishes, 1);
+            EXPECT_EQ(side_n(1)->finishedturn, 0);
+            EXPECT_EQ(side_n(2)->finishedturn, 1);
+        }
+    }
 }
 
 }  // namespace
