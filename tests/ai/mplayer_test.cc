@@ -308,6 +308,85 @@ TEST_F(StrategyTest, OperationTable)
     EXPECT_EQ(side_strategy(reds)->trytowin, 1);
 }
 
+// In a game of the "time" class the strategy notes, for each type that can
+// develop, the type it should develop (the last of those that still need
+// it), and each turn start marks a development under way as done once the
+// side's tech reaches the level.
+TEST_F(StrategyTest, DevelopmentInTimeGames)
+{
+    load("time");
+    reds = side_n(1);
+    ASSERT_NE(reds->tech, nullptr);
+    game_class = find_game_class();
+    ASSERT_EQ(game_class, gc_time);
+    const int engineer = utype("engineer"), tank = utype("tank"), ship = utype("ship"),
+              depot = utype("depot");
+    struct Case {
+        const char *what;
+        int gameclass;
+        int tank_tech, ship_tech;
+        int engineer_on;  // -1: nothing to develop
+    };
+    for (const Case &c : std::vector<Case>{{"both needed, the last wins", gc_time, 0, 0, ship},
+                                           {"ship reached", gc_time, 0, 3, tank},
+                                           {"tank reached", gc_time, 4, 2, ship},
+                                           {"both reached", gc_time, 4, 3, -1},
+                                           {"not a time game", gc_standard, 0, 0, -1}}) {
+        SCOPED_TRACE(c.what);
+        game_class = c.gameclass;
+        reds->tech[tank] = static_cast<int16_t>(c.tank_tech);
+        reds->tech[ship] = static_cast<int16_t>(c.ship_tech);
+        std::string debug = pelko_test::debug_output(dmfp, DebugM, [&] { create_strategy(reds); });
+        strategy = side_strategy(reds);
+        for (int u = 0; u < numutypes; ++u) {
+            const bool develops = u == engineer && c.engineer_on >= 0;
+            EXPECT_EQ(strategy->develop_status[u], develops ? develop_needed : develop_none)
+                << u_type_name(u);
+            EXPECT_EQ(strategy->develop_on[u], develops ? c.engineer_on : 0) << u_type_name(u);
+        }
+        // One line for each type the engineer could develop, none for the
+        // depot (too slow) or the plane (needs no development).
+        for (int t : {tank, ship}) {
+            const bool needed = reds->tech[t] < u_tech_to_build(t) && c.gameclass == gc_time;
+            const std::string line = std::string("engineer can develop on ") + u_type_name(t)
+                                     + " (to level " + std::to_string(u_tech_to_build(t)) + ")\n";
+            EXPECT_EQ(debug.find(line) != std::string::npos, needed) << line << debug;
+        }
+        EXPECT_EQ(debug.find("depot can develop"), std::string::npos);
+        EXPECT_EQ(debug.find("on plane"), std::string::npos);
+    }
+
+    // The turn start: a development under way ends when the tech is there;
+    // one only needed stays as it is.
+    game_class = gc_time;
+    reds->tech[tank] = reds->tech[ship] = 0;
+    place(engineer, reds, 5, 5);
+    create_strategy(reds);
+    strategy = side_strategy(reds);
+    strategy->develop_status[engineer] = develop_running;
+    strategy->develop_on[engineer] = static_cast<int16_t>(ship);
+    strategy->develop_status[depot] = develop_needed;
+    strategy->develop_on[depot] = static_cast<int16_t>(tank);
+    reds->tech[tank] = 4;
+    reds->tech[ship] = 2;
+    const std::string done = std::string(side_desig(reds)) + " has completed develop on ship\n";
+    std::string debug = pelko_test::debug_output(dmfp, DebugM, [&] { mplayer_init_turn(reds); });
+    EXPECT_EQ(strategy->develop_status[engineer], develop_running);
+    EXPECT_EQ(debug.find("has completed develop"), std::string::npos);
+    reds->tech[ship] = 3;
+    debug = pelko_test::debug_output(dmfp, DebugM, [&] { mplayer_init_turn(reds); });
+    EXPECT_EQ(strategy->develop_status[engineer], develop_done);
+    EXPECT_EQ(strategy->develop_on[engineer], ship);
+    EXPECT_EQ(strategy->develop_status[depot], develop_needed);
+    EXPECT_NE(debug.find(done), std::string::npos) << debug;
+    // Outside a time game nothing is looked at.
+    strategy->develop_status[engineer] = develop_running;
+    game_class = gc_standard;
+    mplayer_init_turn(reds);
+    EXPECT_EQ(strategy->develop_status[engineer], develop_running);
+    game_class = gc_none;
+}
+
 int64_t fixed_clock() { return 1000000; }
 
 // What each turn start of the game below left behind, by side: read after
