@@ -8,6 +8,7 @@
 #include "core/frontend.h"
 #include "core/timestuff.h"
 #include "headless/driver.h"
+#include "setup/init.h"
 #include "tests/ai/mplayer_support.h"
 #include "world/score.h"
 
@@ -307,40 +308,142 @@ TEST_F(StrategyTest, OperationTable)
     EXPECT_EQ(side_strategy(reds)->trytowin, 1);
 }
 
+// In a game of the "time" class the strategy notes, for each type that can
+// develop, the type it should develop (the last of those that still need
+// it), and each turn start marks a development under way as done once the
+// side's tech reaches the level.
+TEST_F(StrategyTest, DevelopmentInTimeGames)
+{
+    load("time");
+    reds = side_n(1);
+    ASSERT_NE(reds->tech, nullptr);
+    game_class = find_game_class();
+    ASSERT_EQ(game_class, gc_time);
+    const int engineer = utype("engineer"), tank = utype("tank"), ship = utype("ship"),
+              depot = utype("depot");
+    struct Case {
+        const char *what;
+        int gameclass;
+        int tank_tech, ship_tech;
+        int engineer_on;  // -1: nothing to develop
+    };
+    for (const Case &c : std::vector<Case>{{"both needed, the last wins", gc_time, 0, 0, ship},
+                                           {"ship reached", gc_time, 0, 3, tank},
+                                           {"tank reached", gc_time, 4, 2, ship},
+                                           {"both reached", gc_time, 4, 3, -1},
+                                           {"not a time game", gc_standard, 0, 0, -1}}) {
+        SCOPED_TRACE(c.what);
+        game_class = c.gameclass;
+        reds->tech[tank] = static_cast<int16_t>(c.tank_tech);
+        reds->tech[ship] = static_cast<int16_t>(c.ship_tech);
+        std::string debug = pelko_test::debug_output(dmfp, DebugM, [&] { create_strategy(reds); });
+        strategy = side_strategy(reds);
+        for (int u = 0; u < numutypes; ++u) {
+            const bool develops = u == engineer && c.engineer_on >= 0;
+            EXPECT_EQ(strategy->develop_status[u], develops ? develop_needed : develop_none)
+                << u_type_name(u);
+            EXPECT_EQ(strategy->develop_on[u], develops ? c.engineer_on : 0) << u_type_name(u);
+        }
+        // One line for each type the engineer could develop, none for the
+        // depot (too slow) or the plane (needs no development).
+        for (int t : {tank, ship}) {
+            const bool needed = reds->tech[t] < u_tech_to_build(t) && c.gameclass == gc_time;
+            const std::string line = std::string("engineer can develop on ") + u_type_name(t)
+                                     + " (to level " + std::to_string(u_tech_to_build(t)) + ")\n";
+            EXPECT_EQ(debug.find(line) != std::string::npos, needed) << line << debug;
+        }
+        EXPECT_EQ(debug.find("depot can develop"), std::string::npos);
+        EXPECT_EQ(debug.find("on plane"), std::string::npos);
+    }
+
+    // The turn start: a development under way ends when the tech is there;
+    // one only needed stays as it is.
+    game_class = gc_time;
+    reds->tech[tank] = reds->tech[ship] = 0;
+    place(engineer, reds, 5, 5);
+    create_strategy(reds);
+    strategy = side_strategy(reds);
+    strategy->develop_status[engineer] = develop_running;
+    strategy->develop_on[engineer] = static_cast<int16_t>(ship);
+    strategy->develop_status[depot] = develop_needed;
+    strategy->develop_on[depot] = static_cast<int16_t>(tank);
+    reds->tech[tank] = 4;
+    reds->tech[ship] = 2;
+    const std::string done = std::string(side_desig(reds)) + " has completed develop on ship\n";
+    std::string debug = pelko_test::debug_output(dmfp, DebugM, [&] { mplayer_init_turn(reds); });
+    EXPECT_EQ(strategy->develop_status[engineer], develop_running);
+    EXPECT_EQ(debug.find("has completed develop"), std::string::npos);
+    reds->tech[ship] = 3;
+    debug = pelko_test::debug_output(dmfp, DebugM, [&] { mplayer_init_turn(reds); });
+    EXPECT_EQ(strategy->develop_status[engineer], develop_done);
+    EXPECT_EQ(strategy->develop_on[engineer], ship);
+    EXPECT_EQ(strategy->develop_status[depot], develop_needed);
+    EXPECT_NE(debug.find(done), std::string::npos) << debug;
+    // Outside a time game nothing is looked at.
+    strategy->develop_status[engineer] = develop_running;
+    game_class = gc_standard;
+    mplayer_init_turn(reds);
+    EXPECT_EQ(strategy->develop_status[engineer], develop_running);
+    game_class = gc_none;
+}
+
 int64_t fixed_clock() { return 1000000; }
 
-// What each turn start of the game below left behind, by side.
+// What each turn start of the game below left behind, by side: read after
+// every pass that ran the side's turn start (two progress displays each).
 struct a_game_log {
-    int last_turn = -1;
+    int turn_of_pass = -1;  // the turn as the pass began
+    size_t progress[3] = {0, 0, 0};
     std::vector<int> turns[3];
     std::vector<int> theaters[3];
     std::vector<int> goals[3];
     std::vector<int32_t> enemy_points[3];
 };
 
-void start_turn_of_both(void *context)
+size_t progress_of(int sidenum)
+{
+    size_t n = 0;
+    for (const auto &c : headless::calls())
+        n += c.name == "update_all_progress_displays" && c.args.size() == 1 && c.args[0] == sidenum;
+    return n;
+}
+
+void note_turn(void *context) { static_cast<a_game_log *>(context)->turn_of_pass = g_turn(); }
+
+void log_turn_starts(void *context, int)
 {
     auto *log = static_cast<a_game_log *>(context);
-    if (beforestart || !at_turn_start || g_turn() == log->last_turn)
-        return;
-    log->last_turn = g_turn();
     for (int n = 1; n <= 2; ++n) {
-        a_side *side = side_n(n);
-        mplayer_init_turn(side);
-        a_strategy *s = side_strategy(side);
+        const size_t now = progress_of(n);
+        if (now == log->progress[n])
+            continue;
+        log->progress[n] = now;
+        a_strategy *s = side_strategy(side_n(n));
         int theaters = 0;
         for (a_theater *t = s != nullptr ? s->theaters : nullptr; t != nullptr; t = t->next)
             ++theaters;
-        log->turns[n].push_back(g_turn());
+        log->turns[n].push_back(log->turn_of_pass);
         log->theaters[n].push_back(theaters);
         log->goals[n].push_back(s != nullptr ? s->numgoals : -1);
         log->enemy_points[n].push_back(s != nullptr ? s->points[3 - n] : -1);
     }
 }
 
+// Where each of the text's lines that start with the prefix begins.
+std::vector<size_t> lines_starting(const std::string &text, const std::string &prefix)
+{
+    std::vector<size_t> at;
+    for (size_t i = text.find(prefix); i != std::string::npos; i = text.find(prefix, i + 1))
+        if (i == 0 || text[i - 1] == '\n')
+            at.push_back(i);
+    return at;
+}
+
 // Ten turns of a game whose two sides are both played by the machine
-// player: each turn start builds or reviews the theaters, the goals and
-// the strength estimates of both.
+// player, set up as the game program does it: both players name
+// "mplayer", the assignment of players starts the strategies, and the
+// driver's pass runs the turn start of each side every turn, which builds
+// and reviews the theaters, the goals and the strength estimates.
 TEST_F(StrategyTest, HeadlessGameOfTenTurns)
 {
     load("mplayer-field");
@@ -353,29 +456,54 @@ TEST_F(StrategyTest, HeadlessGameOfTenTurns)
     for (const Cell &c : std::vector<Cell>{{30, 20}, {31, 20}})
         place(utype("trooper"), blues, c.x, c.y);
     place(utype("town"), blues, 32, 20);
-    // Play starts once some side has a display; its units still move only
-    // as the machine player plans.
-    pelko_test::give_display(reds);
+    std::string debug = pelko_test::debug_output(dmfp, DebugM, [&] {
+        make_trial_assignments();
+        for (int row = 1; row <= 2; ++row)
+            set_ai_for_player(row, "mplayer");
+        // Play starts once some side has a display; its units still move
+        // only as the machine player plans.
+        pelko_test::give_display(reds);
+        assign_players_to_sides();
+    });
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        a_side *side = side_n(n);
+        ASSERT_NE(side->player, nullptr);
+        EXPECT_STREQ(side->player->ai_type_name, "mplayer");
+        ASSERT_GE(side->aitype, 1);
+        EXPECT_STREQ(ai_type_name(side->aitype), "mplayer");
+        // The assignment started the strategy and made the first estimates.
+        ASSERT_NE(side_strategy(side), nullptr);
+        EXPECT_EQ(side_strategy(side)->initial_done, 1);
+        EXPECT_EQ(side_strategy(side)->theaters, nullptr);
+    }
     headless::start_loaded_game();
-    mplayer_init(reds);
-    mplayer_init(blues);
+    headless::clear();
     a_game_log log;
     headless::drive_options options;
     options.until_turn = 11;  // stops as turn 11 begins
     options.max_passes = 20000;
-    options.before_pass = start_turn_of_both;
+    options.before_pass = note_turn;
+    options.after_pass = log_turn_starts;
     options.context = &log;
     headless::drive_result result;
-    std::string debug = pelko_test::debug_output(
-        dmfp, DebugM, [&] { result = headless::drive_game(options); });
+    debug += pelko_test::debug_output(dmfp, DebugM,
+                                      [&] { result = headless::drive_game(options); });
     ASSERT_FALSE(result.capped);
     EXPECT_FALSE(result.ended);
     EXPECT_EQ(g_turn(), 11);
+    // The switch to the machine player asked for a turn start before the
+    // game began (turn 0); then each turn began with one, turn 11's too.
+    const std::vector<int> every_turn{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
-        a_strategy *s = side_strategy(side_n(n));
+        a_side *side = side_n(n);
+        a_strategy *s = side_strategy(side);
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(log.turns[n], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        EXPECT_TRUE(side->ingame);
+        // One turn start a turn, each showing two progress displays.
+        EXPECT_EQ(log.turns[n], every_turn);
+        EXPECT_EQ(log.progress[n], 24u);
         for (int theaters : log.theaters[n])
             EXPECT_GT(theaters, 1);
         // Won-game for itself, against the other sides, the vicinities of
@@ -383,20 +511,33 @@ TEST_F(StrategyTest, HeadlessGameOfTenTurns)
         for (int goals : log.goals[n])
             EXPECT_GE(goals, 8);
         EXPECT_EQ(s->trytowin, 1);
-        EXPECT_EQ(s->initial_done, 1);
+        EXPECT_EQ(side->willingtodraw, 0);
         EXPECT_EQ(s->points0[n], n == 1 ? 16 : 14);
-        // Each side began by counting the other's real units.
+        // Each side began by counting the other's real units, and kept that
+        // count until the review of turn 10 counted what it sees.
         EXPECT_EQ(s->points0[3 - n], n == 1 ? 14 : 16);
+        ASSERT_EQ(log.enemy_points[n].size(), every_turn.size());
+        for (size_t turn = 0; turn < 10; ++turn)
+            EXPECT_EQ(log.enemy_points[n][turn], s->points0[3 - n]) << "turn " << turn;
         EXPECT_NE(s->homefront, nullptr);
-        EXPECT_STREQ(mplayer_at_desig(side_n(n), side_n(n)->startx, side_n(n)->starty),
-                     "Home Front");
+        EXPECT_STREQ(mplayer_at_desig(side, side->startx, side->starty), "Home Front");
+        // Every turn start ran to its end and reviewed the theaters; the
+        // strengths were estimated again only by the turn-10 review.
+        const std::string who = side_desig(side);
+        const std::vector<size_t> starts = lines_starting(debug, who + " mplayer init turn\n");
+        const std::vector<size_t> done = lines_starting(debug, who + " mplayer init turn done\n");
+        ASSERT_EQ(starts.size(), every_turn.size());
+        EXPECT_EQ(done.size(), every_turn.size());
+        EXPECT_EQ(lines_starting(debug, who + " theater \"Home Front\" at").size(),
+                  every_turn.size());
+        const std::vector<size_t> estimates = lines_starting(debug, who + " est curr streng");
+        ASSERT_FALSE(estimates.empty());
+        EXPECT_LT(estimates.front(), starts.front());
+        EXPECT_GT(estimates.back(), starts[10]);
+        EXPECT_EQ(std::count_if(estimates.begin(), estimates.end(),
+                                [&](size_t at) { return at > starts.front() && at < starts[10]; }),
+                  0);
     }
-    size_t done = 0;
-    for (size_t at = debug.find("mplayer init turn done\n"); at != std::string::npos;
-         at = debug.find("mplayer init turn done\n", at + 1))
-        ++done;
-    EXPECT_EQ(done, 20u);
-    EXPECT_NE(debug.find("theater \"Home Front\""), std::string::npos);
     EXPECT_NE(debug.find("updating strategy\n"), std::string::npos);
 }
 

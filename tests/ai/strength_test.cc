@@ -182,6 +182,106 @@ TEST_F(StrengthTest, ResignationIsConsideredFromTurnTen)
     EXPECT_EQ(random_draws, before);
 }
 
+// A seed under which the next probability(90) comes true.
+uint32_t seed_for_ninety()
+{
+    for (uint32_t seed = 1;; ++seed) {
+        init_xrandom(seed);
+        if (probability(90))
+            return seed;
+    }
+}
+
+// What the review does once the balance has turned: the side offers a draw
+// or takes the offer back, and resigns, or only recommends both to the
+// person at its display when its machine player may not decide.
+TEST_F(StrengthTest, ResignationAndDrawTakeEffect)
+{
+    struct Case {
+        const char *what;
+        bool display, may_resign;
+        bool even;          // an even balance again, after an offer to draw
+        int willing;        // willingtodraw afterwards
+        bool resigned;
+        std::vector<std::string> own_notices;  // $ stands for the other side
+    };
+    const std::vector<Case> cases{
+        {"machine alone", false, false, false, 1, true, {}},
+        {"display, the machine may not resign", true, false, false, 0, false,
+         {"Your AI mplayer recommends being willing to draw.",
+          "Your AI mplayer recommends resignation"}},
+        {"display, the machine may resign", true, true, false, 1, true,
+         {"$ is willing to declare the game a draw.", "Your AI resigns!", "$ resigns."}},
+        {"balance even again", false, false, true, 0, false, {}},
+        {"balance even again, display", true, false, true, 1, false,
+         {"Your AI mplayer recommends not being willing to draw."}},
+    };
+    const uint32_t seed = seed_for_ninety();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        start();
+        place(utype("trooper"), reds, 8, 20);
+        for (int i = 0; i < 9; ++i)
+            place(utype("town"), blues, 10 + i, 30);
+        reds->see_all = 1;
+        estimate_strengths(reds);
+        // An even start, or one where the enemy was as strong as now.
+        strategy->alpoints0[2] = c.even ? strategy->alpoints[2] : strategy->alpoints0[1];
+        if (c.even)
+            set_willing_to_draw(reds, 1);
+        if (c.display)
+            pelko_test::give_display(reds);
+        pelko_test::give_display(blues);
+        reds->ai_may_resign = c.may_resign ? 1 : 0;
+        set_g_turn(12);
+        headless::clear();
+        init_xrandom(seed);
+        review_trust_and_resignation(reds);
+        EXPECT_EQ(reds->willingtodraw, c.willing);
+        EXPECT_EQ(reds->ingame == 0, c.resigned);
+        std::vector<std::string> want;
+        for (std::string text : c.own_notices) {
+            if (text[0] == '$')
+                text = std::string(side_name(reds)) + text.substr(1);
+            want.push_back(text);
+        }
+        EXPECT_EQ(pelko_test::notice_texts_of(reds), want);
+        // The other side hears of a resignation only.
+        const std::vector<std::string> others = pelko_test::notice_texts_of(blues);
+        const std::string resigns = std::string(side_name(reds)) + " resigns.";
+        EXPECT_EQ(std::count(others.begin(), others.end(), resigns), c.resigned ? 1 : 0);
+    }
+}
+
+// A side with an ally gives its units to the ally as it resigns.
+TEST_F(StrengthTest, ResignationGivesTheAssetsToTheAlly)
+{
+    crowd();
+    ASSERT_TRUE(allied_side(first, second));
+    units(trooper, first, 1, 5);
+    units(town, third, 9, 9);
+    first->see_all = 1;
+    estimate_strengths(first);
+    strategy->alpoints0[3] = strategy->alpoints0[1];
+    pelko_test::give_display(first);
+    first->ai_may_resign = 1;
+    set_g_turn(10);
+    headless::clear();
+    init_xrandom(seed_for_ninety());
+    review_trust_and_resignation(first);
+    EXPECT_EQ(first->ingame, 0);
+    EXPECT_EQ(first->willingtodraw, 1);
+    EXPECT_EQ(made.front()->side, second);
+    EXPECT_EQ(pelko_test::notice_texts_of(first),
+              (std::vector<std::string>{
+                  std::string(side_name(first)) + " is willing to declare the game a draw.",
+                  std::string("Your AI resigns, giving its assets to ") + short_side_title(second)
+                      + "!",
+                  std::string(side_name(first)) + " resigns in favour of " + side_name(second)
+                      + "."}));
+}
+
 TEST_F(StrengthTest, SavedFormAndRestore)
 {
     crowd();
