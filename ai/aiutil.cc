@@ -159,7 +159,8 @@ int type_ideal_hit_range_max(int u1, int u2)
 
 int type_possible_damage_methods(int u1, int u2)
 {
-    return (could_damage_by_attack(u1, u2) ? 1 : 0) | (could_damage_by_fire(u1, u2) ? 2 : 0);
+    return (could_damage_by_attack(u1, u2) ? BY_ATTACK : 0)
+           | (could_damage_by_fire(u1, u2) ? BY_FIRE : 0);
 }
 
 a_occ_status occ_status(a_unit_view *uview)

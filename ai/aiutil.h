@@ -34,7 +34,8 @@ int type_hit_range_max(int u1, int u2);
 int type_ideal_attack_range_max(int u1, int u2);
 int type_ideal_fire_range_max(int u1, int u2);
 int type_ideal_hit_range_max(int u1, int u2);
-// Bit 1: by attack, bit 2: by fire.
+// Ways of damage, as bits.
+enum { BY_ATTACK = 1, BY_FIRE = 2 };
 int type_possible_damage_methods(int u1, int u2);
 
 a_occ_status occ_status(a_unit_view *uview);

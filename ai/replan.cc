@@ -364,10 +364,10 @@ int ai_go_after_victim(a_unit *unit, int radius, int through_network)
     const int range = std::max(could_damage_by_attack(u, t) ? type_ideal_attack_range_max(u, t) : 1,
                                could_damage_by_fire(u, t) ? type_ideal_fire_range_max(u, t) : 0);
     const bool mobile = moves(u);
-    if ((victim_flags & 4) && g_combat_model() == 1 && mobile) {
+    if ((victim_flags & VICTIM_ENCOUNTER) && g_combat_model() == 1 && mobile) {
         give.hit(unit, vx, vy, t, s);
         give.push_move(unit, vx, vy, 1);
-    } else if (victim_flags & 1) {
+    } else if (victim_flags & VICTIM_CAPTURABLE) {
         a_side *vside = side_n(s);
         if (g_combat_model() == 1 || could_capture_by_attack(u, t, vside)
             || could_capture_by_fire(u, t, vside)) {
@@ -380,7 +380,7 @@ int ai_go_after_victim(a_unit *unit, int radius, int through_network)
         }
         if (mobile && d > 1)
             give.push_move(unit, vx, vy, 1);
-    } else if ((victim_dmgtypes & 3) || (victim_flags & 2)) {
+    } else if ((victim_dmgtypes & (BY_ATTACK | BY_FIRE)) || (victim_flags & VICTIM_SHAKEABLE)) {
         give.hit(unit, vx, vy, t, s);
         if (d > range)
             give.push_move(unit, vx, vy, range);

@@ -142,6 +142,7 @@ int check_repair_needed(a_unit *unit);
 // bit 2 fire.
 extern int victim_x, victim_y, victim_rating, victim_utype, victim_sidenum;
 extern int victim_occstatus, victim_flags, victim_dmgtypes;
+enum { VICTIM_CAPTURABLE = 1, VICTIM_SHAKEABLE = 2, VICTIM_ENCOUNTER = 4 };
 // The victim globals as at process start.
 void reset_victims();
 struct a_unit_view;

@@ -34,15 +34,6 @@ int victim_dmgtypes = 0;
 
 namespace {
 
-// Bits of a candidate's flags.
-constexpr int VICTIM_CAPTURABLE = 1;
-constexpr int VICTIM_SHAKEABLE = 2;
-constexpr int VICTIM_ENCOUNTER = 4;
-
-// Bits of the ways of damaging a type.
-constexpr int BY_ATTACK = 1;
-constexpr int BY_FIRE = 2;
-
 // A rating step's result, held to the range of an int.
 int64_t held(int64_t value) { return saturated<int32_t>(value); }
 
