@@ -148,6 +148,12 @@ constexpr int MAXAITYPES = 10;
 extern a_ai_op *aitypes;
 extern int numaitypes;
 
+// A unit the machine players may work on: in play, complete, with a plan
+// under machine control, and of a side with a machine player here or on
+// another copy.
+bool ai_eligible(const a_unit *unit);
+// Sets the record's name and help from the type's row of ai/aitype.def.
+void fill_ai_type_row(a_ai_op *op, const char *name);
 // Fill a type's record: name, help and operations.
 void register_mplayer(a_ai_op *op);
 void register_iplayer(a_ai_op *op);

@@ -10,6 +10,7 @@
 #include "ai/mplayer.h"
 #include "core/frontend.h"
 #include "core/lisp.h"
+#include "core/rows.h"
 #include "core/types.h"
 #include "core/util.h"
 #include "gdl/module.h"
@@ -123,13 +124,6 @@ template <typename F> void for_local_ai_sides(F fn)
 
 bool acp_independent_type(int u) { return u_acp_independent(u) != 0; }
 
-// A unit the AIs may work on: in play, complete, with a plan under AI
-// control, and of a side with an AI here or elsewhere.
-bool eligible(const a_unit *unit)
-{
-    return in_play(unit) && completed(unit) && unit->plan != nullptr && unit->plan->aicontrol
-           && side_has_ai(unit->side);
-}
 
 int count_local_ais()
 {
@@ -162,6 +156,21 @@ bool module_named(const a_module *module, const char *name)
 }  // namespace
 
 // ---- The registry ----
+
+bool ai_eligible(const a_unit *unit)
+{
+    return in_play(unit) && completed(unit) && unit->plan != nullptr && unit->plan->aicontrol
+           && side_has_ai(unit->side);
+}
+
+void fill_ai_type_row(a_ai_op *op, const char *name)
+{
+    const int row = find_row<aitype_rows>(name);
+    if (op == nullptr || row < 0)
+        return;
+    op->name = aitype_rows[row].name;
+    op->help = aitype_rows[row].help;
+}
 
 void init_ai_types()
 {
@@ -367,7 +376,7 @@ int run_local_ai(int activity, int)
     if (need_ai_planning) {
         for_local_ai_sides([](a_side *side) {
             for_units_of(side, [side](a_unit *unit) {
-                if (eligible(unit) && !unit->plan->asleep && !acp_independent_type(unit->type))
+                if (ai_eligible(unit) && !unit->plan->asleep && !acp_independent_type(unit->type))
                     call_decide_plan(side, unit);
             });
         });
@@ -381,7 +390,7 @@ int run_local_ai(int activity, int)
     if (taskexecs > 0)
         for_local_ai_sides([](a_side *side) {
             for_units_of(side, [side](a_unit *unit) {
-                if (!eligible(unit))
+                if (!ai_eligible(unit))
                     return;
                 a_plan *plan = unit->plan;
                 if ((plan->last_task.type == TASK_MOVE_TO || plan->last_task.type == TASK_RESUPPLY)
@@ -395,7 +404,7 @@ int run_local_ai(int activity, int)
     if (need_ai_action_reaction) {
         for_local_ai_sides([](a_side *side) {
             for_units_of(side, [side](a_unit *unit) {
-                if (eligible(unit)
+                if (ai_eligible(unit)
                     && distance(unit->x, unit->y, latest_action_x, latest_action_y)
                            <= u_ai_tactical_range(unit->type))
                     review_unit_after_decision(side, unit);

@@ -336,8 +336,7 @@ void register_mplayer(a_ai_op *op)
 {
     if (op == nullptr)
         return;
-    op->name = "mplayer";
-    op->help = "general AI that can play any game";
+    fill_ai_type_row(op, "mplayer");
     op->test_compat = nullptr;
     op->init = mplayer_init;
     op->init_turn = mplayer_init_turn;

@@ -303,8 +303,7 @@ struct Tasks {
 // The units whose plans a machine player decides.
 bool planned_by_ai(a_side *side, a_unit *unit)
 {
-    return in_play_and_complete(unit) && unit->plan != nullptr && unit->plan->aicontrol
-           && side_has_ai(side);
+    return unit != nullptr && unit->side == side && ai_eligible(unit);
 }
 
 template <typename Fn>

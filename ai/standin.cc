@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/rows.h"
 #include "core/types.h"
 #include "core/util.h"
 
@@ -23,11 +22,7 @@ void give_empty_strategy(a_side *side)
 
 void register_from_row(a_ai_op *op, const char *name)
 {
-    const int row = find_row<aitype_rows>(name);
-    if (row < 0)
-        return;
-    op->name = aitype_rows[row].name;
-    op->help = aitype_rows[row].help;
+    fill_ai_type_row(op, name);
     op->init = give_empty_strategy;
 }
 
