@@ -28,3 +28,18 @@ void theater_radii(int *r1, int *r2, int *r3, int startx);
 // The chance in percent (0..90) that the side resigns, from its current
 // and initial allied points against every other side's.
 int resignation_chance(a_side *side);
+
+struct a_task;
+struct a_unit;
+
+// What the general player and the independents' player share; general
+// picks the general player's rules, debug lines and goals.
+//
+// Gives a unit whose plan is of type None or Passive a role by the first
+// row of the decide table that applies (the general player's table has the
+// exploration and collection rows the other lacks).
+void decide_unit_role(a_side *side, a_unit *unit, bool general);
+// Keeps an idle builder busy and units out of useless loops; always 1.
+int adjust_unit_plan(a_side *side, a_unit *unit, bool general);
+// Reacts to a move-to or resupply task that keeps failing.
+void react_to_failed_task(a_side *side, a_unit *unit, a_task *task, int outcome, bool general);

@@ -2,6 +2,7 @@
 // would, until a stop test holds.
 #include "headless/driver.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "ai/ai.h"
@@ -45,7 +46,10 @@ drive_result drive_game(const drive_options &options)
         if (options.before_pass != nullptr)
             options.before_pass(options.context);
         // The machine players think before every pass, as in the main loop.
+        auto thinking = std::chrono::steady_clock::now();
         run_local_ai(1, 20);
+        out.ai_seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - thinking).count();
         int result = run_game(options.budget);
         ++out.passes;
         if (options.after_pass != nullptr)
@@ -56,6 +60,8 @@ drive_result drive_game(const drive_options &options)
             for (a_side *side = sidelist; side != nullptr; side = side->next)
                 if (side->ingame && !side->finishedturn
                     && (options.finish_machine_sides || !side_has_ai(side))) {
+                    if (side_has_ai(side))
+                        ++out.forced_finishes;
                     finish_turn(side);
                     ++out.idle_finishes;
                 }

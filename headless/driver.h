@@ -45,6 +45,11 @@ struct drive_result {
     // Turns the driver ended for idle sides without a machine player (one
     // for each side each time).
     int64_t idle_finishes = 0;
+    // Of those, the turns of sides played by machine players: a game whose
+    // machine players end their own turns has none.
+    int64_t forced_finishes = 0;
+    // Seconds spent in the machine players' thinking before the passes.
+    double ai_seconds = 0;
 };
 
 // Runs passes until a stop test holds.
