@@ -21,8 +21,6 @@
 
 namespace {
 
-bool debugging() { return DebugM && dmfp != nullptr; }
-
 // Scorekeepers whose rule the player understands: the last side or the
 // last alliance standing wins.
 bool keeper_understood(const a_scorekeeper *keeper)
@@ -37,7 +35,7 @@ bool keeper_understood(const a_scorekeeper *keeper)
 void debug_goals(a_side *side)
 {
     a_strategy *strategy = side_strategy(side);
-    if (!debugging() || strategy == nullptr)
+    if (!debugm_on() || strategy == nullptr)
         return;
     for (int i = 0; i < strategy->numgoals; ++i)
         debugm_printf("%s has %s\n", side_desig(side), goal_desig(strategy->goals[i]));
@@ -118,7 +116,7 @@ void reset_strategy(a_side *side)
                     continue;
                 strategy->develop_status[u] = develop_needed;
                 strategy->develop_on[u] = static_cast<int16_t>(t);
-                if (debugging())
+                if (debugm_on())
                     debugm_printf("%s can develop on %s (to level %d)\n", u_type_name(u),
                                   u_type_name(t), u_tech_to_build(t));
             }
@@ -146,7 +144,7 @@ void decide_whether_to_win(a_side *side)
     if (draw != side->willingtodraw)
         try_to_draw(side, draw, "mplayer");
     strategy->analyzegame = 0;
-    if (debugging())
+    if (debugm_on())
         debugm_printf("%s will try to %s this game\n", side_desig(side),
                       strategy->trytowin ? "win" : "have fun in");
     debug_goals(side);
@@ -160,7 +158,7 @@ void analyze_scoring(a_side *side)
     for (a_scorekeeper *keeper = scorekeepers; keeper != nullptr; keeper = keeper->next) {
         if (!keeper_understood(keeper)) {
             strategy->report_not_understood = 1;
-            if (debugging())
+            if (debugm_on())
                 debugm_printf("%s AI doesn't understand scoring in this game!",
                               side_desig(side));
             continue;
@@ -208,11 +206,11 @@ void add_goal(a_side *side, a_goal *goal)
     }
     if (strategy->numgoals < MAXGOALS) {
         strategy->goals[strategy->numgoals++] = goal;
-        if (debugging())
+        if (debugm_on())
             debugm_printf("%s added %s\n", side_desig(side), goal_desig(goal));
         return;
     }
-    if (debugging())
+    if (debugm_on())
         debugm_printf("%s has no room for %s\n", side_desig(side), goal_desig(goal));
     release_goal(goal);
 }
@@ -265,7 +263,7 @@ int exploring_needed(a_side *side)
 
 void update_strategy(a_side *side)
 {
-    if (debugging())
+    if (debugm_on())
         debugm_printf("%s updating strategy\n", side_desig(side));
 }
 
@@ -291,7 +289,7 @@ void mplayer_init_turn(a_side *side)
         return;
     const int sidenum = side_number(side);
     update_all_progress_displays("ai turn init start", sidenum);
-    if (debugging())
+    if (debugm_on())
         debugm_printf("%s mplayer init turn\n", side_desig(side));
     if (side_strategy(side) == nullptr)
         create_strategy(side);
@@ -307,7 +305,7 @@ void mplayer_init_turn(a_side *side)
                 || needs_develop(side, strategy->develop_on[u]))
                 continue;
             strategy->develop_status[u] = develop_done;
-            if (debugging())
+            if (debugm_on())
                 debugm_printf("%s has completed develop on %s\n", side_desig(side),
                               u_type_name(strategy->develop_on[u]));
         }
@@ -324,7 +322,7 @@ void mplayer_init_turn(a_side *side)
         update_unit_plans_randomly(side);
     }
     update_all_progress_displays("", sidenum);
-    if (debugging())
+    if (debugm_on())
         debugm_printf("%s mplayer init turn done\n", side_desig(side));
 }
 

@@ -67,8 +67,6 @@ bool guards(const a_unit *unit, const a_unit *defended)
     return goal != nullptr && goal->args[0] == defended->id;
 }
 
-bool debugging() { return DebugM && dmfp != nullptr; }
-
 // A unit of type u on a side the viewer does not trust, at depth under
 // unit (the unit itself first).
 bool holds_untrusted(a_side *viewer, a_unit *unit, int u)
@@ -105,7 +103,7 @@ void review_target(a_unit *unit)
         return;
     if (target_still_there(unit->side, task->args[0], task->args[1], task->args[2]))
         return;
-    if (debugging())
+    if (debugm_on())
         debugm_printf("Forced replan for %s as target is no longer valid.\n", unit_desig(unit));
     net_force_replan(unit);
 }
@@ -145,12 +143,12 @@ int keep_defending(a_unit *unit, a_unit *defended)
                 && !fire_can_damage_or_capture(unit, defended))
                 return 0;
             net_set_hit_unit_task(unit, defended->x, defended->y, defended->type, s);
-            if (debugging())
+            if (debugm_on())
                 debugm_printf("%s tries to take %s back by attacking it\n", unit_desig(unit),
                               unit_desig(defended));
         } else {
             net_set_capture_task(unit, defended->x, defended->y, defended->type, s);
-            if (debugging())
+            if (debugm_on())
                 debugm_printf("%s tries to recapture %s directly\n", unit_desig(unit),
                               unit_desig(defended));
         }
@@ -183,7 +181,7 @@ bool defend_own_transport(a_unit *unit)
     if (transport == nullptr || !needs_defending_by(unit, transport))
         return false;
     assign_to_defend_unit(unit, transport);
-    if (debugging())
+    if (debugm_on())
         debugm_printf("%s assigned to defend own transport %s\n", unit_desig(unit),
                       unit_desig(transport));
     return true;
@@ -228,7 +226,7 @@ void defend_neighbour_transport(a_unit *unit, a_unit *transport)
     if (enough_to_garrison(transport, count))
         return;
     assign_to_defend_unit(unit, transport);
-    if (debugging())
+    if (debugm_on())
         debugm_printf("%s assigned to defend neighbour transport %s\n", unit_desig(unit),
                       unit_desig(transport));
 }
@@ -239,7 +237,7 @@ void review_defence(a_unit *unit)
         a_unit *defended = find_unit(goal->args[0]);
         if (keep_defending(unit, defended))
             return;
-        if (debugging())
+        if (debugm_on())
             debugm_printf("Forced replan: %s released from defending %s\n", unit_desig(unit),
                           unit_desig(defended));
         net_force_replan(unit);
@@ -341,7 +339,7 @@ int ai_go_after_victim(a_unit *unit, int radius, int through_network)
     if (unit == nullptr)
         return 0;
     tmpunit = unit;
-    if (debugging()) {
+    if (debugm_on()) {
         const char *ainame = unit->side != nullptr ? ai_type_name(unit->side->aitype) : nullptr;
         debugm_printf("%s (%s) seeking victim within radius %d... ", unit_desig(unit),
                       ainame != nullptr ? ainame : "none", radius);
@@ -350,11 +348,11 @@ int ai_go_after_victim(a_unit *unit, int radius, int through_network)
     int rx = 0, ry = 0;
     limited_search_around(unit->x, unit->y, radius, ai_victim_here, &rx, &ry, 1, 5);
     if (victim_rating <= 0) {
-        if (debugging())
+        if (debugm_on())
             debugm_printf("\n...and could not find one.\n");
         return 0;
     }
-    if (debugging())
+    if (debugm_on())
         debugm_printf("\n...and a victim is found!\n");
     const Tasks give{through_network == 1};
     const int u = unit->type, t = victim_utype, s = victim_sidenum;
@@ -401,7 +399,7 @@ void update_unit_plans_randomly(a_side *side)
     for_side_units(side, [&](a_unit *unit) {
         if (probability(10)) {
             const int type = xrandom(8);
-            if (debugging()) {
+            if (debugm_on()) {
                 const int old = unit->plan->type;
                 debugm_printf("Randomly changed %s plan %s", unit_desig(unit),
                               old >= 0 && old < NUMPLANTYPES ? plantypenames[old] : "?");

@@ -24,8 +24,6 @@ namespace {
 // first call.
 int *colonize_types = nullptr;
 
-bool debugging() { return DebugM && dmfp != nullptr; }
-
 const char *theater_name(const a_theater *theater) { return theater->name; }
 
 // A goal of the unit's side, to become true, with its arguments.
@@ -150,7 +148,7 @@ void assign_to_collection(a_side *side, a_unit *unit, int m)
     }
     net_set_unit_plan_type(side, unit, PLAN_IMPROVING);
     net_set_collect_task(unit, m, x, y);
-    if (debugging())
+    if (debugm_on())
         debugm_printf("%s assigned to collecting %s at %d,%d\n", unit_desig(unit),
                       m_type_name(m), x, y);
 }
@@ -171,14 +169,14 @@ void assign_to_colonize(a_side *side, a_unit *unit)
             colonize_types[count++] = t;
     if (count == 0) {
         net_set_unit_plan_type(side, unit, PLAN_PASSIVE);
-        if (debugging())
+        if (debugm_on())
             debugm_printf("%s cannot colonize, got passive plan instead\n", unit_desig(unit));
         return;
     }
     const int t = colonize_types[xrandom(count)];
     net_set_unit_plan_type(side, unit, PLAN_COLONIZING);
     give_goal(side, unit, GOAL_FIND_SPOT_TO_BUILD, {t});
-    if (debugging())
+    if (debugm_on())
         debugm_printf("%s will colonize by building %s\n", unit_desig(unit), u_type_name(t));
 }
 
@@ -190,13 +188,13 @@ void assign_to_defense(a_side *side, a_unit *unit)
     a_theater *theater = theater_at(side, unit->x, unit->y);
     unit->theater = theater;
     if (theater == nullptr) {
-        if (debugging())
+        if (debugm_on())
             debugm_printf("%s now assigned to defense in no theater\n", unit_desig(unit));
         return;
     }
     count_assigned(theater, unit->type, 1);
     hold_theater(side, unit, theater);
-    if (debugging())
+    if (debugm_on())
         debugm_printf("%s now assigned to defense in %s\n", unit_desig(unit),
                       theater_name(theater));
 }
@@ -207,7 +205,7 @@ void assign_to_defend_unit(a_unit *unit, a_unit *defended)
         return;
     net_set_unit_plan_type(unit->side, unit, PLAN_DEFENSIVE);
     give_goal(unit->side, unit, GOAL_OCCUPY, {defended->id});
-    if (debugging())
+    if (debugm_on())
         debugm_printf("%s assigned to occupy %s\n", unit_desig(unit), unit_desig(defended));
 }
 
@@ -275,7 +273,7 @@ void assign_explorer_to_theater(a_side *side, a_unit *unit, a_theater *theater)
                 y = cy;
             }
     if (!found) {
-        if (debugging())
+        if (debugm_on())
             debugm_printf("%s did not find anything to explore in %s\n", unit_desig(unit),
                           theater_name(theater));
         return;
@@ -284,7 +282,7 @@ void assign_explorer_to_theater(a_side *side, a_unit *unit, a_theater *theater)
     count_assigned(theater, u, 1);
     const int half = isqrt(theater->size) / 2;
     give_goal(side, unit, GOAL_VICINITY_IS_KNOWN, {x, y, half, half});
-    if (debugging())
+    if (debugm_on())
         debugm_printf("%s now assigned to explore in %s, %dx%d area around %d,%d\n",
                       unit_desig(unit), theater_name(theater), half, half, x, y);
 }
@@ -299,7 +297,7 @@ void assign_to_offense(a_side *side, a_unit *unit)
         unit->theater = home;
         const int w = isqrt(home->size);
         give_goal(side, unit, GOAL_VICINITY_IS_HELD, {home->x, home->y, w, w});
-        if (debugging())
+        if (debugm_on())
             debugm_printf("%s assigned to offensive in the home front\n", unit_desig(unit));
         return;
     }
@@ -307,7 +305,7 @@ void assign_to_offense(a_side *side, a_unit *unit)
     if (here != nullptr && here->enemy_strength > 0) {
         unit->theater = here;
         hold_theater(side, unit, here);
-        if (debugging())
+        if (debugm_on())
             debugm_printf("%s assigned to offensive in the theater where it's at now\n",
                           unit_desig(unit));
         return;
@@ -326,13 +324,13 @@ void assign_to_offense(a_side *side, a_unit *unit)
     a_theater *taken = weighed.empty() ? here : weighed[0].theater;
     unit->theater = taken;
     if (taken == nullptr) {
-        if (debugging())
+        if (debugm_on())
             debugm_printf("%s now assigned to offensive in no theater\n", unit_desig(unit));
         return;
     }
     count_assigned(taken, unit->type, 1);
     hold_theater(side, unit, taken);
-    if (debugging()) {
+    if (debugm_on()) {
         debugm_printf("%s now assigned to offensive in %s", unit_desig(unit), theater_name(taken));
         if (weighed.size() >= 2)
             debugm_printf(" (weight %d; runnerup was %s, weight %d)", weighed[0].weight,
@@ -344,7 +342,7 @@ void assign_to_offense(a_side *side, a_unit *unit)
 void assign_to_explorer_construction(a_side *side, a_unit *unit)
 {
     net_set_unit_plan_type(side, unit, PLAN_EXPLORATORY);
-    if (debugging())
+    if (debugm_on())
         debugm_printf("%s assigned to explorer construction\n", unit_desig(unit));
 }
 

@@ -24,8 +24,6 @@ namespace {
 // The side being added by mplayer_react_to_new_side while it runs.
 a_side *new_side_pending = nullptr;
 
-bool debugging() { return DebugM && dmfp != nullptr; }
-
 bool side_slot(int n) { return n >= 0 && n <= MAXSIDES; }
 
 int32_t points_of(const int32_t *counts)
@@ -223,7 +221,7 @@ void estimate_strengths(a_side *side)
         strategy->writable_state = lispnil;
         ai_save_state(side);
     }
-    if (!debugging())
+    if (!debugm_on())
         return;
     for (a_side *s = sidelist; s != nullptr; s = s->next) {
         const int n = side_number(s);

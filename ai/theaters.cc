@@ -29,8 +29,6 @@ constexpr int LAST_THEATER_ID = 98;
 constexpr int SMALL_THEATER_SIZE = 5;
 constexpr int MERGE_RADIUS = 6;
 
-bool debugging() { return DebugM && dmfp != nullptr; }
-
 // The theater being merged away, and its strategy, while apply_to_area
 // walks around its centre.
 a_strategy *merging_strategy = nullptr;
@@ -532,7 +530,7 @@ void review_theaters(a_side *side)
             sum += theater->enemies[u] + theater->enemies_seen[u];
         theater->enemy_strength = theater->enemy_strength0 = sum;
     }
-    if (!debugging())
+    if (!debugm_on())
         return;
     for (a_theater *theater = strategy->theaters; theater != nullptr; theater = theater->next)
         debug_theater(side, theater);

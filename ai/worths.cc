@@ -49,8 +49,6 @@ int64_t times(int64_t a, int64_t b)
 
 int16_t stored(int64_t value) { return saturated<int16_t>(value); }
 
-bool debugging() { return DebugM && dmfp != nullptr; }
-
 int type_count() { return numutypes; }
 
 // Damage d against type t as the machine players count it: the mean roll,
@@ -60,7 +58,7 @@ int64_t effective_damage(int d, int t) { return std::min(dice_roll_mean(d), u_hp
 // One line of the machine-player debug output about a type's worth.
 void note_worth(int u, const char *line_format, int value)
 {
-    if (debugging())
+    if (debugm_on())
         debugm_printf(line_format, u_type_name(u), value);
 }
 
@@ -451,7 +449,7 @@ void ai_init_shared()
     for (int u = 0; u < type_count(); ++u)
         rate_type(u);
     fill_tables();
-    if (debugging())
+    if (debugm_on())
         write_listing();
 }
 

@@ -71,6 +71,9 @@ void log_warning(const char *kind, const char *text);
 void toggle_debugging(int *flag);
 void debug_printf(const char *format, ...) PRINTF_LIKE(1, 2);
 void debugm_printf(const char *format, ...) PRINTF_LIKE(1, 2);
+// The machine players' debugging is on and has its file: only then is
+// their debug text composed.
+inline bool debugm_on() { return DebugM && dmfp != nullptr; }
 void debugg_printf(const char *format, ...) PRINTF_LIKE(1, 2);
 
 // Activity trace.  Names are compared by pointer: pass constant texts.
