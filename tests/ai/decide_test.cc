@@ -178,7 +178,7 @@ struct RoleCase {
     uint64_t ndraws;
     const char *debug;      // a line the decision writes, "" for none looked at
     const char *no_debug;   // a line it must not write, "" for none
-    int material_goal = 0;  // 1 ore short, 2 ore in store
+    int material_goal = 0;  // 1 ore short, 2 ore in store, 3 no such material
 };
 
 class DecideTableTest : public DecideTest {
@@ -202,7 +202,7 @@ class DecideTableTest : public DecideTest {
         if (c.vicinity > 0)
             vicinity_goal(c.vicinity == 1);
         if (c.material_goal > 0) {
-            add(GOAL_HAS_MATERIAL_TYPE, {mtype("ore"), 5});
+            add(GOAL_HAS_MATERIAL_TYPE, {c.material_goal == 3 ? nummtypes : mtype("ore"), 5});
             reds->treasury[mtype("ore")] = c.material_goal == 2 ? 5 : 4;
             // A store of ore next to the unit.
             place(utype("totem"), reds, x + 1, 6);
@@ -319,6 +319,8 @@ TEST_F(DecideTableTest, GeneralPlayerMobileTable)
          "Improving", 2, "assigned to collecting ore at", "", 1},
         {"ore in store: no collecting", "", {0, 1, 0, 0, 0}, false, 0, no_contact, {},
          "Offensive", 0, "now assigned to offensive", "collecting", 2},
+        {"a saved goal's unknown material: no collecting", "", {0, 1, 0, 0, 0}, false, 0,
+         no_contact, {}, "Offensive", 0, "now assigned to offensive", "collecting", 3},
         {"siege worth alone attacks", "", {0, 0, 0, 0, 1}, false, 0, no_contact, {}, "Offensive",
          0, "now assigned to offensive", ""},
         {"explores without the goal", "", {0, 0, 1, 1, 0}, false, 0, contact_only, {},
