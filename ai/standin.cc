@@ -36,11 +36,7 @@ void register_iplayer(a_ai_op *op) { register_from_row(op, "iplayer"); }
 void review_unit_plans(a_side *) {}
 void mplayer_decide_plan(a_side *, a_unit *) {}
 int mplayer_adjust_plan(a_side *, a_unit *) { return 1; }
-void mplayer_react_to_task_result(a_side *, a_unit *, a_task *, int) {}
-void mplayer_finish_movement(a_side *) {}
-a_unit *find_transport_for(a_unit *, int) { return nullptr; }
 
 // Replaced by the decisions both players share.
 void decide_unit_role(a_side *, a_unit *, bool) {}
 int adjust_unit_plan(a_side *, a_unit *, bool) { return 1; }
-void react_to_failed_task(a_side *, a_unit *, a_task *, int, bool) {}
