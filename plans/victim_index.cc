@@ -2,19 +2,34 @@
 // once and reads for every view it rates.
 #include "plans/victim_index.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include "ai/aiutil.h"
 #include "core/types.h"
+#include "plans/plan.h"
+#include "plans/task.h"
 #include "world/side.h"
 #include "world/unit.h"
 
 namespace {
+
+// A hit-unit or capture task of a unit in play, under the cell it names.
+// Entries of one unit are next to each other among those of a cell.
+struct planned_target {
+    int x, y;
+    int planner;  // the unit's place in the side's list
+    int planner_type;
+    const a_task *task;
+};
 
 struct search_facts {
     bool open = false;
     a_side *side = nullptr;
     bool have_guarded = false;
     std::vector<a_guarded_unit> guarded;
+    bool have_targets = false;
+    std::vector<planned_target> targets;  // by cell, then in list order
 };
 
 search_facts facts;
@@ -25,6 +40,25 @@ void close_search()
     facts.side = nullptr;
     facts.have_guarded = false;
     facts.guarded.clear();
+    facts.have_targets = false;
+    facts.targets.clear();
+}
+
+bool cell_before(const planned_target &a, const planned_target &b)
+{
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
+
+// The hit-unit and capture tasks of the side's units that have agendas,
+// by the cell they name; a stable sort keeps the list order within a cell.
+void gather_targets(a_side *side)
+{
+    int place = 0;
+    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next, ++place)
+        for (const a_task *t = planned_agenda(w); t != nullptr; t = t->next)
+            if (t->type == TASK_HIT_UNIT || t->type == TASK_CAPTURE)
+                facts.targets.push_back({t->args[0], t->args[1], place, w->type, t});
+    std::stable_sort(facts.targets.begin(), facts.targets.end(), cell_before);
 }
 
 // The side's valuable units in its list order; the types are judged once.
@@ -80,8 +114,37 @@ const std::vector<a_guarded_unit> *search_guarded_units(a_side *side)
     return &facts.guarded;
 }
 
+int search_planners(a_side *side, int u, int x, int y, bool capture)
+{
+    if (!open_for(side))
+        return -1;
+    if (!facts.have_targets) {
+        gather_targets(side);
+        facts.have_targets = true;
+    }
+    const planned_target key{x, y, 0, 0, nullptr};
+    const auto range =
+        std::equal_range(facts.targets.begin(), facts.targets.end(), key, cell_before);
+    int n = 0;
+    int counted = -1;  // the last unit counted
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->planner == counted)
+            continue;
+        const bool plans =
+            capture ? task_plans_capture(it->task, hit_counts_as_capture(it->planner_type, u), u,
+                                         x, y)
+                    : task_plans_hit(it->task, u, x, y);
+        if (plans) {
+            ++n;
+            counted = it->planner;
+        }
+    }
+    return n;
+}
+
 void reset_victim_index()
 {
     close_search();
     facts.guarded.shrink_to_fit();
+    facts.targets.shrink_to_fit();
 }

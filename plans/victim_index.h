@@ -1,5 +1,7 @@
 // What a victim search asks again and again about the searching side's
-// own units, gathered once per search instead of once per rated view.
+// own units (its valuable units, and which of its units plan to hit or
+// capture what where), gathered once per search instead of once per rated
+// view.
 //
 // A search is opened around the walk of the cells (victim_search_scope).
 // The first rating that needs a fact gathers it for the searcher's side;
@@ -40,6 +42,12 @@ struct a_guarded_unit {
 // The side's units of valuable types in the order of its unit list, or
 // null when no search of that side is open.
 const std::vector<a_guarded_unit> *search_guarded_units(a_side *side);
+
+// The number of the side's units planning to hit (capture false) or to
+// capture (capture true) the type at the cell, as n_planning_to_hit_type_at
+// and n_planning_to_capture_type_at count them; -1 when no search of that
+// side is open.
+int search_planners(a_side *side, int u, int x, int y, bool capture);
 
 // The gathered facts and the open search, as at process start.
 void reset_victim_index();

@@ -69,6 +69,17 @@ int repair_percent_for(a_side *side, int u)
     return doctrine != nullptr ? doctrine->repair_percent : default_repair_percent;
 }
 
+// The number of the side's units planning to capture (or hit) the type
+// at the cell: from the open search's facts, else by walking the side.
+int planners_of(a_side *side, int u, int x, int y, bool capture)
+{
+    const int n = search_planners(side, u, x, y, capture);
+    if (n >= 0)
+        return n;
+    return capture ? n_planning_to_capture_type_at(side, u, x, y)
+                   : n_planning_to_hit_type_at(side, u, x, y);
+}
+
 // The unit's last task was a hit-unit task at (x, y) against the type,
 // executed more than twice.
 bool long_tried_hit(const a_unit *unit, int x, int y, int u)
@@ -114,7 +125,7 @@ int victim_flags_for(a_unit *u, a_unit_view *v, int x, int y, int d, int hr, int
             if (*occ == maybe_has_occs && long_tried_hit(u, x, y, vt))
                 return -1;
             if (*occ == maybe_has_occs && !planning_to_hit_type_at(u, vt, x, y)
-                && side_planning_to_hit_type_at(u->side, vt, x, y))
+                && planners_of(u->side, vt, x, y, false) > 0)
                 return -1;
             if (!worth_shaking_occupants(u, v, *occ))
                 return -1;
@@ -261,11 +272,7 @@ int rate_victim(a_unit_view *view, int occ, int flags)
                 r = threat_to_guarded(r, b, vt, vx, vy, w->type, w->x, w->y, us);
     }
     // Others of the side already after it share it.
-    int n = 0;
-    if (side_planning_to_capture_type_at(us, vt, vx, vy))
-        n += n_planning_to_capture_type_at(us, vt, vx, vy);
-    if (side_planning_to_hit_type_at(us, vt, vx, vy))
-        n += n_planning_to_hit_type_at(us, vt, vx, vy);
+    int n = planners_of(us, vt, vx, vy, true) + planners_of(us, vt, vx, vy, false);
     if (planning_to_capture_type_at(u, vt, vx, vy))
         --n;
     if (planning_to_hit_type_at(u, vt, vx, vy))

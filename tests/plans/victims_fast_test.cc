@@ -41,6 +41,35 @@ std::vector<a_guarded_unit> plain_guarded(a_side *side)
     return out;
 }
 
+// The task names (x, y) and the type u, or any type.
+bool aims_at(const a_task *t, int u, int x, int y)
+{
+    return t->args[0] == x && t->args[1] == y && (t->args[2] == -1 || t->args[2] == u);
+}
+
+// The units of the side in play with a plan that have a hit-unit task at
+// (x, y) against u; with capture, a capture task there, or such a hit-unit
+// task when their type's capture entry against u is above 0.
+int plain_planners(a_side *side, int u, int x, int y, bool capture)
+{
+    int n = 0;
+    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next) {
+        if (!in_play(w) || w->plan == nullptr)
+            continue;
+        bool found = false;
+        for (a_task *t = w->plan->tasks; t != nullptr && !found; t = t->next) {
+            if (!aims_at(t, u, x, y))
+                continue;
+            if (t->type == TASK_HIT_UNIT)
+                found = !capture || uu_capture(w->type, u) > 0;
+            else if (t->type == TASK_CAPTURE)
+                found = capture;
+        }
+        n += found ? 1 : 0;
+    }
+    return n;
+}
+
 bool same(const std::vector<a_guarded_unit> &a, const std::vector<a_guarded_unit> &b)
 {
     if (a.size() != b.size())
@@ -134,19 +163,30 @@ class VictimFastTest : public movetest::RulesTest {
 
     int pick(int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); }
 
+    // A task in front of the unit's agenda.
+    static void push_task(a_unit *b, int type, int x, int y, int u)
+    {
+        a_task *t = create_task(type);
+        t->args[0] = x;
+        t->args[1] = y;
+        t->args[2] = u;
+        t->args[3] = 2;
+        t->next = b->plan->tasks;
+        b->plan->tasks = t;
+    }
+
+    // Mostly hits and captures of seen or unseen targets, by their type or
+    // any type, sometimes at another cell; moves to the same cells.
     void push_random_task(a_unit *b)
     {
         static const int types[] = {TASK_HIT_UNIT, TASK_HIT_UNIT, TASK_CAPTURE, TASK_CAPTURE,
                                     TASK_MOVE_TO};
-        a_task *t = create_task(types[pick(5)]);
+        const int type = types[pick(5)];
         const Target &aim = targets[static_cast<size_t>(pick(static_cast<int>(targets.size())))];
-        t->args[0] = pick(6) == 0 ? pick(24) : aim.x;
-        t->args[1] = pick(6) == 0 ? pick(16) : aim.y;
+        const int x = pick(6) == 0 ? pick(24) : aim.x;
+        const int y = pick(6) == 0 ? pick(16) : aim.y;
         const int r = pick(10);
-        t->args[2] = r < 3 ? -1 : r < 8 ? aim.type : pick(numutypes);
-        t->args[3] = 1 + pick(3);
-        t->next = b->plan->tasks;
-        b->plan->tasks = t;
+        push_task(b, type, x, y, r < 3 ? -1 : r < 8 ? aim.type : pick(numutypes));
     }
 
     // The blue units on the map, in list order.
@@ -176,6 +216,7 @@ constexpr int kFlagSets[] = {0, VICTIM_CAPTURABLE, VICTIM_ENCOUNTER,
 // side) gathers none.
 TEST_F(VictimFastTest, GatheredFactsEqualThePlainWalks)
 {
+    int counted = 0;
     for (uint32_t seed = 1; seed <= kStates; ++seed) {
         build(seed);
         SCOPED_TRACE("state " + std::to_string(seed));
@@ -190,7 +231,38 @@ TEST_F(VictimFastTest, GatheredFactsEqualThePlainWalks)
             ASSERT_NE(guarded, nullptr);
             EXPECT_TRUE(same(*guarded, plain_guarded(blues))) << "round " << round;
             EXPECT_FALSE(guarded->empty());
+            EXPECT_EQ(search_planners(reds, 0, targets[0].x, targets[0].y, false), -1);
+            // Every type at every cell that a task or a seen unit names,
+            // and a few cells that none does.
+            std::vector<std::pair<int, int>> cells;
+            for (const Target &t : targets)
+                cells.emplace_back(t.x, t.y);
+            for (a_unit *w = blues->unithead->next; w != blues->unithead; w = w->next)
+                for (a_task *t = w->plan != nullptr ? w->plan->tasks : nullptr; t != nullptr;
+                     t = t->next)
+                    cells.emplace_back(t->args[0], t->args[1]);
+            cells.emplace_back(-1, -1);
+            cells.emplace_back(23, 15);
+            for (const auto &[x, y] : cells) {
+                for (int u = 0; u < numutypes; ++u) {
+                    for (bool capture : {false, true}) {
+                        const int want = plain_planners(blues, u, x, y, capture);
+                        ASSERT_EQ(search_planners(blues, u, x, y, capture), want)
+                            << "round " << round << " type " << u << " at " << x << "," << y
+                            << (capture ? " capture" : " hit");
+                        ASSERT_EQ(capture ? n_planning_to_capture_type_at(blues, u, x, y)
+                                          : n_planning_to_hit_type_at(blues, u, x, y),
+                                  want);
+                        counted += want > 1 ? 1 : 0;
+                    }
+                }
+            }
             if (round == 0) {
+                // Each searcher of the next round also plans to hit any
+                // type at the first target's cell.
+                for (a_unit *w : blue_units())
+                    if (w->plan != nullptr)
+                        push_task(w, TASK_HIT_UNIT, targets[0].x, targets[0].y, -1);
                 place(utype("lab"), blues, 12, 8);
                 for (a_unit *w : blue_units()) {
                     if (w->type == utype("camp") && w->transport == nullptr) {
@@ -202,15 +274,19 @@ TEST_F(VictimFastTest, GatheredFactsEqualThePlainWalks)
             }
         }
         EXPECT_EQ(search_guarded_units(blues), nullptr);
+        EXPECT_EQ(search_planners(blues, 0, targets[0].x, targets[0].y, false), -1);
     }
+    // Many cells are planned against by several units at once.
+    EXPECT_GT(counted, 500);
 }
 
 // Every view the blues have is rated alike by a third of the blue units,
-// with the search open and closed; the ratings vary with the guarded units near the
-// view and with the planners of the view, so both facts are exercised.
+// with the search open and closed; the ratings vary with the guarded units
+// near the view and with the planners of the view, so both facts are
+// exercised.
 TEST_F(VictimFastTest, RatingsEqualWithTheSearchOpenOrClosed)
 {
-    int guarded_near = 0, rated = 0;
+    int guarded_near = 0, planned = 0, rated = 0;
     for (uint32_t seed = 1; seed <= kStates; ++seed) {
         build(seed);
         SCOPED_TRACE("state " + std::to_string(seed));
@@ -240,6 +316,10 @@ TEST_F(VictimFastTest, RatingsEqualWithTheSearchOpenOrClosed)
                             ++rated;
                         }
                     }
+                    if (plain_planners(blues, v->type, v->x, v->y, false)
+                            + plain_planners(blues, v->type, v->x, v->y, true)
+                        > 1)
+                        ++planned;
                     for (const a_guarded_unit &w : guarded)
                         if (could_damage(v->type, w.type)
                             && distance(w.x, w.y, v->x, v->y) <= type_hit_range_max(v->type, w.type))
@@ -250,6 +330,7 @@ TEST_F(VictimFastTest, RatingsEqualWithTheSearchOpenOrClosed)
     }
     EXPECT_GT(rated, 10000);
     EXPECT_GT(guarded_near, 100);
+    EXPECT_GT(planned, 100);
 }
 
 // Whole searches by every blue unit in turn, each one compared with the
@@ -265,6 +346,9 @@ TEST_F(VictimFastTest, SearchesEqualThePlainSearchInSequence)
         init_xrandom(static_cast<int>(seed));
         for (a_unit *searcher : blue_units()) {
             const int radius = 1 + pick(6);
+            // No search is left open to answer for the plain one.
+            ASSERT_EQ(search_guarded_units(blues), nullptr);
+            ASSERT_EQ(search_planners(blues, 0, 0, 0, false), -1);
             const int32_t start = randstate;
             uint64_t before = random_draws;
             tmpunit = searcher;
