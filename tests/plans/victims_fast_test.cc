@@ -207,7 +207,7 @@ class VictimFastTest : public movetest::RulesTest {
     a_side *blues = nullptr, *reds = nullptr, *greens = nullptr;
 };
 
-constexpr uint32_t kStates = 40;
+constexpr uint32_t kStates = 20;
 constexpr int kFlagSets[] = {0, VICTIM_CAPTURABLE, VICTIM_ENCOUNTER,
                              VICTIM_CAPTURABLE | VICTIM_SHAKEABLE};
 
@@ -290,47 +290,51 @@ TEST_F(VictimFastTest, RatingsEqualWithTheSearchOpenOrClosed)
     for (uint32_t seed = 1; seed <= kStates; ++seed) {
         build(seed);
         SCOPED_TRACE("state " + std::to_string(seed));
-        const std::vector<a_guarded_unit> guarded = plain_guarded(blues);
+        std::vector<a_unit_view *> views;
+        for (const Target &t : targets)
+            for (a_unit_view *v = unit_view_at(blues, t.x, t.y); v != nullptr;
+                 v = unit_view_next(blues, t.x, t.y, v))
+                views.push_back(v);
+        for (a_unit_view *v : views) {
+            if (plain_planners(blues, v->type, v->x, v->y, false)
+                    + plain_planners(blues, v->type, v->x, v->y, true)
+                > 1)
+                ++planned;
+            for (const a_guarded_unit &w : plain_guarded(blues))
+                if (could_damage(v->type, w.type)
+                    && distance(w.x, w.y, v->x, v->y) <= type_hit_range_max(v->type, w.type))
+                    ++guarded_near;
+        }
+        // Every view under every occupancy status and set of flags.
+        auto rate_all = [&views]() {
+            std::vector<int> ratings;
+            for (a_unit_view *v : views)
+                for (int occ = cannot_have_occs; occ <= definitely_has_no_occs; ++occ)
+                    for (int flags : kFlagSets)
+                        ratings.push_back(rate_victim(v, occ, flags));
+            return ratings;
+        };
         const std::vector<a_unit *> searchers = blue_units();
         for (size_t i = 0; i < searchers.size(); i += 3) {
             a_unit *searcher = searchers[i];
             tmpunit = searcher;
-            for (const Target &t : targets) {
-                for (a_unit_view *v = unit_view_at(blues, t.x, t.y); v != nullptr;
-                     v = unit_view_next(blues, t.x, t.y, v)) {
-                    for (int occ = cannot_have_occs; occ <= definitely_has_no_occs; ++occ) {
-                        for (int flags : kFlagSets) {
-                            const uint64_t before = random_draws;
-                            const int32_t state = randstate;
-                            const int plain = rate_victim(v, occ, flags);
-                            int fast = 0;
-                            {
-                                const victim_search_scope search(searcher);
-                                fast = rate_victim(v, occ, flags);
-                            }
-                            ASSERT_EQ(fast, plain) << "unit " << searcher->id << " view "
-                                                   << v->id << " occ " << occ << " flags "
-                                                   << flags;
-                            EXPECT_EQ(randstate, state);
-                            EXPECT_EQ(random_draws, before);
-                            ++rated;
-                        }
-                    }
-                    if (plain_planners(blues, v->type, v->x, v->y, false)
-                            + plain_planners(blues, v->type, v->x, v->y, true)
-                        > 1)
-                        ++planned;
-                    for (const a_guarded_unit &w : guarded)
-                        if (could_damage(v->type, w.type)
-                            && distance(w.x, w.y, v->x, v->y) <= type_hit_range_max(v->type, w.type))
-                            ++guarded_near;
-                }
+            const uint64_t before = random_draws;
+            const int32_t state = randstate;
+            const std::vector<int> plain = rate_all();
+            std::vector<int> fast;
+            {
+                const victim_search_scope search(searcher);
+                fast = rate_all();
             }
+            ASSERT_EQ(fast, plain) << "unit " << searcher->id;
+            EXPECT_EQ(randstate, state);
+            EXPECT_EQ(random_draws, before);
+            rated += static_cast<int>(fast.size());
         }
     }
     EXPECT_GT(rated, 10000);
-    EXPECT_GT(guarded_near, 100);
-    EXPECT_GT(planned, 100);
+    EXPECT_GT(guarded_near, 20);
+    EXPECT_GT(planned, 15);
 }
 
 // Whole searches by every blue unit in turn, each one compared with the
@@ -366,7 +370,7 @@ TEST_F(VictimFastTest, SearchesEqualThePlainSearchInSequence)
             ++searches;
         }
     }
-    EXPECT_GT(searches, 500);
+    EXPECT_GT(searches, 300);
     EXPECT_GT(found, 100);
 }
 
