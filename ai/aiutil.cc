@@ -28,14 +28,6 @@ bool task_aims_at(const a_task *task, int u, int x, int y)
     return task->args[0] == x && task->args[1] == y && (task->args[2] == -1 || task->args[2] == u);
 }
 
-// The agenda of a unit in play that has a plan, else null.
-a_task *agenda_of(a_unit *unit)
-{
-    if (unit == nullptr || !in_play(unit) || unit->plan == nullptr)
-        return nullptr;
-    return unit->plan->tasks;
-}
-
 // The number of the side's units for which the predicate holds; with
 // first_only the count stops at the first.
 template <class Pred> int count_side_units(a_side *side, bool first_only, Pred pred)
@@ -176,27 +168,46 @@ a_occ_status occ_status(a_unit_view *uview)
     return maybe_has_occs;
 }
 
+a_task *planned_agenda(a_unit *unit)
+{
+    if (unit == nullptr || !in_play(unit) || unit->plan == nullptr)
+        return nullptr;
+    return unit->plan->tasks;
+}
+
+bool task_plans_hit(const a_task *task, int u, int x, int y)
+{
+    return task->type == TASK_HIT_UNIT && task_aims_at(task, u, x, y);
+}
+
+bool hit_counts_as_capture(int planner_type, int u)
+{
+    return is_unit_type(u) && uu_capture(planner_type, u) > 0;
+}
+
+bool task_plans_capture(const a_task *task, bool hits_capture, int u, int x, int y)
+{
+    return task_aims_at(task, u, x, y)
+           && (task->type == TASK_CAPTURE || (task->type == TASK_HIT_UNIT && hits_capture));
+}
+
 int planning_to_hit_type_at(a_unit *unit, int u, int x, int y)
 {
-    for (a_task *task = agenda_of(unit); task != nullptr; task = task->next)
-        if (task->type == TASK_HIT_UNIT && task_aims_at(task, u, x, y))
+    for (a_task *task = planned_agenda(unit); task != nullptr; task = task->next)
+        if (task_plans_hit(task, u, x, y))
             return 1;
     return 0;
 }
 
 int planning_to_capture_type_at(a_unit *unit, int u, int x, int y)
 {
-    a_task *agenda = agenda_of(unit);
+    a_task *agenda = planned_agenda(unit);
     if (agenda == nullptr)
         return 0;
-    // A hit counts as a capture when the unit's type may capture the type.
-    bool hit_captures = is_unit_type(u) && uu_capture(unit->type, u) > 0;
-    for (a_task *task = agenda; task != nullptr; task = task->next) {
-        if (!task_aims_at(task, u, x, y))
-            continue;
-        if (task->type == TASK_CAPTURE || (task->type == TASK_HIT_UNIT && hit_captures))
+    const bool hits_capture = hit_counts_as_capture(unit->type, u);
+    for (a_task *task = agenda; task != nullptr; task = task->next)
+        if (task_plans_capture(task, hits_capture, u, x, y))
             return 1;
-    }
     return 0;
 }
 

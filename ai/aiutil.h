@@ -4,6 +4,7 @@
 #pragma once
 
 struct a_side;
+struct a_task;
 struct a_unit;
 struct a_unit_view;
 
@@ -39,6 +40,16 @@ enum { BY_ATTACK = 1, BY_FIRE = 2 };
 int type_possible_damage_methods(int u1, int u2);
 
 a_occ_status occ_status(a_unit_view *uview);
+
+// The agenda of a unit in play that has a plan, else null.
+a_task *planned_agenda(a_unit *unit);
+// The task is a hit-unit task at (x, y) against the type (or any type).
+bool task_plans_hit(const a_task *task, int u, int x, int y);
+// A hit by a unit of the planner's type counts as a capture of the type.
+bool hit_counts_as_capture(int planner_type, int u);
+// The task is a capture task at (x, y) against the type (or any type), or
+// such a hit-unit task when hits_capture.
+bool task_plans_capture(const a_task *task, bool hits_capture, int u, int x, int y);
 
 int planning_to_hit_type_at(a_unit *unit, int u, int x, int y);
 int planning_to_capture_type_at(a_unit *unit, int u, int x, int y);

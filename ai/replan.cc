@@ -13,6 +13,7 @@
 #include "net/net.h"
 #include "plans/plan.h"
 #include "plans/task.h"
+#include "plans/victim_index.h"
 #include "rules/capture.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -346,7 +347,10 @@ int ai_go_after_victim(a_unit *unit, int radius, int through_network)
     }
     victim_rating = 0;
     int rx = 0, ry = 0;
-    limited_search_around(unit->x, unit->y, radius, ai_victim_here, &rx, &ry, 1, 5);
+    {
+        const victim_search_scope search(unit);
+        limited_search_around(unit->x, unit->y, radius, ai_victim_here, &rx, &ry, 1, 5);
+    }
     if (victim_rating <= 0) {
         if (debugm_on())
             debugm_printf("\n...and could not find one.\n");

@@ -5,6 +5,7 @@
 // read.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "ai/aiutil.h"
 #include "core/generic.h"
@@ -15,6 +16,7 @@
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
+#include "plans/victim_index.h"
 #include "rules/capture.h"
 #include "rules/combat.h"
 #include "setup/mkunits.h"
@@ -39,10 +41,6 @@ int64_t held(int64_t value) { return saturated<int32_t>(value); }
 
 // percent of value, truncating toward zero.
 int64_t percent_of(int64_t value, int percent) { return value * percent / 100; }
-
-// The type can build something on the side, or is advanced: a unit of it
-// is worth protecting or taking.
-bool valuable_type(int u, a_side *side) { return u_advanced(u) != 0 || type_can_build(u, side) != 0; }
 
 // The unit types that the type can build on the side.
 int64_t count_buildable(int u, a_side *side)
@@ -69,6 +67,17 @@ int repair_percent_for(a_side *side, int u)
 {
     const a_doctrine *doctrine = doctrine_for(side, u);
     return doctrine != nullptr ? doctrine->repair_percent : default_repair_percent;
+}
+
+// The number of the side's units planning to capture (or hit) the type
+// at the cell: from the open search's facts, else by walking the side.
+int planners_of(a_side *side, int u, int x, int y, bool capture)
+{
+    const int n = search_planners(side, u, x, y, capture);
+    if (n >= 0)
+        return n;
+    return capture ? n_planning_to_capture_type_at(side, u, x, y)
+                   : n_planning_to_hit_type_at(side, u, x, y);
 }
 
 // The unit's last task was a hit-unit task at (x, y) against the type,
@@ -116,7 +125,7 @@ int victim_flags_for(a_unit *u, a_unit_view *v, int x, int y, int d, int hr, int
             if (*occ == maybe_has_occs && long_tried_hit(u, x, y, vt))
                 return -1;
             if (*occ == maybe_has_occs && !planning_to_hit_type_at(u, vt, x, y)
-                && side_planning_to_hit_type_at(u->side, vt, x, y))
+                && planners_of(u->side, vt, x, y, false) > 0)
                 return -1;
             if (!worth_shaking_occupants(u, v, *occ))
                 return -1;
@@ -128,6 +137,22 @@ int victim_flags_for(a_unit *u, a_unit_view *v, int x, int y, int d, int hr, int
         }
     }
     return could_destroy(ut, vt) ? 0 : -1;
+}
+
+// The rating grown by the threat that the view's type at (vx, vy) is to
+// one valuable unit of the side, of type wt at (wx, wy).
+int64_t threat_to_guarded(int64_t r, int64_t b, int vt, int vx, int vy, int wt, int wx, int wy,
+                          a_side *us)
+{
+    const int dw = distance(wx, wy, vx, vy);
+    if (could_damage(vt, wt) && dw <= type_hit_range_max(vt, wt)) {
+        r = held(r + percent_of(b, 25));
+        if (dw <= type_ideal_hit_range_max(vt, wt))
+            r = held(r + percent_of(b, 50));
+    }
+    if (dw <= 1 && could_capture(vt, wt, us))
+        r = held(2 * r);
+    return r;
 }
 
 const char *occ_status_name(int occ)
@@ -238,27 +263,16 @@ int rate_victim(a_unit_view *view, int occ, int flags)
             r = held(r + occupants_rating(view, occ, flags, methods));
     }
     // The threat it is to our valuable units.
-    if (us != nullptr && us->unithead != nullptr) {
-        for (a_unit *w = us->unithead->next; w != us->unithead; w = w->next) {
-            const int wt = w->type;
-            if (!is_unit_type(wt) || !valuable_type(wt, us))
-                continue;
-            const int dw = distance(w->x, w->y, vx, vy);
-            if (could_damage(vt, wt) && dw <= type_hit_range_max(vt, wt)) {
-                r = held(r + percent_of(b, 25));
-                if (dw <= type_ideal_hit_range_max(vt, wt))
-                    r = held(r + percent_of(b, 50));
-            }
-            if (dw <= 1 && could_capture(vt, wt, us))
-                r = held(2 * r);
-        }
+    if (const std::vector<a_guarded_unit> *guarded = search_guarded_units(us)) {
+        for (const a_guarded_unit &w : *guarded)
+            r = threat_to_guarded(r, b, vt, vx, vy, w.type, w.x, w.y, us);
+    } else if (us != nullptr && us->unithead != nullptr) {
+        for (a_unit *w = us->unithead->next; w != us->unithead; w = w->next)
+            if (is_unit_type(w->type) && valuable_type(w->type, us))
+                r = threat_to_guarded(r, b, vt, vx, vy, w->type, w->x, w->y, us);
     }
     // Others of the side already after it share it.
-    int n = 0;
-    if (side_planning_to_capture_type_at(us, vt, vx, vy))
-        n += n_planning_to_capture_type_at(us, vt, vx, vy);
-    if (side_planning_to_hit_type_at(us, vt, vx, vy))
-        n += n_planning_to_hit_type_at(us, vt, vx, vy);
+    int n = planners_of(us, vt, vx, vy, true) + planners_of(us, vt, vx, vy, false);
     if (planning_to_capture_type_at(u, vt, vx, vy))
         --n;
     if (planning_to_hit_type_at(u, vt, vx, vy))

@@ -28,6 +28,7 @@
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
+#include "plans/victim_index.h"
 #include "rules/actions.h"
 #include "rules/combat.h"
 #include "rules/supply.h"
@@ -97,6 +98,7 @@ const a_reset_row reset_table[] = {
     {"line of fire", reset_fire},
     {"plans", reset_plans},
     {"victims", reset_victims},
+    {"victim search index", reset_victim_index},
     {"build tasks", reset_build_tasks},
     {"service tasks", reset_service_tasks},
     {"exploration", reset_explore},

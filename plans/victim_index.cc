@@ -1,0 +1,150 @@
+// The facts about the searching side's units that a victim search gathers
+// once and reads for every view it rates.
+#include "plans/victim_index.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "ai/aiutil.h"
+#include "core/types.h"
+#include "plans/plan.h"
+#include "plans/task.h"
+#include "world/side.h"
+#include "world/unit.h"
+
+namespace {
+
+// A hit-unit or capture task of a unit in play, under the cell it names.
+// Entries of one unit are next to each other among those of a cell.
+struct planned_target {
+    int x, y;
+    int planner;  // the unit's place in the side's list
+    int planner_type;
+    const a_task *task;
+};
+
+struct search_facts {
+    bool open = false;
+    a_side *side = nullptr;
+    bool have_guarded = false;
+    std::vector<a_guarded_unit> guarded;
+    bool have_targets = false;
+    std::vector<planned_target> targets;  // by cell, then in list order
+};
+
+search_facts facts;
+
+void close_search()
+{
+    facts.open = false;
+    facts.side = nullptr;
+    facts.have_guarded = false;
+    facts.guarded.clear();
+    facts.have_targets = false;
+    facts.targets.clear();
+}
+
+bool cell_before(const planned_target &a, const planned_target &b)
+{
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
+
+// The hit-unit and capture tasks of the side's units that have agendas,
+// by the cell they name; a stable sort keeps the list order within a cell.
+void gather_targets(a_side *side)
+{
+    int place = 0;
+    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next, ++place)
+        for (const a_task *t = planned_agenda(w); t != nullptr; t = t->next)
+            if (t->type == TASK_HIT_UNIT || t->type == TASK_CAPTURE)
+                facts.targets.push_back({t->args[0], t->args[1], place, w->type, t});
+    std::stable_sort(facts.targets.begin(), facts.targets.end(), cell_before);
+}
+
+// The side's valuable units in its list order; the types are judged once.
+void gather_guarded(a_side *side)
+{
+    std::vector<int8_t> valuable(static_cast<size_t>(numutypes > 0 ? numutypes : 0), -1);
+    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next) {
+        const int wt = w->type;
+        if (!is_unit_type(wt))
+            continue;
+        int8_t &is = valuable[static_cast<size_t>(wt)];
+        if (is < 0)
+            is = valuable_type(wt, side) ? 1 : 0;
+        if (is != 0)
+            facts.guarded.push_back({wt, w->x, w->y});
+    }
+}
+
+// The open search's facts when they are for the side.
+bool open_for(const a_side *side)
+{
+    return facts.open && side != nullptr && side == facts.side && side->unithead != nullptr;
+}
+
+}  // namespace
+
+bool valuable_type(int u, a_side *side) { return u_advanced(u) != 0 || type_can_build(u, side) != 0; }
+
+victim_search_scope::victim_search_scope(a_unit *searcher) : opened_(false)
+{
+    if (facts.open || searcher == nullptr || searcher->side == nullptr)
+        return;
+    close_search();
+    facts.open = true;
+    facts.side = searcher->side;
+    opened_ = true;
+}
+
+victim_search_scope::~victim_search_scope()
+{
+    if (opened_)
+        close_search();
+}
+
+const std::vector<a_guarded_unit> *search_guarded_units(a_side *side)
+{
+    if (!open_for(side))
+        return nullptr;
+    if (!facts.have_guarded) {
+        gather_guarded(side);
+        facts.have_guarded = true;
+    }
+    return &facts.guarded;
+}
+
+int search_planners(a_side *side, int u, int x, int y, bool capture)
+{
+    if (!open_for(side))
+        return -1;
+    if (!facts.have_targets) {
+        gather_targets(side);
+        facts.have_targets = true;
+    }
+    const planned_target key{x, y, 0, 0, nullptr};
+    const auto range =
+        std::equal_range(facts.targets.begin(), facts.targets.end(), key, cell_before);
+    int n = 0;
+    int counted = -1;  // the last unit counted
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->planner == counted)
+            continue;
+        const bool plans =
+            capture ? task_plans_capture(it->task, hit_counts_as_capture(it->planner_type, u), u,
+                                         x, y)
+                    : task_plans_hit(it->task, u, x, y);
+        if (plans) {
+            ++n;
+            counted = it->planner;
+        }
+    }
+    return n;
+}
+
+void reset_victim_index()
+{
+    close_search();
+    facts.guarded.shrink_to_fit();
+    facts.targets.shrink_to_fit();
+}

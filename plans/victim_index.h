@@ -1,0 +1,53 @@
+// What a victim search asks again and again about the searching side's
+// own units (its valuable units, and which of its units plan to hit or
+// capture what where), gathered once per search instead of once per rated
+// view.
+//
+// A search is opened around the walk of the cells (victim_search_scope).
+// The first rating that needs a fact gathers it for the searcher's side;
+// it is kept until the search closes.  This is sound because the search
+// only looks and draws: between opening and closing nothing changes the
+// side's unit list, where its units stand, their types, plans or agendas.
+// Outside an open search, or for another side, every question is answered
+// by walking the side's units as before.
+#pragma once
+
+#include <vector>
+
+struct a_side;
+struct a_unit;
+
+// The type can build something on the side, or is advanced: a unit of it
+// is worth protecting or taking.
+bool valuable_type(int u, a_side *side);
+
+// Opens a search by the unit's side for as long as the object lives.  A
+// scope opened while another is open leaves that one as it is.
+class victim_search_scope {
+  public:
+    explicit victim_search_scope(a_unit *searcher);
+    ~victim_search_scope();
+    victim_search_scope(const victim_search_scope &) = delete;
+    victim_search_scope &operator=(const victim_search_scope &) = delete;
+
+  private:
+    bool opened_;
+};
+
+// A unit of the side whose type is valuable, as it stands.
+struct a_guarded_unit {
+    int type, x, y;
+};
+
+// The side's units of valuable types in the order of its unit list, or
+// null when no search of that side is open.
+const std::vector<a_guarded_unit> *search_guarded_units(a_side *side);
+
+// The number of the side's units planning to hit (capture false) or to
+// capture (capture true) the type at the cell, as n_planning_to_hit_type_at
+// and n_planning_to_capture_type_at count them; -1 when no search of that
+// side is open.
+int search_planners(a_side *side, int u, int x, int y, bool capture);
+
+// The gathered facts and the open search, as at process start.
+void reset_victim_index();

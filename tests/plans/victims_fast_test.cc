@@ -1,0 +1,378 @@
+// The victim search gathers facts about the searching side's own units once
+// per search.  These tests hold it to the plain walks of the side's unit
+// list: on random games of tests/plans/lib/victims-field.g (many blue units
+// of every type, red and green units the blues see, some carried, agendas
+// of hit, capture and move tasks aimed at seen and unseen cells, units off
+// the map), the gathered facts equal the walks below, every rating is the
+// same with the search open or closed, and whole searches give the same
+// victim, the same generator state and the same number of draws.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ai/ai.h"
+#include "ai/aiutil.h"
+#include "core/util.h"
+#include "plans/plan.h"
+#include "plans/task.h"
+#include "plans/victim_index.h"
+#include "tests/plans/plans_support.h"
+#include "tests/rules/rules_fixture.h"
+#include "world/view.h"
+
+namespace victimsfasttest {
+namespace {
+
+// ---------------------------------------------------------------- the plain walks
+
+// The units of the side's list whose type is advanced or can build on the
+// side, in list order.
+std::vector<a_guarded_unit> plain_guarded(a_side *side)
+{
+    std::vector<a_guarded_unit> out;
+    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next) {
+        const int wt = w->type;
+        if (wt < 0 || wt >= numutypes)
+            continue;
+        if (u_advanced(wt) != 0 || type_can_build(wt, side) != 0)
+            out.push_back({wt, w->x, w->y});
+    }
+    return out;
+}
+
+// The task names (x, y) and the type u, or any type.
+bool aims_at(const a_task *t, int u, int x, int y)
+{
+    return t->args[0] == x && t->args[1] == y && (t->args[2] == -1 || t->args[2] == u);
+}
+
+// The units of the side in play with a plan that have a hit-unit task at
+// (x, y) against u; with capture, a capture task there, or such a hit-unit
+// task when their type's capture entry against u is above 0.
+int plain_planners(a_side *side, int u, int x, int y, bool capture)
+{
+    int n = 0;
+    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next) {
+        if (!in_play(w) || w->plan == nullptr)
+            continue;
+        bool found = false;
+        for (a_task *t = w->plan->tasks; t != nullptr && !found; t = t->next) {
+            if (!aims_at(t, u, x, y))
+                continue;
+            if (t->type == TASK_HIT_UNIT)
+                found = !capture || uu_capture(w->type, u) > 0;
+            else if (t->type == TASK_CAPTURE)
+                found = capture;
+        }
+        n += found ? 1 : 0;
+    }
+    return n;
+}
+
+bool same(const std::vector<a_guarded_unit> &a, const std::vector<a_guarded_unit> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].type != b[i].type || a[i].x != b[i].x || a[i].y != b[i].y)
+            return false;
+    return true;
+}
+
+// What a search leaves behind.
+struct Outcome {
+    int x, y, rating, utype, sidenum, occ, flags, dmg;
+    int32_t state;
+    uint64_t draws;
+};
+
+Outcome outcome(uint64_t draws_before)
+{
+    return {victim_x,      victim_y,     victim_rating, victim_utype,
+            victim_sidenum, victim_occstatus, victim_flags, victim_dmgtypes,
+            randstate,     random_draws - draws_before};
+}
+
+std::string text_of(const Outcome &o)
+{
+    return std::to_string(o.x) + "," + std::to_string(o.y) + " r" + std::to_string(o.rating)
+           + " t" + std::to_string(o.utype) + " s" + std::to_string(o.sidenum) + " o"
+           + std::to_string(o.occ) + " f" + std::to_string(o.flags) + " d"
+           + std::to_string(o.dmg) + " state " + std::to_string(o.state) + " draws "
+           + std::to_string(o.draws);
+}
+
+class VictimFastTest : public movetest::RulesTest {
+  public:
+    // A random game: the blues search, the reds and greens are seen.
+    void build(uint32_t seed)
+    {
+        reset_engine();
+        sides.clear();
+        load("victims-field");
+        blues = side_n(1);
+        reds = side_n(2);
+        greens = side_n(3);
+        for (a_side *side : sides)
+            make_unit_view_table(side);
+        rng.seed(seed);
+        const char *names[] = {"raider", "scout", "brute", "camp", "barge", "beast", "tower", "lab"};
+        auto any_type = [&]() { return utype(names[pick(8)]); };
+        // Targets cluster in a small middle part of the field, so that
+        // searches meet many of them and tasks share cells.
+        auto cell = [&](int *x, int *y) {
+            do {
+                *x = 6 + pick(10);
+                *y = 4 + pick(8);
+            } while (!inside_area(*x, *y));
+        };
+        const int nred = 6 + pick(20), ngreen = pick(5), nblue = 10 + pick(40);
+        for (int i = 0; i < nred + ngreen; ++i) {
+            int x, y;
+            cell(&x, &y);
+            a_unit *e = place(any_type(), i < nred ? reds : greens, x, y);
+            if (e->type == utype("barge") && pick(2) == 0) {
+                a_unit *rider = planstest::carried(utype("scout"), reds, e);
+                if (pick(2) == 0)
+                    add_unit_view(blues, rider);
+            }
+            if (pick(5) != 0)
+                add_unit_view(blues, e);
+            targets.push_back({x, y, e->type});
+        }
+        for (int i = 0; i < nblue; ++i) {
+            int x, y;
+            cell(&x, &y);
+            a_unit *b = nullptr;
+            if (pick(15) == 0) {
+                // Made but not on the map: on the side's list, not in play.
+                b = create_unit(any_type(), 1);
+                set_unit_side(b, blues);
+            } else {
+                b = place(any_type(), blues, x, y);
+            }
+            if (b->plan == nullptr)
+                init_unit_plan(b);
+            if (b->plan == nullptr)
+                continue;
+            for (int k = pick(5); k > 0; --k)
+                push_random_task(b);
+        }
+    }
+
+    int pick(int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); }
+
+    // A task in front of the unit's agenda.
+    static void push_task(a_unit *b, int type, int x, int y, int u)
+    {
+        a_task *t = create_task(type);
+        t->args[0] = x;
+        t->args[1] = y;
+        t->args[2] = u;
+        t->args[3] = 2;
+        t->next = b->plan->tasks;
+        b->plan->tasks = t;
+    }
+
+    // Mostly hits and captures of seen or unseen targets, by their type or
+    // any type, sometimes at another cell; moves to the same cells.
+    void push_random_task(a_unit *b)
+    {
+        static const int types[] = {TASK_HIT_UNIT, TASK_HIT_UNIT, TASK_CAPTURE, TASK_CAPTURE,
+                                    TASK_MOVE_TO};
+        const int type = types[pick(5)];
+        const Target &aim = targets[static_cast<size_t>(pick(static_cast<int>(targets.size())))];
+        const int x = pick(6) == 0 ? pick(24) : aim.x;
+        const int y = pick(6) == 0 ? pick(16) : aim.y;
+        const int r = pick(10);
+        push_task(b, type, x, y, r < 3 ? -1 : r < 8 ? aim.type : pick(numutypes));
+    }
+
+    // The blue units on the map, in list order.
+    std::vector<a_unit *> blue_units() const
+    {
+        std::vector<a_unit *> out;
+        for (a_unit *w = blues->unithead->next; w != blues->unithead; w = w->next)
+            if (in_play(w))
+                out.push_back(w);
+        return out;
+    }
+
+    struct Target {
+        int x, y, type;
+    };
+    std::mt19937 rng;
+    std::vector<Target> targets;
+    a_side *blues = nullptr, *reds = nullptr, *greens = nullptr;
+};
+
+constexpr uint32_t kStates = 20;
+constexpr int kFlagSets[] = {0, VICTIM_CAPTURABLE, VICTIM_ENCOUNTER,
+                             VICTIM_CAPTURABLE | VICTIM_SHAKEABLE};
+
+// The facts an open search gathers are those of the plain walks as the
+// units stand when it opens, and a closed search (or a search of another
+// side) gathers none.
+TEST_F(VictimFastTest, GatheredFactsEqualThePlainWalks)
+{
+    int counted = 0;
+    for (uint32_t seed = 1; seed <= kStates; ++seed) {
+        build(seed);
+        SCOPED_TRACE("state " + std::to_string(seed));
+        a_unit *searcher = blue_units().front();
+        EXPECT_EQ(search_guarded_units(blues), nullptr);
+        // Between two searches a lab is made and a guarded unit moves: the
+        // second search sees both.
+        for (int round = 0; round < 2; ++round) {
+            const victim_search_scope search(searcher);
+            EXPECT_EQ(search_guarded_units(reds), nullptr);
+            const std::vector<a_guarded_unit> *guarded = search_guarded_units(blues);
+            ASSERT_NE(guarded, nullptr);
+            EXPECT_TRUE(same(*guarded, plain_guarded(blues))) << "round " << round;
+            EXPECT_FALSE(guarded->empty());
+            EXPECT_EQ(search_planners(reds, 0, targets[0].x, targets[0].y, false), -1);
+            // Every type at every cell that a task or a seen unit names,
+            // and a few cells that none does.
+            std::vector<std::pair<int, int>> cells;
+            for (const Target &t : targets)
+                cells.emplace_back(t.x, t.y);
+            for (a_unit *w = blues->unithead->next; w != blues->unithead; w = w->next)
+                for (a_task *t = w->plan != nullptr ? w->plan->tasks : nullptr; t != nullptr;
+                     t = t->next)
+                    cells.emplace_back(t->args[0], t->args[1]);
+            cells.emplace_back(-1, -1);
+            cells.emplace_back(23, 15);
+            for (const auto &[x, y] : cells) {
+                for (int u = 0; u < numutypes; ++u) {
+                    for (bool capture : {false, true}) {
+                        const int want = plain_planners(blues, u, x, y, capture);
+                        ASSERT_EQ(search_planners(blues, u, x, y, capture), want)
+                            << "round " << round << " type " << u << " at " << x << "," << y
+                            << (capture ? " capture" : " hit");
+                        ASSERT_EQ(capture ? n_planning_to_capture_type_at(blues, u, x, y)
+                                          : n_planning_to_hit_type_at(blues, u, x, y),
+                                  want);
+                        counted += want > 1 ? 1 : 0;
+                    }
+                }
+            }
+            if (round == 0) {
+                // Each searcher of the next round also plans to hit any
+                // type at the first target's cell.
+                for (a_unit *w : blue_units())
+                    if (w->plan != nullptr)
+                        push_task(w, TASK_HIT_UNIT, targets[0].x, targets[0].y, -1);
+                place(utype("lab"), blues, 12, 8);
+                for (a_unit *w : blue_units()) {
+                    if (w->type == utype("camp") && w->transport == nullptr) {
+                        leave_cell(w);
+                        EXPECT_EQ(enter_cell(w, 7, 5), 1);
+                        break;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(search_guarded_units(blues), nullptr);
+        EXPECT_EQ(search_planners(blues, 0, targets[0].x, targets[0].y, false), -1);
+    }
+    // Many cells are planned against by several units at once.
+    EXPECT_GT(counted, 500);
+}
+
+// Every view the blues have is rated alike by a third of the blue units,
+// with the search open and closed; the ratings vary with the guarded units
+// near the view and with the planners of the view, so both facts are
+// exercised.
+TEST_F(VictimFastTest, RatingsEqualWithTheSearchOpenOrClosed)
+{
+    int guarded_near = 0, planned = 0, rated = 0;
+    for (uint32_t seed = 1; seed <= kStates; ++seed) {
+        build(seed);
+        SCOPED_TRACE("state " + std::to_string(seed));
+        std::vector<a_unit_view *> views;
+        for (const Target &t : targets)
+            for (a_unit_view *v = unit_view_at(blues, t.x, t.y); v != nullptr;
+                 v = unit_view_next(blues, t.x, t.y, v))
+                views.push_back(v);
+        for (a_unit_view *v : views) {
+            if (plain_planners(blues, v->type, v->x, v->y, false)
+                    + plain_planners(blues, v->type, v->x, v->y, true)
+                > 1)
+                ++planned;
+            for (const a_guarded_unit &w : plain_guarded(blues))
+                if (could_damage(v->type, w.type)
+                    && distance(w.x, w.y, v->x, v->y) <= type_hit_range_max(v->type, w.type))
+                    ++guarded_near;
+        }
+        // Every view under every occupancy status and set of flags.
+        auto rate_all = [&views]() {
+            std::vector<int> ratings;
+            for (a_unit_view *v : views)
+                for (int occ = cannot_have_occs; occ <= definitely_has_no_occs; ++occ)
+                    for (int flags : kFlagSets)
+                        ratings.push_back(rate_victim(v, occ, flags));
+            return ratings;
+        };
+        const std::vector<a_unit *> searchers = blue_units();
+        for (size_t i = 0; i < searchers.size(); i += 3) {
+            a_unit *searcher = searchers[i];
+            tmpunit = searcher;
+            const uint64_t before = random_draws;
+            const int32_t state = randstate;
+            const std::vector<int> plain = rate_all();
+            std::vector<int> fast;
+            {
+                const victim_search_scope search(searcher);
+                fast = rate_all();
+            }
+            ASSERT_EQ(fast, plain) << "unit " << searcher->id;
+            EXPECT_EQ(randstate, state);
+            EXPECT_EQ(random_draws, before);
+            rated += static_cast<int>(fast.size());
+        }
+    }
+    EXPECT_GT(rated, 10000);
+    EXPECT_GT(guarded_near, 20);
+    EXPECT_GT(planned, 15);
+}
+
+// Whole searches by every blue unit in turn, each one compared with the
+// same search walked with no facts gathered, from the same generator
+// state.  Each search gives its unit tasks that the next searches count,
+// so a fact kept from an earlier search would show.
+TEST_F(VictimFastTest, SearchesEqualThePlainSearchInSequence)
+{
+    int found = 0, searches = 0;
+    for (uint32_t seed = 1; seed <= kStates; ++seed) {
+        build(seed);
+        SCOPED_TRACE("state " + std::to_string(seed));
+        init_xrandom(static_cast<int>(seed));
+        for (a_unit *searcher : blue_units()) {
+            const int radius = 1 + pick(6);
+            // No search is left open to answer for the plain one.
+            ASSERT_EQ(search_guarded_units(blues), nullptr);
+            ASSERT_EQ(search_planners(blues, 0, 0, 0, false), -1);
+            const int32_t start = randstate;
+            uint64_t before = random_draws;
+            tmpunit = searcher;
+            victim_rating = 0;
+            int rx = 0, ry = 0;
+            limited_search_around(searcher->x, searcher->y, radius, ai_victim_here, &rx, &ry, 1,
+                                  5);
+            const Outcome plain = outcome(before);
+            randstate = start;
+            before = random_draws;
+            const int went = ai_go_after_victim(searcher, radius, 0);
+            const Outcome fast = outcome(before);
+            ASSERT_EQ(text_of(fast), text_of(plain)) << "unit " << searcher->id;
+            found += went;
+            ++searches;
+        }
+    }
+    EXPECT_GT(searches, 300);
+    EXPECT_GT(found, 100);
+}
+
+}  // namespace
+}  // namespace victimsfasttest
