@@ -10,7 +10,11 @@
 // synthesised at two sizes:
 //
 //   size 1: a 90 x 45 world that wraps, 4,050 cells, 5 sides, 100 turns;
-//   size 2: a 180 x 90 world that wraps, 16,200 cells, 10 sides, 100 turns.
+//   size 2: a 240 x 120 world that wraps, 28,800 cells, 10 sides, 100 turns.
+//
+// Units grow with the cities the sides hold, and the standard game allows 10
+// sides, so the second size needs about seven times the cells to have three
+// times the units of the first.
 //
 // Each size is played by this program started again with "-size", so that
 // each has a process, and a peak memory, of its own; then the ratio of the
@@ -59,7 +63,7 @@ struct game_size {
     int sides;
     int turns;
 };
-constexpr game_size kSizes[] = {{"90x45W90", 5, 100}, {"180x90W180", 10, 100}};
+constexpr game_size kSizes[] = {{"90x45W90", 5, 100}, {"240x120W240", 10, 100}};
 constexpr int kNumSizes = static_cast<int>(sizeof kSizes / sizeof kSizes[0]);
 
 bool plain_name(const std::string &name)
