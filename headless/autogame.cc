@@ -82,8 +82,10 @@ void after_pass(void *context, int)
     double *bucket[] = {&t->figures->start_seconds, &t->figures->move_seconds,
                         &t->figures->end_seconds};
     *bucket[t->phase] += s;
-    if (g_turn() != t->turn)
+    if (g_turn() != t->turn) {
         t->figures->unit_turns += t->units;
+        ++t->figures->turn_starts;
+    }
 }
 
 }  // namespace
@@ -219,11 +221,18 @@ autogame_figures play_autogame(const autogame_options &o)
     drive_result r = drive_game(d);
     figures.passes = r.passes;
     figures.turns_played = g_turn();
+    figures.ai_seconds = r.ai_seconds;
+    figures.forced_finishes = r.forced_finishes;
+    figures.final_units = numliveunits;
+    figures.sides = numsides;
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            figures.cells += in_area(x, y);
     if (r.capped) {
         figures.error = "the game driver reached its cap on passes";
         return figures;
     }
-    figures.save_path = o.outdir + "/autogame.plk";
+    figures.save_path = o.outdir + "/" + o.save_name;
     if (!write_entire_game_state(figures.save_path.c_str())
         || !fnv1a_file(figures.save_path.c_str(), &figures.digest)) {
         figures.error = "could not write " + figures.save_path;

@@ -1,8 +1,9 @@
 // Plays a game for a number of turns without a screen and measures what a
 // unit-turn costs: the game is either generated here for the size asked
 // from the types of the module "autogame", or synthesised whole by the
-// module for the world size asked; one side is shown, the clock is pinned
-// and the front end only counts, and the final game is saved.
+// module for the world size asked; one side is shown, every side has a
+// machine player, the clock is pinned and the front end only counts, and
+// the final game is saved.
 #ifndef PELKO_HEADLESS_AUTOGAME_H
 #define PELKO_HEADLESS_AUTOGAME_H
 
@@ -18,8 +19,9 @@ struct autogame_options {
     int size = 20;
     int sides = 2;
     int turns = 10;
-    // Where "autogame.plk" is written.
+    // Where the final game is saved, under save_name.
     std::string outdir = ".";
+    std::string save_name = "autogame.plk";
     // The library directory holding the types module.
     std::string libdir;
     // The module of the unit, material, terrain and advance types; it
@@ -38,10 +40,21 @@ struct autogame_figures {
     std::string error;
     int turns_played = 0;
     int64_t passes = 0;
-    // Units alive at each turn start, summed.
+    // The cells of the area and the sides of the game (the independents
+    // not counted).
+    int cells = 0;
+    int sides = 0;
+    // Units alive at each turn start, summed over the turn starts counted;
+    // and the units alive when play stopped.
     int64_t unit_turns = 0;
+    int64_t turn_starts = 0;
+    int64_t final_units = 0;
     // Seconds of play in turn starts, movement and turn ends.
     double start_seconds = 0, move_seconds = 0, end_seconds = 0;
+    // Of those, the seconds the machine players thought before the passes;
+    // and the turns of machine players' sides that the driver had to end.
+    double ai_seconds = 0;
+    int64_t forced_finishes = 0;
     // Seconds of set-up: the start-up to the player-setup stage, the
     // synthesis methods and the final initialisation.
     double startup_seconds = 0, synthesis_seconds = 0, final_init_seconds = 0;

@@ -1,5 +1,6 @@
 // Synthesised headless games: the autogame module makes its whole world for
-// the size asked, and a game played in a process of its own writes the same
+// the size asked, with each side's units and independent towns, and a game
+// played by machine players in a process of its own writes the same
 // saved game byte for byte as another process given the same arguments,
 // on a hexagonal and on a wrapping world; another seed gives another game.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "tests/support/child.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
+#include "world/history.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
@@ -50,11 +52,16 @@ void describe_world(const headless::autogame_figures &f)
     printf("wrap %d edge-ice %d\n", area.xwrap, edge_all_ice ? 1 : 0);
     for (const auto &[name, n] : cells)
         printf("terrain %s\n", name.c_str());
-    // The units in play by side number (0 for the independents) and type.
+    // The units each side has had, by side number (0 for the independents)
+    // and type: those in play and those gone or changed in play, which the
+    // machine players may lose to the terrain, to combat or to capture.
     std::map<std::pair<int, std::string>, int> units;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         if (in_play(unit))
             ++units[{side_number(unit->side), utypes[unit->type].name}];
+    for (a_pastunit *past = past_unit_list; past != nullptr; past = past->next)
+        if (is_unit_type(past->type))
+            ++units[{side_number(past->side), utypes[past->type].name}];
     for (const auto &[key, n] : units)
         printf("units %d %s %d\n", key.first, key.second.c_str(), n);
 }
@@ -123,9 +130,8 @@ TEST(AutogameSynth, SameArgumentsSameFileInTwoProcesses)
             EXPECT_NE(std::find(terrain.begin(), terrain.end(), type), terrain.end()) << type;
         EXPECT_GE(terrain.size(), 5u);
 
-        // Each side still has units of the kinds it starts with (its
-        // machine player moves them from the first turn on, and some are
-        // lost), and there are independent towns.
+        // Each side has had at least the units it starts with, and there
+        // are independent towns.
         std::map<std::pair<int, std::string>, int> units;
         for (const std::string &line : lines_starting(one.out, "units")) {
             std::istringstream in(line);
@@ -136,9 +142,9 @@ TEST(AutogameSynth, SameArgumentsSameFileInTwoProcesses)
         }
         for (int side = 1; side <= 3; ++side) {
             SCOPED_TRACE(side);
-            EXPECT_GE((units[{side, "town"}]) + (units[{side, "soldier"}])
-                          + (units[{side, "rider"}]),
-                      1);
+            EXPECT_GE((units[{side, "town"}]), 1);
+            EXPECT_GE((units[{side, "soldier"}]), 4);
+            EXPECT_GE((units[{side, "rider"}]), 2);
         }
         EXPECT_GE((units[{0, "town"}]), 1);
         EXPECT_EQ((units[{0, "soldier"}]), 0);

@@ -1,8 +1,9 @@
 // The standard game played headless: synthesised at 60 x 30 for two sides
-// and played for fifty turns through the autogame driver, each game in a
-// process of its own.  Two runs from one seed write the same saved game
-// byte for byte, another seed another game; nothing is reported, no side
-// loses, and every stock stays within what its unit can hold.
+// and played for fifty turns by machine players through the autogame
+// driver, each game in a process of its own.  Two runs from one seed write
+// the same saved game byte for byte, another seed another game; nothing is
+// reported, no side loses, the sides take free places, and every stock
+// stays within what its unit can hold.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -117,17 +118,22 @@ TEST(StandardHeadlessGame, FiftyTurnsPlayQuietlyAndRepeatByteForByte)
     // Nothing reported, in the front end or in a warnings file.
     EXPECT_EQ(starting(first.facts, "report"), std::vector<std::string>{});
     EXPECT_EQ(first.warnings_file, "");
-    // Both sides still play, each holding at least the two places it
-    // started with (the machine players may take more).
+    // Both sides still play, each holding places; between them they hold
+    // more than the city and the town each started with, taken from the
+    // free peoples.
     EXPECT_TRUE(has(first.facts, "ended 0"));
     EXPECT_TRUE(has(first.facts, "players 2"));
-    for (const std::string side : {"1", "2"}) {
-        const std::string head = "side " + side + " ingame 1 status 0 places ";
-        const std::vector<std::string> found = starting(first.facts, "side " + side);
-        ASSERT_EQ(found.size(), 1u) << joined(first.facts);
-        ASSERT_EQ(found[0].compare(0, head.size(), head), 0) << joined(first.facts);
-        EXPECT_GE(std::stoi(found[0].substr(head.size())), 2) << joined(first.facts);
+    int all_places = 0;
+    for (int side = 1; side <= 2; ++side) {
+        const std::string prefix = "side " + std::to_string(side) + " ingame 1 status 0 places ";
+        int places = 0;
+        for (const std::string &f : first.facts)
+            if (f.compare(0, prefix.size(), prefix) == 0)
+                places = std::stoi(f.substr(prefix.size()));
+        EXPECT_GE(places, 1) << "side " << side << "\n" << joined(first.facts);
+        all_places += places;
     }
+    EXPECT_GT(all_places, 4) << joined(first.facts);
     // Every stock within 0..storage.
     EXPECT_EQ(starting(first.facts, "stock"), std::vector<std::string>{});
     ASSERT_FALSE(first.save.empty());
