@@ -16,3 +16,5 @@ void iplayer_decide_plan(a_side *side, a_unit *unit);
 // Always 1: the adjustment pass over a side's units goes on.
 int iplayer_adjust_plan(a_side *side, a_unit *unit);
 void iplayer_react_to_task_result(a_side *side, a_unit *unit, a_task *task, int outcome);
+// The independents' review counts as at process start.
+void reset_iplayer();

@@ -120,6 +120,8 @@ void mplayer_react_to_new_side(a_side *side, a_side *newside);
 
 // Reviews and decisions for single units.
 void review_unit_plans(a_side *side);
+// The review's scratch counts as at process start.
+void reset_review();
 void mplayer_decide_plan(a_side *side, a_unit *unit);
 int mplayer_adjust_plan(a_side *side, a_unit *unit);
 void mplayer_react_to_task_result(a_side *side, a_unit *unit, a_task *task, int outcome);

@@ -43,3 +43,36 @@ void decide_unit_role(a_side *side, a_unit *unit, bool general);
 int adjust_unit_plan(a_side *side, a_unit *unit, bool general);
 // Reacts to a move-to or resupply task that keeps failing.
 void react_to_failed_task(a_side *side, a_unit *unit, a_task *task, int outcome, bool general);
+
+// The review of units' plans at the start of a turn, which the
+// independents' player runs in a reduced form with its own debug lines.
+#include <functional>
+#include <vector>
+
+// Units of each type that take part in a review, by plan: Exploratory and
+// Offensive plans count as offensive, Defensive plans as defensive.  The
+// vectors keep their room from one review to the next.
+struct a_review_counts {
+    std::vector<int> offensive;
+    std::vector<int> defensive;
+};
+
+// In play, with a plan under machine control, of a side with a machine
+// player here or on another copy.
+bool takes_part_in_review(const a_unit *unit);
+// Calls fn for each of the side's units that take part, in the side's
+// order.
+void for_units_taking_part(a_side *side, const std::function<void(a_unit *)> &fn);
+// Sets the counts from the side's units that take part.
+void count_review_plans(a_side *side, a_review_counts *counts);
+// When the unit's main goal is certainly true for the side: writes
+// "<prefix><unit> <goal> satisfied, removing", replans the unit and
+// answers true.
+bool replan_if_goal_reached(a_side *side, a_unit *unit, const char *prefix);
+// A mobile defender of a type with more defenders than a third of its
+// attackers, whose main goal is neither to occupy a unit nor a cell, is
+// replanned on an odd draw; the draw is made only when every other test
+// holds.  Writes "<prefix><unit> one of too many on defense ..." and
+// answers true when it replanned.
+bool replan_if_too_many_defenders(a_unit *unit, const a_review_counts &counts,
+                                  const char *prefix);

@@ -11,6 +11,7 @@
 #include "setup/init.h"
 
 #include "ai/ai.h"
+#include "ai/iplayer.h"
 #include "ai/mplayer.h"
 #include "core/frontend.h"
 #include "core/generic.h"
@@ -108,6 +109,8 @@ const a_reset_row reset_table[] = {
     {"blocked movement", reset_blocked},
     {"theaters", reset_theaters},
     {"strength estimates", reset_strength},
+    {"plan review", reset_review},
+    {"independents' player", reset_iplayer},
     {"machine players", reset_ai_driver},
     {"ui", reset_ui},
     {"units", reset_units},
