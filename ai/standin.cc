@@ -11,13 +11,9 @@
 
 // Replaced by the general machine player's reviews and decisions for
 // single units.
-void mplayer_decide_plan(a_side *, a_unit *) {}
-int mplayer_adjust_plan(a_side *, a_unit *) { return 1; }
 void mplayer_react_to_task_result(a_side *, a_unit *, a_task *, int) {}
 void mplayer_finish_movement(a_side *) {}
 a_unit *find_transport_for(a_unit *, int) { return nullptr; }
 
 // Replaced by the decisions both players share.
-void decide_unit_role(a_side *, a_unit *, bool) {}
-int adjust_unit_plan(a_side *, a_unit *, bool) { return 1; }
 void react_to_failed_task(a_side *, a_unit *, a_task *, int, bool) {}
