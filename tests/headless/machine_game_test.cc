@@ -294,8 +294,9 @@ void expect_played_out(const Game &g)
 
 TEST(MachineGame, TwoNationsAndTheIndependentsPlayFiftyTurnsAlike)
 {
-    const Game first = play_isles(5);
+    const Game first = play_isles(3);
     expect_played_out(first);
+    EXPECT_EQ(first.number("ended"), 0);
     // Both nations under the general player and the free towns under the
     // independents' player, each with its state here.
     EXPECT_EQ(first.facts.at("player"),
@@ -307,13 +308,13 @@ TEST(MachineGame, TwoNationsAndTheIndependentsPlayFiftyTurnsAlike)
     EXPECT_GT(first.number("built"), 0);
     EXPECT_GT(first.number("fought"), 0);
 
-    const Game again = play_isles(5);
+    const Game again = play_isles(3);
     expect_played_out(again);
     EXPECT_EQ(first.fact("digest"), again.fact("digest"));
     EXPECT_TRUE(first.save == again.save) << "the saved games differ";
     EXPECT_EQ(first.facts, again.facts);
 
-    const Game other = play_isles(6);
+    const Game other = play_isles(4);
     expect_played_out(other);
     EXPECT_NE(first.fact("digest"), other.fact("digest"));
 }
