@@ -39,6 +39,21 @@ void decision_failed(a_unit *unit, bool general)
         debugm_printf("%s_decide_plan failed for %s.\n", player_name(general), unit_desig(unit));
 }
 
+// A builder of attackers supports the offense, else one of defenders the
+// defense; false for neither.
+bool support_by_building(a_side *side, a_unit *unit)
+{
+    if (can_build_attackers(side, unit->type)) {
+        assign_to_offense_support(side, unit);
+        return true;
+    }
+    if (can_build_defenders(side, unit->type)) {
+        assign_to_defense_support(side, unit);
+        return true;
+    }
+    return false;
+}
+
 // A unit that cannot move supports the others by what it builds, or
 // defends where it stands.  Each row's draw comes only once its earlier
 // conditions hold.
@@ -64,19 +79,12 @@ void decide_immobile(a_side *side, a_unit *unit, bool general)
             return;
         }
     }
-    if (can_build_attackers(side, u)) {
-        assign_to_offense_support(side, unit);
+    if (support_by_building(side, unit))
         return;
-    }
-    if (can_build_defenders(side, u)) {
-        assign_to_defense_support(side, unit);
-        return;
-    }
-    if (u_defensive_worth(u) >= 1) {
+    if (u_defensive_worth(u) >= 1)
         assign_to_defense(side, unit);
-        return;
-    }
-    decision_failed(unit, general);
+    else
+        decision_failed(unit, general);
 }
 
 void decide_mobile(a_side *side, a_unit *unit, bool general)
@@ -98,7 +106,9 @@ void decide_mobile(a_side *side, a_unit *unit, bool general)
     }
     if (general) {
         a_goal *goal = find_unsatisfied_goal(side, GOAL_HAS_MATERIAL_TYPE);
-        if (goal != nullptr && need_this_type_to_collect(side, u, goal->args[0])) {
+        // A goal read from a saved game may name no material of this game.
+        if (goal != nullptr && goal->args[0] >= 0 && goal->args[0] < nummtypes
+            && need_this_type_to_collect(side, u, goal->args[0])) {
             assign_to_collection(side, unit, goal->args[0]);
             return;
         }
@@ -115,15 +125,8 @@ void decide_mobile(a_side *side, a_unit *unit, bool general)
         assign_to_defense(side, unit);
         return;
     }
-    if (can_build_attackers(side, u)) {
-        assign_to_offense_support(side, unit);
-        return;
-    }
-    if (can_build_defenders(side, u)) {
-        assign_to_defense_support(side, unit);
-        return;
-    }
-    decision_failed(unit, general);
+    if (!support_by_building(side, unit))
+        decision_failed(unit, general);
 }
 
 // Each material that making a t uses up from the side's treasury becomes a

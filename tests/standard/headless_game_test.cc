@@ -117,16 +117,16 @@ TEST(StandardHeadlessGame, FiftyTurnsPlayQuietlyAndRepeatByteForByte)
     // Nothing reported, in the front end or in a warnings file.
     EXPECT_EQ(starting(first.facts, "report"), std::vector<std::string>{});
     EXPECT_EQ(first.warnings_file, "");
-    // Both sides still play, each with at least its city and its town (the
-    // machine players take free places too).
+    // Both sides still play, each holding at least the two places it
+    // started with (the machine players may take more).
     EXPECT_TRUE(has(first.facts, "ended 0"));
     EXPECT_TRUE(has(first.facts, "players 2"));
     for (const std::string side : {"1", "2"}) {
         const std::string head = "side " + side + " ingame 1 status 0 places ";
-        const std::vector<std::string> lines = starting(first.facts, "side " + side);
-        ASSERT_EQ(lines.size(), 1u) << joined(first.facts);
-        ASSERT_EQ(lines[0].compare(0, head.size(), head), 0) << lines[0];
-        EXPECT_GE(std::stoi(lines[0].substr(head.size())), 2) << lines[0];
+        const std::vector<std::string> found = starting(first.facts, "side " + side);
+        ASSERT_EQ(found.size(), 1u) << joined(first.facts);
+        ASSERT_EQ(found[0].compare(0, head.size(), head), 0) << joined(first.facts);
+        EXPECT_GE(std::stoi(found[0].substr(head.size())), 2) << joined(first.facts);
     }
     // Every stock within 0..storage.
     EXPECT_EQ(starting(first.facts, "stock"), std::vector<std::string>{});

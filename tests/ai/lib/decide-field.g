@@ -9,11 +9,11 @@
   (title "Decisions"))
 
 (unit-type works (char "w") (hp-max 10) (acp-per-turn 3) (speed 0) (capacity 8))
-(unit-type villager (char "v") (hp-max 2) (acp-per-turn 2) (cp 4))
-(unit-type colonist (char "c") (hp-max 2) (acp-per-turn 2) (cp 4))
-(unit-type soldier (char "s") (hp-max 2) (acp-per-turn 2) (cp 4))
-(unit-type explorer (char "e") (hp-max 2) (acp-per-turn 4) (cp 4))
-(unit-type guard (char "g") (hp-max 2) (acp-per-turn 2) (cp 4))
+(unit-type villager (ground true) (char "v") (hp-max 2) (acp-per-turn 2) (cp 4))
+(unit-type colonist (ground true) (char "c") (hp-max 2) (acp-per-turn 2) (cp 4))
+(unit-type soldier (ground true) (char "s") (hp-max 2) (acp-per-turn 2) (cp 4))
+(unit-type explorer (ground true) (char "e") (hp-max 2) (acp-per-turn 4) (cp 4))
+(unit-type guard (ground true) (char "g") (hp-max 2) (acp-per-turn 2) (cp 4))
 (unit-type totem (char "t") (hp-max 2) (acp-per-turn 0))
 
 (material-type ore (treasury true))
@@ -30,8 +30,9 @@
 (table cp-on-creation (u* u* 1))
 (table acp-to-build
   ((works villager) (villager colonist soldier explorer guard) 1))
+(table build-range (works u* 1))
 (table consumption-on-creation (soldier (ore gold food iron) (2 5 4 1)))
-(table takes-from-treasury (works (ore food iron) 1))
+(table takes-from-treasury (u* m* 0) (works (ore food iron) 1))
 (table acp-to-load (villager ore 1))
 (table acp-to-unload (totem ore 1))
 
