@@ -77,9 +77,10 @@ void sidestep(a_unit *unit, int x, int y, bool general)
     const int nx = static_cast<int>(sx), ny = static_cast<int>(sy);
     if (!inside_area(nx, ny))
         return;
+    const int px = wrapx(nx);
     if (general && debugm_on())
-        debugm_printf("%s blocked, moving sideways to (%d, %d).", unit_desig(unit), nx, ny);
-    net_push_move_to_task(unit, wrapx(nx), ny, 1);
+        debugm_printf("%s blocked, moving sideways to (%d, %d).", unit_desig(unit), px, ny);
+    net_push_move_to_task(unit, px, ny, 1);
 }
 
 // Every direction toward (x, y) is closed terrain for the unit.

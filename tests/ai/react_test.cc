@@ -191,6 +191,9 @@ TEST_F(FailedTaskTest, SidestepPoint)
             EXPECT_FALSE(has(text, "sideways"));
         } else {
             EXPECT_EQ(agenda(u), std::string("move-to ") + c.want + " 0 1 0;" + before);
+            std::string cell = c.want;
+            cell.replace(cell.find(' '), 1, ", ");
+            EXPECT_TRUE(has(text, " blocked, moving sideways to (" + cell + ")."));
         }
     }
 }
