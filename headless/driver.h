@@ -28,10 +28,10 @@ struct drive_options {
     // as its player would.
     bool finish_idle_sides = true;
     // The finisher also ends the turns of sides played by machine players.
-    // A unit that may act without action points and has a plan wants to
-    // act for as long as it keeps that plan, and none of its plan steps
-    // run, so such a side's turn would not end by itself.
-    bool finish_machine_sides = true;
+    // Their turns end by the engine's rules, so this is off unless a game
+    // wants the count of turns the driver would have had to end
+    // (drive_result::forced_finishes, 0 in a sound game).
+    bool finish_machine_sides = false;
     // Called before every pass with the turn and whether it starts a turn.
     void (*before_pass)(void *context) = nullptr;
     void (*after_pass)(void *context, int result) = nullptr;

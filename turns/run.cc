@@ -102,7 +102,13 @@ bool can_act_now(const a_unit *unit)
         return false;
     if (unit->act == nullptr)
         return false;
-    return unit->act->acp > 0 || builds_without_acp(unit);
+    // A builder that needs no points does nothing with the points it has
+    // (its acting stops before any action or plan step), so only its
+    // building lets it act: once that is done for the turn it is not asked
+    // again, points or not, and its side's turn can end.
+    if (acp_independent(unit))
+        return builds_without_acp(unit);
+    return unit->act->acp > 0;
 }
 
 bool builds_now(const a_unit *unit)

@@ -1,8 +1,8 @@
 // Synthesised headless games: the autogame module makes its whole world for
-// the size asked, with each side's units and independent towns, and a game
-// played by machine players in a process of its own writes the same
-// saved game byte for byte as another process given the same arguments,
-// on a hexagonal and on a wrapping world; another seed gives another game.
+// the size asked, its sides are played by machine players, and a game
+// played in a process of its own writes the same saved game byte for byte
+// as another process given the same arguments, on a hexagonal and on a
+// wrapping world; another seed gives another game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,18 +52,31 @@ void describe_world(const headless::autogame_figures &f)
     printf("wrap %d edge-ice %d\n", area.xwrap, edge_all_ice ? 1 : 0);
     for (const auto &[name, n] : cells)
         printf("terrain %s\n", name.c_str());
-    // The units each side has had, by side number (0 for the independents)
-    // and type: those in play and those gone or changed in play, which the
-    // machine players may lose to the terrain, to combat or to capture.
+    // Each side's machine player, and how many of its units it moved away
+    // from where they were (not counting boarding in the same cell).
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        int moved = 0;
+        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+            moved += unit->side == side && in_play(unit) && unit->prevx >= 0
+                     && (unit->prevx != unit->x || unit->prevy != unit->y);
+        printf("player %d %s %d moved %d\n", side_number(side),
+               side->player != nullptr && side->player->ai_type_name != nullptr
+                   ? side->player->ai_type_name
+                   : "none",
+               side->ai != nullptr ? 1 : 0, moved);
+    }
+    // The units in play by side number (0 for the independents) and type,
+    // and those each side had when the game began.
     std::map<std::pair<int, std::string>, int> units;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         if (in_play(unit))
             ++units[{side_number(unit->side), utypes[unit->type].name}];
-    for (a_pastunit *past = past_unit_list; past != nullptr; past = past->next)
-        if (is_unit_type(past->type))
-            ++units[{side_number(past->side), utypes[past->type].name}];
     for (const auto &[key, n] : units)
         printf("units %d %s %d\n", key.first, key.second.c_str(), n);
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        for (int u = 0; u < numutypes && side->gain_counts != nullptr; ++u)
+            if (int n = side->gain_counts[u * num_gain_reasons + initial_gain]; n > 0)
+                printf("start %d %s %d\n", side_number(side), utypes[u].name, n);
 }
 
 struct Game {
@@ -130,10 +143,11 @@ TEST(AutogameSynth, SameArgumentsSameFileInTwoProcesses)
             EXPECT_NE(std::find(terrain.begin(), terrain.end(), type), terrain.end()) << type;
         EXPECT_GE(terrain.size(), 5u);
 
-        // Each side has had at least the units it starts with, and there
-        // are independent towns.
+        // Each side started with at least the units it starts with, and
+        // there were independent towns: the units of the game's start, as
+        // counted when it began, since the sides play and lose some.
         std::map<std::pair<int, std::string>, int> units;
-        for (const std::string &line : lines_starting(one.out, "units")) {
+        for (const std::string &line : lines_starting(one.out, "start")) {
             std::istringstream in(line);
             int side = 0, n = 0;
             std::string type;
@@ -149,6 +163,18 @@ TEST(AutogameSynth, SameArgumentsSameFileInTwoProcesses)
         EXPECT_GE((units[{0, "town"}]), 1);
         EXPECT_EQ((units[{0, "soldier"}]), 0);
         EXPECT_EQ(units.count({4, "town"}), 0u);
+
+        // The sides are played by the general machine player, and each
+        // moved some of its units.
+        std::vector<std::string> players = lines_starting(one.out, "player");
+        ASSERT_EQ(players.size(), 4u);
+        EXPECT_EQ(players[0], "0 none 0 moved 0");
+        for (int side = 1; side <= 3; ++side) {
+            SCOPED_TRACE(side);
+            const std::string head = std::to_string(side) + " mplayer 1 moved ";
+            ASSERT_EQ(players[side].compare(0, head.size(), head), 0) << players[side];
+            EXPECT_GT(std::stoi(players[side].substr(head.size())), 0);
+        }
 
         // Another seed gives another game.
         Game other = play_in_child(c.world, 8);
