@@ -38,9 +38,7 @@ constexpr int NUMGOALTYPES = 0
 
 extern const a_goaldefn goaldefns[NUMGOALTYPES + 1];
 
-// Machine-player services that the rest of the engine calls.  Until the
-// goal code and the machine players are built they are stand-ins in
-// ai/standin.cc.
+// Machine-player services that the rest of the engine calls.
 
 struct a_obj;
 
