@@ -1,0 +1,249 @@
+// The searches for a supplier and a repairer near a unit look only at the
+// units that can matter instead of walking the whole unit list for every
+// question.  Here the plain walks they replace are kept as the reference,
+// and on random games (several sides with random trust, units of every
+// kind at random places, in transports, with random stocks, some
+// incomplete, some dead, on a flat and on a wrapping area, changed between
+// rounds) every answer, every generator state and every draw count must be
+// the same.
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/tables.h"
+#include "core/util.h"
+#include "plans/nearby.h"
+#include "plans/plan.h"
+#include "plans/plans.h"
+#include "plans/task.h"
+#include "setup/init.h"
+#include "tests/rules/rules_fixture.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/world.h"
+
+namespace servicefast {
+namespace {
+
+// ---- The plain forms: one walk of unitlist per question ----
+
+int plain_repair_site(int x, int y)
+{
+    a_unit *unit = tmpunit;
+    const int u = unit->type;
+    if (will_be_auto_repaired == nullptr || !will_be_auto_repaired[u] || !direct_access_to(x, y))
+        return 0;
+    for (a_unit *rep = unitlist; rep != nullptr; rep = rep->unitlist_next) {
+        if (!in_play(rep) || !completed(rep) || !unit_trusts_unit(rep, unit))
+            continue;
+        const int r = rep->type;
+        if (uu_auto_repair(r, u) <= 0)
+            continue;
+        const int range = uu_auto_repair_range(r, u);
+        if (distance(rep->x, rep->y, x, y) > (range < 0 ? 0 : range))
+            continue;
+        const bool boards = type_can_occupy_empty_type(u, r) != 0;
+        const bool stays = type_survives_in_cell(u, x, y) && type_can_occupy_cell(u, x, y);
+        return (range >= 0 || boards) && (range != 0 || stays || boards);
+    }
+    return 0;
+}
+
+int plain_find_repair_site(a_unit *unit, int *x, int *y)
+{
+    tmpunit = unit;
+    tmpside = unit->side;
+    return search_around(unit->x, unit->y, real_operating_range_best(unit), plain_repair_site, x,
+                         y, 1);
+}
+
+// What one call answered and what it did to the generator.
+struct Call {
+    int answer = 0, x = 0, y = 0;
+    int32_t state = 0;
+    uint64_t draws = 0;
+    a_unit *scratch = nullptr;
+};
+
+// Runs fn from the generator state start.
+template <typename Fn> Call run_from(int32_t start, Fn fn)
+{
+    Call c;
+    randstate = start;
+    const uint64_t before = random_draws;
+    c.answer = fn(&c.x, &c.y);
+    c.state = randstate;
+    c.draws = random_draws - before;
+    c.scratch = tmpunit;
+    return c;
+}
+
+// ---- Random games ----
+
+class FastServiceTest : public movetest::RulesTest {
+  public:
+    // A fresh game of the module with n random units.
+    void build(const char *module, int n, uint32_t seed)
+    {
+        load(module);
+        final_init_world();
+        ASSERT_NE(will_be_auto_repaired, nullptr);
+        rng.seed(seed);
+        for (a_side *a = sidelist; a != nullptr; a = a->next)
+            for (a_side *b = sidelist; b != nullptr; b = b->next)
+                if (a != b && a != indepside && b != indepside)
+                    set_trust(a, b, chance(35) ? 1 : 0);
+        for (int i = 0; i < n; ++i)
+            add_unit();
+    }
+
+    int below(int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+
+    a_side *any_side()
+    {
+        std::vector<a_side *> all;
+        for (a_side *s = sidelist; s != nullptr; s = s->next)
+            all.push_back(s);
+        return all[static_cast<size_t>(below(static_cast<int>(all.size())))];
+    }
+
+    void random_interior(int *x, int *y)
+    {
+        do {
+            *x = below(area.width);
+            *y = 1 + below(area.height - 2);
+        } while (!inside_area(*x, *y));
+    }
+
+    std::vector<a_unit *> living()
+    {
+        std::vector<a_unit *> out;
+        for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next)
+            if (alive(u))
+                out.push_back(u);
+        return out;
+    }
+
+    void random_stocks(a_unit *u)
+    {
+        for (int m = 0; m < nummtypes; ++m) {
+            const int most = um_storage_x(u->type, m);
+            u->supply[m] = static_cast<int16_t>(chance(30) ? 0 : below(most + 1));
+        }
+    }
+
+    // A unit of a random type and side: aboard a unit in play that can
+    // take it, or in a random cell; some are left incomplete.
+    void add_unit()
+    {
+        const int type = below(numutypes);
+        a_unit *u = create_unit(type, 1);
+        ASSERT_NE(u, nullptr);
+        set_unit_side(u, any_side());
+        random_stocks(u);
+        bool aboard = false;
+        if (chance(30)) {
+            std::vector<a_unit *> all = living();
+            for (int tries = 0; tries < 20 && !aboard; ++tries) {
+                a_unit *transport = all[static_cast<size_t>(below(static_cast<int>(all.size())))];
+                if (transport != u && in_play(transport) && can_occupy(u, transport)) {
+                    enter_transport(u, transport);
+                    aboard = u->transport == transport;
+                }
+            }
+        }
+        if (!aboard) {
+            int x = 0, y = 0;
+            random_interior(&x, &y);
+            enter_cell(u, x, y);
+        }
+        if (chance(10) && completenesses != nullptr && completenesses[type] > 0)
+            u->cp = 0;
+    }
+
+    // One random change of the game between rounds of questions.
+    void change_something()
+    {
+        std::vector<a_unit *> all = living();
+        a_unit *u = all[static_cast<size_t>(below(static_cast<int>(all.size())))];
+        switch (below(5)) {
+        case 0: {
+            int x = 0, y = 0;
+            random_interior(&x, &y);
+            if (in_play(u))
+                change_cell(u, x, y);
+            break;
+        }
+        case 1:
+            random_stocks(u);
+            break;
+        case 2:
+            set_unit_side(u, any_side());
+            break;
+        case 3:
+            kill_unit(u, -1);
+            break;
+        default:
+            add_unit();
+            break;
+        }
+    }
+
+    std::mt19937 rng;
+};
+
+// Tallies that show the games asked both kinds of question.
+struct Tally {
+    int ones = 0, zeros = 0;
+    void count(int answer) { (answer ? ones : zeros) += 1; }
+};
+
+struct Game {
+    const char *module;
+    int units;
+    uint32_t seed;
+};
+
+const Game games[] = {
+    {"fast-flat", 40, 1},   {"fast-flat", 400, 2},  {"fast-flat", 900, 3},
+    {"fast-round", 40, 4},  {"fast-round", 400, 5}, {"fast-round", 900, 6},
+};
+
+TEST_F(FastServiceTest, RepairSiteSearchFindsTheCellAndDrawsAsTheWalkOfTheUnitList)
+{
+    Tally tally;
+    for (const Game &g : games) {
+        build(g.module, g.units, g.seed);
+        for (int round = 0; round < 4; ++round) {
+            for (a_unit *u : living()) {
+                if (!in_play(u))
+                    continue;
+                const int32_t start = 1 + below(1000000);
+                Call plain =
+                    run_from(start, [&](int *x, int *y) { return plain_find_repair_site(u, x, y); });
+                Call fast = run_from(start, [&](int *x, int *y) { return find_repair_site(u, x, y); });
+                ASSERT_EQ(fast.answer, plain.answer) << g.module << " seed " << g.seed << " round "
+                                                     << round << " unit " << u->id;
+                if (plain.answer) {
+                    EXPECT_EQ(fast.x, plain.x) << u->id;
+                    EXPECT_EQ(fast.y, plain.y) << u->id;
+                }
+                EXPECT_EQ(fast.state, plain.state) << u->id;
+                EXPECT_EQ(fast.draws, plain.draws) << u->id;
+                EXPECT_EQ(fast.scratch, plain.scratch);
+                EXPECT_EQ(tmpside, u->side);
+                tally.count(plain.answer);
+            }
+            for (int i = 0; i < 25; ++i)
+                change_something();
+        }
+    }
+    EXPECT_GT(tally.ones, 300);
+    EXPECT_GT(tally.zeros, 300);
+}
+
+}  // namespace
+}  // namespace servicefast
