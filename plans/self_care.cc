@@ -7,6 +7,7 @@
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "plans/nearby.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
@@ -143,13 +144,21 @@ int can_be_resupplied(a_unit *unit, int m)
         return 0;
     const int r = real_operating_range_best(unit);
     tmpunit = unit;
-    for (a_unit *supplier = unitlist; supplier != nullptr; supplier = supplier->unitlist_next) {
-        if (in_play(supplier) && completed(supplier) && unit_trusts_unit(supplier, unit)
-            && stock(supplier, m) > 0 && direct_access_to(supplier->x, supplier->y)
-            && distance(unit->x, unit->y, supplier->x, supplier->y) <= r
-            && type_can_occupy_empty_type(unit->type, supplier->type))
+    // Every test is a plain reading, so which supplier is met first does
+    // not matter: those near enough are found from the cells around.
+    auto supplies = [unit, m, r](a_unit *supplier) {
+        return in_play(supplier) && completed(supplier) && unit_trusts_unit(supplier, unit)
+               && stock(supplier, m) > 0 && direct_access_to(supplier->x, supplier->y)
+               && distance(unit->x, unit->y, supplier->x, supplier->y) <= r
+               && type_can_occupy_empty_type(unit->type, supplier->type);
+    };
+    if (box_walk_pays(unit->x, unit->y, r))
+        return walk_units_in_box(unit->x, unit->y, r, [&](a_unit *it) { return !supplies(it); })
+                   ? 0
+                   : 1;
+    for (a_unit *supplier = unitlist; supplier != nullptr; supplier = supplier->unitlist_next)
+        if (supplies(supplier))
             return 1;
-    }
     return 0;
 }
 

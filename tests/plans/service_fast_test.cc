@@ -29,6 +29,24 @@ namespace {
 
 // ---- The plain forms: one walk of unitlist per question ----
 
+int stock_of(const a_unit *unit, int m) { return unit->supply != nullptr ? unit->supply[m] : 0; }
+
+int plain_can_be_resupplied(a_unit *unit, int m)
+{
+    if (unit == nullptr || !is_unit_type(unit->type) || m < 0 || m >= nummtypes)
+        return 0;
+    const int r = real_operating_range_best(unit);
+    tmpunit = unit;
+    for (a_unit *supplier = unitlist; supplier != nullptr; supplier = supplier->unitlist_next) {
+        if (in_play(supplier) && completed(supplier) && unit_trusts_unit(supplier, unit)
+            && stock_of(supplier, m) > 0 && direct_access_to(supplier->x, supplier->y)
+            && distance(unit->x, unit->y, supplier->x, supplier->y) <= r
+            && type_can_occupy_empty_type(unit->type, supplier->type))
+            return 1;
+    }
+    return 0;
+}
+
 int plain_repair_site(int x, int y)
 {
     a_unit *unit = tmpunit;
@@ -211,6 +229,41 @@ const Game games[] = {
     {"fast-flat", 40, 1},   {"fast-flat", 400, 2},  {"fast-flat", 900, 3},
     {"fast-round", 40, 4},  {"fast-round", 400, 5}, {"fast-round", 900, 6},
 };
+
+TEST_F(FastServiceTest, SupplierSearchAnswersAsTheWalkOfTheUnitList)
+{
+    Tally tally;
+    int box = 0, walk = 0;
+    for (const Game &g : games) {
+        build(g.module, g.units, g.seed);
+        for (int round = 0; round < 4; ++round) {
+            for (a_unit *u : living()) {
+                const int r = real_operating_range_best(u);
+                (box_walk_pays(u->x, u->y, r) ? box : walk) += 1;
+                for (int m = 0; m < nummtypes; ++m) {
+                    const int32_t start = 1 + below(1000000);
+                    Call plain = run_from(start, [&](int *, int *) {
+                        return plain_can_be_resupplied(u, m);
+                    });
+                    Call fast = run_from(start, [&](int *, int *) { return can_be_resupplied(u, m); });
+                    ASSERT_EQ(fast.answer, plain.answer)
+                        << g.module << " seed " << g.seed << " round " << round << " unit "
+                        << u->id << " material " << m;
+                    EXPECT_EQ(fast.state, plain.state);
+                    EXPECT_EQ(fast.draws, plain.draws);
+                    EXPECT_EQ(fast.scratch, plain.scratch);
+                    tally.count(plain.answer);
+                }
+            }
+            for (int i = 0; i < 25; ++i)
+                change_something();
+        }
+    }
+    EXPECT_GT(tally.ones, 500);
+    EXPECT_GT(tally.zeros, 500);
+    EXPECT_GT(box, 500);
+    EXPECT_GT(walk, 500);
+}
 
 TEST_F(FastServiceTest, RepairSiteSearchFindsTheCellAndDrawsAsTheWalkOfTheUnitList)
 {
