@@ -3,6 +3,8 @@
 // it stands or by setting out for a unit that supplies or repairs it.  The
 // thresholds come from the doctrine of the unit's side for its type.
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "core/tables.h"
 #include "core/types.h"
@@ -19,6 +21,9 @@
 #include "world/world.h"
 
 namespace {
+
+// The units that could repair the unit whose repair source is looked for.
+std::vector<a_repair_source> repair_sources;
 
 // The doctrine the unit's side holds for its type, or null.
 const a_doctrine *doctrine_of(const a_unit *unit) { return doctrine_for(unit->side, unit->type); }
@@ -183,14 +188,13 @@ int repair_source_reachable(a_unit *unit)
         return 0;
     const int r = real_operating_range_best(unit);
     tmpunit = unit;
-    for (a_unit *repairer = unitlist; repairer != nullptr; repairer = repairer->unitlist_next) {
-        if (!in_play(repairer) || !completed(repairer) || !unit_trusts_unit(repairer, unit)
-            || uu_auto_repair(repairer->type, t) <= 0)
+    gather_repair_sources(unit, unit->x, unit->y, r, repair_sources);
+    for (const a_repair_source &source : repair_sources) {
+        a_unit *repairer = source.unit;
+        if (distance(unit->x, unit->y, repairer->x, repairer->y)
+            > int64_t{r} + std::max(source.range, 0))
             continue;
-        const int range = uu_auto_repair_range(repairer->type, t);
-        if (distance(unit->x, unit->y, repairer->x, repairer->y) > r + std::max(range, 0))
-            continue;
-        return candidate_reachable(t, repairer, range);
+        return candidate_reachable(t, repairer, source.range);
     }
     return 0;
 }
@@ -208,6 +212,8 @@ int repairer_at(a_unit *unit, int x, int y)
         });
     return found ? 1 : 0;
 }
+
+void reset_self_care() { std::vector<a_repair_source>().swap(repair_sources); }
 
 int check_low_supplies(a_unit *unit) { return check_low(unit, low_on_supplies_one); }
 

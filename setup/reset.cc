@@ -98,6 +98,7 @@ const a_reset_row reset_table[] = {
     {"victims", reset_victims},
     {"build tasks", reset_build_tasks},
     {"service tasks", reset_service_tasks},
+    {"self-care", reset_self_care},
     {"exploration", reset_explore},
     {"plan records", reset_plan_records},
     {"actions", reset_actions},

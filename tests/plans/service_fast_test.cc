@@ -47,6 +47,43 @@ int plain_can_be_resupplied(a_unit *unit, int m)
     return 0;
 }
 
+int plain_candidate_reachable(int t, a_unit *repairer, int range)
+{
+    const int rt = repairer->type, rx = repairer->x, ry = repairer->y;
+    const bool enters = type_can_occupy_empty_type(t, rt) != 0;
+    if (range < 0 && !enters)
+        return 0;
+    if (range == 0 && !(type_survives_in_cell(t, rx, ry) && type_can_occupy_cell(t, rx, ry))
+        && !enters)
+        return 0;
+    if (range > 0) {
+        int fx = 0, fy = 0;
+        return search_around(rx, ry, range, direct_access_to, &fx, &fy, 1) ? 1 : 0;
+    }
+    return direct_access_to(rx, ry) ? 1 : 0;
+}
+
+int plain_repair_source_reachable(a_unit *unit)
+{
+    if (unit == nullptr || !is_unit_type(unit->type))
+        return 0;
+    const int t = unit->type;
+    if (will_be_auto_repaired == nullptr || will_be_auto_repaired[t] == 0)
+        return 0;
+    const int r = real_operating_range_best(unit);
+    tmpunit = unit;
+    for (a_unit *repairer = unitlist; repairer != nullptr; repairer = repairer->unitlist_next) {
+        if (!in_play(repairer) || !completed(repairer) || !unit_trusts_unit(repairer, unit)
+            || uu_auto_repair(repairer->type, t) <= 0)
+            continue;
+        const int range = uu_auto_repair_range(repairer->type, t);
+        if (distance(unit->x, unit->y, repairer->x, repairer->y) > r + std::max(range, 0))
+            continue;
+        return plain_candidate_reachable(t, repairer, range);
+    }
+    return 0;
+}
+
 int plain_repair_site(int x, int y)
 {
     a_unit *unit = tmpunit;
@@ -263,6 +300,36 @@ TEST_F(FastServiceTest, SupplierSearchAnswersAsTheWalkOfTheUnitList)
     EXPECT_GT(tally.zeros, 500);
     EXPECT_GT(box, 500);
     EXPECT_GT(walk, 500);
+}
+
+TEST_F(FastServiceTest, RepairSourceAnswersAndDrawsAsTheWalkOfTheUnitList)
+{
+    Tally tally;
+    uint64_t draws = 0;
+    for (const Game &g : games) {
+        build(g.module, g.units, g.seed);
+        for (int round = 0; round < 4; ++round) {
+            for (a_unit *u : living()) {
+                const int32_t start = 1 + below(1000000);
+                Call plain =
+                    run_from(start, [&](int *, int *) { return plain_repair_source_reachable(u); });
+                Call fast = run_from(start, [&](int *, int *) { return repair_source_reachable(u); });
+                ASSERT_EQ(fast.answer, plain.answer) << g.module << " seed " << g.seed << " round "
+                                                     << round << " unit " << u->id;
+                EXPECT_EQ(fast.state, plain.state) << u->id;
+                EXPECT_EQ(fast.draws, plain.draws) << u->id;
+                EXPECT_EQ(fast.scratch, plain.scratch);
+                tally.count(plain.answer);
+                draws += plain.draws;
+            }
+            for (int i = 0; i < 25; ++i)
+                change_something();
+        }
+    }
+    EXPECT_GT(tally.ones, 300);
+    EXPECT_GT(tally.zeros, 300);
+    // Repairers with a range search around themselves, drawing.
+    EXPECT_GT(draws, 100u);
 }
 
 TEST_F(FastServiceTest, RepairSiteSearchFindsTheCellAndDrawsAsTheWalkOfTheUnitList)
