@@ -97,7 +97,8 @@ int check_low(a_unit *unit, int (*low_one)(a_unit *))
         return run_first_task(unit);
     if (!can_be_resupplied(unit, m))
         return 0;
-    debugm_printf("%s low on %s, looking for source\n", unit_desig(unit), m_type_name(m));
+    if (debugm_on())
+        debugm_printf("%s low on %s, looking for source\n", unit_desig(unit), m_type_name(m));
     set_resupply_task(unit, m);
     return run_first_task(unit);
 }
@@ -245,7 +246,8 @@ int check_repair_needed(a_unit *unit)
         && (task->type == TASK_REPAIR
             || (task->type == TASK_MOVE_TO && repairer_at(unit, task->args[0], task->args[1])));
     if (!on_its_way) {
-        debugm_printf("%s badly damaged, looking for repairs\n", unit_desig(unit));
+        if (debugm_on())
+            debugm_printf("%s badly damaged, looking for repairs\n", unit_desig(unit));
         set_repair_task(unit);
     }
     return run_first_task(unit);

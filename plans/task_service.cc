@@ -395,10 +395,12 @@ a_taskoutcome do_repair_task(a_unit *unit, a_task *task)
     if (find_repair_site(unit, &x, &y)) {
         set_repair_way(task, 3, x, y);
         push_move_to_task(unit, x, y, 0);
-        debugm_printf("Repair task: %s is moving to (%d, %d).\n", desig(unit).c_str(), x, y);
+        if (debugm_on())
+            debugm_printf("Repair task: %s is moving to (%d, %d).\n", desig(unit).c_str(), x, y);
         return TASK_IS_INCOMPLETE;
     }
-    debugm_printf("%s repair task failed!\n", desig(unit).c_str());
+    if (debugm_on())
+        debugm_printf("%s repair task failed!\n", desig(unit).c_str());
     return TASK_FAILED;
 }
 
@@ -432,9 +434,11 @@ a_taskoutcome do_resupply_task(a_unit *unit, a_task *task)
     if (search_around(unit->x, unit->y, real_operating_range_best(unit), supply_cell, &x, &y,
                       1)) {
         push_move_to_task(unit, x, y, 0);
-        debugm_printf("Resupply task: %s is moving to (%d, %d).", desig(unit).c_str(), x, y);
+        if (debugm_on())
+            debugm_printf("Resupply task: %s is moving to (%d, %d).", desig(unit).c_str(), x, y);
         return TASK_IS_INCOMPLETE;
     }
-    debugm_printf("%s resupply task failed!\n", desig(unit).c_str());
+    if (debugm_on())
+        debugm_printf("%s resupply task failed!\n", desig(unit).c_str());
     return TASK_FAILED;
 }

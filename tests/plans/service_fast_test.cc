@@ -365,5 +365,138 @@ TEST_F(FastServiceTest, RepairSiteSearchFindsTheCellAndDrawsAsTheWalkOfTheUnitLi
     EXPECT_GT(tally.zeros, 300);
 }
 
+// ---- Debug lines: written as before when wanted, composed only then ----
+
+// How many unit designations were written since it was made, counted
+// modulo the three buffers they take in turn.
+class DesigProbe {
+  public:
+    explicit DesigProbe(const a_unit *unit) : unit_(unit)
+    {
+        for (const char *&b : bufs_)
+            b = unit_desig(unit_);
+    }
+    int since() const
+    {
+        const char *next = unit_desig(unit_);
+        for (int i = 0; i < 3; ++i)
+            if (next == bufs_[i])
+                return i;
+        return -1;
+    }
+
+  private:
+    const a_unit *unit_;
+    const char *bufs_[3] = {nullptr, nullptr, nullptr};
+};
+
+class ServiceDebugTest : public movetest::RulesTest {
+  public:
+    void start(const char *module)
+    {
+        load(module);
+        final_init_world();
+        init_doctrine(side_n(1));
+    }
+    a_unit *put(const char *type, int x, int y)
+    {
+        a_unit *u = place(utype(type), side_n(1), x, y);
+        for (int m = 0; m < nummtypes; ++m)
+            u->supply[m] = static_cast<int16_t>(um_storage_x(u->type, m));
+        if (u->plan == nullptr)
+            init_unit_plan(u);
+        return u;
+    }
+    static a_taskoutcome run(a_unit *unit, a_task *task)
+    {
+        ++task->execnum;
+        return taskdefns[task->type].exec(unit, task);
+    }
+};
+
+TEST_F(ServiceDebugTest, FailingTasksWriteTheirLineOnlyWhenWantedAndComposeNothingElse)
+{
+    struct Case {
+        const char *what;
+        int type;
+        int args[2];
+        const char *unit;
+        int hp;
+        const char *tail;
+    };
+    // The cart and the wagon stand alone on their land: no supplier or
+    // repairer anywhere; id 9999 belongs to no unit.
+    const Case cases[] = {
+        {"repair", TASK_REPAIR, {0, 0}, "wagon", 5, " repair task failed!\n"},
+        {"resupply", TASK_RESUPPLY, {-1, 0}, "cart", 10, " resupply task failed!\n"},
+        {"occupy", TASK_OCCUPY, {9999, 0}, "cart", 10,
+         " attempted to enter a bogus transport with id 9999.\n"},
+        {"pickup", TASK_PICKUP, {9999, 0}, "cart", 10,
+         " attempted to pickup a bogus unit with id 9999.\n"},
+    };
+    start("service-world");
+    for (const Case &c : cases) {
+        for (bool wanted : {true, false}) {
+            a_unit *u = put(c.unit, 3, 4);
+            u->hp = static_cast<int16_t>(c.hp);
+            if (u->supply != nullptr)
+                for (int m = 0; m < nummtypes; ++m)
+                    u->supply[m] = 0;
+            a_task *task = create_task(c.type);
+            task->args[0] = c.args[0];
+            task->args[1] = c.args[1];
+            const std::string who = unit_desig(u);
+            if (wanted) {
+                std::string log = pelko_test::debug_output(
+                    dmfp, DebugM, [&] { EXPECT_EQ(run(u, task), TASK_FAILED) << c.what; });
+                EXPECT_EQ(log, who + c.tail) << c.what;
+            } else {
+                ASSERT_FALSE(debugm_on());
+                DesigProbe probe(u);
+                EXPECT_EQ(run(u, task), TASK_FAILED) << c.what;
+                EXPECT_EQ(probe.since(), 0) << c.what;
+            }
+            kill_unit(u, -1);
+        }
+    }
+}
+
+// A unit low on fuel, or badly damaged, with a depot in reach sets out for
+// it: the first debug line says why; without debugging the whole step,
+// task and search included, composes no designation.
+TEST_F(ServiceDebugTest, SelfCareWritesWhyItSetsOutOnlyWhenWanted)
+{
+    struct Case {
+        const char *what;
+        int (*check)(a_unit *);
+        int fuel, hp;
+        const char *first;
+    };
+    const Case cases[] = {
+        {"low on fuel", check_low_supplies, 20, 100, " low on fuel, looking for source\n"},
+        {"badly damaged", check_repair_needed, 100, 30, " badly damaged, looking for repairs\n"},
+    };
+    for (const Case &c : cases) {
+        for (bool wanted : {true, false}) {
+            start("care-world");
+            a_unit *u = put("truck", 5, 4);
+            put("depot", 8, 4);
+            u->supply[mtype("fuel")] = static_cast<int16_t>(c.fuel);
+            u->hp = static_cast<int16_t>(c.hp);
+            const std::string who = unit_desig(u);
+            if (wanted) {
+                std::string log = pelko_test::debug_output(
+                    dmfp, DebugM, [&] { EXPECT_EQ(c.check(u), 1) << c.what; });
+                EXPECT_EQ(log.substr(0, log.find('\n') + 1), who + c.first) << c.what;
+            } else {
+                ASSERT_FALSE(debugm_on());
+                DesigProbe probe(u);
+                EXPECT_EQ(c.check(u), 1) << c.what;
+                EXPECT_EQ(probe.since(), 0) << c.what;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace servicefast
