@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "core/tables.h"
@@ -15,8 +16,12 @@
 
 namespace {
 
-// The largest auto-repair range (negative counting as 0) of any type that
-// repairs type t.
+// The gathering's scratch: each unit found in the box with its place in
+// unitlist's order.
+std::vector<std::pair<uint64_t, a_repair_source>> placed_sources;
+
+}  // namespace
+
 int widest_repair_range(int t)
 {
     int widest = 0;
@@ -25,8 +30,6 @@ int widest_repair_range(int t)
             widest = std::max(widest, uu_auto_repair_range(r, t));
     return widest;
 }
-
-}  // namespace
 
 int64_t distance_floor(int x1, int y1, int x2, int y2)
 {
@@ -64,26 +67,33 @@ void gather_repair_sources(a_unit *unit, int x, int y, int reach,
     if (unit == nullptr || !is_unit_type(unit->type))
         return;
     const int t = unit->type;
-    auto consider = [&](a_unit *rep) {
-        if (!in_play(rep) || !completed(rep) || !unit_trusts_unit(rep, unit)
-            || uu_auto_repair(rep->type, t) <= 0)
-            return;
-        const int range = uu_auto_repair_range(rep->type, t);
-        if (distance_floor(rep->x, rep->y, x, y) <= int64_t{reach} + std::max(range, 0))
-            out.push_back({rep, range});
+    // Every test only reads, so the cheapest come first.
+    auto fits = [&](a_unit *rep, int *range) {
+        if (!is_unit_type(rep->type) || uu_auto_repair(rep->type, t) <= 0)
+            return false;
+        *range = uu_auto_repair_range(rep->type, t);
+        return distance_floor(rep->x, rep->y, x, y) <= int64_t{reach} + std::max(*range, 0)
+               && in_play(rep) && completed(rep) && unit_trusts_unit(rep, unit);
     };
+    int range = 0;
     const int64_t q = int64_t{reach} + widest_repair_range(t);
     if (!box_walk_pays(x, y, q)) {
         for (a_unit *rep = unitlist; rep != nullptr; rep = rep->unitlist_next)
-            consider(rep);
+            if (fits(rep, &range))
+                out.push_back({rep, range});
         return;
     }
+    placed_sources.clear();
     walk_units_in_box(x, y, q, [&](a_unit *rep) {
-        consider(rep);
+        if (fits(rep, &range))
+            placed_sources.push_back({unit_list_place(rep), {rep, range}});
         return true;
     });
     // Newer units stand nearer the front of unitlist.
-    std::sort(out.begin(), out.end(), [](const a_repair_source &a, const a_repair_source &b) {
-        return unit_list_place(a.unit) > unit_list_place(b.unit);
-    });
+    std::sort(placed_sources.begin(), placed_sources.end(),
+              [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &p : placed_sources)
+        out.push_back(p.second);
 }
+
+void reset_nearby() { std::vector<std::pair<uint64_t, a_repair_source>>().swap(placed_sources); }

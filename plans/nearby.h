@@ -67,6 +67,10 @@ template <class Visit> bool walk_units_in_box(int x0, int y0, int64_t q, Visit v
     return true;
 }
 
+// The largest auto-repair range (negative counting as 0) of any type that
+// repairs type t.
+int widest_repair_range(int t);
+
 // A unit that could repair another automatically, with its auto-repair
 // range against the other's type.
 struct a_repair_source {
@@ -81,6 +85,8 @@ struct a_repair_source {
 // is farther than that from (x, y).  The list is cleared first.
 void gather_repair_sources(a_unit *unit, int x, int y, int reach,
                            std::vector<a_repair_source> &out);
+// The gathering's scratch state as at process start.
+void reset_nearby();
 
 // The repair task's search, from the unit's cell within its operating
 // range, for a cell where the unit gets repaired: 1 and the cell when

@@ -133,8 +133,6 @@ int repairer_at(a_unit *unit, int x, int y);
 // agenda empty and the outcome cleared.
 int check_low_supplies(a_unit *unit);
 int check_low_ammo(a_unit *unit);
-// The repair source search's scratch list as at process start.
-void reset_self_care();
 int check_repair_needed(a_unit *unit);
 
 // The victim search.  The searching unit is tmpunit; the best candidate of

@@ -4,7 +4,6 @@
 // thresholds come from the doctrine of the unit's side for its type.
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "core/tables.h"
 #include "core/types.h"
@@ -21,9 +20,6 @@
 #include "world/world.h"
 
 namespace {
-
-// The units that could repair the unit whose repair source is looked for.
-std::vector<a_repair_source> repair_sources;
 
 // The doctrine the unit's side holds for its type, or null.
 const a_doctrine *doctrine_of(const a_unit *unit) { return doctrine_for(unit->side, unit->type); }
@@ -152,11 +148,13 @@ int can_be_resupplied(a_unit *unit, int m)
     tmpunit = unit;
     // Every test is a plain reading, so which supplier is met first does
     // not matter: those near enough are found from the cells around.
+    // The cheapest tests come first.
     auto supplies = [unit, m, r](a_unit *supplier) {
-        return in_play(supplier) && completed(supplier) && unit_trusts_unit(supplier, unit)
-               && stock(supplier, m) > 0 && direct_access_to(supplier->x, supplier->y)
+        return stock(supplier, m) > 0
                && distance(unit->x, unit->y, supplier->x, supplier->y) <= r
-               && type_can_occupy_empty_type(unit->type, supplier->type);
+               && in_play(supplier) && completed(supplier) && unit_trusts_unit(supplier, unit)
+               && type_can_occupy_empty_type(unit->type, supplier->type)
+               && direct_access_to(supplier->x, supplier->y);
     };
     if (box_walk_pays(unit->x, unit->y, r))
         return walk_units_in_box(unit->x, unit->y, r, [&](a_unit *it) { return !supplies(it); })
@@ -189,15 +187,42 @@ int repair_source_reachable(a_unit *unit)
         return 0;
     const int r = real_operating_range_best(unit);
     tmpunit = unit;
-    gather_repair_sources(unit, unit->x, unit->y, r, repair_sources);
-    for (const a_repair_source &source : repair_sources) {
-        a_unit *repairer = source.unit;
-        if (distance(unit->x, unit->y, repairer->x, repairer->y)
-            > int64_t{r} + std::max(source.range, 0))
-            continue;
-        return candidate_reachable(t, repairer, source.range);
+    // Every test of a candidate only reads, the cheapest first.
+    auto candidate = [unit, t, r](a_unit *repairer, int *range) {
+        if (!is_unit_type(repairer->type) || uu_auto_repair(repairer->type, t) <= 0)
+            return false;
+        *range = uu_auto_repair_range(repairer->type, t);
+        return distance(unit->x, unit->y, repairer->x, repairer->y)
+                   <= int64_t{r} + std::max(*range, 0)
+               && in_play(repairer) && completed(repairer) && unit_trusts_unit(repairer, unit);
+    };
+    a_unit *first = nullptr;
+    int first_range = 0, range = 0;
+    const int64_t q = int64_t{r} + widest_repair_range(t);
+    if (box_walk_pays(unit->x, unit->y, q)) {
+        // Every candidate stands in the box; the newest comes first in
+        // unitlist.
+        uint64_t first_place = 0;
+        walk_units_in_box(unit->x, unit->y, q, [&](a_unit *repairer) {
+            if (candidate(repairer, &range)) {
+                const uint64_t place = unit_list_place(repairer);
+                if (first == nullptr || place > first_place) {
+                    first = repairer;
+                    first_place = place;
+                    first_range = range;
+                }
+            }
+            return true;
+        });
+    } else {
+        for (a_unit *repairer = unitlist; repairer != nullptr && first == nullptr;
+             repairer = repairer->unitlist_next)
+            if (candidate(repairer, &range)) {
+                first = repairer;
+                first_range = range;
+            }
     }
-    return 0;
+    return first != nullptr ? candidate_reachable(t, first, first_range) : 0;
 }
 
 int repairer_at(a_unit *unit, int x, int y)
@@ -213,8 +238,6 @@ int repairer_at(a_unit *unit, int x, int y)
         });
     return found ? 1 : 0;
 }
-
-void reset_self_care() { std::vector<a_repair_source>().swap(repair_sources); }
 
 int check_low_supplies(a_unit *unit) { return check_low(unit, low_on_supplies_one); }
 

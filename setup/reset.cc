@@ -24,6 +24,7 @@
 #include "gdl/read.h"
 #include "gdl/write.h"
 #include "net/net.h"
+#include "plans/nearby.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
@@ -98,7 +99,7 @@ const a_reset_row reset_table[] = {
     {"victims", reset_victims},
     {"build tasks", reset_build_tasks},
     {"service tasks", reset_service_tasks},
-    {"self-care", reset_self_care},
+    {"nearby units", reset_nearby},
     {"exploration", reset_explore},
     {"plan records", reset_plan_records},
     {"actions", reset_actions},
