@@ -120,7 +120,8 @@ int attack_blockage(a_side *, a_unit *unit, int x, int y, int strict)
         a_unit *enemy = unit_in_dir(unit, dirs[i], &nx, &ny);
         if (!enemy_of(unit, enemy) || uu_zz_bhw(unit->type, enemy->type) <= 0)
             continue;
-        debugm_printf("%s blocked, hitting enemy %s.", unit_desig(unit), unit_desig(enemy));
+        if (debugm_on())
+            debugm_printf("%s blocked, hitting enemy %s.", unit_desig(unit), unit_desig(enemy));
         net_push_hit_unit_task(unit, nx, ny, enemy->type, side_number(enemy->side));
         return 1;
     }

@@ -280,7 +280,8 @@ int incomplete_occupant_type(a_unit *builder)
         if (!in_play(occ) || completed(occ) || weights[static_cast<size_t>(occ->type)] <= 0)
             continue;
         if (xrandom(257) % 2 == 1) {
-            debugm_printf("%s (incomplete occupant)\n", u_type_name(occ->type));
+            if (debugm_on())
+                debugm_printf("%s (incomplete occupant)\n", u_type_name(occ->type));
             return occ->type;
         }
     }
@@ -300,7 +301,8 @@ int preferred_build_type(a_side *side, a_unit *builder, int plantype)
         survey_enemies(side);
     if (!weigh_transport_need(side, builder))
         weigh_by_plan(side, builder, plantype);
-    debugm_printf("%s preferred build type is ", unit_desig(builder));
+    if (debugm_on())
+        debugm_printf("%s preferred build type is ", unit_desig(builder));
     const int occupant_type = incomplete_occupant_type(builder);
     if (occupant_type >= 0)
         return occupant_type;
@@ -309,6 +311,8 @@ int preferred_build_type(a_side *side, a_unit *builder, int plantype)
     int choice = select_by_weight(weights.data(), numutypes);
     if (!is_unit_type(choice))
         choice = -1;
+    if (!debugm_on())
+        return choice;
     if (choice < 0) {
         debugm_printf("nothing (no choices)");
     } else {
@@ -327,7 +331,8 @@ int build_depot_for_self(a_side *side, a_unit *unit)
     const int t = type_to_build_for_self(unit, side);
     if (t < 0)
         return 0;
-    debugm_printf("%s building %s as a depot for itself\n", unit_desig(unit), u_type_name(t));
+    if (debugm_on())
+        debugm_printf("%s building %s as a depot for itself\n", unit_desig(unit), u_type_name(t));
     net_set_build_task(unit, t, 1, 0, 0);
     return 1;
 }
@@ -360,11 +365,13 @@ int assign_to_develop_on(a_side *side, a_unit *unit, int t)
         return 0;
     const int level = u_tech_to_build(t);
     if (!can_develop_on(unit->type, t)) {
-        debugm_printf("%s cannot develop on %s!\n", unit_desig(unit), u_type_name(t));
+        if (debugm_on())
+            debugm_printf("%s cannot develop on %s!\n", unit_desig(unit), u_type_name(t));
         return 0;
     }
-    debugm_printf("%s will develop for %s on %s (to level %d)\n", unit_desig(unit),
-                  side_desig(side), u_type_name(t), level);
+    if (debugm_on())
+        debugm_printf("%s will develop for %s on %s (to level %d)\n", unit_desig(unit),
+                      side_desig(side), u_type_name(t), level);
     net_set_unit_plan_type(side, unit, PLAN_IMPROVING);
     net_push_develop_task(unit, t, level);
     return 1;

@@ -256,16 +256,16 @@ void set_side_ai(a_side *side, const char *name)
         free_strategy(side);
         side->ai = nullptr;
         if (wanted != nullptr) {
-            if (DebugM)
+            if (debugm_on())
                 debugm_printf("%s switches to %s control.\n", side_desig(side), wanted);
             need_ai_for_new_side = 1;
             need_ai_init_turn = 1;
-        } else if (DebugM) {
+        } else if (debugm_on()) {
             debugm_printf("%s switches to human control.\n", side_desig(side));
         }
     }
     if (gameinited) {
-        if (DebugM)
+        if (debugm_on())
             debugm_printf("%s is replanning all units after ai switch.\n", side_desig(side));
         for_units_of(side, [](a_unit *unit) {
             if (in_play(unit) && completed(unit)) {

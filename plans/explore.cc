@@ -59,7 +59,7 @@ void support_by_building(a_unit *unit, const a_support_texts &texts)
     if (unit == nullptr || !valid_type(unit->type))
         return;
     if (a_unit *incomplete = incomplete_build_target(unit)) {
-        if (DebugM)
+        if (debugm_on())
             debugm_printf(texts.resume, unit_desig(unit), unit_desig(incomplete));
         resume_build_task(unit, incomplete, 1, 0, 0);
         return;
@@ -71,13 +71,13 @@ void support_by_building(a_unit *unit, const a_support_texts &texts)
     if (n > 0) {
         // Read before the task goes on: making it may reuse the array.
         const int t = tmp_u_array[xrandom(n)];
-        if (DebugM)
+        if (debugm_on())
             debugm_printf(texts.support, unit_desig(unit), u_type_name(t));
         push_build_task(unit, t, 1, 0, 0);
         return;
     }
     force_replan(unit);
-    if (DebugM)
+    if (debugm_on())
         debugm_printf(texts.replan, unit_desig(unit));
 }
 
@@ -95,17 +95,17 @@ int search_for_exploration_cell(a_unit *unit, int range)
         return 0;
     tmpunit = unit;
     tmpside = unit->side;
-    if (DebugM)
+    if (debugm_on())
         debugm_printf("%s searching within %d for cell to explore -", unit_desig(unit), range);
     int x = 0, y = 0;
     if (search_around(unit->x, unit->y, range, exploration_cell_here, &x, &y, 1)) {
         // Ends the line begun above before the new task writes its own.
-        if (DebugM)
+        if (debugm_on())
             debugm_printf("found one at %d,%d\n", x, y);
         set_move_to_task(unit, x, y, 1);
         return 1;
     }
-    if (DebugM)
+    if (debugm_on())
         debugm_printf("found nothing\n");
     return 0;
 }
@@ -160,7 +160,7 @@ int follow_occupant_wishes(a_unit *transport)
             && distance(transport->x, transport->y, goal->args[0], goal->args[1]) > goal->args[2]) {
             set_move_to_task(transport, goal->args[0], goal->args[1],
                              std::max(goal->args[2] / 2, 1));
-            if (DebugM) {
+            if (debugm_on()) {
                 std::string who = unit_desig(transport);
                 debugm_printf("%s will go where occupant %s wants to go (goal %s)\n", who.c_str(),
                               unit_desig(occ), goal_desig(goal));
@@ -176,10 +176,10 @@ int follow_occupant_wishes(a_unit *transport)
                 continue;
             // The text is made before the transport's own agenda changes.
             std::string why;
-            if (DebugM)
+            if (debugm_on())
                 why = task_desig(task);
             set_move_to_task(transport, x, y, 1);
-            if (DebugM) {
+            if (debugm_on()) {
                 std::string who = unit_desig(transport);
                 debugm_printf("%s will go where occupant %s wants to go (task %s)\n", who.c_str(),
                               unit_desig(occ), why.c_str());
@@ -210,7 +210,7 @@ int build_base_for_self(a_unit *unit)
     const int t = type_to_build_for_self(unit, unit != nullptr ? unit->side : nullptr);
     if (t < 0)
         return 0;
-    if (DebugM)
+    if (debugm_on())
         debugm_printf("%s building %s as a base for itself\n", unit_desig(unit), u_type_name(t));
     set_build_task(unit, t, 1, 0, 0);
     return 1;

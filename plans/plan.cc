@@ -193,7 +193,7 @@ void set_unit_plan_type(a_side *side, a_unit *unit, int type)
     }
     if (type == PLAN_NONE) {
         type = PLAN_PASSIVE;
-        if (DebugM && dmfp != nullptr)
+        if (debugm_on())
             debugm_printf("Forced replan: %s lacks plan.\n", unit_desig(unit));
         force_replan(unit);
     }

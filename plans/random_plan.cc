@@ -232,6 +232,6 @@ void execute_random_plan(a_unit *unit)
                                static_cast<int>(sizeof action.args / sizeof action.args[0]), unit);
     action.actee = coin_flip() ? unit->id : random_unit_id();
     unit->act->nextaction = action;
-    if (DebugM && dmfp != nullptr)
+    if (debugm_on())
         debugm_printf("%s will randomly try %s\n", unit_desig(unit), action_desig(&action));
 }

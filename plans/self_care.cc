@@ -3,10 +3,12 @@
 // it stands or by setting out for a unit that supplies or repairs it.  The
 // thresholds come from the doctrine of the unit's side for its type.
 #include <algorithm>
+#include <cstdint>
 
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "plans/nearby.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
@@ -91,7 +93,8 @@ int check_low(a_unit *unit, int (*low_one)(a_unit *))
         return run_first_task(unit);
     if (!can_be_resupplied(unit, m))
         return 0;
-    debugm_printf("%s low on %s, looking for source\n", unit_desig(unit), m_type_name(m));
+    if (debugm_on())
+        debugm_printf("%s low on %s, looking for source\n", unit_desig(unit), m_type_name(m));
     set_resupply_task(unit, m);
     return run_first_task(unit);
 }
@@ -143,13 +146,23 @@ int can_be_resupplied(a_unit *unit, int m)
         return 0;
     const int r = real_operating_range_best(unit);
     tmpunit = unit;
-    for (a_unit *supplier = unitlist; supplier != nullptr; supplier = supplier->unitlist_next) {
-        if (in_play(supplier) && completed(supplier) && unit_trusts_unit(supplier, unit)
-            && stock(supplier, m) > 0 && direct_access_to(supplier->x, supplier->y)
-            && distance(unit->x, unit->y, supplier->x, supplier->y) <= r
-            && type_can_occupy_empty_type(unit->type, supplier->type))
+    // Every test is a plain reading, so which supplier is met first does
+    // not matter: those near enough are found from the cells around.
+    // The cheapest tests come first.
+    auto supplies = [unit, m, r](a_unit *supplier) {
+        return stock(supplier, m) > 0
+               && distance(unit->x, unit->y, supplier->x, supplier->y) <= r
+               && in_play(supplier) && completed(supplier) && unit_trusts_unit(supplier, unit)
+               && type_can_occupy_empty_type(unit->type, supplier->type)
+               && direct_access_to(supplier->x, supplier->y);
+    };
+    if (box_walk_pays(unit->x, unit->y, r))
+        return walk_units_in_box(unit->x, unit->y, r, [&](a_unit *it) { return !supplies(it); })
+                   ? 0
+                   : 1;
+    for (a_unit *supplier = unitlist; supplier != nullptr; supplier = supplier->unitlist_next)
+        if (supplies(supplier))
             return 1;
-    }
     return 0;
 }
 
@@ -174,16 +187,42 @@ int repair_source_reachable(a_unit *unit)
         return 0;
     const int r = real_operating_range_best(unit);
     tmpunit = unit;
-    for (a_unit *repairer = unitlist; repairer != nullptr; repairer = repairer->unitlist_next) {
-        if (!in_play(repairer) || !completed(repairer) || !unit_trusts_unit(repairer, unit)
-            || uu_auto_repair(repairer->type, t) <= 0)
-            continue;
-        const int range = uu_auto_repair_range(repairer->type, t);
-        if (distance(unit->x, unit->y, repairer->x, repairer->y) > r + std::max(range, 0))
-            continue;
-        return candidate_reachable(t, repairer, range);
+    // Every test of a candidate only reads, the cheapest first.
+    auto candidate = [unit, t, r](a_unit *repairer, int *range) {
+        if (!is_unit_type(repairer->type) || uu_auto_repair(repairer->type, t) <= 0)
+            return false;
+        *range = uu_auto_repair_range(repairer->type, t);
+        return distance(unit->x, unit->y, repairer->x, repairer->y)
+                   <= int64_t{r} + std::max(*range, 0)
+               && in_play(repairer) && completed(repairer) && unit_trusts_unit(repairer, unit);
+    };
+    a_unit *first = nullptr;
+    int first_range = 0, range = 0;
+    const int64_t q = int64_t{r} + widest_repair_range(t);
+    if (box_walk_pays(unit->x, unit->y, q)) {
+        // Every candidate stands in the box; the newest comes first in
+        // unitlist.
+        uint64_t first_place = 0;
+        walk_units_in_box(unit->x, unit->y, q, [&](a_unit *repairer) {
+            if (candidate(repairer, &range)) {
+                const uint64_t place = unit_list_place(repairer);
+                if (first == nullptr || place > first_place) {
+                    first = repairer;
+                    first_place = place;
+                    first_range = range;
+                }
+            }
+            return true;
+        });
+    } else {
+        for (a_unit *repairer = unitlist; repairer != nullptr && first == nullptr;
+             repairer = repairer->unitlist_next)
+            if (candidate(repairer, &range)) {
+                first = repairer;
+                first_range = range;
+            }
     }
-    return 0;
+    return first != nullptr ? candidate_reachable(t, first, first_range) : 0;
 }
 
 int repairer_at(a_unit *unit, int x, int y)
@@ -230,7 +269,8 @@ int check_repair_needed(a_unit *unit)
         && (task->type == TASK_REPAIR
             || (task->type == TASK_MOVE_TO && repairer_at(unit, task->args[0], task->args[1])));
     if (!on_its_way) {
-        debugm_printf("%s badly damaged, looking for repairs\n", unit_desig(unit));
+        if (debugm_on())
+            debugm_printf("%s badly damaged, looking for repairs\n", unit_desig(unit));
         set_repair_task(unit);
     }
     return run_first_task(unit);

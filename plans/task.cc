@@ -119,7 +119,7 @@ void add_task(a_unit *unit, int position, a_task *task)
         return;
     }
     a_plan *plan = unit->plan;
-    const bool debugging = DebugM && dmfp != nullptr;
+    const bool debugging = debugm_on();
     std::string line;
     if (debugging) {
         line = unit_desig(unit);
@@ -418,7 +418,7 @@ a_taskoutcome run_task(a_unit *unit, a_task *task)
 {
     if (unit == nullptr || unit->hp <= 0 || task == nullptr)
         return TASK_UNKNOWN;
-    if (DebugM && dmfp != nullptr) {
+    if (debugm_on()) {
         std::string who = unit_desig(unit);
         debugm_printf("%s doing task %s\n", who.c_str(), task_desig(task));
     }
@@ -449,7 +449,7 @@ int execute_task(a_unit *unit)
     // Nothing to record in a plan the executor took away.
     if (plan == nullptr)
         return outcome;
-    const bool debugging = DebugM && dmfp != nullptr;
+    const bool debugging = debugm_on();
     std::string line;
     if (debugging) {
         line = unit_desig(unit);

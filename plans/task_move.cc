@@ -214,8 +214,9 @@ a_taskoutcome do_move_to_task(a_unit *unit, a_task *task)
         if (rslt == H_INSUFFICIENT_MP)
             return tell_resting(unit);
         const bool named = rslt >= 0 && rslt < NUMHEVTTYPES;
-        debugm_printf("%s move action fails check, result is %s\n", desig(unit).c_str(),
-                      named ? hevtdefns[rslt].name : "?");
+        if (debugm_on())
+            debugm_printf("%s move action fails check, result is %s\n", desig(unit).c_str(),
+                          named ? hevtdefns[rslt].name : "?");
         return TASK_FAILED;
     }
     if ((d <= u_move_range(unit->type) || d == 2)
@@ -269,14 +270,17 @@ a_taskoutcome do_occupy_task(a_unit *unit, a_task *task)
     const int32_t id = task->args[0];
     a_unit *transport = find_unit_dead_or_alive(id);
     if (transport == nullptr) {
-        debugm_printf("%s attempted to enter a bogus transport with id %d.\n",
-                      desig(unit).c_str(), id);
+        if (debugm_on())
+            debugm_printf("%s attempted to enter a bogus transport with id %d.\n",
+                          desig(unit).c_str(), id);
         return TASK_FAILED;
     }
     if (!in_play(transport)) {
-        std::string who = desig(unit);
-        debugm_printf("%s attempted to enter out-of-play transport %s.\n", who.c_str(),
-                      desig(transport).c_str());
+        if (debugm_on()) {
+            std::string who = desig(unit);
+            debugm_printf("%s attempted to enter out-of-play transport %s.\n", who.c_str(),
+                          desig(transport).c_str());
+        }
         return TASK_FAILED;
     }
     if (unit->transport == transport)
@@ -293,14 +297,17 @@ a_taskoutcome do_pickup_task(a_unit *unit, a_task *task)
     const int32_t id = task->args[0];
     a_unit *passenger = find_unit_dead_or_alive(id);
     if (passenger == nullptr) {
-        debugm_printf("%s attempted to pickup a bogus unit with id %d.\n", desig(unit).c_str(),
-                      id);
+        if (debugm_on())
+            debugm_printf("%s attempted to pickup a bogus unit with id %d.\n",
+                          desig(unit).c_str(), id);
         return TASK_FAILED;
     }
     if (!in_play(passenger)) {
-        std::string who = desig(unit);
-        debugm_printf("%s attempted to pickup out-of-play unit %s.\n", who.c_str(),
-                      desig(passenger).c_str());
+        if (debugm_on()) {
+            std::string who = desig(unit);
+            debugm_printf("%s attempted to pickup out-of-play unit %s.\n", who.c_str(),
+                          desig(passenger).c_str());
+        }
         return TASK_FAILED;
     }
     wake_unit(passenger->side, passenger, 0);

@@ -11,6 +11,7 @@
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "plans/nearby.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
@@ -32,6 +33,8 @@ int collect_mtype = -1;
 // once made, and how many of them are in use.
 std::vector<int> needed_mtypes;
 int num_needed = 0;
+// The units that could repair the unit whose repair site is searched for.
+std::vector<a_repair_source> repair_sources;
 
 a_taskoutcome prepped_or_failed(int prepped)
 {
@@ -142,20 +145,19 @@ int collectable_cell(int x, int y)
 }
 
 // The cell is a place where tmpunit gets repaired: the first unit of
-// unitlist that could repair it from its range decides.
+// unitlist that could repair it from its range decides.  The units that
+// could are gathered once per search (repair_sources), in unitlist order;
+// the search's cell tests change no unit.
 int repair_site(int x, int y)
 {
     a_unit *unit = tmpunit;
     const int u = unit->type;
     if (will_be_auto_repaired == nullptr || !will_be_auto_repaired[u] || !direct_access_to(x, y))
         return 0;
-    for (a_unit *rep = unitlist; rep != nullptr; rep = rep->unitlist_next) {
-        if (!in_play(rep) || !completed(rep) || !unit_trusts_unit(rep, unit))
-            continue;
+    for (const a_repair_source &source : repair_sources) {
+        const a_unit *rep = source.unit;
         const int r = rep->type;
-        if (uu_auto_repair(r, u) <= 0)
-            continue;
-        const int range = uu_auto_repair_range(r, u);
+        const int range = source.range;
         if (distance(rep->x, rep->y, x, y) > (range < 0 ? 0 : range))
             continue;
         const bool boards = type_can_occupy_empty_type(u, r) != 0;
@@ -226,6 +228,16 @@ void reset_service_tasks()
     needed_mtypes.clear();
     needed_mtypes.shrink_to_fit();
     num_needed = 0;
+    std::vector<a_repair_source>().swap(repair_sources);
+}
+
+int find_repair_site(a_unit *unit, int *x, int *y)
+{
+    tmpunit = unit;
+    tmpside = unit->side;
+    const int reach = real_operating_range_best(unit);
+    gather_repair_sources(unit, unit->x, unit->y, reach, repair_sources);
+    return search_around(unit->x, unit->y, reach, repair_site, x, y, 1);
 }
 
 int task_saved_arg_count(int type)
@@ -379,17 +391,16 @@ a_taskoutcome do_repair_task(a_unit *unit, a_task *task)
         set_repair_way(task, 3, unit->x, unit->y);
         return prepped_or_failed(prep_enter_action(unit, unit, repairer));
     }
-    tmpunit = unit;
-    tmpside = unit->side;
     int x = 0, y = 0;
-    if (search_around(unit->x, unit->y, real_operating_range_best(unit), repair_site, &x, &y,
-                      1)) {
+    if (find_repair_site(unit, &x, &y)) {
         set_repair_way(task, 3, x, y);
         push_move_to_task(unit, x, y, 0);
-        debugm_printf("Repair task: %s is moving to (%d, %d).\n", desig(unit).c_str(), x, y);
+        if (debugm_on())
+            debugm_printf("Repair task: %s is moving to (%d, %d).\n", desig(unit).c_str(), x, y);
         return TASK_IS_INCOMPLETE;
     }
-    debugm_printf("%s repair task failed!\n", desig(unit).c_str());
+    if (debugm_on())
+        debugm_printf("%s repair task failed!\n", desig(unit).c_str());
     return TASK_FAILED;
 }
 
@@ -423,9 +434,11 @@ a_taskoutcome do_resupply_task(a_unit *unit, a_task *task)
     if (search_around(unit->x, unit->y, real_operating_range_best(unit), supply_cell, &x, &y,
                       1)) {
         push_move_to_task(unit, x, y, 0);
-        debugm_printf("Resupply task: %s is moving to (%d, %d).", desig(unit).c_str(), x, y);
+        if (debugm_on())
+            debugm_printf("Resupply task: %s is moving to (%d, %d).", desig(unit).c_str(), x, y);
         return TASK_IS_INCOMPLETE;
     }
-    debugm_printf("%s resupply task failed!\n", desig(unit).c_str());
+    if (debugm_on())
+        debugm_printf("%s resupply task failed!\n", desig(unit).c_str());
     return TASK_FAILED;
 }

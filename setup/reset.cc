@@ -25,6 +25,7 @@
 #include "gdl/read.h"
 #include "gdl/write.h"
 #include "net/net.h"
+#include "plans/nearby.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
@@ -101,6 +102,7 @@ const a_reset_row reset_table[] = {
     {"victim search index", reset_victim_index},
     {"build tasks", reset_build_tasks},
     {"service tasks", reset_service_tasks},
+    {"nearby units", reset_nearby},
     {"exploration", reset_explore},
     {"plan records", reset_plan_records},
     {"actions", reset_actions},

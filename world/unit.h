@@ -164,6 +164,9 @@ void unindex_unit_id(a_unit *unit);
 void index_new_unit(a_unit *unit);
 void reindex_unit(a_unit *unit);
 void set_unit_number(a_unit *unit, int32_t n);
+// The unit's place in unitlist's order: larger for a unit nearer the front
+// (newer); 0 for a record that is not in the list.
+uint64_t unit_list_place(const a_unit *unit);
 
 // Survival and capacity predicates: 1 or 0, changing nothing.
 int type_survives_in_terrain(int u, int t);

@@ -236,6 +236,12 @@ void reindex_unit(a_unit *unit)
         symbol_index.remove(unit);
 }
 
+uint64_t unit_list_place(const a_unit *unit)
+{
+    auto it = unit_places.find(unit);
+    return it == unit_places.end() ? 0 : it->second + 1;
+}
+
 void set_unit_number(a_unit *unit, int32_t n)
 {
     assert(unit != nullptr);
