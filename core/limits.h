@@ -54,6 +54,11 @@ constexpr int max_detonation_depth = 256;
 // sides would need more ends its load with an init error.
 constexpr int64_t max_view_layer_bytes = (int64_t)1 << 30;
 
+// Most cells of an area for which a side's unit-view table keeps the first
+// view of each cell in an array by cell; on larger areas it keeps them in
+// a map of the cells that hold views.
+constexpr int64_t max_view_cell_array = (int64_t)1 << 22;
+
 // Most controller checks one question of whether a side controls a unit
 // makes, counting those made for the controllers in turn.  Units that
 // control one another can otherwise be tried along every path between

@@ -26,6 +26,7 @@
 
 #include "core/frontend.h"
 #include "core/generic.h"
+#include "core/limits.h"
 #include "core/util.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -73,10 +74,44 @@ struct ViewTable {
     std::array<std::set<a_unit_view *, ByBucket>, NUM_VIEW_BUCKETS> by_bucket;
     std::set<a_unit_view *, ByCell> by_cell;
     std::set<a_unit_view *, ById> by_id;
-    // The first record of each cell that holds any.
+    // The first record of each cell that holds any: by cell in an array
+    // over the area (made when the first record is filed, for the area of
+    // that time), and in a map for the cells outside it or before it.
+    std::vector<a_unit_view *> first_in_area;
+    int array_width = 0, array_height = 0;
     std::unordered_map<uint32_t, a_unit_view *> first_at;
     uint64_t next_serial = 0;
 };
+
+// The cell's slot in the table's array, null when the array does not
+// cover it.
+a_unit_view **array_slot(ViewTable &t, uint32_t cell)
+{
+    const int x = static_cast<int16_t>(cell & 0xffff), y = static_cast<int16_t>(cell >> 16);
+    if (x < 0 || y < 0 || x >= t.array_width || y >= t.array_height)
+        return nullptr;
+    return &t.first_in_area[static_cast<size_t>(y) * t.array_width + x];
+}
+
+// The cell's first record, null for none.
+a_unit_view *first_of_cell(ViewTable &t, uint32_t cell)
+{
+    if (a_unit_view **slot = array_slot(t, cell))
+        return *slot;
+    auto found = t.first_at.find(cell);
+    return found != t.first_at.end() ? found->second : nullptr;
+}
+
+// Makes view the cell's first record; null empties the cell.
+void set_first_of_cell(ViewTable &t, uint32_t cell, a_unit_view *view)
+{
+    if (a_unit_view **slot = array_slot(t, cell))
+        *slot = view;
+    else if (view != nullptr)
+        t.first_at[cell] = view;
+    else
+        t.first_at.erase(cell);
+}
 
 std::unordered_map<const a_side *, ViewTable *> tables;
 // The table last asked for, as the lookups of one side come in runs.
@@ -156,11 +191,17 @@ void file_view(ViewTable &t, a_unit_view *view)
         f.next_at_cell = before->filing.next_at_cell;
         before->filing.next_at_cell = view;
     } else {
-        auto [first, made] = t.first_at.emplace(f.cell, view);
-        if (!made) {
-            f.next_at_cell = first->second;
-            first->second = view;
+        // The array is made while nothing is filed by cell in the map, so
+        // no cell is ever in both.
+        const int64_t cells = static_cast<int64_t>(area.width) * area.height;
+        if (t.first_in_area.empty() && t.first_at.empty() && cells > 0
+            && cells <= max_view_cell_array) {
+            t.first_in_area.assign(static_cast<size_t>(cells), nullptr);
+            t.array_width = area.width;
+            t.array_height = area.height;
         }
+        f.next_at_cell = first_of_cell(t, f.cell);
+        set_first_of_cell(t, f.cell, view);
     }
     t.by_id.insert(view);
 }
@@ -183,10 +224,8 @@ void unfile_view(ViewTable &t, a_unit_view *view)
         a_unit_view *before = ic != t.by_cell.begin() ? *std::prev(ic) : nullptr;
         if (before != nullptr && before->filing.cell == f.cell) {
             before->filing.next_at_cell = f.next_at_cell;
-        } else if (f.next_at_cell != nullptr) {
-            t.first_at[f.cell] = f.next_at_cell;
         } else {
-            t.first_at.erase(f.cell);
+            set_first_of_cell(t, f.cell, f.next_at_cell);
         }
         t.by_cell.erase(ic);
     }
@@ -317,8 +356,7 @@ a_unit_view *unit_view_at(a_side *side, int x, int y)
     int wx = wrapx(x);
     if (t == nullptr || !fits_int16(wx) || !fits_int16(y))
         return nullptr;
-    auto found = t->first_at.find(cell_key(wx, y));
-    return found != t->first_at.end() ? first_lying_at(found->second, wx, y) : nullptr;
+    return first_lying_at(first_of_cell(*t, cell_key(wx, y)), wx, y);
 }
 
 a_unit_view *unit_view_next(a_side *side, int x, int y, a_unit_view *view)

@@ -374,6 +374,42 @@ TEST_F(ViewTest, CellWalksFollowTheChainsThroughAddsAndRemovals)
         EXPECT_EQ(unit_view_with_id(side, v->id), v);
 }
 
+// Cells are found by an array over the area and by a map for rows outside
+// it (a saved game may place views there): at random over both, every
+// cell's lookup answers what a walk of its chain meets first.
+TEST_F(ViewTest, CellLookupsInsideAndOutsideTheAreaAgreeWithTheChains)
+{
+    utype("tank");
+    start_wrap(1, 20, 8);
+    a_side *side = sides[1];
+    std::mt19937 rng(5);
+    std::vector<a_unit_view *> held;
+    auto first_in_chain = [side](int x, int y) -> a_unit_view * {
+        for (a_unit_view *v = side->unit_views[view_bucket(x, y)]; v != nullptr;
+             v = v->next_in_bucket)
+            if (v->x == x && v->y == y)
+                return v;
+        return nullptr;
+    };
+    int32_t next_id = 1;
+    for (int step = 0; step < 3000; ++step) {
+        if (held.empty() || rng() % 3 != 0) {
+            int x = static_cast<int>(rng() % 20), y = static_cast<int>(rng() % 14) - 3;
+            held.push_back(raw_view(side, next_id++, x, y));
+        } else {
+            size_t k = rng() % held.size();
+            ASSERT_EQ(remove_unit_view(side, held[k]), 1);
+            held.erase(held.begin() + static_cast<long>(k));
+        }
+        if (step % 150 != 0)
+            continue;
+        for (int y = -3; y < 11; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(unit_view_at(side, x, y), first_in_chain(x, y)) << x << "," << y;
+    }
+    ASSERT_FALSE(held.empty());
+}
+
 // A stack of views far past what walking a chain per view could take in a
 // test: added in ascending order into one cell, looked up at every empty
 // cell of its bucket, found by id, and thinned out.
