@@ -16,6 +16,7 @@
 #include "core/util.h"
 #include "plans/plan.h"
 #include "plans/task.h"
+#include "tests/ai/agenda_text.h"
 #include "tests/ai/mplayer_support.h"
 #include "tests/plans/plans_support.h"
 #include "world/view.h"
@@ -121,18 +122,7 @@ class ReactTest : public movetest::MplayerTest {
     }
 
     // The agenda as "type args;" per task, the first task first.
-    static std::string agenda(const a_unit *u)
-    {
-        std::string out;
-        for (a_task *t = u->plan->tasks; t != nullptr; t = t->next) {
-            out += taskdefns[t->type].name;
-            const int n = static_cast<int>(strlen(taskdefns[t->type].argtypes));
-            for (int i = 0; i < n; ++i)
-                out += " " + std::to_string(t->args[i]);
-            out += ";";
-        }
-        return out;
-    }
+    static std::string agenda(const a_unit *u) { return agenda_text(u); }
     static std::string id(const a_unit *u) { return std::to_string(u->id); }
 
     int trooper = -1, truck = -1, barge = -1, golem = -1, post = -1, depot = -1;

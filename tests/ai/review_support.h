@@ -13,6 +13,7 @@
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
+#include "tests/ai/agenda_text.h"
 #include "tests/ai/mplayer_support.h"
 
 namespace movetest {
@@ -87,18 +88,7 @@ class ReviewTest : public MplayerTest {
     }
 
     // The agenda as "type args;" per task, the first task first.
-    static std::string agenda(const a_unit *u)
-    {
-        std::string out;
-        for (a_task *t = u->plan->tasks; t != nullptr; t = t->next) {
-            out += taskdefns[t->type].name;
-            const int n = static_cast<int>(strlen(taskdefns[t->type].argtypes));
-            for (int i = 0; i < n; ++i)
-                out += " " + std::to_string(t->args[i]);
-            out += ";";
-        }
-        return out;
-    }
+    static std::string agenda(const a_unit *u) { return agenda_text(u); }
     static std::string plan(const a_unit *u) { return plantypenames[u->plan->type]; }
     static std::string desig(const a_unit *u) { return unit_desig(u); }
     // Replanned: a Passive plan with no agenda and no goal.

@@ -14,6 +14,7 @@
 #include "core/tables.h"
 #include "plans/plan.h"
 #include "plans/task.h"
+#include "tests/ai/agenda_text.h"
 #include "tests/rules/rules_fixture.h"
 #include "world/view.h"
 
@@ -132,18 +133,7 @@ class RolesTest : public movetest::RulesTest {
     }
 
     // The agenda as "type args;" per task, the first task first.
-    static std::string agenda(const a_unit *u)
-    {
-        std::string out;
-        for (a_task *t = u->plan->tasks; t != nullptr; t = t->next) {
-            out += taskdefns[t->type].name;
-            const int n = static_cast<int>(strlen(taskdefns[t->type].argtypes));
-            for (int i = 0; i < n; ++i)
-                out += " " + std::to_string(t->args[i]);
-            out += ";";
-        }
-        return out;
-    }
+    static std::string agenda(const a_unit *u) { return agenda_text(u); }
     // The main goal as "type args;" (the first four arguments), "none".
     static std::string goal(const a_unit *u)
     {
