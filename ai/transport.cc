@@ -56,16 +56,6 @@ bool candidate_carrier(a_unit *carrier, a_unit *unit, int faster_only)
            && (!faster_only || accelerator(c, u)) && !going_for_care(carrier);
 }
 
-// The side's units, in its list's order.
-template <typename F> void for_side_units(a_side *side, F fn)
-{
-    if (side == nullptr || side->unithead == nullptr)
-        return;
-    for (a_unit *unit = side->unithead->next; unit != nullptr && unit != side->unithead;
-         unit = unit->next)
-        fn(unit);
-}
-
 bool any_waiting_for_transport(a_side *side)
 {
     const a_strategy *strategy = side_strategy(side);

@@ -90,16 +90,6 @@ const char *draw_default_color(bool independents)
     return "black";
 }
 
-// Each unit of the side's list, from the head's next onward.
-template <typename F> void for_side_units(a_side *side, F fn)
-{
-    if (side == nullptr || side->unithead == nullptr)
-        return;
-    for (a_unit *unit = side->unithead->next; unit != nullptr && unit != side->unithead;
-         unit = unit->next)
-        fn(unit);
-}
-
 bool known_unit_type(int u)
 {
     return u >= 0 && u < numutypes;

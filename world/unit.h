@@ -388,4 +388,15 @@ int operating_range_worst(int u);
 int operating_range_best(int u);
 int real_operating_range_best(const a_unit *unit);
 
+// Each unit of the side's list, from the head's next onward (the side is
+// a template argument, so that this header needs only its name).
+template <typename Side, typename F> void for_side_units(Side *side, F fn)
+{
+    if (side == nullptr || side->unithead == nullptr)
+        return;
+    for (a_unit *unit = side->unithead->next; unit != nullptr && unit != side->unithead;
+         unit = unit->next)
+        fn(unit);
+}
+
 #endif
