@@ -936,7 +936,8 @@ void interp_player(a_obj *form)
         player = find_player(c_number(ident));
     if (player == nullptr) {
         player = add_player();
-        if (ident != nullptr && numberp(ident) && c_number(ident) > 0)
+        // 0 is a player's id like any other; a negative one is ignored.
+        if (ident != nullptr && numberp(ident) && c_number(ident) >= 0)
             set_player_id(player, c_number(ident));
     }
     fill_in_player(player, rest);

@@ -283,7 +283,9 @@ void write_side_properties(a_side *side)
     write_num_prop("controlled-by",
                    side->controlled_by != nullptr ? side_number(side->controlled_by) : 0, 0, 0, 1);
     write_num_prop("self-unit", side->self_unit != nullptr ? side->self_unit->id : 0, 0, 0, 1);
-    write_num_prop("player", side->player != nullptr ? side->player->id : 0, 0, 0, 1);
+    // Player ids start at 0, so a side's player is always named.
+    if (side->player != nullptr)
+        write_num_prop("player", side->player->id, 0, 1, 1);
     write_num_prop("default-doctrine",
                    side->default_doctrine != nullptr ? side->default_doctrine->id : 0, 0, 0, 1);
     write_num_prop("current-advance", side->current_advance, -3, 0, 1);

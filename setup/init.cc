@@ -158,7 +158,8 @@ namespace {
 void resolve_side_ids()
 {
     for (a_side *side = sidelist; side != nullptr; side = side->next) {
-        if (side->player_id > 0)
+        // Player ids start at 0; a side without "player" holds -1.
+        if (side->player_id >= 0)
             side->player = find_player(side->player_id);
         if (side->controlled_by_id > 0)
             side->controlled_by = side_n(side->controlled_by_id);

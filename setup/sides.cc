@@ -203,8 +203,10 @@ void make_trial_assignments()
     int needed = indepside_needed();
     make_up_sides_while_below(g_sides_min());
     make_up_sides_while_below(std::min(g_sides_wanted(), g_sides_max()));
-    // The independents' player, when they have one, wants no side of its own.
-    make_up_sides_while_below(std::min(numplayers - needed, g_sides_max()));
+    // The independents' player, when they have one or a saved game gave
+    // them theirs, wants no side of its own.
+    int indep_player = needed || (indepside != nullptr && indepside->player != nullptr) ? 1 : 0;
+    make_up_sides_while_below(std::min(numplayers - indep_player, g_sides_max()));
     if (!needed && indepside != nullptr)
         indepside->ingame = 0;
     int row = 0;

@@ -183,6 +183,7 @@ void init_sides()
     // until then its forms are empty lists, so that it may be walked.
     side->symbol = side->instructions = side->raw_scores = lispnil;
     side->ai_data = side->ui_data = side->units = lispnil;
+    side->player_id = -1;
     sidelist = lastside = indepside = side;
     numtotsides = numsides = nextsideid = 0;
     playerlist = last_player = nullptr;
@@ -264,6 +265,8 @@ a_side *create_side()
     side->ui_data = lispnil;
     side->units = lispnil;
     side->startx = side->starty = -1;
+    // No player named yet; 0 is a player's id like any other.
+    side->player_id = -1;
     side->init_center_x = side->init_center_y = -1;
     side->gain_counts = new_array<int16_t>(numutypes * 4);
     side->loss_counts = new_array<int16_t>(numutypes * 7);

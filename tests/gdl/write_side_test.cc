@@ -277,7 +277,7 @@ class SideWrite : public area_test::AreaTest {
     {
         int i = 0;
         for (a_side *s = sidelist; s != nullptr; s = s->next, ++i) {
-            if (s->player_id != 0)
+            if (s->player_id >= 0)
                 s->player = find_player(s->player_id);
             if (s->controlled_by_id != 0)
                 s->controlled_by = side_n(s->controlled_by_id);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/limits.h"
+#include "setup/init.h"
 #include "turns/run.h"
 #include "world/history.h"
 #include "world/side.h"
@@ -567,6 +568,84 @@ TEST_F(WriteGame, AHostileModuleNameStaysInTheHomeDirectory)
 namespace {
 
 using write_test::WriteTest;
+
+// Player ids start at 0.  The side whose player has id 0 (in a game of
+// machine players alone, the independents') keeps it through a save, and a
+// side without a player stays without one.
+TEST_F(WriteGame, EverySidesPlayerComesBackFromASave)
+{
+    load_small_game();
+    read_back("(side 2 green)", "more sides");
+    ASSERT_NE(side_n(2), nullptr);
+    auto bind = [](a_side *side, const char *ai) {
+        a_player *player = add_player();
+        player->ai_type_name = ai;
+        player->side = side;
+        side->player = player;
+        return player->id;
+    };
+    ASSERT_EQ(bind(indepside, "iplayer"), 0);
+    ASSERT_EQ(bind(side_n(1), "mplayer"), 1);
+    pelko_test::TempDir dir;
+    ASSERT_EQ(write_game_state_sections(dir.file("game.plk").c_str()), 1);
+    const std::string text = dir.read("game.plk");
+
+    fresh_engine();
+    mainmodule = read_back(text, "my game");
+    place_module_units();
+    EXPECT_EQ(warnings(), std::vector<std::string>{});
+    ASSERT_EQ(numsides, 2);
+    EXPECT_EQ(numplayers, 2);
+    ASSERT_NE(indepside->player, nullptr) << text;
+    EXPECT_EQ(indepside->player->id, 0);
+    EXPECT_STREQ(indepside->player->ai_type_name, "iplayer");
+    ASSERT_NE(side_n(1)->player, nullptr) << text;
+    EXPECT_EQ(side_n(1)->player->id, 1);
+    EXPECT_STREQ(side_n(1)->player->ai_type_name, "mplayer");
+    EXPECT_EQ(side_n(2)->player, nullptr) << text;
+}
+
+// Saves and modules read as they name their players: a side takes only the
+// player it names, id 0 included; saves that left player 0 out, and
+// modules that name no players, give sides without players.
+TEST_F(WriteGame, ASideTakesOnlyThePlayerItNames)
+{
+    struct case_t {
+        const char *forms;
+        int indep, first, second;  // player ids, -1 for none
+    } cases[] = {
+        {"(player 0 (ai-type-name \"iplayer\")) (side 1) (side 2 (player 0))", -1, -1, 0},
+        {"(player 0) (player 1) (side 1 (player 1)) (side 2)"
+         " (independent-units (player 0))", 0, 1, -1},
+        // Written before player 0 was named: the independents stay without.
+        {"(player 0 (ai-type-name \"iplayer\")) (player 1) (side 1 (player 1)) (side 2)",
+         -1, 1, -1},
+        // Player 0 read after another keeps its id.
+        {"(player 1) (player 0) (side 1 (player 0)) (side 2 (player 1))", -1, 0, 1},
+        {"(side 1) (side 2)", -1, -1, -1},
+        {"(player 0) (side 1 (player 4)) (side 2 (player -1))", -1, -1, -1},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.forms);
+        fresh_engine();
+        read_back(std::string("(unit-type ua) (terrain-type plains) (area 4 4) ") + c.forms);
+        place_module_units();
+        ASSERT_EQ(numsides, 2);
+        int i = 0;
+        for (a_side *side : {indepside, side_n(1), side_n(2)}) {
+            const int want = i == 0 ? c.indep : i == 1 ? c.first : c.second;
+            SCOPED_TRACE(i++);
+            ASSERT_NE(side, nullptr);
+            if (want < 0) {
+                EXPECT_EQ(side->player, nullptr);
+            } else {
+                ASSERT_NE(side->player, nullptr);
+                EXPECT_EQ(side->player->id, want);
+                EXPECT_EQ(side->player, find_player(want));
+            }
+        }
+    }
+}
 
 class WriteAgain : public WriteTest {};
 

@@ -392,6 +392,10 @@ TEST(MachineGame, AGameSavedHalfwayPlaysOnWithItsFirstEstimates)
     });
     const Game resumed = collect(second_half, "");
     expect_played_out(resumed);
+    // The free towns under the independents' player again (its id is 0),
+    // and no side made anew for it.
+    EXPECT_EQ(resumed.facts.at("player"),
+              (std::vector<std::string>{"0 iplayer 1", "1 mplayer 1", "2 mplayer 1"}));
     // Both nations under the general player again.
     const std::vector<std::string> &players = resumed.facts.at("player");
     EXPECT_NE(std::find(players.begin(), players.end(), "1 mplayer 1"), players.end());

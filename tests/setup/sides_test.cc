@@ -137,6 +137,11 @@ TEST_F(Sides, TrialAssignmentsMakeSidesAndBindPlayers)
          "0: s0 Independents p0 iplayer -\n1: s1 A p1 - x\n2: s2 B p2 mplayer -\n", ""},
         {"the module's players first, then in list order", "sides-players", {},
          "0: s0 Independents (out)\n1: s1 North p2 - -\n2: s2 South p1 - -\n", ""},
+        {"the independents keep the player 0 they were given, with no side made for it",
+         "sides-indep-player", {},
+         "0: s0 Independents (out) p0 iplayer -\n1: s1 North p1 mplayer -\n"
+         "2: s2 South p2 mplayer -\n",
+         ""},
         {"more players than sides", "sides-plain", {"-e", "8", "-r"},
          "0: s0 Independents (out)\n1: s1 A p0 mplayer -\n2: s2 B p1 mplayer -\n"
          "3: s3 C p2 mplayer -\n4: s4 D p3 mplayer -\n5: s5 E p4 mplayer -\n"

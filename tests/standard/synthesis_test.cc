@@ -46,11 +46,11 @@ struct World {
 // The five worlds: 60 x 30 with two and four sides, 80 x 40 with four,
 // 120 x 60 with six, and 90 x 45 wrapping with five.
 const World worlds[] = {
-    {"60x30", 2, 1, 0x7c4092b08e46c2b8ull},
-    {"60x30", 4, 2, 0xf5b41b2785de4c22ull},
-    {"80x40", 4, 1, 0x1c51357f2a2e4137ull},
-    {"120x60", 6, 1, 0xc8ed67c8133d253eull},
-    {"90x45W90", 5, 1, 0xca7ba1597340e208ull},
+    {"60x30", 2, 1, 0x2f9317d209d46318ull},
+    {"60x30", 4, 2, 0x3a254ce2a8c3bba2ull},
+    {"80x40", 4, 1, 0xbc8eb3e4552c174full},
+    {"120x60", 6, 1, 0xe797cb97654ff55eull},
+    {"90x45W90", 5, 1, 0x508ccf63c4806f02ull},
 };
 
 // Runs the start-up of the standard game on the world, with machine
