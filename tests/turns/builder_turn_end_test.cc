@@ -11,13 +11,7 @@ namespace {
 
 TEST_F(TurnsTest, ABuilderDoneForTheTurnWantsNothingWhateverItsPoints)
 {
-    load();
-    const int camp_type = utype("camp");
-    utypes[camp_type].acp_independent = 1;
-    pelko_test::set_table("acp-to-create", camp_type, utype("soldier"), 1);
-    pelko_test::set_table("acp-to-build", camp_type, utype("soldier"), 1);
-    update_canbuild_vector(side_n(1));
-    start_first_turn();
+    start_with_independent_builders();
     a_unit *camp = unit("red-camp");
     ASSERT_TRUE(can_build(camp));
     ASSERT_NE(camp->plan, nullptr);

@@ -663,13 +663,7 @@ namespace {
 // action; once its building is done for the turn it wants nothing more.
 TEST_F(TurnsTest, AcpIndependentBuilderRunsItsConstructionStep)
 {
-    load();
-    int camp_type = utype("camp");
-    utypes[camp_type].acp_independent = 1;
-    pelko_test::set_table("acp-to-create", camp_type, utype("soldier"), 1);
-    pelko_test::set_table("acp-to-build", camp_type, utype("soldier"), 1);
-    update_canbuild_vector(side_n(1));
-    start_first_turn();
+    start_with_independent_builders();
     a_unit *camp = unit("red-camp");
     ASSERT_TRUE(can_build(camp));
     camp->act->acp = 0;

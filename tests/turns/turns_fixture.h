@@ -78,6 +78,19 @@ class TurnsTest : public pelko_test::EngineTest {
         headless::clear();
     }
 
+    // The game with its camps building soldiers without action points, at
+    // the movement of the first turn.
+    void start_with_independent_builders()
+    {
+        load();
+        const int camp_type = utype("camp");
+        utypes[camp_type].acp_independent = 1;
+        pelko_test::set_table("acp-to-create", camp_type, utype("soldier"), 1);
+        pelko_test::set_table("acp-to-build", camp_type, utype("soldier"), 1);
+        update_canbuild_vector(side_n(1));
+        start_first_turn();
+    }
+
     // The names of the display calls recorded, in order.
     static std::vector<std::string> call_names()
     {
