@@ -55,9 +55,10 @@ constexpr int max_detonation_depth = 256;
 constexpr int64_t max_view_layer_bytes = (int64_t)1 << 30;
 
 // Most cells of an area for which a side's unit-view table keeps the first
-// view of each cell in an array by cell; on larger areas it keeps them in
-// a map of the cells that hold views.
-constexpr int64_t max_view_cell_array = (int64_t)1 << 22;
+// view of each cell in an array by cell (8 bytes a cell for each side that
+// holds views); on larger areas it keeps them in a map of the cells that
+// hold views.
+constexpr int64_t max_view_cell_array = (int64_t)1 << 20;
 
 // Most controller checks one question of whether a side controls a unit
 // makes, counting those made for the controllers in turn.  Units that
