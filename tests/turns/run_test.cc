@@ -673,6 +673,9 @@ TEST_F(TurnsTest, AcpIndependentBuilderRunsItsConstructionStep)
     gamestatesafe = 1;
     EXPECT_EQ(act_with_unit(camp, 10), 0);
     EXPECT_EQ(gamestatesafe, 0);
+    // Played by hand with nothing ordered, it waits for tasks.
+    EXPECT_EQ(camp->plan->waitingfortasks, 1);
+    camp->plan->waitingfortasks = 0;
     camp->buildingdone = 1;
     EXPECT_FALSE(unit_wants_to_act(camp));
     camp->plan->waitingfortasks = 1;
