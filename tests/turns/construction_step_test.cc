@@ -20,7 +20,6 @@ class ConstructionStepTest : public TurnsTest {
     void start(const char *module)
     {
         load(module);
-        town = utype("town");
         soldier = utype("soldier");
         red = unit("red-town");
         blue = unit("blue-town");
@@ -32,10 +31,10 @@ class ConstructionStepTest : public TurnsTest {
     }
 
     // Runs the passes of the current turn's movement until the next turn
-    // begins (at most 20), counting the task executions of the turn's passes and
-    // keeping whether each town was done building after the last of them.
-    // A construction step that never ends stops the program rather than
-    // hanging the suite.
+    // begins (at most 20), counting the task executions of the turn's
+    // passes and keeping whether each town was done building after the
+    // last of them.  A construction step that never ends stops the program
+    // rather than hanging the suite.
     void play_turn()
     {
         const int turn = g_turn();
@@ -52,15 +51,15 @@ class ConstructionStepTest : public TurnsTest {
         alarm(0);
     }
 
-    static int soldiers_of(const a_side *side)
+    int soldiers_of(const a_side *side) const
     {
         int n = 0;
         for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next)
-            n += alive(u) && u->type == pelko_test::utype_named("soldier") && u->side == side;
+            n += alive(u) && u->type == soldier && u->side == side;
         return n;
     }
 
-    int town = -1, soldier = -1;
+    int soldier = -1;
     int execs = 0, red_done = 0, blue_done = 0;
     a_unit *red = nullptr, *blue = nullptr;
 };
