@@ -4,11 +4,9 @@
 // checkpoint or of another form, and never anything a link points to.
 #include "tests/turns/turns_fixture.h"
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "tests/support/tempdir.h"
@@ -96,21 +94,15 @@ TEST_F(CheckpointTemporaries, AFailedCheckpointRemovesNothing)
 {
     const std::string stale = "check1.plk.tmp-" + std::to_string(ended_process()) + "-1";
     home.write(stale, "(half a game");
+    // A directory in the checkpoint's place: the save is refused.
+    fs::create_directory(home.file("check1.plk"));
     load();
     want_checkpoints = 1;
     checkpoint_interval = 1;
-    // Files may not grow past a few bytes while the first turn starts.
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit small = old;
-    small.rlim_cur = 64;
-    auto old_handler = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     run_game(0);
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, old_handler);
     ASSERT_EQ(g_turn(), 1);
-    EXPECT_FALSE(fs::exists(home.file("check1.plk")));
+    EXPECT_TRUE(has_report("Checkpoint " + home.file("check1.plk") + " was not saved"));
+    EXPECT_TRUE(fs::is_directory(home.file("check1.plk")));
     EXPECT_TRUE(fs::exists(home.file(stale)));
 }
 
