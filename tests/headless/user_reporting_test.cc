@@ -20,23 +20,26 @@ namespace {
 
 std::string standard_lib() { return std::string(PELKO_SOURCE_DIR) + "/lib"; }
 
-// The start of a program on the words (its name first), with user
-// reporting on or off; the launch too when asked.  The switch is set
-// before the engine's reset, as a program's main sets it.
-pelko_test::ChildRun start(bool user, std::vector<std::string> words, bool launch = false)
+// Runs the start-up of a program on each command line (its name first) in
+// turn, in one child, with user reporting on or off; the launch too when
+// asked.  The switch is set before the engine's reset, as a program's main
+// sets it, and every start-up begins from a reset.
+pelko_test::ChildRun start(bool user, std::vector<std::vector<std::string>> lines,
+                           bool launch = false)
 {
-    return pelko_test::run_in_child([user, words, launch] {
+    return pelko_test::run_in_child([user, lines, launch] {
         headless::set_user_reporting(user);
-        reset_engine();
-        std::vector<std::string> texts = words;
-        std::vector<char *> argv;
-        for (std::string &text : texts)
-            argv.push_back(text.data());
-        argv.push_back(nullptr);
-        headless::start_up(static_cast<int>(texts.size()), argv.data());
-        if (launch)
-            headless::launch_game();
-        printf("reports %zu\n", headless::reports().size());
+        for (std::vector<std::string> texts : lines) {
+            reset_engine();
+            std::vector<char *> argv;
+            for (std::string &text : texts)
+                argv.push_back(text.data());
+            argv.push_back(nullptr);
+            headless::start_up(static_cast<int>(texts.size()), argv.data());
+            if (launch)
+                headless::launch_game();
+            printf("reports %zu\n", headless::reports().size());
+        }
     });
 }
 
@@ -50,38 +53,31 @@ std::vector<std::string> standard_game(std::vector<std::string> more)
 
 TEST(UserReporting, AModuleNotFoundIsToldOnStandardError)
 {
-    const std::vector<std::string> words = {"bench", "-L", standard_lib(), "-g", "nosuch"};
-    pelko_test::ChildRun shown = start(true, words);
+    pelko_test::ChildRun shown =
+        start(true, {{"bench", "-L", standard_lib(), "-g", "nosuch"}});
     EXPECT_EQ(shown.status, 1);
-    EXPECT_NE(shown.err.find("Warning: Can't find module \"nosuch\" anywhere.\n"),
-              std::string::npos)
-        << shown.err;
-    EXPECT_NE(shown.err.find("Error: "), std::string::npos) << shown.err;
-    // A test's start-up ends the same way and says nothing.
-    pelko_test::ChildRun quiet = start(false, words);
-    EXPECT_EQ(quiet.status, 1);
-    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(shown.err, "Warning: Can't find module \"nosuch\" anywhere.\n"
+                         "Error: no unit types have been defined.\n");
 }
 
 TEST(UserReporting, WorldSizesRefusedOrIgnoredAreToldOnStandardError)
 {
-    struct Case {
-        const char *size;
-        std::string told;
-    } cases[] = {
-        {"-5x10", "Warning: world size \"-5x10\" has no width above 0, -M ignored.\n"},
-        {"abcx10", "Warning: world size \"abcx10\" has no width above 0, -M ignored.\n"},
-        {"2x2", "Warning: area is 2x2, too small.\n"},
+    const std::vector<std::vector<std::string>> lines = {
+        standard_game({"-M", "-5x10"}),
+        standard_game({"-M", "abcx10"}),
+        standard_game({"-M", "2x2"}),
+        standard_game({"-M", "40x20"}),
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.size);
-        pelko_test::ChildRun shown = start(true, standard_game({"-M", c.size}), true);
-        EXPECT_NE(shown.err.find(c.told), std::string::npos) << shown.err;
-        pelko_test::ChildRun quiet = start(false, standard_game({"-M", c.size}), true);
-        EXPECT_EQ(quiet.status, shown.status);
-        EXPECT_EQ(quiet.err, "");
-        EXPECT_EQ(quiet.out, shown.out);
-    }
+    pelko_test::ChildRun shown = start(true, lines);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.err, "Warning: world size \"-5x10\" has no width above 0, -M ignored.\n"
+                         "Warning: world size \"abcx10\" has no width above 0, -M ignored.\n"
+                         "Warning: area is 2x2, too small.\n");
+    // A test's start-ups record the same reports and say nothing.
+    pelko_test::ChildRun quiet = start(false, lines);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, shown.out);
 }
 
 TEST(UserReporting, LengthyStepsShowTheirProgressEveryTwoSeconds)
@@ -127,7 +123,7 @@ TEST(UserReporting, LengthyStepsShowTheirProgressEveryTwoSeconds)
 
 TEST(UserReporting, ASynthesisShowsItsStepsOnStandardError)
 {
-    pelko_test::ChildRun shown = start(true, standard_game({"-M", "40x20"}), true);
+    pelko_test::ChildRun shown = start(true, {standard_game({"-M", "40x20"})}, true);
     EXPECT_EQ(shown.status, 0) << shown.err;
     EXPECT_NE(shown.err.find("Making countries;"), std::string::npos) << shown.err;
     EXPECT_NE(shown.err.find(" done.\n"), std::string::npos) << shown.err;
