@@ -286,7 +286,7 @@ int play_one(const char *program, int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    install_engine_hooks();
+    bench::start_program();
     // A first argument that is an option other than "-M" starts the first
     // form, as does no argument.
     if (argc == 1 || (argv[1][0] == '-' && std::string(argv[1]) != "-M"))
