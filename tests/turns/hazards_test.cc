@@ -115,6 +115,7 @@ struct spy_case {
     int chance, range, quality, track;
     bool seen, tracked;
     uint64_t draws;
+    int track_draw = -1;  // the tracking draw, when the case sets it
 };
 
 TEST_F(Hazards, SpiesSeeTheCellExactlyAndMayTrack)
@@ -125,6 +126,12 @@ TEST_F(Hazards, SpiesSeeTheCellExactlyAndMayTrack)
         {"quality 0 shows nothing and draws nothing more", 10000, 2, 0, 10000, false, false, 2},
         {"out of spying range", 10000, 1, 100, 10000, false, false, 2},
         {"a spy type without a chance draws nothing", 0, 2, 100, 10000, false, false, 1},
+        {"a tracking chance of 0 never tracks, even at a draw of 0", 10000, 2, 100, 0, true,
+         false, 3, 0},
+        {"a tracking draw equal to the chance misses", 10000, 2, 100, 5000, true, false, 3,
+         5000},
+        {"a tracking draw one below the chance tracks", 10000, 2, 100, 5000, true, true, 3,
+         4999},
     };
     for (const spy_case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +148,18 @@ TEST_F(Hazards, SpiesSeeTheCellExactlyAndMayTrack)
         utypes[camp].spy_chance = 1;
         ASSERT_EQ(distance(spy->x, spy->y, target->x, target->y), 2);
         ASSERT_EQ(unit_view_at(side_n(1), target->x, target->y), nullptr);
+        if (c.track_draw >= 0) {
+            // The camp's draw (a miss) comes first when the camp does.
+            bool camp_first = false;
+            for (a_unit *u = unitlist; u != nullptr && u != spy; u = u->unitlist_next)
+                camp_first = camp_first || u == unit("red-camp");
+            draw_so_that([&] {
+                if (camp_first && xrandom(10000) < 1)
+                    return false;
+                xrandom(10000);
+                return xrandom(10000) == c.track_draw;
+            });
+        }
         uint64_t draws = draws_of(run_spies);
         EXPECT_EQ(unit_view_at(side_n(1), target->x, target->y) != nullptr, c.seen);
         EXPECT_EQ((target->tracking & side_bit(1)) != 0, c.tracked);
