@@ -428,8 +428,21 @@ a_taskoutcome do_resupply_task(a_unit *unit, a_task *task)
     }
     tmpunit = unit;
     tmpside = unit->side;
-    if (a_unit *supplier = supplier_at(unit->x, unit->y))
-        return prepped_or_failed(prep_enter_action(unit, unit, supplier));
+    if (a_unit *supplier = supplier_at(unit->x, unit->y)) {
+        // A unit that cannot board yet for want of action points, movement
+        // points or the material to move waits for the next turn, when
+        // they come back or the supply reaching its cell fills it: the
+        // action would fail at once, and again each time it is tried.
+        switch (check_enter_action(unit, unit, supplier)) {
+        case H_INSUFFICIENT_ACP:
+        case H_INSUFFICIENT_MP:
+        case H_INSUFFICIENT_MATERIAL:
+            set_unit_reserve(unit->side, unit, 1, 0);
+            return TASK_IS_INCOMPLETE;
+        default:
+            return prepped_or_failed(prep_enter_action(unit, unit, supplier));
+        }
+    }
     int x = 0, y = 0;
     if (search_around(unit->x, unit->y, real_operating_range_best(unit), supply_cell, &x, &y,
                       1)) {
