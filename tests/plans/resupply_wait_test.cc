@@ -1,7 +1,7 @@
-// A unit that seeks supply from a supplier in its own cell but cannot
-// board it yet (no material to move, no action points left) waits in
-// reserve for the next turn instead of preparing an action that fails
-// at once, over and over.
+// A unit that seeks supply or repair from a unit in its own cell but
+// cannot board it yet (no material to move, no action points left, no
+// room inside) waits in reserve for the next turn instead of preparing an
+// action that fails at once, over and over.
 #include <string>
 
 #include "plans/plan.h"
@@ -74,6 +74,40 @@ TEST_F(ResupplyWaitTest, BoardsTheSupplierAtHandOnlyWhenItCan)
         int draws = 0;
         EXPECT_EQ(planstest::run_counted(jeep, task, &draws), c.outcome);
         EXPECT_EQ(draws, 0);
+        EXPECT_EQ(reserved(jeep), !c.boards);
+        EXPECT_EQ(next_action(jeep), c.boards ? "enter " + std::to_string(depot->id) : "none");
+        free_task(task);
+    }
+}
+
+// The same for a repair in the depot: a jeep that cannot get in waits in
+// the depot's cell, where the depot mends it all the same.
+TEST_F(ResupplyWaitTest, BoardsTheRepairerAtHandOnlyWhenItCan)
+{
+    struct Case {
+        const char *what;
+        int fuel, inside;
+        a_taskoutcome outcome;
+        bool boards;
+    };
+    const Case cases[] = {
+        {"empty tank", 0, 0, TASK_IS_INCOMPLETE, false},
+        {"depot full", 6, 2, TASK_IS_INCOMPLETE, false},
+        {"fuel and room", 6, 1, TASK_PREPPED_ACTION, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        while (depot->occupant != nullptr)
+            kill_unit(depot->occupant, H_UNIT_DISBANDED);
+        for (int i = 0; i < c.inside; ++i)
+            planstest::carried(utype("jeep"), reds, depot);
+        jeep->hp = 1;
+        jeep->supply[fuel] = c.fuel;
+        jeep->plan->reserve = 0;
+        jeep->act->nextaction = a_action{};
+        a_task *task = create_task(TASK_REPAIR);
+        int draws = 0;
+        EXPECT_EQ(planstest::run_counted(jeep, task, &draws), c.outcome);
         EXPECT_EQ(reserved(jeep), !c.boards);
         EXPECT_EQ(next_action(jeep), c.boards ? "enter " + std::to_string(depot->id) : "none");
         free_task(task);
