@@ -673,6 +673,14 @@ const focused_game focused_games[] = {
                 && fort->plan->asleep
                 && text.find("(fort 2 1 4 3 1 25 7)") != std::string::npos;
      }},
+    // Independents that played and have nothing left stay in the game.
+    {"independents that played and hold no units",
+     "(terrain-type plains)\n(unit-type soldier)\n(area 8 6)\n(side 1)\n(side 2)\n"
+     "(independent-units (ever-active true))\n(soldier 3 3 1)\n(soldier 5 3 2)\n",
+     [](const std::string &text) {
+         return indepside->ingame && indepside->everingame
+                && text.find("(active false)") == std::string::npos;
+     }},
     // Loaded and written again before its first turn, a game keeps the
     // real time it was saved with.
     {"a game saved before its first turn with time elapsed",
