@@ -675,8 +675,8 @@ const focused_game focused_games[] = {
      }},
     // Independents that played and have nothing left stay in the game.
     {"independents that played and hold no units",
-     "(terrain-type plains)\n(unit-type soldier)\n(area 8 6)\n(side 1)\n(side 2)\n"
-     "(independent-units (ever-active true))\n(soldier 3 3 1)\n(soldier 5 3 2)\n",
+     "(terrain-type plains)\n(unit-type soldier)\n(area 8 6)\n(area (terrain \"8a\"))\n"
+     "(side 1)\n(side 2)\n(independent-units (ever-active true))\n(soldier 3 3 1)\n(soldier 5 3 2)\n",
      [](const std::string &text) {
          return indepside->ingame && indepside->everingame
                 && text.find("(active false)") == std::string::npos;
