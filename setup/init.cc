@@ -28,6 +28,7 @@
 #include "world/score.h"
 #include "world/side.h"
 #include "world/unit.h"
+#include "world/view.h"
 #include "world/world.h"
 
 int max_zoc_range = -1;
@@ -346,8 +347,10 @@ void place_module_units()
     if (numutypes > 0)
         shortest_unique_name(0);
     resolve_side_ids();
+    placing_read_units = 1;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         place_read_unit(unit);
+    placing_read_units = 0;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         if (alive(unit))
             settle_read_unit(unit);
