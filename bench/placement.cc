@@ -8,7 +8,7 @@
 //   units:  units read into the cell (default 8000)
 //   layout: "crowd"   half of them fit the cell, the other half fit neither
 //                     the cell nor any unit there (the default);
-//           "carrier" one carrier of room for all the others stands first,
+//           "carrier" one carrier of room for all the others is placed first,
 //                     and none of the others fits the cell.
 #include <chrono>
 #include <cstdio>
@@ -35,10 +35,12 @@ std::string module_text(int units, bool carrier)
         "(table terrain-capacity-x (post plains 32767) (depot plains 1))\n"
         "(area 5 5 (terrain (by-name (plains 0)) \"5a\" \"5a\" \"5a\" \"5a\" \"5a\"))\n"
         "(side 1 (name \"North\"))\n";
-    if (carrier)
-        t += "(depot 2 2 1)\n";
     for (int i = 0; i < units; ++i)
         t += (!carrier && i % 2 == 0) ? "(post 2 2 1)\n" : "(soldier 2 2 1)\n";
+    // Read units are placed newest first: the carrier, read last, stands
+    // in the cell before the others come.
+    if (carrier)
+        t += "(depot 2 2 1)\n";
     return t;
 }
 
