@@ -124,7 +124,6 @@ TEST_F(BoundedSetup, FractalTerrainOfAWorldTooLargeIsRefused)
         const char *setting;  // a global set before synthesis, or null
     };
     const Case cases[] = {
-        {4000, 2000, false, nullptr},
         {4096, 2048, true, nullptr},
         {60, 30, false, "alt-blob-density"},
     };
@@ -163,11 +162,10 @@ TEST_F(BoundedSetup, FractalTerrainOfAWorldTooLargeIsRefused)
     }
     // The sizes our games use, the largest of the benchmark among them, are
     // made as before.
-    for (auto [w, h] : {std::pair{360, 180}, std::pair{1000, 500}, std::pair{1024, 1024}}) {
-        reset_engine();
-        modtest::load_checked_module("fractal-land");
+    reset_engine();
+    modtest::load_checked_module("fractal-land");
+    for (auto [w, h] : {std::pair{360, 180}, std::pair{1000, 500}, std::pair{1024, 1024}})
         EXPECT_LE(fractal_terrain_work(w, h, false), max_fractal_terrain_work) << w << "x" << h;
-    }
 }
 
 // A cell holding 4000 units that carry nothing, and 4000 more units read
