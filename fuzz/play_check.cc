@@ -41,8 +41,10 @@ constexpr int64_t max_play_cells = 48 * 32;
 constexpr int min_play_dimension = 12;
 // Most sides besides the independents.
 constexpr int max_play_sides = 6;
-// Largest country radius asked of the synthesis.
+// Largest country radius asked of the synthesis, and most units it may be
+// asked to put in each country.
 constexpr int max_play_country_radius = 12;
+constexpr int64_t max_play_country_units = 60;
 // Most units when play begins; a game with more is saved without playing.
 constexpr int max_play_units = 400;
 // Turns played after the launch's, and again after the game is read back.
@@ -126,10 +128,15 @@ bool within_play_bounds()
     if (names_shared(utypes, numutypes) || names_shared(mtypes, nummtypes)
         || names_shared(ttypes, numttypes) || names_shared(atypes, numatypes))
         return false;
-    if (numsides > max_play_sides || g_sides_max() > MAXSIDES
-        || g_sides_wanted() > max_play_sides || g_sides_min() > max_play_sides)
+    if (numsides > max_play_sides || g_sides_wanted() > max_play_sides
+        || g_sides_min() > max_play_sides)
         return false;
     if (g_radius_min() > max_play_country_radius || g_radius_max() > max_play_country_radius)
+        return false;
+    int64_t country_units = 0;
+    for (int u = 0; u < numutypes; ++u)
+        country_units += u_start_with(u) + u_indep_near_start(u);
+    if (country_units > max_play_country_units)
         return false;
     int width = area.width, height = area.height;
     if (width <= 0 || height <= 0) {
