@@ -94,6 +94,9 @@ TEST_F(Season, SunCellByDayLengthTiltAndLatitude)
     for (const sun_case &c : cases) {
         SCOPED_TRACE(c.what);
         set_world(c.circumference, c.day_length);
+        // The setter holds a circumference to the largest world; the sun's
+        // arithmetic is tried on any stored value all the same.
+        world.circumference = c.circumference;
         world.axial_tilt = c.tilt;
         area.latitude = c.latitude;
         area.sun_x = static_cast<int16_t>(c.sun_x);
