@@ -109,9 +109,8 @@ bool start_up_on(const char *file, bool new_game)
 
 // Whether two types of one kind share a name.  The validity check only
 // warns of it, and the save of such a game names its terrain by names that
-// read back as one type, so that its area reads back different: a fault of
-// the writer's, left to it.
-// TODO: play these games too once their saves read back the same.
+// read back as one type, so that its area reads back different.  Such
+// games are not played here, to step around that fault of the writer's.
 template <typename T>
 bool names_shared(const T *types, int count)
 {
@@ -195,58 +194,11 @@ bool launch_and_play(int turns)
     return true;
 }
 
-// The save with the values left out that a game read back does not yet
-// keep, faults of their own that are being mended in the reader, the
-// writer and the start of play; until then the comparison passes over
-// them:
-// - the elapsed real time, which a loaded game saved before its first turn
-//   counts from the wall clock instead of the start of its play;
-// - the date of each unit view, which the units placed as the game is read
-//   set to the current turn;
-// - a plan's reserve flag, which the game read back clears.
-// TODO: compare all three once a game read back keeps them.
-std::string without_unkept_values(const std::string &text)
-{
-    std::string out;
-    out.reserve(text.size());
-    bool in_unit_views = false;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        std::string line = text.substr(start, end - start);
-        start = end;
-        const std::string elapsed = "(set elapsed-real-time ";
-        if (line.compare(0, elapsed.size(), elapsed) == 0) {
-            line = elapsed + ")\n";
-        } else if (size_t plan = line.find("(plan "); plan != std::string::npos) {
-            const std::string reserve = " (reserve true)";
-            size_t at = line.find(reserve, plan);
-            if (at != std::string::npos)
-                line.erase(at, reserve.size());
-            in_unit_views = false;
-        } else if (line.find("(unit-views") != std::string::npos) {
-            in_unit_views = true;
-        } else if (in_unit_views && line.compare(0, 3, "  (") == 0) {
-            // "  (TYPE SIDE [NAME] SIZE X Y COMPLETE DATE ID)": the date is
-            // the last but one number.
-            size_t id = line.rfind(' ');
-            size_t date = id == std::string::npos || id == 0 ? std::string::npos
-                                                              : line.rfind(' ', id - 1);
-            if (date != std::string::npos)
-                line.replace(date + 1, id - date - 1, "_");
-        } else {
-            in_unit_views = false;
-        }
-        out += line;
-    }
-    return out;
-}
-
 // Whether a unit stands in the open on terrain it cannot survive.  Units
 // made by the synthesis can be put there; the game plays on with them, but
 // reading its save refuses them the cell and leaves them off the world, so
-// that the save reads back different: a fault of the synthesis, left to it.
-// TODO: save and read back these games too once no unit is put there.
+// that the save reads back different.  Such games are not saved here, to
+// step around that fault of the synthesis.
 bool unit_on_deadly_terrain()
 {
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
@@ -256,22 +208,11 @@ bool unit_on_deadly_terrain()
     return false;
 }
 
-// Whether the independents are in the game without needing to be: they
-// lost every unit in play and no type calls for them.  The start-up of a
-// saved game decides that anew and takes them out of it, so that the save
-// reads back different: a fault of the side assignments, left to them.
-// TODO: save and read back these games too once the saved state is kept.
-bool independents_no_longer_needed()
-{
-    return indepside != nullptr && indepside->ingame && !indepside_needed();
-}
-
 // Whether the independents are played by a player other than player 0, as
 // a saved game whose independents' player was unreadable leaves them.  The
 // start-up of its save makes up another side and player for it, so that
-// the save reads back with a side more: a fault of the side assignments,
-// left to them.
-// TODO: save and read back these games too once no side is made up.
+// the save reads back with a side more.  Such games are not saved here, to
+// step around that fault of the side assignments.
 bool independents_under_another_player()
 {
     return indepside != nullptr && indepside->player != nullptr && indepside->player->id != 0;
@@ -290,12 +231,12 @@ std::string check_play(const uint8_t *data, size_t size)
     machine_players_everywhere();
     if (!launch_and_play(play_turns))
         return "";
-    // A game that no side can start waits for ever at its start; such a
-    // game is to end at once with a message, and its save read back does
-    // not yet keep the independents in the game.
-    // TODO: save and read back these games too once they end.
-    if (beforestart || unit_on_deadly_terrain() || independents_no_longer_needed()
-        || independents_under_another_player())
+    // A game that no side can start waits at its start.  Its independents,
+    // in the game when it is saved, have never played, and the start-up of
+    // its save takes them out of it, so that the save reads back different;
+    // such games are not saved here, to step around that fault of the side
+    // assignments.
+    if (beforestart || unit_on_deadly_terrain() || independents_under_another_player())
         return "";
     const int turn = g_turn();
     // The checkpoint of the turn last begun is there.
@@ -308,7 +249,7 @@ std::string check_play(const uint8_t *data, size_t size)
     }
     if (write_entire_game_state(played) != 1)
         return write_stopped() ? "" : "the played game could not be saved";
-    std::string first = without_unkept_values(read_file(played));
+    std::string first = read_file(played);
 
     // The save read back through the same start-up, and saved again before
     // anything runs.
@@ -322,7 +263,7 @@ std::string check_play(const uint8_t *data, size_t size)
     calculate_world_globals();
     if (write_game_state_sections(played) != 1)
         return "the save of a played game read back could not be saved again";
-    std::string second = without_unkept_values(read_file(played));
+    std::string second = read_file(played);
     if (first != second) {
         size_t at = 0;
         while (at < first.size() && at < second.size() && first[at] == second[at])
