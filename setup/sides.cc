@@ -92,11 +92,18 @@ void follow_indep_emblem_rule()
         indepside->emblem_name = "flag-pirate";
 }
 
+// The assignment rows of the sides made, never more than the rows there
+// are.
+int rows_in_use()
+{
+    return std::min(numtotsides, MAXSIDES + 1);
+}
+
 // Rows come from packets and the interface: a row outside those in use
 // is reported and refused.
 bool row_in_use(int row, const char *what)
 {
-    if (row >= 0 && row < numtotsides && assignments[row].side != nullptr)
+    if (row >= 0 && row < rows_in_use() && assignments[row].side != nullptr)
         return true;
     run_warning("%s: no assignment row %d", what, row);
     return false;
@@ -180,7 +187,7 @@ int indepside_needed()
 
 a_side *make_up_a_side()
 {
-    a_side *side = numsides < g_sides_max() ? create_side() : nullptr;
+    a_side *side = numsides < side_limit() ? create_side() : nullptr;
     if (side == nullptr) {
         run_error("could not create a side");
         return nullptr;
@@ -202,11 +209,11 @@ void make_trial_assignments()
         set_advantage_range(side);
     int needed = indepside_needed();
     make_up_sides_while_below(g_sides_min());
-    make_up_sides_while_below(std::min(g_sides_wanted(), g_sides_max()));
+    make_up_sides_while_below(std::min(g_sides_wanted(), side_limit()));
     // The independents' player, when they have one or a saved game gave
     // them theirs, wants no side of its own.
     int indep_player = needed || (indepside != nullptr && indepside->player != nullptr) ? 1 : 0;
-    make_up_sides_while_below(std::min(numplayers - indep_player, g_sides_max()));
+    make_up_sides_while_below(std::min(numplayers - indep_player, side_limit()));
     // Independents that have played (in the game a save was made of) stay
     // in it even when nothing of theirs is left.
     if (!needed && indepside != nullptr && !indepside->everingame)
@@ -223,13 +230,13 @@ void make_trial_assignments()
     if (numplayers > numtotsides)
         init_warning("too many players (%d) for %d sides, ignoring extra", numplayers,
                      numtotsides);
-    for (int i = 0; i < numtotsides; ++i) {
+    for (int i = 0; i < rows_in_use(); ++i) {
         Assign &assign = assignments[i];
         if (assign.player == nullptr && assign.side->player != nullptr)
             bind_row(i, assign.side->player);
     }
     a_player *cursor = playerlist;
-    for (int i = 0; i < numtotsides; ++i) {
+    for (int i = 0; i < rows_in_use(); ++i) {
         Assign &assign = assignments[i];
         if (!assign.side->ingame || assign.player != nullptr)
             continue;
@@ -240,7 +247,7 @@ void make_trial_assignments()
         bind_row(i, cursor);
         cursor = cursor->next;
     }
-    for (int i = 0; i < numtotsides; ++i) {
+    for (int i = 0; i < rows_in_use(); ++i) {
         Assign &assign = assignments[i];
         if (!assign.side->ingame || assign.player != nullptr)
             continue;

@@ -87,7 +87,7 @@ void add_requested_sides()
     int wanted = static_cast<int>(requested_sides.size());
     int added = 0;
     for (const std::string &spec : requested_sides) {
-        if (numsides >= g_sides_max())
+        if (numsides >= side_limit())
             break;
         for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
             if (unit->opinions != nullptr)
@@ -442,7 +442,7 @@ void run_turn_end()
 void request_additional_side(const char *spec)
 {
     const char *shown = spec != nullptr ? spec : "";
-    if (numsides + static_cast<int>(requested_sides.size()) + 1 > g_sides_max()
+    if (numsides + static_cast<int>(requested_sides.size()) + 1 > side_limit()
         || requested_sides.size() >= static_cast<size_t>(MAXSIDES + 1)) {
         notify_all("Additional side requested (player \"%s\"), but not possible to add", shown);
         return;

@@ -7,6 +7,7 @@
 // depend on the first; a mark per unit being decided cuts such cycles.
 #include "world/side.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -195,10 +196,15 @@ void init_sides()
     forget_players_and_doctrines();
 }
 
+int side_limit()
+{
+    return std::clamp(g_sides_max(), 1, MAXSIDES);
+}
+
 a_side *create_side()
 {
-    if (numsides >= g_sides_max()) {
-        run_error("Cannot have more than %d sides total!", g_sides_max());
+    if (numsides >= side_limit()) {
+        run_error("Cannot have more than %d sides total!", side_limit());
         return nullptr;
     }
     if (numutypes < 1)
@@ -231,10 +237,10 @@ a_side *create_side()
         // lowest free number is taken, so that no side number ever indexes
         // past a per-side array or mask.
         int n = nextsideid;
-        while (n <= g_sides_max() && side_n(n) != nullptr)
+        while (n <= side_limit() && side_n(n) != nullptr)
             ++n;
-        if (n > g_sides_max()) {
-            for (n = 1; n < g_sides_max() && side_n(n) != nullptr; ++n) {
+        if (n > side_limit()) {
+            for (n = 1; n < side_limit() && side_n(n) != nullptr; ++n) {
             }
         } else {
             nextsideid = n + 1;

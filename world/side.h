@@ -231,6 +231,9 @@ inline const a_doctrine *doctrine_for(const a_side *side, int u)
         return side->doctrines[u];
     return side->default_doctrine;
 }
+// The most sides the game may hold: "sides-max", never more than the
+// per-side arrays have room for.
+int side_limit();
 a_side *create_side();
 void init_side_unithead(a_side *side);
 bool side_has_units(a_side *side);
