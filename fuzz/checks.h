@@ -46,4 +46,7 @@ std::string check_cmdline(const uint8_t *data, size_t size);
 // larger than the target's bounds are set up but not played.
 std::string check_play(const uint8_t *data, size_t size);
 
+// The whole of a file, or "" when it cannot be read.
+std::string read_file(const char *path);
+
 }  // namespace fuzz

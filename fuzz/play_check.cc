@@ -65,19 +65,6 @@ bool write_file(const char *path, const std::string &text)
     return fclose(fp) == 0 && ok;
 }
 
-std::string read_file(const char *path)
-{
-    std::string out;
-    if (FILE *fp = fopen(path, "rb")) {
-        char buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, fp)) > 0)
-            out.append(buf, n);
-        fclose(fp);
-    }
-    return out;
-}
-
 // A fresh engine, then the program's start-up on a command line that runs
 // the file as the game, with a checkpoint every turn; a new game gets a
 // seed and its first player shown, a saved one keeps its own.  False when
