@@ -75,7 +75,7 @@ const a_ai_op *side_ai_type(const a_side *side)
 // Whether the side's player lives on another copy of a networked game.
 bool player_elsewhere(const a_side *side)
 {
-    return numremotes > 0 && side->player != nullptr && side->player->rid != my_rid;
+    return networked_game() && side->player != nullptr && side->player->rid != my_rid;
 }
 
 void drop_placeholder(a_side *side)
@@ -358,6 +358,7 @@ int run_local_ai(int activity, int)
     if (local_ai_count == 0 && !need_ai_for_new_side)
         return 0;
     record_activity_start(run_local_ai_activity, activity);
+    machine_players_deciding = 1;
     if (need_ai_for_new_side) {
         for (a_side *side = sidelist; side != nullptr; side = side->next) {
             if (side->player == nullptr || !named(side->player->ai_type_name)
@@ -420,6 +421,7 @@ int run_local_ai(int activity, int)
         for_local_ai_sides(call_finish_movement);
         need_ai_finish_movement = 0;
     }
+    machine_players_deciding = 0;
     record_activity_end(run_local_ai_activity, 1);
     return 0;
 }

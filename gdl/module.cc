@@ -433,7 +433,7 @@ int open_module(a_module *module, int warn)
     FILE *fp = nullptr;
     if (!empty_text(module->filename)) {
         const char *filename = module->filename;
-        if (numremotes == 0)
+        if (!networked_game())
             fp = open_regular_file(filename);
         if (fp == nullptr)
             fp = open_regular_file(make_pathname(game_homedir(), filename, nullptr));
@@ -446,7 +446,7 @@ int open_module(a_module *module, int warn)
     // A module is looked for by name only when the name is a plain file
     // name; anything else could reach outside the searched directories.
     if (fp == nullptr && !empty_text(module->name) && is_plain_file_name(module->name)) {
-        if (numremotes == 0) {
+        if (!networked_game()) {
             fp = open_regular_file(make_pathname(nullptr, name, "g"));
             if (fp == nullptr)
                 fp = open_regular_file(make_pathname(nullptr, name, nullptr));

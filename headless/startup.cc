@@ -45,7 +45,7 @@ void start_up(int argc, char *argv[])
     start_game_load_stage();
     load_all_modules();
     check_game_validity();
-    if (network_role_of_this_copy() == ROLE_MASTER)
+    if (networked_game() && am_master())
         broadcast_game_module();
     set_variants_from_options();
     start_player_pre_setup_stage();
@@ -56,7 +56,7 @@ void start_up(int argc, char *argv[])
 int launch_game(launch_seconds *seconds)
 {
     using steady = std::chrono::steady_clock;
-    if (numremotes > 0)
+    if (networked_game())
         for (a_player *player = playerlist; player != nullptr; player = player->next)
             if (player->rid == 0)
                 player->rid = master_rid;
@@ -87,7 +87,7 @@ int launch_game(launch_seconds *seconds)
         update_turn_display(shown, 1);
     }
     notify_instructions();
-    if (my_rid == 0 || my_rid == master_rid)
+    if (am_master())
         run_game(0);
     return 1;
 }

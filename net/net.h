@@ -1,27 +1,114 @@
-// Networked play: the remote ids of this copy and of the master, and the
-// number of other copies.  Until networked play is built the game is never
-// networked; the values live in net/standin.cc.
+// Networked play: the roles of this copy and of the others, and the command
+// layer through which every command of a player or a machine player passes.
+// A command given on a copy that is not networked is the plain call of its
+// operation; the master applies it and sends its packet to every other
+// copy; a client only sends the packet to the master, which applies it and
+// relays it back to everybody.
 #ifndef PELKO_NET_NET_H
 #define PELKO_NET_NET_H
 
 #include <cstdint>
 
-// This copy's remote id (0: not networked) and the master's.
-extern int my_rid;
-extern int master_rid;
-// Number of other copies in the game (0: not networked).
-extern int numremotes;
+// ---- Roles ----
+
+// Entries of the per-copy tables, indexed by remote id.
+constexpr int MAXREMOTES = 100;
+
+// This copy's remote id (0: not networked; 1 the host, 2, 3 ... joiners)
+// and the master's (0 when not networked).
+extern int32_t my_rid;
+extern int32_t master_rid;
+// Highest remote id taking part (0: not networked).
+extern int32_t numremotes;
+// Per remote id, 1 while that copy takes part.
+extern int32_t online[MAXREMOTES];
+
+// The game has other copies.
+bool networked_game();
+// This copy applies commands itself: it is the master, or it is not
+// networked (and so its own master).
+bool am_master();
 
 // This copy's network_role (core/hooks.h), by the remote ids.
 int network_role_of_this_copy();
 
-// The remote id that receives a game text sent in packets (0: none, and
-// nothing sets it yet).
-extern int tmprid;
+// The remote id that receives a game text sent in packets (0: the master's
+// connection).
+extern int32_t tmprid;
 // Appends text to the game-text packet for tmprid, sending full packets.
 void add_to_packet(const char *text);
 // Sends what is left of the game-text packet.
 void flush_write();
+
+// This copy's own player spec, null until the interface makes it.
+extern char *default_player_spec;
+
+// ---- Packets ----
+
+// The longest packet text a frame carries.
+constexpr int MAXPACKETTEXT = 254;
+
+// Sends one packet to the copy with the remote id; 1 when it was queued or
+// acknowledged, 0 when the wait for the acknowledgement was given up.
+int send_packet(int32_t rid, const char *text);
+// On a client, sends every queued packet in order.
+void flush_outgoing_queue();
+
+// Where broadcast_packet hands each packet: send_packet unless a test
+// points it elsewhere (reset_net puts send_packet back).
+extern int (*packet_sender)(int32_t rid, const char *text);
+
+// Sends the text to the other copies: a client to the master, the master
+// to every other copy online, in increasing order of remote id.  During a
+// run pass all sides are told first, and the packet goes all the same.
+void broadcast_packet(const char *text);
+
+// The rows of net/packet.def: side, unit, command and cell packets by key.
+constexpr int PACKET_TEXT = -1;
+enum a_packetkey {
+#define DEF_PACKET(code, kind, key, values) code,
+#include "net/packet.def"
+#undef DEF_PACKET
+};
+struct a_packetdefn {
+    char kind;          // 'S', 'U', 'C' or 'W'
+    const char *key;    // followed by a blank in the packet
+    int values;         // numbers after the key, or PACKET_TEXT
+};
+constexpr int NUMPACKETKEYS = 0
+#define DEF_PACKET(code, kind, key, values) +1
+#include "net/packet.def"
+#undef DEF_PACKET
+    ;
+// One row per key, then a row with a null key.
+extern const a_packetdefn packetdefns[NUMPACKETKEYS + 1];
+
+// Tells the other copies that this one leaves the game ("Q" and its
+// remote id), and sends what is queued.
+void send_quit();
+
+// ---- Requests in flight on a client ----
+
+// Set while this copy's machine players decide (run_local_ai).  On a
+// client their requests are remembered until the master's relay of the
+// same text comes back, the next run packet arrives or a second has
+// passed; a request whose text is still in flight is not sent again.
+extern int machine_players_deciding;
+// The dispatcher applied a packet with this text (a relay of a request
+// sent from here ends that request's wait).
+void note_packet_applied(const char *text);
+// A run pass was replayed from the master's run packet: every request in
+// flight ends.
+void note_pass_replayed();
+// Counts the changes since start that the machine players of a client
+// should see: packets applied, passes replayed, requests that lapsed (the
+// requests in flight for a second end here).  A client runs its machine
+// players again only when this moved.
+int64_t client_changes();
+// Requests now in flight.
+int requests_in_flight();
+
+// ---- Setup stages and joining ----
 
 // The setup stages announced by the master to the other copies, and the
 // module it tells them to load (for now nothing is sent).
@@ -32,13 +119,6 @@ void broadcast_start_player_setup();
 void broadcast_players_assigned();
 void broadcast_game_module();
 
-struct a_player;
-
-// Stores the values into the main module's variant of the index, and on a
-// networked master sends them on (for now only stores them).
-void net_set_variant_value(int index, int first, int second, int third);
-// Sends the player to the other copies (for now nothing).
-void net_update_player(a_player *player);
 // Hosts the game given as host:port; 1 when this copy now hosts (for now 0).
 int host_the_game(const char *spec);
 // Joins the game at host:port: 1 when joined, 0 when the host did not
@@ -53,45 +133,101 @@ void add_remote_players();
 // Records that the side is shown on its player's copy (for now nothing).
 void init_remote_ui(a_side *side);
 
-// This copy's own player spec, null until the interface makes it.
-extern char *default_player_spec;
+// ---- The commands ----
+//
+// Each takes effect on every copy.  Where the operation has a result, the
+// command answers it on the master and 0 on a client.  A command whose
+// packet would be longer than a frame carries is refused in a networked
+// game (nothing changes, nothing is sent, a warning, result 0).
 
 struct a_goal;
+struct a_player;
 struct a_unit;
 
-// Commands that change the game on behalf of a player or a machine player.
-// Each takes effect on every copy of a networked game; until networked
-// play is built each is the plain call of its local operation, with the
-// same arguments and result.
-void net_set_unit_plan_type(a_side *side, a_unit *unit, int type);
-void net_set_unit_main_goal(a_side *side, a_unit *unit, a_goal *goal);
-void net_set_unit_reserve(a_side *side, a_unit *unit, int flag, int recursive);
-void net_set_unit_waiting_for_transport(a_side *side, a_unit *unit, int flag);
-void net_force_replan(a_unit *unit);
-// Always answers 0.
-int net_clear_task_outcome(a_side *side, a_unit *unit);
-void net_wake_unit(a_side *side, a_unit *unit, int wakeocc);
-void net_set_hit_unit_task(a_unit *unit, int x, int y, int u, int s);
-void net_push_hit_unit_task(a_unit *unit, int x, int y, int u, int s);
-void net_set_capture_task(a_unit *unit, int x, int y, int u, int s);
-void net_set_occupy_task(a_unit *unit, a_unit *transport);
-void net_push_occupy_task(a_unit *unit, a_unit *transport);
-void net_set_collect_task(a_unit *unit, int m, int x, int y);
-void net_set_move_to_task(a_unit *unit, int x, int y, int dist);
-void net_push_move_to_task(a_unit *unit, int x, int y, int dist);
-void net_set_build_task(a_unit *unit, int u, int run, int x, int y);
-void net_resume_build_task(a_unit *unit, a_unit *incomplete, int run, int x, int y);
-void net_push_develop_task(a_unit *unit, int u, int techgoal);
-void net_push_sentry_task(a_unit *unit, int n);
-void net_push_pickup_task(a_unit *unit, a_unit *occ);
-void net_set_side_research(a_side *side, int advance);
-void net_set_willing_to_draw(a_side *side, int flag);
-void net_set_willing_to_save(a_side *side, int flag);
+void net_set_variant_value(int index, int first, int second, int third);
+// Sends the player to the other copies; nothing changes here.  A player
+// whose texts hold one of ",/@+" is not sent.
+void net_update_player(a_player *player);
+void net_request_additional_side(const char *spec);
+void net_send_message(a_side *side, int32_t mask, const char *text);
+void net_resign_game(a_side *side, a_side *to_side);
+
+void net_set_side_emblemname(a_side *side, a_side *side2, const char *name);
+void net_finish_turn(a_side *side);
 void net_set_trust(a_side *side, a_side *side2, int val);
+void net_set_controlled_by(a_side *side, a_side *side2, int val);
+void net_set_autofinish(a_side *side, int value);
+void net_set_willing_to_save(a_side *side, int flag);
+void net_set_willing_to_draw(a_side *side, int flag);
+void net_set_side_ai(a_side *side, const char *name);
+void net_set_doctrine(a_side *side, const char *spec);
+void net_set_side_research(a_side *side, int advance);
 void net_set_side_startx(a_side *side, int x);
 void net_set_side_starty(a_side *side, int y);
-void net_resign_game(a_side *side, a_side *to_side);
-void net_send_message(a_side *side, int32_t mask, const char *text);
+void net_become_designer(a_side *side);
+void net_become_nondesigner(a_side *side);
+
+void net_set_unit_name(a_side *side, a_unit *unit, const char *name);
+void net_set_unit_plan_type(a_side *side, a_unit *unit, int type);
+void net_set_unit_asleep(a_side *side, a_unit *unit, int flag, int recursive);
+void net_set_unit_reserve(a_side *side, a_unit *unit, int flag, int recursive);
+// The goal is handed over: the unit's plan keeps it, or it is released.
+// Only a goal a packet carries whole (truth 1, at most four argument
+// letters) is accepted in a networked game.
+void net_set_unit_main_goal(a_side *side, a_unit *unit, a_goal *goal);
+void net_set_unit_waiting_for_transport(a_side *side, a_unit *unit, int flag);
+void net_set_unit_ai_control(a_side *side, a_unit *unit, int flag, int recursive);
+// Always answers 0.
+int net_clear_task_outcome(a_side *side, a_unit *unit);
+void net_force_replan(a_unit *unit);
+int net_disband_unit(a_side *side, a_unit *unit);
+void net_set_formation(a_unit *unit, a_unit *leader, int x, int y, int dist, int flex);
+void net_delay_unit(a_unit *unit, int flag);
+void net_wake_unit(a_side *side, a_unit *unit, int wakeocc);
+void net_wake_area(a_side *side, int x, int y, int radius, int wakeocc);
+int net_designer_teleport(a_unit *unit, int x, int y, a_unit *transport);
+int net_designer_change_side(a_unit *unit, a_side *side);
+// The unit by its id; a missing unit changes nothing and sends nothing.
+void net_toggle_user_at(int32_t id, int x, int y);
+
+// Actions: 0 for a missing unit, action state or acting unit; 1 while a
+// request for the unit is pending (busy) and on a client; otherwise the
+// prep function's result.  The unit is busy from then until it acts.
+int net_prep_move_action(a_unit *unit, a_unit *actor, int x, int y, int z);
+int net_prep_enter_action(a_unit *unit, a_unit *actor, a_unit *transport);
+int net_prep_attack_action(a_unit *unit, a_unit *actor, a_unit *defender, int n);
+int net_prep_overrun_action(a_unit *unit, a_unit *actor, int x, int y, int z, int n);
+int net_prep_fire_at_action(a_unit *unit, a_unit *actor, a_unit *target, int m);
+int net_prep_fire_into_action(a_unit *unit, a_unit *actor, int x, int y, int z, int m);
+int net_prep_capture_action(a_unit *unit, a_unit *actor, a_unit *target);
+int net_prep_detonate_action(a_unit *unit, a_unit *actor, int x, int y, int z);
+int net_prep_repair_action(a_unit *unit, a_unit *actor, a_unit *repaired);
+int net_prep_transfer_part_action(a_unit *unit, a_unit *actor, int amount, a_unit *receiver);
+int net_prep_change_type_action(a_unit *unit, a_unit *actor, int utype);
+int net_prep_change_side_action(a_unit *unit, a_unit *actor, a_side *side);
+int net_prep_alter_cell_action(a_unit *unit, a_unit *actor, int x, int y, int t);
+int net_prep_add_terrain_action(a_unit *unit, a_unit *actor, int x, int y, int dir, int t);
+int net_prep_remove_terrain_action(a_unit *unit, a_unit *actor, int x, int y, int dir, int t);
+
+// Tasks: the set forms make the task the whole agenda, the push forms put
+// it in front.
+void net_set_build_task(a_unit *unit, int u, int run, int x, int y);
+void net_resume_build_task(a_unit *unit, a_unit *incomplete, int run, int x, int y);
+void net_set_capture_task(a_unit *unit, int x, int y, int u, int s);
+void net_set_collect_task(a_unit *unit, int m, int x, int y);
+void net_set_hit_unit_task(a_unit *unit, int x, int y, int u, int s);
+void net_set_move_dir_task(a_unit *unit, int dir, int n);
+void net_set_move_to_task(a_unit *unit, int x, int y, int dist);
+void net_set_occupy_task(a_unit *unit, a_unit *transport);
+void net_set_resupply_task(a_unit *unit, int m);
+void net_set_sentry_task(a_unit *unit, int n);
+void net_push_develop_task(a_unit *unit, int u, int techgoal);
+void net_push_hit_unit_task(a_unit *unit, int x, int y, int u, int s);
+void net_push_move_to_task(a_unit *unit, int x, int y, int dist);
+void net_push_occupy_task(a_unit *unit, a_unit *transport);
+void net_push_pickup_task(a_unit *unit, a_unit *occ);
+void net_push_produce_task(a_unit *unit, int m, int n);
+void net_push_sentry_task(a_unit *unit, int n);
 
 // Not networked, as at process start.
 void reset_net();

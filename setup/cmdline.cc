@@ -529,7 +529,7 @@ void set_players_from_options()
     if (initially_no_ai)
         for (a_player *player = playerlist; player != nullptr; player = player->next)
             player->ai_type_name = nullptr;
-    if (network_role_of_this_copy() == ROLE_MASTER)
+    if (networked_game() && am_master())
         for (a_player *player = playerlist; player != nullptr; player = player->next)
             net_update_player(player);
 }

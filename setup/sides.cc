@@ -223,7 +223,7 @@ void make_trial_assignments()
         assignments[row++].side = side;
     if (indepside != nullptr && indepside->ingame && playerlist == nullptr)
         add_player();
-    if (numremotes > 0)
+    if (networked_game())
         add_remote_players();
     if (indepside != nullptr && numplayers == indepside->ingame)
         add_default_player();

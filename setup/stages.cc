@@ -3,14 +3,13 @@
 
 #include "gdl/module.h"
 #include "core/lisp.h"
-#include "core/hooks.h"
 #include "net/net.h"
 
 int current_stage = STAGE_NOT_STARTED;
 
 namespace {
 
-bool networked_master() { return network_role_of_this_copy() == ROLE_MASTER; }
+bool networked_master() { return networked_game() && am_master(); }
 
 }  // namespace
 

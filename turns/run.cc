@@ -441,7 +441,7 @@ void report_pass(int result, int actions, int maxactions, int other, int32_t ran
         if (other > 0)
             tprintf(line, sizeof line, ", %d other", other);
         debug_printf("%s\n", line);
-        if (numremotes > 0)
+        if (networked_game())
             debug_printf("run_game: Randstate started at %ld, is now %ld\n",
                          static_cast<long>(randstart), static_cast<long>(randstate));
     } else if (idle_passes >= 1000) {
@@ -550,7 +550,7 @@ int move_units_of_side(a_side *side, int budget)
     };
     int start = 0;
     int i = side->last_unit_index;
-    if (numremotes == 0 && i >= 0 && i < vec->numunits) {
+    if (!networked_game() && i >= 0 && i < vec->numunits) {
         a_unit *unit = vec->units[i].unit;
         if (unit != nullptr && unit == side->last_unit && side->last_unit_id == unit->id)
             start = i;

@@ -453,7 +453,7 @@ bool side_controls_unit(a_side *side, a_unit *unit)
         return true;
     // Debugging lets a player command anything, but only in a game that no
     // other copy runs in step with this one.
-    if ((Debug || DebugG || DebugM) && numremotes == 0)
+    if ((Debug || DebugG || DebugM) && !networked_game())
         return true;
     if (!side_controls_side(side, unit->side))
         return false;

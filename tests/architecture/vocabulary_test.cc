@@ -18,6 +18,7 @@
 #include "core/tables.h"
 #include "core/types.h"
 #include "gdl/read.h"
+#include "net/net.h"
 #include "plans/plan.h"
 #include "plans/task.h"
 #include "rules/actions.h"
@@ -104,6 +105,15 @@ int64_t keywords_out_of_place()
     for (int code = 232; code <= 244; ++code)
         n += !(strcmp(keyword_name(231), keyword_name(code)) < 0
                && strcmp(keyword_name(code), keyword_name(245)) < 0);
+    return n;
+}
+
+// Packet rows of one kind, and of those the rows whose value is a text.
+int64_t packet_rows(char kind, bool texts_only = false)
+{
+    int n = 0;
+    for (const a_packetdefn *row = packetdefns; row->key != nullptr; ++row)
+        n += row->kind == kind && (!texts_only || row->values == PACKET_TEXT);
     return n;
 }
 
@@ -195,6 +205,25 @@ const figure figures[] = {
     {"NUMTABLES", 266, [] { return NUMTABLES; }},
     {"global rows", 108, [] { return count_rows(vardefns); }},
     {"NUMGLOBALVARS", 108, [] { return NUMGLOBALVARS; }},
+    {"packet key rows", 60, [] {
+         int n = 0;
+         while (packetdefns[n].key != nullptr)
+             ++n;
+         return n;
+     }},
+    {"NUMPACKETKEYS", 60, [] { return NUMPACKETKEYS; }},
+    {"side packet keys", 23, [] { return packet_rows('S'); }},
+    {"side packet keys with a text", 10, [] { return packet_rows('S', true); }},
+    {"unit packet keys", 19, [] { return packet_rows('U'); }},
+    {"unit packet keys with a text", 1, [] { return packet_rows('U', true); }},
+    {"command packet names", 6, [] { return packet_rows('C'); }},
+    {"cell packet kinds", 12, [] { return packet_rows('W'); }},
+    {"packet numbers after the keys", 140, [] {
+         int64_t n = 0;
+         for (int i = 0; i < NUMPACKETKEYS; ++i)
+             n += packetdefns[i].values > 0 ? packetdefns[i].values : 0;
+         return n;
+     }},
 
     // Keywords: positions around the rows out of byte order.
     {"keyword signers", 231, [] { return keyword_code("signers"); }},
