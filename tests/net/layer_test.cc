@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <vector>
 
+#include "ai/mplayer.h"
 #include "core/timestuff.h"
 #include "tests/net/net_fixture.h"
 
@@ -382,6 +383,44 @@ TEST_F(InFlight, AHeldRequestChangesNothing)
     EXPECT_EQ(requests_in_flight(), 0);
     EXPECT_EQ(client_changes(), 0);
     EXPECT_EQ(machine_players_deciding, 0);
+}
+
+// The machine players of a client, run by the driver: a type whose turn
+// start asks twice for the same plan sends it once, and once more only
+// after the relay came back.
+constexpr int ASKER = 3;
+
+TEST_F(InFlight, TheDriverHoldsBackRequestsItAlreadySent)
+{
+    ASSERT_EQ(numaitypes, 2);
+    a_ai_op &op = aitypes[ASKER];
+    op = a_ai_op{};
+    op.name = "asker";
+    op.init_turn = [](a_side *side) {
+        for (int i = 0; i < 2; ++i)
+            net_set_unit_plan_type(side, U("digger"), 4);
+    };
+    numaitypes = ASKER;
+    a_side *ones = side_n(1);
+    ones->aitype = ASKER;
+    ones->ai = static_cast<a_ai *>(calloc(1, sizeof(a_strategy)));
+    ones->current_advance = -1;
+    local_ai_count = -1;
+    become(role::client);
+    auto turn = [] {
+        need_ai_init_turn = 1;
+        run_local_ai(0, 0);
+        EXPECT_EQ(machine_players_deciding, 0);
+    };
+    turn();
+    EXPECT_EQ(texts_sent(), strings{"U1 1 plan 4"});
+    turn();
+    EXPECT_EQ(texts_sent().size(), 1u);
+    note_packet_applied("U1 1 plan 4");
+    turn();
+    EXPECT_EQ(texts_sent(), (strings{"U1 1 plan 4", "U1 1 plan 4"}));
+    // Outside the driver the player's own commands all go.
+    EXPECT_EQ(requests(2), 2);
 }
 
 }  // namespace
