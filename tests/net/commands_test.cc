@@ -313,10 +313,10 @@ TEST_F(Commands, EveryCommandInTheThreeRoles)
 {
     for (const row &r : rows()) {
         SCOPED_TRACE(r.what);
-        const std::string applied = reference(r, r.local);
-        const std::string on_client = reference(r, r.client_local);
         fresh(r);
         const std::string before = game_state();
+        const std::string applied = reference(r, r.local);
+        const std::string on_client = r.client_local ? reference(r, r.client_local) : before;
         EXPECT_NE(before, applied) << "the plain operation changes nothing";
         for (role ro : {role::alone, role::master, role::client}) {
             SCOPED_TRACE(role_name(ro));
