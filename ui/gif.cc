@@ -39,6 +39,7 @@ struct gif_decoder {
 };
 
 gif_decoder dec;
+int first_code_size = 0;
 
 // One data sub-block into buf: its length, 0 for the empty block that ends
 // a sequence, -1 on a read error.
@@ -282,6 +283,8 @@ bool read_gif_image_data(int width, int height, bool interlaced, uint8_t *pixels
         return false;
     }
     init_lzw(size);
+    if (pixels != nullptr)
+        first_code_size = size;
     if (pixels == nullptr) {
         int v;
         while ((v = read_lzw_byte()) >= 0) {
@@ -393,6 +396,7 @@ bool decode_gif(int *width, int *height, uint8_t **pixels, uint8_t (*map)[3], in
                 return false;
             *width = w;
             *height = h;
+            first_code_size = 0;
             if (local) {
                 memcpy(map, dec.local_map, sizeof dec.local_map);
                 *count = local_count;
@@ -414,6 +418,7 @@ bool decode_gif(int *width, int *height, uint8_t **pixels, uint8_t (*map)[3], in
 int read_gif_file_image(a_file_image *fimg, FILE *fp)
 {
     memset(&dec, 0, sizeof dec);
+    first_code_size = 0;
     dec.fp = fp;
     int width = 0, height = 0, count = 0;
     uint8_t *pixels = nullptr;
@@ -470,4 +475,10 @@ int get_gif(a_file_image *fimg)
     return ok;
 }
 
-void reset_gif() { memset(&dec, 0, sizeof dec); }
+int last_gif_code_size() { return first_code_size; }
+
+void reset_gif()
+{
+    memset(&dec, 0, sizeof dec);
+    first_code_size = 0;
+}

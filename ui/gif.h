@@ -16,5 +16,9 @@ int get_gif(a_file_image *fimg);
 // Decodes an open file into the picture; 1 or 0.
 int read_gif_file_image(a_file_image *fimg, FILE *fp);
 
+// The LZW minimum code size of the first image of the last decode (0 when
+// none was read).
+int last_gif_code_size();
+
 // The decoder's tables as at process start.
 void reset_gif();
