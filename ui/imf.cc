@@ -412,15 +412,18 @@ a_image_family *get_generic_images(const char *name)
         return nullptr;
     if (imf->source_file == nullptr)
         return imf;
+    // The file is read again even when an earlier request read it: a
+    // family it does not define stays empty, and each request tries anew.
     a_image_file *src = imf->source_file;
-    for (a_library_path *lib = pelko_libs; lib != nullptr && !src->loaded; lib = lib->next) {
+    bool loaded = false;
+    for (a_library_path *lib = pelko_libs; lib != nullptr && !loaded; lib = lib->next) {
         std::string path = make_pathname(lib->path, src->name, nullptr);
-        if (load_imf_file(path.c_str(), nullptr))
+        if (load_imf_file(path.c_str(), nullptr)) {
             src->loaded = 1;
+            loaded = true;
+        }
     }
-    // Reading the file from a library directory recorded it under that
-    // path; the family's own record is the one flagged here.
-    if (!src->loaded)
+    if (!loaded)
         src->loaded = (int16_t)load_imf_file(src->name, nullptr);
     if (imf_interp_hook != nullptr)
         return imf_interp_hook(imf, nullptr, 0);
