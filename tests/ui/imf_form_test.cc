@@ -295,6 +295,32 @@ TEST_F(ImfFormTest, WriterText)
     EXPECT_EQ(written("k"), "(imf \"k\" ((8 1)\n  (mono \"a5\")))\n");
 }
 
+// What a front end did to an image: a colour table made from the palette,
+// pixels repacked for a colour key.  The writer gives the pixel size the
+// data were read at, and a 1x1 colour from its table.
+TEST_F(ImfFormTest, WriterAfterFrontEndData)
+{
+    read_forms("(imf \"k\" ((1 1) 255 128 0) ((8 1) (color (pixel-size 1) (palette (0 red) "
+               "(1 blue)) \"a5\") (mask \"f0\")))");
+    a_image_family *imf = find_imf("k");
+    for (a_image *img = imf->images; img != nullptr; img = img->next)
+        make_raw_palette(img);
+    a_image *img = get_img(imf, 8, 1);
+    make_raw_color_data(imf, img);
+    make_raw_mask_data(img, 0);
+    blacken_masked_area(imf, img, 0, 65535, 0);
+    ASSERT_EQ(img->pixel_size, 2);
+    EXPECT_EQ(written(imf), "(imf \"k\" ((1 1) 65280 32768 0))\n"
+                            "(imf \"k\" ((8 1)\n  (color (pixel-size 1) (palette (0 red) (1 blue))"
+                            "\n   \"a5\")\n  (mask \"f0\")))\n");
+    // Without the clause the bytes come from the pixels, at the size read.
+    img->color = lispnil;
+    std::string text = written(imf);
+    EXPECT_NE(text.find("(color (pixel-size 1) (palette (0 red) (1 blue))\n   \"a0\")"),
+              std::string::npos)
+        << text;
+}
+
 // Flags that two forms gave come back as the size list's third element
 // only; every form read again keeps what it read.
 TEST_F(ImfFormTest, FlagsOfTwoFormsComeBackAsOne)
