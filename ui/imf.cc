@@ -294,7 +294,8 @@ a_image *get_img(a_image_family *imf, int w, int h)
     a_image *img = new_image(w, h);
     img->next = *link;
     *link = img;
-    ++imf->image_count;
+    if (imf->image_count < INT16_MAX)
+        ++imf->image_count;
     return img;
 }
 
@@ -809,6 +810,7 @@ void copy_from_file_image(a_image *target, a_file_image *fimg, int64_t x0, int64
                           int max_w, int max_h)
 {
     int w = target->width, h = target->height;
+    target->pixel_size = 8;
     if (fresh_buffer(&target->color_pixels, (int64_t)w * h) == nullptr)
         return;
     uint8_t *mask = nullptr;
@@ -1242,10 +1244,13 @@ a_image *read_image_clause(a_image_family *imf, a_obj *size, a_obj *parts)
             }
             if (*slot != lispnil && !equal(*slot, data)) {
                 run_warning("Changing %s data in %dx%d image of \"%s\"", key, w, h, imf->name);
-                // What was decoded from the old data goes with it.
+                // What was decoded from the old data goes with it; a new
+                // file clause names its own picture.
                 if (decoded != nullptr) {
                     image_data_free(*decoded);
                     *decoded = nullptr;
+                } else {
+                    img->file_image = nullptr;
                 }
             }
             *slot = data;
