@@ -126,3 +126,10 @@ constexpr int max_world_circumference = 1 << 24;
 // more is refused with an init error before the first draw.  Set so that
 // the largest world allowed takes about a minute on an ordinary machine.
 constexpr int64_t max_fractal_terrain_work = 700 * (int64_t)1000 * 1000;
+
+// Most bytes that image data may take, all images together: the decoded
+// pixels and bitmaps of every image and subimage (derived ones included),
+// the pixels of every decoded picture and what a front end makes for an
+// image.  Data that would pass it is not made; the image is drawn as one
+// whose picture cannot be loaded.
+constexpr int64_t max_image_bytes = (int64_t)256 << 20;

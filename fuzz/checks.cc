@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@
 #include "gdl/write.h"
 #include "headless/frontend.h"
 #include "setup/init.h"
+#include "ui/gif.h"
+#include "ui/imf.h"
+#include "ui/ui.h"
 #include "world/score.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -378,6 +382,136 @@ std::string check_saved_game(const uint8_t *data, size_t size)
                         "fuzzed-save"))
         return "";
     return save_and_reload();
+}
+
+}  // namespace fuzz
+
+// Image families and GIF pictures
+// -------------------------------
+
+namespace fuzz {
+
+std::string check_gif(const uint8_t *data, size_t size)
+{
+    fresh_game();
+    if (size == 0)
+        return "";
+    std::string bytes(reinterpret_cast<const char *>(data), size);
+    FILE *fp = fmemopen(bytes.data(), bytes.size(), "rb");
+    if (fp == nullptr)
+        abort();
+    a_file_image fimg{};
+    int ok = read_gif_file_image(&fimg, fp);
+    fclose(fp);
+    std::string fault;
+    if (ok) {
+        int limit = 1 << last_gif_code_size();
+        if (fimg.width < 1 || fimg.width > max_gif_side || fimg.height < 1 ||
+            fimg.height > max_gif_side)
+            fault = "picture of " + std::to_string(fimg.width) + "x" +
+                    std::to_string(fimg.height) + " decoded";
+        else if (fimg.pixels == nullptr || fimg.color_table == nullptr)
+            fault = "picture decoded without pixels or colours";
+        else if (fimg.transparent_count < 1 || fimg.transparent_count > 12)
+            fault = "key of " + std::to_string(fimg.transparent_count) + " transparent colours";
+        for (int64_t i = 0; fault.empty() && i < (int64_t)fimg.width * fimg.height; ++i)
+            if (fimg.pixels[i] >= limit)
+                fault = "pixel value " + std::to_string(fimg.pixels[i]) + " with codes of " +
+                        std::to_string(last_gif_code_size()) + " bits";
+    }
+    image_data_free(fimg.pixels);
+    release_color_table(fimg.color_table);
+    return fault;
+}
+
+namespace {
+
+// Most data bytes the images of one input may describe before the round
+// trip is left out: writing them is what takes the time.
+constexpr int64_t max_round_trip_image_bytes = (int64_t)2 << 20;
+
+// Reads the image-family forms of a text on a fresh game; other forms are
+// passed over.
+void read_imf_forms(const std::string &text)
+{
+    fresh_game();
+    FILE *fp = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+    if (fp == nullptr)
+        return;
+    int start = 1, end = 1;
+    for (;;) {
+        a_obj *form = read_form(fp, &start, &end);
+        if (form == lispeof)
+            break;
+        if (consp(form) && symbolp(car(form)) && strcmp(c_string(car(form)), "imf") == 0)
+            interp_imf(form);
+    }
+    fclose(fp);
+}
+
+int64_t image_data_described()
+{
+    int64_t total = 0;
+    for (int i = 0; i < numimages; ++i)
+        for (a_image *img = images[i]->images; img != nullptr; img = img->next)
+            total += ((int64_t)img->actual_w * 8 + 7) / 8 * img->actual_h +
+                     2 * (((int64_t)img->width + 7) / 8 * img->height);
+    return total;
+}
+
+std::string written_families()
+{
+    char *buf = nullptr;
+    size_t size = 0;
+    FILE *fp = open_memstream(&buf, &size);
+    if (fp == nullptr)
+        abort();
+    for (int i = 0; i < numimages; ++i)
+        write_imf(fp, images[i]);
+    fclose(fp);
+    std::string out(buf, size);
+    free(buf);
+    return out;
+}
+
+}  // namespace
+
+std::string check_imf(const uint8_t *data, size_t size)
+{
+    std::string text = as_text(data, size);
+    read_imf_forms(text);
+    // W2 may differ from W1: flags that two forms gave come back as the
+    // size list's third element only.  From W2 on the text stays the same.
+    if (image_data_described() <= max_round_trip_image_bytes) {
+        std::string w1 = written_families();
+        read_imf_forms(w1);
+        std::string w2 = written_families();
+        read_imf_forms(w2);
+        std::string w3 = written_families();
+        if (w3 != w2)
+            return "families written again differ\n--- W2 ---\n" + w2.substr(0, 4000) +
+                   "\n--- W3 ---\n" + w3.substr(0, 4000);
+    }
+    fresh_game();
+    if (size == 0)
+        return "";
+    std::string bytes(reinterpret_cast<const char *>(data), size);
+    FILE *fp = fmemopen(bytes.data(), bytes.size(), "r");
+    if (fp == nullptr)
+        abort();
+    load_image_families(fp, 0, nullptr);
+    fclose(fp);
+    if (numimages > max_image_families)
+        return std::to_string(numimages) + " image families";
+    for (int i = 0; i < numimages; ++i)
+        if (!valid_imf_name(images[i]->name))
+            return std::string("family named \"") + images[i]->name + "\"";
+    if (imf_files_opened != 0)
+        return "the index opened a family file";
+    for (a_image_file *f = image_files; f != nullptr; f = f->next)
+        if (f->loaded)
+            return std::string("family file ") + f->name + " counted as read";
+    return "";
 }
 
 }  // namespace fuzz

@@ -46,6 +46,17 @@ std::string check_cmdline(const uint8_t *data, size_t size);
 // larger than the target's bounds are set up but not played.
 std::string check_play(const uint8_t *data, size_t size);
 
+// The input as a GIF file read from memory.  A picture decoded must lie
+// within the reader's size limits, with every pixel value below 2 to the
+// power of its minimum code size and a key of 1 to 12 transparent colours.
+std::string check_gif(const uint8_t *data, size_t size);
+
+// The input read as forms, its image-family forms interpreted, every
+// family written (W1), read on a fresh game and written again (W2), and
+// once more (W3): W3 must equal W2.  Then the input read as an imf.dir
+// index: at most 2048 families, every name valid, no family file opened.
+std::string check_imf(const uint8_t *data, size_t size);
+
 // The whole of a file, or "" when it cannot be read.
 std::string read_file(const char *path);
 

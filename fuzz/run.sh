@@ -18,7 +18,17 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 export PELKO_FUZZ_RESTART_MB=${PELKO_FUZZ_RESTART_MB:-1536}
 dir="$(pwd)/build-fuzz"
-targets=${PELKO_FUZZ_TARGETS:-"read_form layer_rows module saved_game cmdline play"}
+targets=${PELKO_FUZZ_TARGETS:-"read_form layer_rows module saved_game cmdline play gif imf"}
+
+# The longest input each target reads (the bound in its source); 1 MiB
+# unless listed here.
+max_len_of() {
+  case $1 in
+    gif) echo 262144 ;;
+    imf) echo 65536 ;;
+    *) echo 1048576 ;;
+  esac
+}
 
 cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DPELKO_FUZZ=ON \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -43,7 +53,7 @@ fuzz_one() {
   while :; do
     left=$(( end - $(date +%s) ))
     [ "$left" -gt 0 ] || break
-    "$dir/fuzz_$t" -max_len=1048576 -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \
+    "$dir/fuzz_$t" -max_len="$(max_len_of "$t")" -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \
         -max_total_time="$left" -print_final_stats=1 \
         -artifact_prefix="$dir/artifacts/$t/" \
         "$dir/corpus/$t" "$(pwd)/fuzz/corpus/$t" >"$dir/artifacts/$t/log" 2>&1 || {

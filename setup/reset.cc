@@ -53,6 +53,8 @@
 #include "turns/upkeep.h"
 #include "turns/season.h"
 #include "turns/weather.h"
+#include "ui/gif.h"
+#include "ui/imf.h"
 #include "ui/ui.h"
 #include "world/history.h"
 #include "world/score.h"
@@ -117,6 +119,8 @@ const a_reset_row reset_table[] = {
     {"independents' player", reset_iplayer},
     {"machine players", reset_ai_driver},
     {"ui", reset_ui},
+    {"image families", reset_imf},
+    {"gif reader", reset_gif},
     {"units", reset_units},
     {"unit death", reset_unit_death},
     {"scores", reset_scores},

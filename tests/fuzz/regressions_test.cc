@@ -35,6 +35,8 @@ const target_row targets[] = {
     {"saved_game", fuzz::check_saved_game},
     {"cmdline", fuzz::check_cmdline},
     {"play", fuzz::check_play},
+    {"gif", fuzz::check_gif},
+    {"imf", fuzz::check_imf},
 };
 
 // The files of one directory, in name order.

@@ -1,0 +1,29 @@
+// Fuzz target of the GIF reader: the input is a picture file read from
+// memory; what decodes must lie within the reader's limits.  The check
+// itself is in checks.cc.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/checks.h"
+#include "fuzz/harness.h"
+
+namespace {
+
+// Longest input read; fuzz/run.sh gives the same bound.
+constexpr size_t max_gif_input = (size_t)256 << 10;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    fuzz::start(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > max_gif_input)
+        return -1;
+    fuzz::before_input();
+    return fuzz::report(fuzz::check_gif(data, size));
+}
