@@ -13,6 +13,7 @@
 #include "gdl/read.h"
 #include "headless/frontend.h"
 #include "net/net.h"
+#include "tests/gdl/module_support.h"
 #include "tests/support/engine.h"
 #include "tests/support/world_build.h"
 #include "text/nlang.h"
@@ -389,6 +390,36 @@ TEST_F(HandleTest, MissingImages)
     EXPECT_EQ(missing_images(buf, sizeof buf), 1);
     EXPECT_EQ(std::string(buf).size(), 254u);
     EXPECT_EQ(std::string(buf).substr(0, 18), " 1 unit images - n");
+}
+
+}  // namespace
+
+namespace {
+
+// Unit phrases as a module shapes them with "description-format".
+TEST(ModulePhrases, DescriptionFormatsFromAModule)
+{
+    modtest::load_checked_module("phrases");
+    EXPECT_EQ(pelko_test::report_texts(), std::vector<std::string>{});
+    a_side *rome = side_n(1), *gauls = side_n(2), *caesar = side_n(3);
+    a_unit *brutus = nullptr, *scout = nullptr, *odd = nullptr;
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
+        a_unit *&slot = unit->side == rome ? brutus : unit->side == gauls ? scout : odd;
+        slot = unit;
+    }
+    ASSERT_NE(brutus, nullptr);
+    ASSERT_NE(scout, nullptr);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_STREQ(unit_handle(rome, brutus), "your soldier Brutus");
+    EXPECT_STREQ(unit_handle(gauls, brutus), "the Roman soldier Brutus");
+    EXPECT_STREQ(unit_handle(rome, scout), "<anon> of the Gaul at 2,2, scout, Gauls/Gaul");
+    EXPECT_STREQ(unit_handle(gauls, scout), "<anon> of your at 2,2, scout, Gauls/Gaul");
+    EXPECT_STREQ(unit_handle(rome, odd), "odd ??description-format????description-format??");
+    EXPECT_STREQ(short_side_title(gauls), "the Gauls");
+    EXPECT_STREQ(short_side_title(caesar), "the Caesar's side");
+    odd->type = brutus->type;
+    EXPECT_STREQ(unit_handle(rome, odd), "Caesar's soldier");
+    reset_engine();
 }
 
 }  // namespace
