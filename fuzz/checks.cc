@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/generic.h"
 #include "core/lisp.h"
 #include "core/util.h"
 #include "fuzz/harness.h"
@@ -19,6 +20,7 @@
 #include "gdl/write.h"
 #include "headless/frontend.h"
 #include "setup/init.h"
+#include "text/nlang.h"
 #include "ui/gif.h"
 #include "ui/imf.h"
 #include "ui/ui.h"
@@ -350,11 +352,37 @@ bool play_a_little()
 
 }  // namespace
 
+namespace {
+
+// The calendar of the game read, as its date lines would use it: the date
+// texts of the first turns and of the last, and the turns between the
+// bounds of a random date.  A date text fits its 254 characters.  A
+// calendar of no known form ends it as it would end the game.
+std::string check_dates()
+{
+    try {
+        for (int turn : {0, 1, 2, INT32_MAX}) {
+            size_t length = strlen(absolute_date_string(turn));
+            if (length > 254)
+                return "the date text of turn " + std::to_string(turn) + " has "
+                       + std::to_string(length) + " characters";
+        }
+        turns_between(g_initial_date_min(), g_initial_date_max());
+    } catch (const headless::init_error_end &) {
+    }
+    return "";
+}
+
+}  // namespace
+
 std::string check_module(const uint8_t *data, size_t size)
 {
     fresh_game();
     if (!read_as_module(as_text(data, size), "fuzzed") || !play_a_little())
         return "";
+    std::string fault = check_dates();
+    if (!fault.empty())
+        return fault;
     return save_and_reload();
 }
 

@@ -131,6 +131,7 @@ const a_reset_row reset_table[] = {
     {"sides", reset_side},
     {"unit lookups", reset_unit_lookups},
     {"text", reset_text},
+    {"calendar", reset_calendar},
     {"paint", reset_paint},
     {"world", reset_world},
     {"command line", reset_cmdline},

@@ -280,7 +280,8 @@ int make_random_date(int, int)
         || last == nullptr || last[0] == '\0')
         return 0;
     set_initial_date(first);
-    int n = turns_between(first, last);
+    // Bounds given in reverse count back; the date is then the first bound.
+    int n = std::max(turns_between(first, last), 0);
     int r = xrandom(n);
     set_initial_date(absolute_date_string(r + 1));
     return 1;

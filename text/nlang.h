@@ -4,6 +4,7 @@
 // at once.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,19 +16,76 @@ struct a_unit;
 struct a_task;
 struct a_obj;
 struct a_histevent;
+struct a_pastunit;
+struct a_player;
+struct a_scorekeeper;
 
-// Formats a message (cut at BUFSIZE - 1 characters), capitalises its first
-// letter and shows it to the side when the side has an active display.
+// Notices.  A notice is formatted (cut at 254 characters), its first letter
+// made upper case, and shown to the side when the side has an active
+// display; the first notice a side gets in a turn above 0 comes after a
+// date line, the turn's date and ":".  Nothing is composed for a side
+// without an active display.
 void notify(a_side *side, const char *format, ...) PRINTF_LIKE(2, 3);
-// The same for every side with an active display.
+void vnotify(a_side *side, const char *format, va_list args) PRINTF_LIKE(2, 0);
+// The same for every side with an active display, formatted anew for each.
 void notify_all(const char *format, ...) PRINTF_LIKE(1, 2);
+// Tells every other side that side gives up, and to whom it donates
+// everything when to_side is not null.  Draws one xrandom(257) per other
+// side, shown to it or not.
+void notify_all_of_resignation(a_side *side, a_side *to_side);
+// The text of the last date line sent ("" before the first).
+const char *last_date_line();
 
+// Sides.  Texts answered as const char * are the side's own or lie in this
+// folder's title buffer, which the next title overwrites.
+// The side's name, else its adjective, plural noun or noun, else "".
+const char *side_name(a_side *side);
+// The side's adjective, else its noun, plural noun or name, else "".
+const char *side_adjective(a_side *side);
+// A short title for sentences: the name, else "the" and the plural noun (or
+// the noun's plural), else "the" and the adjective and "side", else " - ".
+const char *short_side_title(a_side *side);
+// The same with word put before the name or noun ("the wimpy Romans").
+const char *short_side_title_with_adjective(a_side *side, const char *word);
+// 1 when short_side_title's title is plural.
+int short_side_title_plural_p(a_side *side);
+// The side's shortest title: its name, adjective, noun or plural noun, else
+// "(#n)" with its number written into buf of size bytes.
+const char *shortest_side_title(a_side *side, char *buf, size_t size);
+// The short titles of the sides in the mask, separated by ", " ("all" for
+// every side but the independents, or a negative mask), into buf of size
+// bytes; answers buf.
+char *sidemask_desc(char *buf, size_t size, int32_t mask);
+// The keeper's title (or "Score" and its id) and the side's score by it,
+// into buf of size bytes; answers buf.
+char *side_score_desc(char *buf, size_t size, a_side *side, a_scorekeeper *keeper);
+
+// Players, into buf of size bytes; both answer buf.  "You" stands for a
+// player of this copy.
+char *long_player_title(char *buf, size_t size, a_player *player, const char *display_name);
+char *simple_player_title(char *buf, size_t size, a_player *player);
+
+// Units.  The four handles share one buffer, which the next of them
+// overwrites; a caller that needs two at once copies the first.
+// 1 when a self unit of type u is called its side's capital (it hardly
+// moves, or is advanced), 0 when it is called its leader.
+bool self_unit_is_capital(int u);
 // The unit as the side sees it: "your" or the owner's adjective, then the
-// name, or the serial number and the type.
+// name, or the serial number and the type ("dead #id" once dead).
 const char *unit_handle(a_side *side, a_unit *unit);
+// The same as though the unit belonged to apparent; a type's
+// "description-format" shapes it.
+const char *apparent_unit_handle(a_side *side, a_unit *unit, a_side *apparent);
 // The unit's name, else its serial number with an ordinal suffix and its
-// type.
+// short name or type.
 const char *short_unit_handle(a_unit *unit);
+// The owner's adjective, then the type and the name or number.
+const char *medium_long_unit_handle(a_unit *unit);
+// The unit's name, else its number with an ordinal suffix, else "", into
+// buf of size bytes; answers buf.
+char *name_or_number(a_unit *unit, char *buf, size_t size);
+// A unit of the past as the side sees it, in a buffer of its own.
+const char *past_unit_handle(a_side *side, a_pastunit *past);
 // The cell (x, y) as a place the unit goes to or stands at, as the side
 // sees it, into buf of size bytes.
 void destination_desc(char *buf, size_t size, a_side *side, a_unit *unit, int x, int y,
@@ -36,36 +94,35 @@ void destination_desc(char *buf, size_t size, a_side *side, a_unit *unit, int x,
 // The names of the six hex directions, NE first, clockwise.
 extern const char *const dirnames[6];
 
-// The side's name, else its adjective, plural noun or noun, else "".
-const char *side_name(a_side *side);
-// The side's adjective, else its noun, plural noun or name, else "".
-const char *side_adjective(a_side *side);
-// A short title for sentences: the name, else "the" and the plural noun,
-// noun or adjective.
-const char *short_side_title(a_side *side);
-// 1 when short_side_title's title is plural.
-int short_side_title_plural_p(a_side *side);
-// The short titles of the sides in the mask, separated by commas ("all" for
-// every side), into buf of size bytes; answers buf.
-char *sidemask_desc(char *buf, size_t size, int32_t mask);
-// Turns every lower-case letter of the caller's own text into upper case.
-char *all_capitals(char *buf);
-// The noun's plural in a buffer the next call overwrites.
-const char *plural_form(const char *noun);
-// The task in words, into buf of size bytes.
-void task_desc(char *buf, size_t size, a_side *side, a_unit *unit, a_task *task);
+// Small texts.
 // The ordinal suffix of n: "st", "nd", "rd" or "th".
 const char *ordinal_suffix(int n);
-// The calendar date of the turn, in a buffer the next call overwrites.
+// The noun's plural in a buffer the next call overwrites.
+const char *plural_form(const char *noun);
+// Turns the first letter of the caller's own text into upper case.
+char *capitalize(char *buf);
+// Turns every lower-case letter of the caller's own text into upper case.
+char *all_capitals(char *buf);
+// A table value as dice ("2d6+1") or as a number, into buf of size bytes.
+void dice_desc(char *buf, size_t size, int value);
+// Counts an image of kind (0 unit, 2 terrain, 3 emblem; 1 is counted but
+// not summarised) that was not found, and lists its name.
+void record_missing_image(int kind, const char *name);
+// 0 when no image was missing; else the summary into buf of size bytes
+// (it starts with a blank) and 1.
+int missing_images(char *buf, size_t size);
+// The task in words, into buf of size bytes.
+void task_desc(char *buf, size_t size, a_side *side, a_unit *unit, a_task *task);
+
+// Calendar and dates.  The calendar is read from the game's "calendar" and
+// "initial-date" on first use and kept for the run.
+// The date text of the turn, in a buffer the next call overwrites.
 const char *absolute_date_string(int turn);
-// Makes the date the game's first turn.
+// Makes the date the game's first turn and keeps it as "initial-date".
 void set_initial_date(const char *date);
-// The number of turns from the first date to the second (0 when the
-// second is not later).
+// The number of turns from the first date to the second (negative when the
+// second is earlier).
 int turns_between(const char *date1, const char *date2);
-// The side's shortest title (name, adjective, noun or plural noun, else
-// "(#%d)" with its number) into buf of size bytes; answers buf.
-const char *shortest_side_title(a_side *side, char *buf, size_t size);
 
 // The event type whose name is the symbol's name, or -1.
 int find_event_type(a_obj *symbol);
@@ -89,10 +146,7 @@ void write_combat_results(FILE *fp, a_side *side);
 // "retreat", "detonate", "escape" and the like.
 void report_combat(a_unit *unit, a_unit *other, const char *kind);
 
-// Tells every side that side resigned, to to_side when not null.
-void notify_all_of_resignation(a_side *side, a_side *to_side);
-
-// Makes the text generators ready at start-up (for now nothing).
+// Makes the text generators ready at start-up.
 void init_nlang();
 // Makes the help nodes at start-up (for now nothing).
 void init_help();
@@ -101,5 +155,8 @@ void create_game_help_nodes();
 // Tells every side with a display how to get help (for now nothing).
 void notify_instructions();
 
-// The phrase buffers as at process start.
+// The phrase, notice and date-line buffers and the missing images as at
+// process start.
 void reset_text();
+// The calendar as at process start: not yet read.
+void reset_calendar();

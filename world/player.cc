@@ -82,8 +82,7 @@ const char *side_desig(a_side *side)
     if (side->self_unit != nullptr) {
         a_unit *unit = find_unit_dead_or_alive(side->self_unit->id);
         if (unit != nullptr && in_play(unit)) {
-            bool capital = u_speed(unit->type) < 1 || u_advanced(unit->type);
-            tprintf(buf, size, capital ? " (capital %s %s)" : " (leader %s %s)",
+            tprintf(buf, size, self_unit_is_capital(unit->type) ? " (capital %s %s)" : " (leader %s %s)",
                     side->ingame ? "is" : "was", short_unit_handle(unit));
         }
     }

@@ -114,7 +114,7 @@ struct a_side {
     int16_t init_center_x;
     int16_t init_center_y;
     a_obj *instructions;
-    int16_t last_notice_turn;
+    int32_t last_notice_turn;  // the turn of the last date line sent
     int16_t *gain_counts;      // type * 4 + gain reason
     int16_t *loss_counts;      // type * 7 + loss reason
     int32_t **attack_stats;    // per attacker type: null or per defender type

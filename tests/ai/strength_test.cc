@@ -170,8 +170,11 @@ TEST_F(StrengthTest, ResignationIsConsideredFromTurnTen)
         set_g_turn(c.turn);
         numdesigners = c.designers;
         const uint64_t before = random_draws;
+        const bool was_in = first->ingame != 0;
         review_trust_and_resignation(first);
-        EXPECT_EQ(random_draws - before, c.draws) << c.turn << " " << c.designers;
+        // A resignation is announced with one draw per other side.
+        const uint64_t announced = was_in && first->ingame == 0 ? numtotsides - 1 : 0;
+        EXPECT_EQ(random_draws - before, c.draws + announced) << c.turn << " " << c.designers;
     }
     numdesigners = 0;
     // Machine players that may not resign never draw for it.
@@ -211,7 +214,7 @@ TEST_F(StrengthTest, ResignationAndDrawTakeEffect)
          {"Your AI mplayer recommends being willing to draw.",
           "Your AI mplayer recommends resignation"}},
         {"display, the machine may resign", true, true, false, 1, true,
-         {"$ is willing to declare the game a draw.", "Your AI resigns!", "$ resigns."}},
+         {"$ is willing to declare the game a draw.", "Your AI resigns!"}},
         {"balance even again", false, false, true, 0, false, {}},
         {"balance even again, display", true, false, true, 1, false,
          {"Your AI mplayer recommends not being willing to draw."}},
@@ -246,11 +249,16 @@ TEST_F(StrengthTest, ResignationAndDrawTakeEffect)
                 text = std::string(side_name(reds)) + text.substr(1);
             want.push_back(text);
         }
-        EXPECT_EQ(pelko_test::notice_texts_of(reds), want);
+        EXPECT_EQ(pelko_test::undated_notice_texts_of(reds), want);
         // The other side hears of a resignation only.
-        const std::vector<std::string> others = pelko_test::notice_texts_of(blues);
-        const std::string resigns = std::string(side_name(reds)) + " resigns.";
-        EXPECT_EQ(std::count(others.begin(), others.end(), resigns), c.resigned ? 1 : 0);
+        const std::vector<std::string> others = pelko_test::undated_notice_texts_of(blues);
+        int resigns = 0;
+        for (const char *word : {"wimpy", "cowardly"}) {
+            std::string title = short_side_title_with_adjective(reds, word);
+            std::string text = capitalize(title.data()) + std::string(" is giving up!");
+            resigns += static_cast<int>(std::count(others.begin(), others.end(), text));
+        }
+        EXPECT_EQ(resigns, c.resigned ? 1 : 0);
     }
 }
 
@@ -273,13 +281,11 @@ TEST_F(StrengthTest, ResignationGivesTheAssetsToTheAlly)
     EXPECT_EQ(first->ingame, 0);
     EXPECT_EQ(first->willingtodraw, 1);
     EXPECT_EQ(made.front()->side, second);
-    EXPECT_EQ(pelko_test::notice_texts_of(first),
+    EXPECT_EQ(pelko_test::undated_notice_texts_of(first),
               (std::vector<std::string>{
                   std::string(side_name(first)) + " is willing to declare the game a draw.",
                   std::string("Your AI resigns, giving its assets to ") + short_side_title(second)
-                      + "!",
-                  std::string(side_name(first)) + " resigns in favour of " + side_name(second)
-                      + "."}));
+                      + "!"}));
 }
 
 TEST_F(StrengthTest, SavedFormAndRestore)

@@ -232,7 +232,7 @@ TEST_F(Executor, PassedActionRunsTheStepsInOrder)
     headless::clear();
     unit->act->acp = 4;
     EXPECT_EQ(run(unit, action), 45);
-    EXPECT_EQ(notice_texts(), std::vector<std::string>{"Disbanding your 0th soldier."});
+    EXPECT_EQ(notice_texts(), std::vector<std::string>{"Disbanding your soldier."});
     EXPECT_EQ(headless::notices()[0].side, sides[1]);
     EXPECT_EQ(probe.notices_at_do, 1u);
     EXPECT_EQ(probe.calls_at_do, 2u);
@@ -280,7 +280,7 @@ TEST_F(Executor, NoticeBeforeMovieBeforeTheAction)
     set_g_action_movies(form("((disband \"Thud.\"))"));
     a_unit *unit = place(SOLDIER, sides[1]);
     EXPECT_EQ(run(unit, make_action(ACTION_DISBAND)), 45);
-    std::vector<std::string> expected = {"Disbanding your 0th soldier.", "Thud."};
+    std::vector<std::string> expected = {"Disbanding your soldier.", "Thud."};
     EXPECT_EQ(notice_texts(), expected);
     EXPECT_EQ(probe.notices_at_do, 2u);
     // Empty lists show nothing.

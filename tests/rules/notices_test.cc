@@ -105,8 +105,8 @@ TEST_F(Notices, ComposedTextsAndPlaceholders)
         std::string text;
     } cases[] = {
         {"((attack (\"By \" unit \" on \" actee \".\")))", OTHER,
-         "By your 0th soldier on the 0th light scout."},
-        {"((attack (unit \" alone, \" actee)))", SELF, "Your 0th soldier alone, your 0th soldier"},
+         "By your soldier on the  light scout."},
+        {"((attack (unit \" alone, \" actee)))", SELF, "Your soldier alone, your soldier"},
         {"((attack (\"On [\" actee \"]\")))", GONE, "On []"},
         {"((attack (\"n=\" 3 \",\" -12)))", SELF, "N=3,-12"},
         {"((attack (\"x\" foo \"y\")))", SELF, "X ??foo?? y"},
@@ -125,7 +125,7 @@ TEST_F(Notices, ComposedTextsAndPlaceholders)
     }
     // The composition itself, before the notice capitalises it.
     EXPECT_EQ(format_action_notice(form("(unit \" and \" actee)"), sides[2], soldier, scout),
-              "the 0th soldier and your 0th light scout");
+              "the  soldier and your light scout");
     EXPECT_EQ(format_action_notice(form("(actee)"), sides[1], soldier, nullptr), "");
 }
 

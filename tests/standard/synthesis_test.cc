@@ -27,6 +27,7 @@
 #include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
+#include "text/nlang.h"
 #include "turns/run.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -46,11 +47,11 @@ struct World {
 // The five worlds: 60 x 30 with two and four sides, 80 x 40 with four,
 // 120 x 60 with six, and 90 x 45 wrapping with five.
 const World worlds[] = {
-    {"60x30", 2, 1, 0x0fff768c84706627ull},
-    {"60x30", 4, 2, 0x4099c59759b74b15ull},
-    {"80x40", 4, 1, 0x803e81b3a36b7f51ull},
-    {"120x60", 6, 1, 0xa717fbe9e388ab81ull},
-    {"90x45W90", 5, 1, 0x188b5ce9f92a31a7ull},
+    {"60x30", 2, 1, 0xa84e04eb3872dc7cull},
+    {"60x30", 4, 2, 0xf4060a4f0030fed8ull},
+    {"80x40", 4, 1, 0x25725cdc84bfee39ull},
+    {"120x60", 6, 1, 0xa731513b02b74279ull},
+    {"90x45W90", 5, 1, 0x3162529cb7807f2aull},
 };
 
 // Runs the start-up of the standard game on the world, with machine
@@ -156,8 +157,8 @@ void check_warnings_and_methods()
                        + " " + std::to_string(c_number(car(cddr(entry)))));
     }
     // Every method ran once; only the initial materials found nothing to
-    // do, there being no stocks in the ground.  The random date is set
-    // (its years are checked once the calendar reads dates).
+    // do, there being no stocks in the ground.  The random date is a month
+    // of 1950 to 1954.
     const std::vector<std::string> expected = {
         "make-fractal-percentile-terrain 1 1", "make-rivers 1 1",
         "make-countries 1 1",                  "make-independent-units 1 1",
@@ -165,6 +166,13 @@ void check_warnings_and_methods()
         "name-geographical-features 1 1",      "make-roads 1 1",
         "make-weather 1 1",                    "make-random-date 1 1"};
     EXPECT_EQ(done, expected);
+    const std::string date = g_initial_date();
+    EXPECT_EQ(date.size(), 8u) << date;
+    EXPECT_GE(date.substr(4), "1950") << date;
+    EXPECT_LE(date.substr(4), "1954") << date;
+    EXPECT_EQ(turns_between("Jan 1950", date.c_str()) + turns_between(date.c_str(), "Dec 1954"),
+              59)
+        << date;
 }
 
 void check_terrain()

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,6 +19,7 @@
 #include "core/types.h"
 #include "core/util.h"
 #include "headless/frontend.h"
+#include "text/nlang.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
@@ -132,6 +134,48 @@ inline std::vector<std::string> notice_texts_of(const a_side *side)
 {
     std::vector<std::string> out;
     for (const auto &n : headless::notices())
+        if (n.side == side)
+            out.push_back(n.text);
+    return out;
+}
+
+// Whether the notice is a date line: the date of one of the turns the side
+// has been sent a date line for, or of a later one up to now, and ":".
+inline bool is_date_line(const headless::Notice &n)
+{
+    if (n.text.empty() || n.text.back() != ':' || n.side == nullptr)
+        return false;
+    int32_t last = std::max<int32_t>(n.side->last_notice_turn, g_turn());
+    for (int32_t turn = last; turn >= 1; --turn)
+        if (n.text == std::string(absolute_date_string(turn)) + ":")
+            return true;
+    return false;
+}
+
+// The notices the front end recorded, in order, date lines left out; for
+// tests about what the notices say rather than when they came.
+inline std::vector<headless::Notice> undated_notices()
+{
+    std::vector<headless::Notice> out;
+    for (const auto &n : headless::notices())
+        if (!is_date_line(n))
+            out.push_back(n);
+    return out;
+}
+
+// notice_texts and notice_texts_of with the date lines left out.
+inline std::vector<std::string> undated_notice_texts()
+{
+    std::vector<std::string> out;
+    for (const auto &n : undated_notices())
+        out.push_back(n.text);
+    return out;
+}
+
+inline std::vector<std::string> undated_notice_texts_of(const a_side *side)
+{
+    std::vector<std::string> out;
+    for (const auto &n : undated_notices())
         if (n.side == side)
             out.push_back(n.text);
     return out;

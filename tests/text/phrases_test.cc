@@ -87,11 +87,12 @@ TEST_F(PhraseTest, NamesAndTitlesOfSides)
     } cases[] = {
         {"Blues", "Blue", "Blues", "blue", "Blues", "blue", "Blues", 0},
         {nullptr, "Blue", "Blues", "blue", "blue", "blue", "the Blues", 1},
-        {"", "Blue", "", "", "Blue", "Blue", "the Blue", 0},
+        {"", "Blue", "", "", "", "", "", 0},
         {nullptr, nullptr, "Blues", nullptr, "Blues", "Blues", "the Blues", 1},
         {"Blues", nullptr, nullptr, nullptr, "Blues", "Blues", "Blues", 0},
-        {nullptr, nullptr, nullptr, "blue", "blue", "blue", "the blue", 0},
-        {nullptr, nullptr, nullptr, nullptr, "", "", "", 0},
+        {nullptr, nullptr, nullptr, "blue", "blue", "blue", "the blue side", 0},
+        {nullptr, "Blue", nullptr, nullptr, "Blue", "Blue", "the Blues", 1},
+        {nullptr, nullptr, nullptr, nullptr, "", "", " - ", 0},
     };
     a_side *side = sides[1];
     for (const Case &c : cases) {
@@ -121,9 +122,10 @@ TEST_F(PhraseTest, SideMasks)
         {0x1f, "all"},
         {0x0f, "all"},
         {0x02, "Blues"},
-        {0x0c, "the Reds,Greens"},
-        {0x03, "Independents,Blues"},
-        {0x30, ""},
+        {0x0e, "all"},
+        {0x0c, "the Reds, Greens"},
+        {0x03, "Independents, Blues"},
+        {0x30, "all"},
         {0, ""},
     };
     char buf[BUFSIZE + 1];
@@ -176,7 +178,7 @@ TEST_F(PhraseTest, Ordinals)
     } cases[] = {
         {0, "th"},   {1, "st"},   {2, "nd"},    {3, "rd"},    {4, "th"},    {11, "th"},
         {12, "th"},  {13, "th"},  {21, "st"},   {22, "nd"},   {23, "rd"},   {101, "st"},
-        {111, "th"}, {112, "th"}, {1002, "nd"}, {-1, "st"},   {-12, "th"},
+        {111, "th"}, {112, "th"}, {1002, "nd"}, {-1, "th"},   {-12, "th"},
     };
     for (const Case &c : cases)
         EXPECT_STREQ(ordinal_suffix(c.n), c.suffix) << c.n;
@@ -189,18 +191,21 @@ TEST_F(PhraseTest, HandlesOfUnits)
     unit.type = 0;
     unit.side = sides[1];
     unit.number = 22;
+    unit.hp = 1;
     EXPECT_STREQ(short_unit_handle(&unit), "22nd tank");
     EXPECT_STREQ(unit_handle(sides[1], &unit), "your 22nd tank");
-    EXPECT_STREQ(unit_handle(sides[2], &unit), "blue 22nd tank");
+    EXPECT_STREQ(unit_handle(sides[2], &unit), "the blue 22nd tank");
     unit.name = const_cast<char *>("Rex");
     EXPECT_STREQ(short_unit_handle(&unit), "Rex");
-    EXPECT_STREQ(unit_handle(sides[2], &unit), "blue tank Rex");
-    // Both handles may be used in one notice.
-    std::string both = std::string(unit_handle(sides[1], &unit)) + "/" + short_unit_handle(&unit);
+    EXPECT_STREQ(unit_handle(sides[2], &unit), "the blue tank Rex");
+    // The handles share one buffer: the first is copied before the second
+    // is asked for.
+    std::string both = unit_handle(sides[1], &unit);
+    both += std::string("/") + short_unit_handle(&unit);
     EXPECT_EQ(both, "your tank Rex/Rex");
     EXPECT_STREQ(short_unit_handle(nullptr), "???");
     unit.type = 7;
-    EXPECT_STREQ(unit_handle(nullptr, &unit), "blue unit Rex");
+    EXPECT_STREQ(unit_handle(nullptr, &unit), "the blue unit Rex");
 }
 
 }  // namespace

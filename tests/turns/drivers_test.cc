@@ -132,7 +132,7 @@ TEST_F(TurnsTest, LastTurnWithoutExtraChanceEndsAfterItsEnd)
     EXPECT_TRUE(r.ended);
     EXPECT_FALSE(r.capped);
     EXPECT_EQ(g_turn(), 2);
-    auto n = pelko_test::notice_texts_of(side_n(1));
+    auto n = pelko_test::undated_notice_texts_of(side_n(1));
     std::vector<std::string> expected = {"This is the last turn in the game!",
                                          "This is the end of the last turn in the game!",
                                          "END OF THE GAME!"};
@@ -195,7 +195,7 @@ TEST_F(TurnsTest, RequestsBeyondTheRoomAreRefusedAndShortfallsReported)
     set_g_sides_max(numsides + 1);
     request_additional_side("");
     request_additional_side("Dave");
-    auto n = pelko_test::notice_texts_of(side_n(1));
+    auto n = pelko_test::undated_notice_texts_of(side_n(1));
     ASSERT_EQ(n.size(), 2u);
     EXPECT_EQ(n[0], "Will add a new side (player \",ai\") at the start of the next turn");
     EXPECT_EQ(n[1], "Additional side requested (player \"Dave\"), but not possible to add");

@@ -102,7 +102,7 @@ TEST_F(People, TemperatureTable)
                 const auto n = notices();
                 if (lost > 0) {
                     EXPECT_NE(std::find(n.begin(), n.end(),
-                                        "Your 0th beast loses "
+                                        "Your beast loses "
                                             + std::to_string(lost) + " HP due to the temperature"),
                               n.end())
                         << c.what;

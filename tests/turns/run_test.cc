@@ -633,7 +633,7 @@ TEST_F(GameEnd, EndTellsRecordsAndShowsEverything)
     statistics_wanted = 1;
     side_n(2)->see_all = 1;
     end_the_game();
-    EXPECT_EQ(notice_texts(), std::vector<std::string>{"END OF THE GAME!"});
+    EXPECT_EQ(pelko_test::undated_notice_texts(), std::vector<std::string>{"END OF THE GAME!"});
     // The event, then the end of the log.
     ASSERT_NE(history->prev, history);
     EXPECT_EQ(history->prev->type, H_LOG_ENDED);

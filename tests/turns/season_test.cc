@@ -195,7 +195,7 @@ TEST_F(Season, EvenLightingIsAnnouncedOnEveryChange)
         SCOPED_TRACE(s.turn);
         sun_at(s.turn);
         EXPECT_EQ(area_lighting, s.lighting);
-        EXPECT_EQ(pelko_test::notice_texts(), std::vector<std::string>{s.notice});
+        EXPECT_EQ(pelko_test::undated_notice_texts(), std::vector<std::string>{s.notice});
         EXPECT_EQ(date_of(s.turn) + " (" + s.word + ")", curdatestr);
         EXPECT_EQ(count_calls("update_turn_display"), sides_in_list());
     }

@@ -121,7 +121,7 @@ TEST_F(Upkeep, AWaitingUnitAppearsOnItsTurnWithANotice)
     EXPECT_EQ(newcomer->cp, completenesses[scout]);
     EXPECT_NE(newcomer->act, nullptr);
     EXPECT_NE(newcomer->plan, nullptr);
-    EXPECT_EQ(pelko_test::notice_texts_of(side_n(1)),
+    EXPECT_EQ(pelko_test::undated_notice_texts_of(side_n(1)),
               std::vector<std::string>{shown(std::string(unit_handle(side_n(1), newcomer))
                                              + " has appeared at " + place(6, 5) + ".")});
 }
@@ -185,7 +185,7 @@ TEST_F(Upkeep, AUnitMayBoardATransportThatAppearedInTheSamePassOrTheNext)
         EXPECT_EQ(c->x, 6);
         EXPECT_EQ(c->y, 5);
         EXPECT_EQ(s->transport, c);
-        EXPECT_EQ(pelko_test::notice_texts_of(side_n(1)).size(), 2u);
+        EXPECT_EQ(pelko_test::undated_notice_texts_of(side_n(1)).size(), 2u);
     }
 }
 
@@ -211,7 +211,7 @@ TEST_F(Upkeep, UnitsLeaveTheWorldOnTheirTurnWithANotice)
     EXPECT_FALSE(alive(leaving));
     EXPECT_TRUE(has_event(H_UNIT_LEFT_WORLD, leaving));
     EXPECT_TRUE(alive(staying));
-    EXPECT_EQ(pelko_test::notice_texts_of(side_n(1)), std::vector<std::string>{expected});
+    EXPECT_EQ(pelko_test::undated_notice_texts_of(side_n(1)), std::vector<std::string>{expected});
 }
 
 // ---- Recovery ----

@@ -146,7 +146,7 @@ TEST_F(HistoryTest, TheLogAndItsRecordingWindow)
     EXPECT_EQ(won->data[1], 9);
     EXPECT_EQ(won->data[2], 0);
     EXPECT_EQ(history->prev, won);
-    EXPECT_EQ(notice_texts(sides[1]), std::vector<std::string>{"You won!"});
+    EXPECT_EQ(pelko_test::undated_notice_texts_of(sides[1]), std::vector<std::string>{"You won!"});
 
     end_history();
     ASSERT_EQ(log_events().size(), 3u);

@@ -198,11 +198,11 @@ TEST_F(PaintTest, UnitsThatCannotStayVanishOrAreWrecked)
     // Each lost unit is told to its own side once, with the words that
     // name what happened.
     std::vector<std::string> want = {
-        "Terrain change from plains to sea causes your 0th tank to vanish",
-        "Terrain change from plains to sea causes your 0th jeep to vanish",
-        "Terrain change from plains to sea wrecks your 0th truck",
+        "Terrain change from plains to sea causes dead #1 to vanish",
+        "Terrain change from plains to sea causes dead #2 to vanish",
+        "Terrain change from plains to sea wrecks dead #3",
         "Terrain change from plains to sea wrecks your 1st raft",
-        "Terrain change from plains to sea causes your 0th car to vanish",
+        "Terrain change from plains to sea causes dead #6 to vanish",
     };
     EXPECT_EQ(notice_texts(own), want);
     EXPECT_TRUE(notice_texts(quiet).empty());

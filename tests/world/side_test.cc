@@ -227,11 +227,11 @@ TEST_F(SideTest, ControlOfSidesIsToldToEverybody)
     set_controlled_by(sides[1], sides[3], 0);
     EXPECT_EQ(sides[1]->controlled_by, nullptr);
     EXPECT_EQ(notices_of(sides[0]),
-              std::vector<std::string>{"The Green no longer controls Blues now."});
+              std::vector<std::string>{"The Greens no longer control Blues now."});
     EXPECT_EQ(all_notices().size(), 4u);
     headless::clear();
     set_controlled_by(sides[3], sides[2], 1);
-    EXPECT_EQ(notices_of(sides[1]), std::vector<std::string>{"The Reds control the Green now."});
+    EXPECT_EQ(notices_of(sides[1]), std::vector<std::string>{"The Reds control the Greens now."});
     EXPECT_TRUE(side_controls_side(sides[2], sides[3]));
     EXPECT_FALSE(side_controls_side(sides[3], sides[2]));
     set_controlled_by(sides[3], nullptr, 1);
@@ -358,7 +358,7 @@ TEST_F(SideTest, MessagesAndTheirEchoes)
         {side_bit(1) | side_bit(2), "", "You say nothing.", {}, nullptr},
         {ALLSIDES, "hello", "You broadcast \"hello\" to all.",
          {sides[0], sides[2], sides[3]}, sides[1]},
-        {side_bit(2) | side_bit(3), "hi", "You send \"hi\" to \"Reds,Greens\".",
+        {side_bit(2) | side_bit(3), "hi", "You send \"hi\" to \"Reds, Greens\".",
          {sides[2], sides[3]}, sides[1]},
         {side_bit(2), "(anon)boo", "You send \"(anon)boo\" to \"Reds\".", {sides[2]},
          nullptr},

@@ -1,0 +1,15 @@
+; Sides named in every way and unit types with and without a description
+; format, for the phrases of units as modules shape them.
+(unit-type soldier (char "s"))
+(unit-type scout (char "c")
+  (description-format ("<" name "> of " side " at " position ", " type ", " side-name "/" side-adjective)))
+(unit-type odd (char "o") (description-format ("odd " colour 5)))
+(terrain-type plains (char "+"))
+(area 6 6)
+(area (terrain "6a" "6a" "6a" "6a" "6a" "6a"))
+(side 1 (name "Rome") (adjective "Roman"))
+(side 2 (noun "Gaul"))
+(side 3 (adjective "Caesar's"))
+(soldier 3 2 1 (n "Brutus"))
+(scout 2 2 2)
+(odd 3 3 3)
