@@ -5,6 +5,7 @@
 
 struct a_scorekeeper;
 struct a_side;
+class a_vicinity_memo;
 
 // Zero-filled memory of n elements that free() gives back; the program ends
 // when none is to be had.
@@ -67,8 +68,9 @@ void for_units_taking_part(a_side *side, const std::function<void(a_unit *)> &fn
 void count_review_plans(a_side *side, a_review_counts *counts);
 // When the unit's main goal is certainly true for the side: writes
 // "<prefix><unit> <goal> satisfied, removing", replans the unit and
-// answers true.
-bool replan_if_goal_reached(a_side *side, a_unit *unit, const char *prefix);
+// answers true.  The goal is judged through the memo when there is one.
+bool replan_if_goal_reached(a_side *side, a_unit *unit, const char *prefix,
+                            a_vicinity_memo *memo = nullptr);
 // A mobile defender of a type with more defenders than a third of its
 // attackers, whose main goal is neither to occupy a unit nor a cell, is
 // replanned on an odd draw; the draw is made only when every other test
