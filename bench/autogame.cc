@@ -83,17 +83,27 @@ bool plain_name(const std::string &name)
 }
 
 // The turns of mobile machine-played units, and of them the idle ones,
-// in each quarter of the game.
+// in each quarter of the game; and the clock and the units alive at the
+// end of each turn, for the series.
 struct idle_count {
     int turns = 1;
     int64_t unit_turns[4] = {};
     int64_t idle[4] = {};
+    std::vector<double> ended;     // seconds since play began, by turn
+    std::vector<int64_t> alive;    // units alive, by turn
+    std::chrono::steady_clock::time_point began;
 };
 
 // Counts the turn about to end.
 void count_idle(void *context)
 {
     idle_count *c = static_cast<idle_count *>(context);
+    c->ended.push_back(bench::seconds_since(c->began));
+    int64_t alive_now = 0;
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+        if (alive(unit))
+            ++alive_now;
+    c->alive.push_back(alive_now);
     int quarter = std::clamp((g_turn() - 1) * 4 / std::max(c->turns, 1), 0, 3);
     for (a_side *side = sidelist; side != nullptr; side = side->next) {
         if (!side->ingame || !side_has_ai(side))
@@ -109,6 +119,31 @@ void count_idle(void *context)
     }
 }
 
+// Turns in a window of the series.
+constexpr int kWindow = 20;
+
+// Milliseconds per unit-turn in windows of kWindow turns: a turn's time is
+// the clock from the end of the turn before to its own end, so the first
+// turn, whose start is not seen, is left out of the first window; a last
+// window shorter than half of kWindow is left out.
+std::vector<double> turn_series(const idle_count &c)
+{
+    std::vector<double> series;
+    const size_t turns = c.ended.size();
+    for (size_t window = 0; window * kWindow < turns; ++window) {
+        const size_t first = std::max<size_t>(1, window * kWindow);
+        const size_t last = std::min(turns, (window + 1) * kWindow);
+        if (last < first + kWindow / 2)
+            break;
+        int64_t units = 0;
+        for (size_t t = first; t < last; ++t)
+            units += c.alive[t];
+        const double seconds = c.ended[last - 1] - c.ended[first - 1];
+        series.push_back(units > 0 ? 1000.0 * seconds / static_cast<double>(units) : 0.0);
+    }
+    return series;
+}
+
 double percent(int64_t part, int64_t whole)
 {
     return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
@@ -122,6 +157,7 @@ int play_and_print(headless::autogame_options o, const std::string &label)
     o.turn_end = count_idle;
     o.turn_end_context = &idle;
     auto started = std::chrono::steady_clock::now();
+    idle.began = started;
     headless::autogame_figures f = headless::play_autogame(o);
     double wall = bench::seconds_since(started);
     if (!f.ok) {
@@ -167,6 +203,13 @@ int play_and_print(headless::autogame_options o, const std::string &label)
     }
     printf("run warnings: %lld, of them units trying bad actions again: %lld\n", warnings,
            bad_actions);
+    const std::vector<double> series = turn_series(idle);
+    printf("turns series, ms per unit-turn by %d turns:", kWindow);
+    for (double ms : series)
+        printf(" %.4f", ms);
+    if (series.size() >= 2 && series.front() > 0)
+        printf(" (last to first %.2f)", series.back() / series.front());
+    printf("\n");
     printf("whole run %.3f s; peak memory (max resident size): %.1f MiB\n", wall,
            bench::peak_resident_kb() / 1024.0);
     printf("save %s digest %016llx\n", f.save_path.c_str(),
