@@ -44,7 +44,12 @@
 // moved nor spent an action point (units with no action points in a turn
 // not counted), over the game and over each quarter of its turns; the run
 // warnings, and of them the units cleared for trying bad actions again and
-// again; and the FNV-1a digest of the saved game.  Two runs with the same arguments print the same digests and save
+// again; the turns series, the milliseconds per unit-turn in each window
+// of 20 turns (a turn's time runs from the end of the turn before, so the
+// first window has turns 2 to 20; a last window of fewer than 10 turns is
+// left out) with the last window's ratio to the first; and the FNV-1a
+// digest of the saved game.  bench/lib's "longgame" is the standard game
+// with 1,000 turns for the second form, run from the source directory.  Two runs with the same arguments print the same digests and save
 // the same bytes.
 #include <sys/wait.h>
 #include <unistd.h>
