@@ -45,13 +45,14 @@
 // not counted), over the game and over each quarter of its turns; the run
 // warnings, and of them the units cleared for trying bad actions again and
 // again; the turns series, the milliseconds per unit-turn in each window
-// of 20 turns (a turn's time runs from the end of the turn before, so the
-// first window has turns 2 to 20; a last window of fewer than 10 turns is
-// left out) with the last window's ratio to the first; and the FNV-1a
-// digest of the saved game.  bench/lib's "longgame" is the standard game
+// of 20 turns, in processor time (a turn's runs from the end of the turn
+// before, so the first window has turns 2 to 20; a last window of fewer
+// than 10 turns is left out) with the last window's ratio to the first;
+// and the FNV-1a digest of the saved game.  bench/lib's "longgame" is the standard game
 // with 1,000 turns for the second form, run from the source directory.  Two runs with the same arguments print the same digests and save
 // the same bytes.
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,16 +95,25 @@ struct idle_count {
     int turns = 1;
     int64_t unit_turns[4] = {};
     int64_t idle[4] = {};
-    std::vector<double> ended;     // seconds since play began, by turn
+    std::vector<double> ended;     // processor seconds of the process, by turn
     std::vector<int64_t> alive;    // units alive, by turn
-    std::chrono::steady_clock::time_point began;
 };
+
+// The processor time of this process: unlike the clock, it does not count
+// the time other programs take the processor away, which matters for
+// windows of a few seconds on a shared machine.
+double processor_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Counts the turn about to end.
 void count_idle(void *context)
 {
     idle_count *c = static_cast<idle_count *>(context);
-    c->ended.push_back(bench::seconds_since(c->began));
+    c->ended.push_back(processor_seconds());
     int64_t alive_now = 0;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         if (alive(unit))
@@ -128,9 +138,9 @@ void count_idle(void *context)
 constexpr int kWindow = 20;
 
 // Milliseconds per unit-turn in windows of kWindow turns: a turn's time is
-// the clock from the end of the turn before to its own end, so the first
-// turn, whose start is not seen, is left out of the first window; a last
-// window shorter than half of kWindow is left out.
+// the processor time from the end of the turn before to its own end, so
+// the first turn, whose start is not seen, is left out of the first
+// window; a last window shorter than half of kWindow is left out.
 std::vector<double> turn_series(const idle_count &c)
 {
     std::vector<double> series;
@@ -162,7 +172,6 @@ int play_and_print(headless::autogame_options o, const std::string &label)
     o.turn_end = count_idle;
     o.turn_end_context = &idle;
     auto started = std::chrono::steady_clock::now();
-    idle.began = started;
     headless::autogame_figures f = headless::play_autogame(o);
     double wall = bench::seconds_since(started);
     if (!f.ok) {
