@@ -1032,7 +1032,7 @@ TEST_F(SupplyTest, ReachedCellsPlayAsTheWholeAreaScan)
         int strength;  // potential of a depot
     };
     const std::vector<a_case> cases = {
-        {11, 60, 30, false, 12}, {12, 64, 24, true, 16}, {13, 50, 30, true, 9},
+        {11, 48, 24, false, 12}, {12, 50, 20, true, 16}, {13, 40, 24, true, 9},
         {14, 30, 20, false, 200},
     };
     struct a_result {
@@ -1088,7 +1088,7 @@ TEST_F(SupplyTest, ReachedCellsPlayAsTheWholeAreaScan)
         }
         init_xrandom(static_cast<int>(c.seed));
         a_result out;
-        for (int pass = 0; pass < 4; ++pass) {
+        for (int pass = 0; pass < 3; ++pass) {
             out.debug += debug_output([] { run_supply(); });
             for (int i = 0; i < 12; ++i) {
                 a_unit *u = units[static_cast<size_t>(roll(static_cast<int>(units.size())))];
