@@ -107,11 +107,34 @@ a_goal *create_goal(int type, a_side *side, int tf)
 
 void release_goal(a_goal *goal) { free(goal); }
 
-int goal_truth(a_side *side, a_goal *goal)
+int goal_truth(a_side *side, a_goal *goal) { return goal_truth(side, goal, nullptr); }
+
+int goal_truth(a_side *side, a_goal *goal, a_vicinity_memo *memo)
 {
     if (goal == nullptr)
         return 0;
     tmpside = side;
+    if (memo != nullptr && memo->side() == side
+        && (goal->type == GOAL_VICINITY_IS_KNOWN || goal->type == GOAL_VICINITY_IS_HELD)) {
+        const std::array<int32_t, 4> box{goal->type, goal->args[0], goal->args[1], goal->args[2]};
+        auto found = memo->boxes.find(box);
+        if (found != memo->boxes.end()) {
+            // The ring search's draws: its turn (of 257), then one of 6
+            // per ring.
+            const uint64_t draws = found->second.draws;
+            if (draws > 0)
+                xrandom(257);
+            for (uint64_t i = 1; i < draws; ++i)
+                xrandom(6);
+            return found->second.truth;
+        }
+        const uint64_t before = random_draws;
+        const int truth = goal->type == GOAL_VICINITY_IS_KNOWN
+                              ? vicinity_truth(goal, cell_unknown_to_tmpside)
+                              : vicinity_truth(goal, cell_holds_untrusted_unit);
+        memo->boxes.emplace(box, a_vicinity_memo::entry{truth, random_draws - before});
+        return truth;
+    }
     switch (goal->type) {
     case GOAL_WON_GAME: return game_over_truth(goal, 1);
     case GOAL_LOST_GAME: return game_over_truth(goal, -1);

@@ -3,7 +3,9 @@
 // the rows.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 
 struct a_side;
 
@@ -52,6 +54,28 @@ void release_goal(a_goal *goal);
 // false, 0 unknown (and for the types nobody evaluates, after a panic for
 // those that should never be asked).
 int goal_truth(a_side *side, a_goal *goal);
+
+// The answers of one side's vicinity goals (known, held) while nothing the
+// side sees changes, as during its review of plans at a turn's start: each
+// box (goal type, centre, radius) is searched once, and a later goal of the
+// same box makes the search's draws again, one for one, so that the game
+// plays as when every goal is searched.
+class a_vicinity_memo {
+public:
+    explicit a_vicinity_memo(a_side *side) : side_(side) {}
+    a_side *side() const { return side_; }
+    struct entry {
+        int truth;
+        uint64_t draws;  // the draws the search made
+    };
+    std::map<std::array<int32_t, 4>, entry> boxes;
+
+private:
+    a_side *side_;
+};
+// goal_truth, answered from and kept in the memo when it is for the side
+// (a null memo, or one of another side, is not used).
+int goal_truth(a_side *side, a_goal *goal, a_vicinity_memo *memo);
 // "<goal sN [not ]NAME ARGS>" in a 255-byte buffer, "<null goal>" for none;
 // longer texts are cut at 254 characters.  A type outside the table reads
 // "?TYPE" with no arguments.

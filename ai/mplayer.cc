@@ -267,7 +267,7 @@ void update_strategy(a_side *side)
         debugm_printf("%s updating strategy\n", side_desig(side));
 }
 
-void review_trust_and_resignation(a_side *side)
+void review_trust_and_resignation(a_side *side, const a_view_census *census)
 {
     for (a_side *other = sidelist; other != nullptr; other = other->next) {
         if (other == side)
@@ -279,7 +279,7 @@ void review_trust_and_resignation(a_side *side)
     if (g_ai_may_resign() && scorekeepers != nullptr && numdesigners == 0) {
         for (a_scorekeeper *keeper = scorekeepers; keeper != nullptr; keeper = keeper->next)
             if (keeper_understood(keeper))
-                consider_resignation(side);
+                consider_resignation(side, side->ingame ? census : nullptr);
     }
 }
 
@@ -311,9 +311,13 @@ void mplayer_init_turn(a_side *side)
         }
     }
     if (strategy->trytowin) {
-        review_trust_and_resignation(side);
+        // Nothing from here to the review of theaters changes what the
+        // side sees.
+        a_view_census census;
+        census.take(side);
+        review_trust_and_resignation(side, &census);
         if (side->ingame) {
-            review_theaters(side);
+            review_theaters(side, &census);
             review_unit_plans(side);
             update_strategy(side);
             update_unit_plans(side);

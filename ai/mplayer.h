@@ -95,7 +95,10 @@ a_goal *find_goal(a_side *side, int goaltype);
 a_goal *find_unsatisfied_goal(a_side *side, int goaltype);
 int exploring_needed(a_side *side);
 void update_strategy(a_side *side);
-void review_trust_and_resignation(a_side *side);
+struct a_view_census;
+// The census, when given, is one of the side's views taken since they last
+// changed; the estimates read it in place of walking the area.
+void review_trust_and_resignation(a_side *side, const a_view_census *census = nullptr);
 
 // Theaters.
 a_theater *create_theater(a_side *side);
@@ -103,7 +106,7 @@ void remove_theater(a_side *side, a_theater *theater);
 void create_theaters(a_side *side);
 void compute_theater_extents(a_side *side);
 void merge_small_theaters(a_side *side);
-void review_theaters(a_side *side);
+void review_theaters(a_side *side, const a_view_census *census = nullptr);
 void change_theater(a_side *side, a_unit *unit);
 int mplayer_theater_at(a_side *side, int x, int y);
 const char *mplayer_at_desig(a_side *side, int x, int y);
@@ -112,8 +115,8 @@ void set_start_from_units(a_side *side);
 a_theater *theater_at(a_side *side, int x, int y);
 
 // Strengths, resignation and the saved state.
-void estimate_strengths(a_side *side);
-void consider_resignation(a_side *side);
+void estimate_strengths(a_side *side, const a_view_census *census = nullptr);
+void consider_resignation(a_side *side, const a_view_census *census = nullptr);
 a_obj *mplayer_save_state(a_side *side);
 int mplayer_restore_state(a_side *side);
 void mplayer_react_to_new_side(a_side *side, a_side *newside);

@@ -5,6 +5,7 @@
 
 struct a_scorekeeper;
 struct a_side;
+class a_vicinity_memo;
 
 // Zero-filled memory of n elements that free() gives back; the program ends
 // when none is to be had.
@@ -46,6 +47,7 @@ void react_to_failed_task(a_side *side, a_unit *unit, a_task *task, int outcome,
 
 // The review of units' plans at the start of a turn, which the
 // independents' player runs in a reduced form with its own debug lines.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -55,6 +57,25 @@ void react_to_failed_task(a_side *side, a_unit *unit, a_task *task, int outcome,
 struct a_review_counts {
     std::vector<int> offensive;
     std::vector<int> defensive;
+};
+
+// What a side's views of units show in the area's cells, taken by one walk
+// of the area, column by column and down each column, each cell's views in
+// the order unit_view_at and unit_view_next give them.  A side that sees
+// all takes none (its walks look at the units).  The turn start's
+// estimates of strengths and review of theaters share one census.
+struct a_view_census {
+    struct seen {
+        int64_t cell;  // x times the area's height, plus y: the walk's order
+        int16_t siden, type;
+    };
+    const a_side *side = nullptr;
+    std::vector<seen> views;
+    // The census of the side's views now (none for a side that sees all).
+    void take(a_side *of);
+    // Whether the census is one of the side's.
+    bool of(const a_side *s) const { return s != nullptr && side == s; }
+    static int64_t key(int x, int y);
 };
 
 // In play, with a plan under machine control, of a side with a machine
@@ -67,8 +88,9 @@ void for_units_taking_part(a_side *side, const std::function<void(a_unit *)> &fn
 void count_review_plans(a_side *side, a_review_counts *counts);
 // When the unit's main goal is certainly true for the side: writes
 // "<prefix><unit> <goal> satisfied, removing", replans the unit and
-// answers true.
-bool replan_if_goal_reached(a_side *side, a_unit *unit, const char *prefix);
+// answers true.  The goal is judged through the memo when there is one.
+bool replan_if_goal_reached(a_side *side, a_unit *unit, const char *prefix,
+                            a_vicinity_memo *memo = nullptr);
 // A mobile defender of a type with more defenders than a third of its
 // attackers, whose main goal is neither to occupy a unit nor a cell, is
 // replanned on an odd draw; the draw is made only when every other test

@@ -216,10 +216,10 @@ void count_review_plans(a_side *side, a_review_counts *counts)
     });
 }
 
-bool replan_if_goal_reached(a_side *side, a_unit *unit, const char *prefix)
+bool replan_if_goal_reached(a_side *side, a_unit *unit, const char *prefix, a_vicinity_memo *memo)
 {
     a_goal *goal = unit->plan != nullptr ? unit->plan->goal : nullptr;
-    if (goal == nullptr || goal_truth(side, goal) != 100)
+    if (goal == nullptr || goal_truth(side, goal, memo) != 100)
         return false;
     if (debugm_on())
         debugm_printf("%s%s %s satisfied, removing\n", prefix, unit_desig(unit), goal_desig(goal));
@@ -262,11 +262,13 @@ void review_unit_plans(a_side *side)
         for (int u = 0; u < numutypes; ++u)
             review_development(side, strategy, u);
     count_review_plans(side, &general_counts);
+    // Nothing in the review changes what the side sees.
+    a_vicinity_memo boxes(side);
     for_units_taking_part(side, [&](a_unit *unit) {
         a_theater *was = unit->theater;
         if (developing && strategy->develop_status[unit->type] == develop_done)
             review_upgrade(side, strategy, unit);
-        if (replan_if_goal_reached(side, unit, "Forced replan: "))
+        if (replan_if_goal_reached(side, unit, "Forced replan: ", &boxes))
             unit->theater = nullptr;
         review_area_known(unit);
         replan_if_too_many_defenders(unit, general_counts, "Forced replan: ");

@@ -142,7 +142,25 @@ bool read_rows(a_obj *entries, int32_t *const *by_side)
 
 }  // namespace
 
-void estimate_strengths(a_side *side)
+int64_t a_view_census::key(int x, int y) { return int64_t{x} * area.height + y; }
+
+void a_view_census::take(a_side *of)
+{
+    side = of;
+    views.clear();
+    if (of == nullptr || of->see_all)
+        return;
+    for (int x = 0; x < area.width; ++x)
+        for (int y = 0; y < area.height; ++y) {
+            if (!in_area(x, y))
+                continue;
+            for (a_unit_view *view = unit_view_at(of, x, y); view != nullptr;
+                 view = unit_view_next(of, x, y, view))
+                views.push_back({key(x, y), view->siden, view->type});
+        }
+}
+
+void estimate_strengths(a_side *side, const a_view_census *census)
 {
     a_strategy *strategy = side_strategy(side);
     if (strategy == nullptr)
@@ -161,30 +179,37 @@ void estimate_strengths(a_side *side)
                 add_count(strategy->strengths[n], unit->type);
     }
     const bool look_at_all = side->see_all || (!strategy->initial_done && !restored);
-    for (int x = 0; x < area.width; ++x) {
-        for (int y = 0; y < area.height; ++y) {
-            if (!in_area(x, y))
-                continue;
-            if (look_at_all) {
-                for (a_unit *unit = unit_at(x, y); unit != nullptr; unit = unit->nexthere) {
-                    if (unit->side == nullptr || own_or_ally(side, unit->side)
-                        || !completed(unit) || !is_unit_type(unit->type))
-                        continue;
-                    const int n = side_number(unit->side);
-                    if (side_slot(n))
-                        add_count(strategy->strengths[n], unit->type);
+    // A view of a unit of another side than the side's own and its allies.
+    auto count_view = [&](int n, int type) {
+        if (!side_slot(n) || !is_unit_type(type))
+            return;
+        a_side *other = side_n(n);
+        if (other == nullptr || own_or_ally(side, other))
+            return;
+        add_count(strategy->strengths[n], type);
+    };
+    if (!look_at_all && census != nullptr && census->of(side)) {
+        for (const a_view_census::seen &view : census->views)
+            count_view(view.siden, view.type);
+    } else {
+        for (int x = 0; x < area.width; ++x) {
+            for (int y = 0; y < area.height; ++y) {
+                if (!in_area(x, y))
+                    continue;
+                if (look_at_all) {
+                    for (a_unit *unit = unit_at(x, y); unit != nullptr; unit = unit->nexthere) {
+                        if (unit->side == nullptr || own_or_ally(side, unit->side)
+                            || !completed(unit) || !is_unit_type(unit->type))
+                            continue;
+                        const int n = side_number(unit->side);
+                        if (side_slot(n))
+                            add_count(strategy->strengths[n], unit->type);
+                    }
+                    continue;
                 }
-                continue;
-            }
-            for (a_unit_view *view = unit_view_at(side, x, y); view != nullptr;
-                 view = unit_view_next(side, x, y, view)) {
-                const int n = view->siden;
-                if (!side_slot(n) || !is_unit_type(view->type))
-                    continue;
-                a_side *other = side_n(n);
-                if (other == nullptr || own_or_ally(side, other))
-                    continue;
-                add_count(strategy->strengths[n], view->type);
+                for (a_unit_view *view = unit_view_at(side, x, y); view != nullptr;
+                     view = unit_view_next(side, x, y, view))
+                    count_view(view->siden, view->type);
             }
         }
     }
@@ -267,11 +292,11 @@ int resignation_chance(a_side *side)
     return static_cast<int>(std::min<int64_t>(chance, 90));
 }
 
-void consider_resignation(a_side *side)
+void consider_resignation(a_side *side, const a_view_census *census)
 {
     if (side_strategy(side) == nullptr || g_turn() < 10)
         return;
-    estimate_strengths(side);
+    estimate_strengths(side, census);
     const int me = side_number(side);
     if (!side_slot(me) || side_strategy(side)->alpoints[me] < 1)
         return;

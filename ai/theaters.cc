@@ -259,7 +259,10 @@ void count_people(a_strategy *strategy, a_theater *theater, int x, int y)
     strategy->homefound[owner] = 1;
 }
 
-void review_cell(a_side *side, a_strategy *strategy, a_theater *theater, int x, int y)
+// The census's views of the cell are those from first up to last, when
+// there is a census.
+void review_cell(a_side *side, a_strategy *strategy, a_theater *theater, int x, int y,
+                 bool census, const a_view_census::seen *first, const a_view_census::seen *last)
 {
     if (side->see_all) {
         for (a_unit *unit = unit_at(x, y); unit != nullptr; unit = unit->nexthere) {
@@ -281,18 +284,24 @@ void review_cell(a_side *side, a_strategy *strategy, a_theater *theater, int x, 
         ++theater->unexplored;
         return;
     }
-    for (a_unit_view *view = unit_view_at(side, x, y); view != nullptr;
-         view = unit_view_next(side, x, y, view)) {
-        const int sn = view->siden;
-        if (sn < 0 || sn > MAXSIDES || !is_unit_type(view->type))
-            continue;
+    auto view_seen = [&](int sn, int type) {
+        if (sn < 0 || sn > MAXSIDES || !is_unit_type(type))
+            return;
         a_side *other = side_n(sn);
         if (other == nullptr || other == side || !enemy_side(side, other))
-            continue;
-        if (!note_contact(strategy, sn, view->type))
-            continue;
-        if (u_point_value(view->type) > 0)
-            ++theater->enemies_seen[view->type];
+            return;
+        if (!note_contact(strategy, sn, type))
+            return;
+        if (u_point_value(type) > 0)
+            ++theater->enemies_seen[type];
+    };
+    if (census) {
+        for (const a_view_census::seen *view = first; view != last; ++view)
+            view_seen(view->siden, view->type);
+    } else {
+        for (a_unit_view *view = unit_view_at(side, x, y); view != nullptr;
+             view = unit_view_next(side, x, y, view))
+            view_seen(view->siden, view->type);
     }
     count_people(strategy, theater, x, y);
 }
@@ -483,7 +492,7 @@ void merge_small_theaters(a_side *side)
     compute_theater_extents(side);
 }
 
-void review_theaters(a_side *side)
+void review_theaters(a_side *side, const a_view_census *census)
 {
     a_strategy *strategy = side_strategy(side);
     if (strategy == nullptr)
@@ -511,13 +520,32 @@ void review_theaters(a_side *side)
                     saturated<int16_t>(theater->units_waiting[unit->type] + 1);
         }
     }
+    const bool use_census = census != nullptr && census->of(side) && !side->see_all;
+    static const std::vector<a_view_census::seen> none;
+    const std::vector<a_view_census::seen> &views = use_census ? census->views : none;
+    size_t at = 0;
     for (int x = 0; x < area.width; ++x) {
         for (int y = 1; y <= area.height - 2; ++y) {
             if (!inside_area(x, y))
                 continue;
             a_theater *theater = listed_theater(strategy, theater_id_at(strategy, x, y));
-            if (theater != nullptr)
-                review_cell(side, strategy, theater, x, y);
+            if (theater == nullptr)
+                continue;
+            if (!use_census) {
+                review_cell(side, strategy, theater, x, y, false, nullptr, nullptr);
+                continue;
+            }
+            // The census is in the walk's order: its views of this cell
+            // follow those of the cells before it.
+            const int64_t key = a_view_census::key(x, y);
+            while (at < views.size() && views[at].cell < key)
+                ++at;
+            size_t end = at;
+            while (end < views.size() && views[end].cell == key)
+                ++end;
+            review_cell(side, strategy, theater, x, y, true, views.data() + at,
+                        views.data() + end);
+            at = end;
         }
     }
     for (a_theater *theater = strategy->theaters; theater != nullptr; theater = theater->next) {

@@ -44,9 +44,15 @@
 // moved nor spent an action point (units with no action points in a turn
 // not counted), over the game and over each quarter of its turns; the run
 // warnings, and of them the units cleared for trying bad actions again and
-// again; and the FNV-1a digest of the saved game.  Two runs with the same arguments print the same digests and save
+// again; the turns series, the milliseconds per unit-turn in each window
+// of 20 turns, in processor time (a turn's runs from the end of the turn
+// before, so the first window has turns 2 to 20; a last window of fewer
+// than 10 turns is left out) with the last window's ratio to the first;
+// and the FNV-1a digest of the saved game.  bench/lib's "longgame" is the standard game
+// with 1,000 turns for the second form, run from the source directory.  Two runs with the same arguments print the same digests and save
 // the same bytes.
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,17 +89,36 @@ bool plain_name(const std::string &name)
 }
 
 // The turns of mobile machine-played units, and of them the idle ones,
-// in each quarter of the game.
+// in each quarter of the game; and the clock and the units alive at the
+// end of each turn, for the series.
 struct idle_count {
     int turns = 1;
     int64_t unit_turns[4] = {};
     int64_t idle[4] = {};
+    std::vector<double> ended;     // processor seconds of the process, by turn
+    std::vector<int64_t> alive;    // units alive, by turn
 };
+
+// The processor time of this process: unlike the clock, it does not count
+// the time other programs take the processor away, which matters for
+// windows of a few seconds on a shared machine.
+double processor_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Counts the turn about to end.
 void count_idle(void *context)
 {
     idle_count *c = static_cast<idle_count *>(context);
+    c->ended.push_back(processor_seconds());
+    int64_t alive_now = 0;
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+        if (alive(unit))
+            ++alive_now;
+    c->alive.push_back(alive_now);
     int quarter = std::clamp((g_turn() - 1) * 4 / std::max(c->turns, 1), 0, 3);
     for (a_side *side = sidelist; side != nullptr; side = side->next) {
         if (!side->ingame || !side_has_ai(side))
@@ -107,6 +132,31 @@ void count_idle(void *context)
                 ++c->idle[quarter];
         });
     }
+}
+
+// Turns in a window of the series.
+constexpr int kWindow = 20;
+
+// Milliseconds per unit-turn in windows of kWindow turns: a turn's time is
+// the processor time from the end of the turn before to its own end, so
+// the first turn, whose start is not seen, is left out of the first
+// window; a last window shorter than half of kWindow is left out.
+std::vector<double> turn_series(const idle_count &c)
+{
+    std::vector<double> series;
+    const size_t turns = c.ended.size();
+    for (size_t window = 0; window * kWindow < turns; ++window) {
+        const size_t first = std::max<size_t>(1, window * kWindow);
+        const size_t last = std::min(turns, (window + 1) * kWindow);
+        if (last < first + kWindow / 2)
+            break;
+        int64_t units = 0;
+        for (size_t t = first; t < last; ++t)
+            units += c.alive[t];
+        const double seconds = c.ended[last - 1] - c.ended[first - 1];
+        series.push_back(units > 0 ? 1000.0 * seconds / static_cast<double>(units) : 0.0);
+    }
+    return series;
 }
 
 double percent(int64_t part, int64_t whole)
@@ -167,6 +217,13 @@ int play_and_print(headless::autogame_options o, const std::string &label)
     }
     printf("run warnings: %lld, of them units trying bad actions again: %lld\n", warnings,
            bad_actions);
+    const std::vector<double> series = turn_series(idle);
+    printf("turns series, ms per unit-turn by %d turns:", kWindow);
+    for (double ms : series)
+        printf(" %.4f", ms);
+    if (series.size() >= 2 && series.front() > 0)
+        printf(" (last to first %.2f)", series.back() / series.front());
+    printf("\n");
     printf("whole run %.3f s; peak memory (max resident size): %.1f MiB\n", wall,
            bench::peak_resident_kb() / 1024.0);
     printf("save %s digest %016llx\n", f.save_path.c_str(),

@@ -4,10 +4,14 @@
 //
 // The tables (in-thresholds, importance sums and the material records
 // grouped into classes) are built on first use and kept until
-// reset_supply.  A pass works on two scratch layers of the area: tmp1 holds
-// the potential of each cell, tmp2 the interdiction (-1 until computed).
-// The priority queue of the spread and the unit list of a zone are vectors
-// kept between passes so that their room is reused.
+// reset_supply.  A pass works on two layers of the area's size kept here:
+// one holds the potential of each cell, the other the interdiction (-1
+// until computed).  Between passes every potential is 0 and every
+// interdiction -1: a pass writes only the cells its spread reaches, lists
+// them, and puts back those it left otherwise, so that its cost follows
+// the cells reached and not the area.  The priority queue of the spread,
+// the lists of cells and the unit list of a zone are vectors kept between
+// passes so that their room is reused.
 //
 // Every walk is iterative: a zone may hold tens of thousands of cells and a
 // transport may carry a long chain of occupants, and the order in which
@@ -90,6 +94,15 @@ std::vector<a_supply_record> supply_records;
 std::vector<int16_t> in_thresholds;      // unit type by material
 std::vector<int32_t> importance_sums;    // per unit type
 
+// The layers of a pass, clean between passes (see above), and the cells a
+// pass gave a potential or an interdiction.
+std::vector<int16_t> potential_layer;
+std::vector<int16_t> interdiction_layer;
+std::vector<int32_t> reached_cells;
+std::vector<int32_t> interdicted_cells;
+// Passes clear and scan the whole area.
+bool whole_area_passes = false;
+
 // Buffers of one pass, kept for their room.
 std::vector<a_heap_entry> supply_heap;
 std::vector<a_zone_entry> zone_units;
@@ -124,8 +137,8 @@ int in_threshold(int u, int m)
 // The walks below visit only area cells with x already reduced, so they
 // index the layers directly.
 inline int raw_index(int x, int y) { return x + y * area.width; }
-inline int16_t &potential_at(int x, int y) { return area.tmp1[raw_index(x, y)]; }
-inline int16_t &interdiction_at(int x, int y) { return area.tmp2[raw_index(x, y)]; }
+inline int16_t &potential_at(int x, int y) { return potential_layer[raw_index(x, y)]; }
+inline int16_t &interdiction_at(int x, int y) { return interdiction_layer[raw_index(x, y)]; }
 inline a_unit *stack_at(int x, int y) { return area.units[raw_index(x, y)]; }
 inline int terrain_of(int x, int y) { return area.terrain[raw_index(x, y)]; }
 
@@ -311,6 +324,7 @@ void seed_supply_potential(a_unit *unit, int m)
     if (here >= stored)
         return;
     here = stored;
+    reached_cells.push_back(raw_index(ux, uy));
     supply_heap.push_back({stored, ux, uy});
     std::push_heap(supply_heap.begin(), supply_heap.end(),
                    [](const a_heap_entry &a, const a_heap_entry &b) {
@@ -389,8 +403,10 @@ void expand_supply_zones(int m)
             if (!neighbour(top.x, top.y, dir, &nx, &ny))
                 continue;
             int16_t &known = interdiction_at(nx, ny);
-            if (known < 0)
+            if (known < 0) {
                 known = to_layer_value(cell_interdiction(nx, ny, m));
+                interdicted_cells.push_back(raw_index(nx, ny));
+            }
             int64_t q = potential_at(nx, ny);
             int64_t d = p - known;
             if (q >= d)
@@ -399,6 +415,7 @@ void expand_supply_zones(int m)
             if (q < d - loss) {
                 int16_t v = static_cast<int16_t>(d - loss);
                 potential_at(nx, ny) = v;
+                reached_cells.push_back(raw_index(nx, ny));
                 supply_heap.push_back({v, nx, ny});
                 std::push_heap(supply_heap.begin(), supply_heap.end(), lower);
             }
@@ -653,17 +670,17 @@ void run_supply_class(int record)
         debug_printf("Processing material class related to material %d.\n", m0);
         debug_printf("Initializing scratch layers.\n");
     }
-    allocate_area_scratch(2);
-    if (area.tmp1 == nullptr || area.tmp2 == nullptr)
-        return;
-    for (int y = 0; y < area.height; ++y) {
-        for (int x = 0; x < area.width; ++x) {
-            if (!in_area(x, y))
-                continue;
-            potential_at(x, y) = 0;
-            interdiction_at(x, y) = -1;
-        }
+    const size_t cells = static_cast<size_t>(area.width) * static_cast<size_t>(area.height);
+    if (potential_layer.size() != cells) {
+        potential_layer.assign(cells, 0);
+        interdiction_layer.assign(cells, -1);
     }
+    if (whole_area_passes) {
+        std::fill(potential_layer.begin(), potential_layer.end(), int16_t{0});
+        std::fill(interdiction_layer.begin(), interdiction_layer.end(), int16_t{-1});
+    }
+    reached_cells.clear();
+    interdicted_cells.clear();
     if (Debug)
         debug_printf("Looking for applicable units.\n");
     a_side *side = supply_side;
@@ -676,24 +693,43 @@ void run_supply_class(int record)
     expand_supply_zones(m0);
     if (Debug)
         debug_printf("Complete. Establishing supply zones:\n");
-    for (int x = 0; x < area.width; ++x) {
-        for (int y = 0; y < area.height; ++y) {
-            if (!in_area(x, y) || potential_at(x, y) == 0)
-                continue;
-            if (Debug)
-                debug_printf("Supply zone found at (%d, %d). Processing:\n", x, y);
-            for (int r = record; r >= 0; r = supply_records[r].prev_in_class) {
-                supply_records[r].supply = 0;
-                supply_records[r].demand = 0;
-                supply_records[r].weighted_demand = 0;
-            }
-            zone_units.clear();
-            ++counts.zones;
-            collect_supply_zone(x, y, record);
-            for (int r = record; r >= 0; r = supply_records[r].prev_in_class)
-                balance_material(supply_records[r]);
+    // The zones, from the cells reached column by column and down each
+    // column: the order of a scan of the whole area, which is what a pass
+    // that reached a large part of the area does.  Collecting a zone clears
+    // the potential of its cells, so after the last zone every potential is
+    // 0 again.
+    auto take_zone = [record](int x, int y) {
+        if (potential_at(x, y) == 0)
+            return;
+        if (Debug)
+            debug_printf("Supply zone found at (%d, %d). Processing:\n", x, y);
+        for (int r = record; r >= 0; r = supply_records[r].prev_in_class) {
+            supply_records[r].supply = 0;
+            supply_records[r].demand = 0;
+            supply_records[r].weighted_demand = 0;
         }
+        zone_units.clear();
+        ++counts.zones;
+        collect_supply_zone(x, y, record);
+        for (int r = record; r >= 0; r = supply_records[r].prev_in_class)
+            balance_material(supply_records[r]);
+    };
+    if (whole_area_passes || reached_cells.size() > cells / 8) {
+        for (int x = 0; x < area.width; ++x)
+            for (int y = 0; y < area.height; ++y)
+                if (in_area(x, y))
+                    take_zone(x, y);
+    } else {
+        const int32_t width = area.width;
+        std::sort(reached_cells.begin(), reached_cells.end(), [width](int32_t a, int32_t b) {
+            const int32_t ax = a % width, bx = b % width;
+            return ax != bx ? ax < bx : a < b;
+        });
+        for (int32_t index : reached_cells)
+            take_zone(index % width, index / width);
     }
+    for (int32_t index : interdicted_cells)
+        interdiction_layer[static_cast<size_t>(index)] = -1;
     if (Debug)
         debug_printf("Finished processing this supply class.\n");
 }
@@ -730,6 +766,8 @@ void run_supply()
         run_supply_for_side(side);
 }
 
+void set_supply_whole_area_passes(bool on) { whole_area_passes = on; }
+
 const a_supply_counts &supply_counts()
 {
     return counts;
@@ -753,6 +791,11 @@ void reset_supply()
     std::vector<a_zone_entry>().swap(zone_units);
     std::vector<a_survey_frame>().swap(survey_stack);
     std::vector<a_zone_frame>().swap(zone_stack);
+    std::vector<int16_t>().swap(potential_layer);
+    std::vector<int16_t>().swap(interdiction_layer);
+    std::vector<int32_t>().swap(reached_cells);
+    std::vector<int32_t>().swap(interdicted_cells);
+    whole_area_passes = false;
     supply_side = nullptr;
     counts = {0, 0, 0};
 }

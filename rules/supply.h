@@ -14,6 +14,12 @@
 // from the game's generator (one shuffle per material of every zone).
 void run_supply();
 
+// With on, passes clear their layers over the whole area and look for
+// zones cell by cell, as the plain form does, in place of working on the
+// cells their spread reached; the tests compare the two.  Off after a
+// reset.
+void set_supply_whole_area_passes(bool on);
+
 // 1 when at least one material class exists; builds the class tables on
 // first use.
 int supply_system_in_use();

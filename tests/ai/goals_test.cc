@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,68 @@ TEST_F(GoalsTest, ReadGoalsKeepWideArgumentsAndTheirOwnership)
     owned.push_back(scout->plan->goal);
     owned.push_back(scout->plan->formation);
     scout->plan->goal = scout->plan->formation = nullptr;
+}
+
+// The memo of vicinity boxes answers as the searches themselves, draw for
+// draw, on random views and boxes: the plain goal_truth, each goal searched
+// again, is the reference.
+TEST_F(GoalsTest, VicinityMemoAnswersAndDrawsAsTheSearches)
+{
+    std::mt19937 pick(5);
+    auto below = [&](int n) { return static_cast<int>(pick() % static_cast<unsigned>(n)); };
+    make_unit_view_table(ones);
+    a_side *threes = side_n(3);
+    int hits = 0;
+    for (int round = 0; round < 40; ++round) {
+        // Views of enemy scouts on a few cells, some cells unknown.
+        for (int i = below(4); i > 0; --i) {
+            const int x = 1 + below(area.width - 2), y = 1 + below(area.height - 2);
+            if (inside_area(x, y) && unit_at(x, y) == nullptr)
+                add_unit_view(ones, place(utype("scout"), threes, x, y));
+        }
+        std::vector<Cell> unknown;
+        for (int i = below(3); i > 0; --i)
+            unknown.push_back({below(area.width), below(area.height)});
+        known_but(ones, unknown);
+        // Boxes from a few centres and radii, so that some come again.
+        std::vector<a_goal *> goals;
+        for (int i = 0; i < 12; ++i) {
+            const int type = below(2) != 0 ? GOAL_VICINITY_IS_HELD : GOAL_VICINITY_IS_KNOWN;
+            const int w = below(3) == 0 ? 20 : 1 + below(2);
+            goals.push_back(goal(type, below(2) != 0 ? ones : threes,
+                                 {3 + below(2) * 3, 2 + below(2) * 3, w, w}));
+        }
+        init_xrandom(1 + round);
+        const int32_t state = randstate;
+        const uint64_t draws = random_draws;
+        struct after {
+            int truth;
+            int32_t state;
+            uint64_t draws;
+            bool operator==(const after &) const = default;
+        };
+        std::vector<after> plain, memo;
+        for (a_goal *g : goals) {
+            const int truth = goal_truth(ones, g);
+            plain.push_back({truth, randstate, random_draws});
+        }
+        randstate = state;
+        random_draws = draws;
+        a_vicinity_memo boxes(ones);
+        a_vicinity_memo others(threes);
+        for (size_t i = 0; i < goals.size(); ++i) {
+            // A memo of another side is not used.
+            const int truth = goal_truth(ones, goals[i], i % 2 == 0 ? &boxes : &others);
+            memo.push_back({truth, randstate, random_draws});
+        }
+        EXPECT_TRUE(others.boxes.empty());
+        hits += static_cast<int>(goals.size() - boxes.boxes.size() - goals.size() / 2);
+        for (size_t i = 0; i < goals.size(); ++i)
+            EXPECT_EQ(memo[i], plain[i]) << "round " << round << ", goal " << i << " "
+                                         << goal_desig(goals[i]);
+    }
+    // The memo was used.
+    EXPECT_GT(hits, 20);
 }
 
 }  // namespace

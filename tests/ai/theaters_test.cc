@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -515,6 +516,81 @@ TEST_F(TheatersTest, NoMoreThan98Theaters)
     EXPECT_EQ(mplayer_theater_at(reds, 10, 10), 0);
     EXPECT_EQ(mplayer_theater_at(reds, 20, 20), 0);
     EXPECT_STREQ(mplayer_at_desig(reds, 20, 20), "<no theater>");
+}
+
+// The census of a side's views serves the review of theaters and the
+// estimates of strengths as the walks of the area do (the plain forms,
+// called without a census, are the reference): on random views, unknown
+// cells and people, on a plain and on a wrapping area, every count, the
+// contacts and the debug output are the same.
+TEST_F(TheatersTest, ViewCensusServesAsTheWalksOfTheArea)
+{
+    std::mt19937 pick(17);
+    auto below = [&](int n) { return static_cast<int>(pick() % static_cast<unsigned>(n)); };
+    int views_seen = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        TearDown();
+        start("mplayer-field", round % 2 == 0 ? nullptr : "((wrap true))");
+        explored(reds);
+        allocate_area_people_sides();
+        const char *types[] = {"trooper", "town", "boulder"};
+        for (int i = 0; i < 60; ++i) {
+            const int x = below(area.width), y = 1 + below(area.height - 2);
+            if (!inside_area(x, y) || unit_at(x, y) != nullptr)
+                continue;
+            a_side *side = below(4) == 0 ? indepside : below(5) == 0 ? reds : blues;
+            a_unit *u = place(utype(types[below(3)]), side, x, y);
+            if (side != reds && below(3) != 0)
+                add_unit_view(reds, u);
+            if (below(4) == 0)
+                set_people_side_at(x, y, side_number(side));
+        }
+        for (int i = below(40); i > 0; --i)
+            reds->terrain_view[cell_index(below(area.width), below(area.height))] = 0;
+        reds->startx = reds->starty = 20;
+        troopers(reds, {{20, 20}});
+        create_theaters(reds);
+        strategy->initial_done = 1;
+        // Everything the review and the estimates set, with the debug lines.
+        auto outcome = [&](const a_view_census *census) {
+            std::string out = pelko_test::debug_output(dmfp, DebugM, [&] {
+                review_theaters(reds, census);
+                estimate_strengths(reds, census);
+            });
+            for (a_theater *t = strategy->theaters; t != nullptr; t = t->next) {
+                out += std::to_string(t->unexplored) + " " + std::to_string(t->enemy_strength);
+                for (int u = 0; u < numutypes; ++u)
+                    out += " " + std::to_string(t->enemies[u]) + "/"
+                           + std::to_string(t->enemies_seen[u]);
+                for (int n = 0; n <= MAXSIDES; ++n)
+                    out += " " + std::to_string(t->people[n]);
+                out += "\n";
+            }
+            for (int n = 0; n <= MAXSIDES; ++n) {
+                out += std::to_string(strategy->contacted[n]) + std::to_string(strategy->homefound[n])
+                       + " " + std::to_string(strategy->points[n]) + " "
+                       + std::to_string(strategy->alpoints[n]);
+                for (int u = 0; u < numutypes; ++u)
+                    out += " " + std::to_string(strategy->strengths[n][u]);
+                out += "\n";
+            }
+            return out;
+        };
+        const std::string plain = outcome(nullptr);
+        std::fill_n(strategy->contacted, MAXSIDES + 1, 0);
+        std::fill_n(strategy->homefound, MAXSIDES + 1, 0);
+        a_view_census census;
+        census.take(reds);
+        views_seen += static_cast<int>(census.views.size());
+        EXPECT_EQ(outcome(&census), plain);
+        // A census of another side is not used.
+        a_view_census others;
+        others.take(blues);
+        others.views.push_back({a_view_census::key(20, 21), 2, static_cast<int16_t>(utype("town"))});
+        EXPECT_EQ(outcome(&others), plain);
+    }
+    EXPECT_GT(views_seen, 100);
 }
 
 }  // namespace

@@ -1017,6 +1017,120 @@ TEST_F(SupplyTest, MatchesPlainComputationOnRandomGames)
     }
 }
 
+// Passes that work on the cells their spread reached play as passes that
+// clear and scan the whole area (the plain form, kept as the reference):
+// on random games of a few passes, with units moved and stocks changed
+// between them, the debug output, every stock and figure, randstate and
+// random_draws are the same.  Sparse depots on a large area take the
+// reached cells; strong ones reach most of it and take the scan.
+TEST_F(SupplyTest, ReachedCellsPlayAsTheWholeAreaScan)
+{
+    struct a_case {
+        unsigned seed;
+        int w, h;
+        bool wrap;
+        int strength;  // potential of a depot
+    };
+    const std::vector<a_case> cases = {
+        {11, 48, 24, false, 12}, {12, 50, 20, true, 16}, {13, 40, 24, true, 9},
+        {14, 30, 20, false, 200},
+    };
+    struct a_result {
+        std::string debug;
+        std::vector<std::vector<int>> units;  // x, y, stocks, flow, connectedness
+        int32_t state;
+        uint64_t draws;
+        int64_t cells;
+    };
+    auto play = [&](const a_case &c, bool whole_area) {
+        SetUp();  // a fresh engine, without the last game's supply tables
+        set_supply_whole_area_passes(whole_area);
+        std::mt19937 rng(c.seed);
+        auto roll = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        set_table("supply-potential", depot, fuel, c.strength);
+        set_table("supply-potential", depot, food, c.strength / 2 + roll(4));
+        set_table("supply-deterioration", plain, food, 1);
+        set_table("supply-deterioration", swamp, fuel, 3 + roll(4));
+        set_table("supply-interdiction-at", raider, plain, 2 + roll(4));
+        set_table("supply-interdiction-adjacent", raider, swamp, roll(3));
+        set_table("supply-enemy-interdiction", plain, fuel, 1 + roll(2));
+        set_table("supply-enemy-interdiction", plain, food, 1);
+        set_table("supply-neutral-interdiction", plain, fuel, roll(2));
+        start(3, c.w, c.h, c.wrap);
+        set_trust(sides[1], sides[3], 1);
+        allocate_area_control_sides();
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                if (!in_area(x, y))
+                    continue;
+                if (roll(5) == 0)
+                    set_terrain_at(x, y, swamp);
+                const int r = roll(5);
+                set_control_side_at(x, y, r < 3 ? 1 + r : r == 3 ? NOSIDE_CELL : 0);
+            }
+        }
+        auto interior = [&](int *x, int *y) {
+            do {
+                *x = roll(c.w);
+                *y = 1 + roll(c.h - 2);
+            } while (!inside_area(*x, *y));
+        };
+        std::vector<a_unit *> units;
+        for (int i = 0; i < 60; ++i) {
+            int x, y;
+            interior(&x, &y);
+            const int r = roll(8);
+            const int type = r < 2 ? depot : r < 3 ? raider : r < 4 ? truck : soldier;
+            a_unit *u = place(type, sides[roll(4)], x, y, {roll(40), roll(40), roll(40)});
+            units.push_back(u);
+            if (type == truck)
+                units.push_back(load(depot, u->side, u, {roll(40), roll(40), roll(40)}));
+        }
+        init_xrandom(static_cast<int>(c.seed));
+        a_result out;
+        for (int pass = 0; pass < 3; ++pass) {
+            out.debug += debug_output([] { run_supply(); });
+            for (int i = 0; i < 12; ++i) {
+                a_unit *u = units[static_cast<size_t>(roll(static_cast<int>(units.size())))];
+                if (u->transport != nullptr)
+                    continue;
+                int x, y;
+                interior(&x, &y);
+                leave_cell(u);
+                EXPECT_EQ(enter_cell(u, x, y), 1);
+                u->supply[fuel] = static_cast<int16_t>(roll(40));
+            }
+        }
+        for (a_unit *u : units)
+            out.units.push_back({u->x, u->y, u->supply[fuel], u->supply[ammo], u->supply[food],
+                                 u->supply_flow, u->supply_connectedness});
+        out.state = randstate;
+        out.draws = random_draws;
+        out.cells = supply_counts().cells;
+        return out;
+    };
+    for (const a_case &c : cases) {
+        SCOPED_TRACE(c.seed);
+        const a_result plain_form = play(c, true);
+        const a_result reached = play(c, false);
+        // The first line that differs (a diff of the whole texts is slow).
+        const std::vector<std::string> got = lines_of(reached.debug),
+                                       want = lines_of(plain_form.debug);
+        const auto differ = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+        EXPECT_TRUE(differ.first == got.end() && differ.second == want.end())
+            << "line " << (differ.first - got.begin()) << ": "
+            << (differ.first != got.end() ? *differ.first : "(end)") << " against "
+            << (differ.second != want.end() ? *differ.second : "(end)");
+        EXPECT_EQ(reached.units, plain_form.units);
+        EXPECT_EQ(reached.state, plain_form.state);
+        EXPECT_EQ(reached.draws, plain_form.draws);
+        EXPECT_EQ(reached.cells, plain_form.cells);
+        // Not empty games: zones were taken and stocks moved.
+        EXPECT_GT(plain_form.cells, 100);
+        EXPECT_NE(plain_form.debug.find("Gave "), std::string::npos);
+    }
+}
+
 // ----------------------------------------------------------------- zones
 
 // Separate zones are found in the column scan, x first, then y.
