@@ -126,6 +126,11 @@ class object_pool {
 
     void *standard_block() {
         if (spare_.empty()) {
+#ifdef PELKO_SANITIZED
+            // The sanitizers keep the books of every block: plain blocks
+            // there, accounted as all the engine's others are.
+            return own_block(block_size, &standard_);
+#endif
             void *block = platform_large_page_block(block_size);
             if (block == nullptr)
                 return own_block(block_size, &standard_);
