@@ -6,12 +6,19 @@
 // A second input holds many distinct symbol names, ten to a form, and shows
 // what interning costs as the symbol table grows.
 //
+// With --file it reads the given file instead (a saved game, say) form by
+// form, and times `wc -l` on the same file beside it, in a process of its
+// own, as the rate of merely passing over the bytes.
+//
 // Usage: bench_read [MB ...] [--names N ...]
+//        bench_read --file PATH
 //   (defaults 32 MB and 500000 names; several sizes show how the time grows
 //   with the size. The names of every run stay interned, so to see one size
 //   alone give it alone.)
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -122,12 +129,75 @@ double peak_rss_mib()
     return usage.ru_maxrss / 1024.0;  // kilobytes on this platform
 }
 
+// Seconds `wc -l` takes over the file, the best of three runs (the file
+// is in the page cache after the first); negative when it cannot run.
+double wc_seconds(const std::string &path)
+{
+    double best = -1;
+    for (int run = 0; run < 3; ++run) {
+        auto t0 = std::chrono::steady_clock::now();
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (freopen("/dev/null", "w", stdout) == nullptr)
+                _exit(127);
+            execlp("wc", "wc", "-l", path.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return -1;
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (best < 0 || secs < best)
+            best = secs;
+    }
+    return best;
+}
+
+// Reads the file form by form and prints the reader's rate beside wc's.
+int read_file(const char *path)
+{
+    struct stat st {};
+    if (stat(path, &st) != 0) {
+        perror(path);
+        return 1;
+    }
+    double wc = wc_seconds(path);
+    FILE *fp = fopen(path, "rb");
+    if (fp == nullptr) {
+        perror(path);
+        return 1;
+    }
+    int start = 1, end = 1;
+    long forms = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    while (read_form(fp, &start, &end) != lispeof)
+        ++forms;
+    double secs = bench::seconds_since(t0);
+    fclose(fp);
+    double mb = st.st_size / 1e6;
+    double mib = st.st_size / (1024.0 * 1024.0);
+    printf("file %s  %.2f MB  forms %ld  lines %d\n", path, mb, forms, end - 1);
+    printf("read   %.3f s  %8.1f MB/s  peak RSS %.1f MiB (%.2f x the file)\n", secs, mb / secs,
+           peak_rss_mib(), peak_rss_mib() / mib);
+    if (wc > 0)
+        printf("wc -l  %.3f s  %8.1f MB/s  (the reader at %.1f%% of its rate)\n", wc, mb / wc,
+               100.0 * wc / secs);
+    else
+        printf("wc -l could not be run\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     bench::start_program();
     headless::set_counting_only(true);
+    if (argc == 3 && std::string(argv[1]) == "--file") {
+        warnings_logged = 0;
+        init_lisp();
+        return read_file(argv[2]);
+    }
     std::vector<double> sizes;
     std::vector<long> namecounts;
     bool names = false;

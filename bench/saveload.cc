@@ -12,8 +12,10 @@
 // byte.
 //
 // Usage: bench_saveload [--width W] [--height H] [--sides S] [--units N]
+//                       [--keep FILE]
 //   (defaults 360 x 180, 8 sides, 20000 units; doubling the units or the
-//   area shows how each step grows)
+//   area shows how each step grows; --keep leaves a copy of the save at
+//   FILE, for other benchmarks to read)
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -58,6 +60,7 @@ struct options {
     int height = 180;
     int sides = 8;
     int units = 20000;
+    std::string keep;  // where a copy of the save is left; empty for none
 };
 
 using clock_type = std::chrono::steady_clock;
@@ -501,7 +504,7 @@ std::vector<std::string> checksums()
         int64_t views = 0;
         uint64_t view_sum = 0;
         for (int b = 0; side->unit_views != nullptr && b < NUM_VIEW_BUCKETS; ++b)
-            for (a_unit_view *v = side->unit_views[b]; v != nullptr; v = v->next_in_bucket) {
+            for (a_unit_view *v = unit_view_chain(side, b); v != nullptr; v = v->next_in_bucket) {
                 ++views;
                 fnv one;
                 one.add(v->id);
@@ -628,8 +631,11 @@ int main(int argc, char **argv)
             o.sides = bench::positive_option("--sides", value);
         else if (arg == "--units")
             o.units = bench::positive_option("--units", value);
+        else if (arg == "--keep" && value != nullptr)
+            o.keep = value;
         else {
-            fprintf(stderr, "usage: %s [--width W] [--height H] [--sides S] [--units N]\n",
+            fprintf(stderr,
+                    "usage: %s [--width W] [--height H] [--sides S] [--units N] [--keep FILE]\n",
                     argv[0]);
             return 2;
         }
@@ -731,6 +737,14 @@ int main(int argc, char **argv)
     }
     printf("%s: %s\n", fault ? "FAILED" : "same game read back and saved the same",
            wrote.front().c_str());
+    if (!o.keep.empty()) {
+        std::ofstream copy(o.keep, std::ios::binary);
+        copy << first_text;
+        if (!copy.good()) {
+            fprintf(stderr, "the save could not be copied to %s\n", o.keep.c_str());
+            fault = 1;
+        }
+    }
     remove(save.c_str());
     remove(result.c_str());
     remove(second.c_str());

@@ -65,7 +65,10 @@ char empty_text[1];
 // live: large blocks, handed out front to back and given back all together
 // by reset_lisp, so that every game read or played leaves nothing behind.
 // Nothing is freed one by one; a game's objects last until the engine is
-// reset, as the engine's other records do.
+// reset, as the engine's other records do.  The blocks are as large as the
+// system's large pages and asked to be backed by them: reading a big file
+// makes objects as fast as memory takes them, and filling a block costs one
+// page fault instead of hundreds.
 class object_pool {
   public:
     // Zero-filled room for size bytes, aligned for any object made here.
@@ -118,12 +121,22 @@ class object_pool {
   private:
     static constexpr size_t alignment = alignof(a_obj) > alignof(a_symbol) ? alignof(a_obj)
                                                                            : alignof(a_symbol);
-    static constexpr size_t block_size = (size_t)256 * 1024;
-    static constexpr size_t max_spare_blocks = 16;
+    static constexpr size_t block_size = platform_large_page;
+    static constexpr size_t max_spare_blocks = 8;
 
     void *standard_block() {
-        if (spare_.empty())
+        if (spare_.empty()) {
+#ifdef PELKO_SANITIZED
+            // The sanitizers keep the books of every block: plain blocks
+            // there, accounted as all the engine's others are.
             return own_block(block_size, &standard_);
+#endif
+            void *block = platform_large_page_block(block_size);
+            if (block == nullptr)
+                return own_block(block_size, &standard_);
+            standard_.push_back(block);
+            return block;
+        }
         void *block = spare_.back();
         spare_.pop_back();
         standard_.push_back(block);

@@ -1,11 +1,15 @@
 // The Linux side of the few operating-system services the engine needs:
-// character reading that drops a CR before LF as text mode does, monotonic
+// character reading that drops a CR before LF as text mode does, blocks
+// backed by large pages, monotonic
 // milliseconds, directory creation and file tests, and signal installation
 // that lets a handler be re-entered.
 #include "core/platform.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +25,19 @@ int text_getc(FILE *fp)
             ungetc(next, fp);
     }
     return c;
+}
+
+void *platform_large_page_block(size_t size)
+{
+    void *block = aligned_alloc(platform_large_page, size);
+    if (block == nullptr)
+        return nullptr;
+#ifdef MADV_HUGEPAGE
+    // Only advice: where the system declines, the block is used as it is.
+    madvise(block, size, MADV_HUGEPAGE);
+#endif
+    memset(block, 0, size);
+    return block;
 }
 
 int64_t platform_ticks_ms()

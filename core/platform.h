@@ -2,6 +2,7 @@
 #ifndef PELKO_CORE_PLATFORM_H
 #define PELKO_CORE_PLATFORM_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -9,6 +10,13 @@
 // before an LF is dropped so that CRLF files read as LF files; a lone CR is
 // kept.  Every reader of text files goes through this.
 int text_getc(FILE *fp);
+
+// Zero-filled room of the given size (a multiple of platform_large_page),
+// aligned to platform_large_page, whose pages the system is asked to back
+// by large pages where it can, so that filling it takes few page faults;
+// null when there is no memory.  Released with free().
+constexpr size_t platform_large_page = (size_t)2 * 1024 * 1024;
+void *platform_large_page_block(size_t size);
 
 // Milliseconds from a steady clock (counting from boot, never going back).
 int64_t platform_ticks_ms();

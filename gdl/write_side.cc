@@ -211,7 +211,7 @@ std::vector<a_unit_view *> views_in_cell_order(a_side *side)
 {
     std::vector<a_unit_view *> views;
     for (int b = 0; b < NUM_VIEW_BUCKETS; ++b)
-        for (a_unit_view *v = side->unit_views[b]; v != nullptr; v = v->next_in_bucket)
+        for (a_unit_view *v = unit_view_chain(side, b); v != nullptr; v = v->next_in_bucket)
             if (in_area(v->x, v->y))
                 views.push_back(v);
     // The views of one cell share a bucket and keep their chain order.

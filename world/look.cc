@@ -559,7 +559,8 @@ void reset_view(a_side *side)
     std::vector<a_unit_view *> chain;
     for (int b = 0; b < NUM_VIEW_BUCKETS; ++b) {
         chain.clear();
-        for (a_unit_view *view = side->unit_views[b]; view != nullptr; view = view->next_in_bucket)
+        for (a_unit_view *view = unit_view_chain(side, b); view != nullptr;
+             view = view->next_in_bucket)
             chain.push_back(view);
         for (a_unit_view *view : chain)
             if (unit_view_held(side, view) && view->siden == side->id

@@ -7,20 +7,22 @@
 // to its free list.  A side that sees everything keeps no table and is
 // answered from the real units through one shared record.
 //
-// Beside the chains each table files its records in ordered sets by bucket,
-// by cell and by id, and keeps the first record of every cell that holds
-// any, with the records of one cell linked in chain order.  So finding a
-// cell's views, the next view there, a view by id, and adding or removing a
-// view cost constant or logarithmic time in the views held, whatever the
-// chains' lengths, and every walk still meets the records in chain order.
-// Records of one id in one chain (a saved game may give them) keep the
-// order they were filed in.
+// The table files each record three ways, none of which costs more as
+// other cells gain views: among the records of its cell, in chain order,
+// doubly linked, the first of each cell found by an array over the area
+// (with a bit a cell, checked first, telling which cells hold any) or by a
+// map for cells outside it; among the records of its id, in walk order,
+// the first found by a hash of ids; and in its bucket's list, in no order.
+// A bucket's chain is put in order only when a walk asks for it.  So
+// finding a cell's views, the next view there, a view by id, and adding or
+// removing a view cost constant time, or time in the views of that one
+// cell, and every walk still meets the records in chain order.  Records of
+// one id in one chain (a saved game may give them) keep the order they were
+// filed in.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
-#include <set>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -43,74 +45,155 @@ a_unit_view seen_all_view;
 // The pool's blocks, freed by the reset.
 std::vector<a_unit_view *> view_blocks;
 
-// Orders of the filed records: chain order inside a bucket and inside a
-// cell, and across the whole table by id (the bucket a walk meets first,
-// then chain order).
-struct ByBucket {
-    bool operator()(const a_unit_view *a, const a_unit_view *b) const
+// Chain order: by id, then by filing.
+bool chain_before(const a_unit_view *a, const a_unit_view *b)
+{
+    return a->filing.id != b->filing.id ? a->filing.id < b->filing.id
+                                        : a->filing.serial < b->filing.serial;
+}
+
+// Walk order of the records of one id: by bucket, then by filing.
+bool walk_before(const a_unit_view *a, const a_unit_view *b)
+{
+    return a->filing.bucket != b->filing.bucket ? a->filing.bucket < b->filing.bucket
+                                                : a->filing.serial < b->filing.serial;
+}
+
+// The first record of each id, by open addressing.  An id once entered
+// keeps its entry (empty when its records are gone) until the table goes,
+// so that a record moving from cell to cell finds its entry in place.
+class IdIndex {
+  public:
+    a_unit_view **find(int32_t id)
     {
-        return std::tie(a->filing.id, a->filing.serial) < std::tie(b->filing.id, b->filing.serial);
+        if (entries_.empty())
+            return nullptr;
+        for (size_t i = home(id);; i = (i + 1) & mask_) {
+            Entry &e = entries_[i];
+            if (!e.used)
+                return nullptr;
+            if (e.id == id)
+                return &e.first;
+        }
     }
-};
-struct ById {
-    bool operator()(const a_unit_view *a, const a_unit_view *b) const
+
+    a_unit_view **find_or_add(int32_t id)
     {
-        return std::tie(a->filing.id, a->filing.bucket, a->filing.serial)
-               < std::tie(b->filing.id, b->filing.bucket, b->filing.serial);
+        if ((used_ + 1) * 2 > entries_.size())
+            grow();
+        for (size_t i = home(id);; i = (i + 1) & mask_) {
+            Entry &e = entries_[i];
+            if (!e.used) {
+                e = Entry{id, true, nullptr};
+                ++used_;
+                return &e.first;
+            }
+            if (e.id == id)
+                return &e.first;
+        }
     }
-};
-struct ByCell {
-    bool operator()(const a_unit_view *a, const a_unit_view *b) const
+
+  private:
+    struct Entry {
+        int32_t id;
+        bool used;
+        a_unit_view *first;
+    };
+
+    size_t home(int32_t id) const
     {
-        return std::tie(a->filing.cell, a->filing.id, a->filing.serial)
-               < std::tie(b->filing.cell, b->filing.id, b->filing.serial);
+        return (static_cast<uint32_t>(id) * 2654435761u) & mask_;
     }
+
+    void grow()
+    {
+        std::vector<Entry> old;
+        old.swap(entries_);
+        entries_.assign(old.empty() ? 64 : old.size() * 2, Entry{0, false, nullptr});
+        mask_ = entries_.size() - 1;
+        used_ = 0;
+        for (const Entry &e : old)
+            if (e.used)
+                *find_or_add(e.id) = e.first;
+    }
+
+    std::vector<Entry> entries_;
+    size_t mask_ = 0;
+    size_t used_ = 0;
 };
 
 // A side's table; the side points at its bucket heads.
 struct ViewTable {
     const a_side *side = nullptr;
     std::array<a_unit_view *, NUM_VIEW_BUCKETS> heads{};
-    std::array<std::set<a_unit_view *, ByBucket>, NUM_VIEW_BUCKETS> by_bucket;
-    std::set<a_unit_view *, ByCell> by_cell;
-    std::set<a_unit_view *, ById> by_id;
+    // Each bucket's records in no order, and whether its chain (heads and
+    // next_in_bucket) is out of order since the last walk asked for it.
+    std::array<std::vector<a_unit_view *>, NUM_VIEW_BUCKETS> members;
+    std::array<bool, NUM_VIEW_BUCKETS> chain_stale{};
+    IdIndex by_id;
     // The first record of each cell that holds any: by cell in an array
     // over the area (made when the first record is filed, for the area of
-    // that time), and in a map for the cells outside it or before it.
+    // that time) with a bit for each cell that holds any, and in a map for
+    // the cells outside it or before it.
     std::vector<a_unit_view *> first_in_area;
+    std::vector<uint64_t> occupied;
     int array_width = 0, array_height = 0;
     std::unordered_map<uint32_t, a_unit_view *> first_at;
     uint64_t next_serial = 0;
 };
 
-// The cell's slot in the table's array, null when the array does not
+// The element of (x, y) in the table's array, -1 when the array does not
 // cover it.
-a_unit_view **array_slot(ViewTable &t, uint32_t cell)
+int64_t array_element(const ViewTable &t, int x, int y)
 {
-    const int x = static_cast<int16_t>(cell & 0xffff), y = static_cast<int16_t>(cell >> 16);
     if (x < 0 || y < 0 || x >= t.array_width || y >= t.array_height)
-        return nullptr;
-    return &t.first_in_area[static_cast<size_t>(y) * t.array_width + x];
+        return -1;
+    return static_cast<int64_t>(y) * t.array_width + x;
 }
 
-// The cell's first record, null for none.
-a_unit_view *first_of_cell(ViewTable &t, uint32_t cell)
+uint32_t cell_key(int x, int y)
 {
-    if (a_unit_view **slot = array_slot(t, cell))
-        return *slot;
-    auto found = t.first_at.find(cell);
+    return static_cast<uint32_t>(static_cast<uint16_t>(x))
+           | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
+}
+
+int cell_x(uint32_t cell) { return static_cast<int16_t>(cell & 0xffff); }
+int cell_y(uint32_t cell) { return static_cast<int16_t>(cell >> 16); }
+
+// The first record of the cell (x, y), null for none.
+a_unit_view *first_at_xy(const ViewTable &t, int x, int y)
+{
+    int64_t e = array_element(t, x, y);
+    if (e >= 0) {
+        if ((t.occupied[static_cast<size_t>(e) >> 6] >> (e & 63) & 1) == 0)
+            return nullptr;
+        return t.first_in_area[static_cast<size_t>(e)];
+    }
+    if (t.first_at.empty())
+        return nullptr;
+    auto found = t.first_at.find(cell_key(x, y));
     return found != t.first_at.end() ? found->second : nullptr;
+}
+
+a_unit_view *first_of_cell(const ViewTable &t, uint32_t cell)
+{
+    return first_at_xy(t, cell_x(cell), cell_y(cell));
 }
 
 // Makes view the cell's first record; null empties the cell.
 void set_first_of_cell(ViewTable &t, uint32_t cell, a_unit_view *view)
 {
-    if (a_unit_view **slot = array_slot(t, cell))
-        *slot = view;
-    else if (view != nullptr)
+    int64_t e = array_element(t, cell_x(cell), cell_y(cell));
+    if (e >= 0) {
+        t.first_in_area[static_cast<size_t>(e)] = view;
+        uint64_t bit = uint64_t{1} << (e & 63);
+        uint64_t &word = t.occupied[static_cast<size_t>(e) >> 6];
+        word = view != nullptr ? word | bit : word & ~bit;
+    } else if (view != nullptr) {
         t.first_at[cell] = view;
-    else
+    } else {
         t.first_at.erase(cell);
+    }
 }
 
 std::unordered_map<const a_side *, ViewTable *> tables;
@@ -136,24 +219,7 @@ ViewTable *table_of(const a_side *side)
     return last_table;
 }
 
-uint32_t cell_key(int x, int y)
-{
-    return static_cast<uint32_t>(static_cast<uint16_t>(x))
-           | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
-}
-
 bool fits_int16(int v) { return v >= INT16_MIN && v <= INT16_MAX; }
-
-// A record to search the sets with: the keys given, the rest empty.
-a_unit_view probe(int16_t bucket, uint32_t cell, int32_t id, uint64_t serial)
-{
-    a_unit_view p{};
-    p.filing.bucket = bucket;
-    p.filing.cell = cell;
-    p.filing.id = id;
-    p.filing.serial = serial;
-    return p;
-}
 
 // The first record from v on, along its cell's links, that lies at (x, y)
 // now.
@@ -164,6 +230,59 @@ a_unit_view *first_lying_at(a_unit_view *v, int x, int y)
     return v;
 }
 
+// Puts the record among the records of its cell, in chain order.  New
+// records mostly come last (the newest filing of the highest id), so the
+// place is looked for from the cell's last record back.
+void file_in_cell(ViewTable &t, a_unit_view *view)
+{
+    a_view_filing &f = view->filing;
+    f.next_at_cell = f.prev_at_cell = f.last_at_cell = nullptr;
+    a_unit_view *first = first_of_cell(t, f.cell);
+    if (first == nullptr) {
+        f.last_at_cell = view;
+        set_first_of_cell(t, f.cell, view);
+        return;
+    }
+    a_unit_view *after = nullptr;  // the record it goes before
+    a_unit_view *before = first->filing.last_at_cell;
+    while (before != nullptr && chain_before(view, before)) {
+        after = before;
+        before = before->filing.prev_at_cell;
+    }
+    f.prev_at_cell = before;
+    f.next_at_cell = after;
+    if (after != nullptr)
+        after->filing.prev_at_cell = view;
+    else
+        first->filing.last_at_cell = view;
+    if (before != nullptr) {
+        before->filing.next_at_cell = view;
+    } else {
+        f.last_at_cell = first->filing.last_at_cell;
+        first->filing.last_at_cell = nullptr;
+        set_first_of_cell(t, f.cell, view);
+    }
+}
+
+void unfile_from_cell(ViewTable &t, a_unit_view *view)
+{
+    a_view_filing &f = view->filing;
+    a_unit_view *before = f.prev_at_cell, *after = f.next_at_cell;
+    if (before != nullptr) {
+        before->filing.next_at_cell = after;
+        if (after != nullptr)
+            after->filing.prev_at_cell = before;
+        else if (a_unit_view *first = first_of_cell(t, f.cell))
+            first->filing.last_at_cell = before;
+    } else {
+        if (after != nullptr) {
+            after->filing.prev_at_cell = nullptr;
+            after->filing.last_at_cell = f.last_at_cell;
+        }
+        set_first_of_cell(t, f.cell, after);
+    }
+}
+
 void file_view(ViewTable &t, a_unit_view *view)
 {
     a_view_filing &f = view->filing;
@@ -172,64 +291,49 @@ void file_view(ViewTable &t, a_unit_view *view)
     f.bucket = static_cast<int16_t>(view_bucket(view->x, view->y));
     f.cell = cell_key(view->x, view->y);
     f.serial = t.next_serial++;
-    f.next_at_cell = nullptr;
-    // Into the chain after the record before it in chain order.
-    auto &chain = t.by_bucket[f.bucket];
-    auto it = chain.insert(view).first;
-    a_unit_view *before = it != chain.begin() ? *std::prev(it) : nullptr;
-    if (before != nullptr) {
-        view->next_in_bucket = before->next_in_bucket;
-        before->next_in_bucket = view;
-    } else {
-        view->next_in_bucket = t.heads[f.bucket];
-        t.heads[f.bucket] = view;
+    // Into its bucket's list; the chain is ordered when next walked.
+    auto &members = t.members[static_cast<size_t>(f.bucket)];
+    f.slot = static_cast<int32_t>(members.size());
+    members.push_back(view);
+    t.chain_stale[static_cast<size_t>(f.bucket)] = true;
+    view->next_in_bucket = nullptr;
+    // The array is made while nothing is filed by cell in the map, so no
+    // cell is ever in both.
+    const int64_t cells = static_cast<int64_t>(area.width) * area.height;
+    if (t.first_in_area.empty() && t.first_at.empty() && cells > 0
+        && cells <= max_view_cell_array) {
+        t.first_in_area.assign(static_cast<size_t>(cells), nullptr);
+        t.occupied.assign(static_cast<size_t>((cells + 63) / 64), 0);
+        t.array_width = area.width;
+        t.array_height = area.height;
     }
-    // Among the records of its cell.
-    auto ic = t.by_cell.insert(view).first;
-    before = ic != t.by_cell.begin() ? *std::prev(ic) : nullptr;
-    if (before != nullptr && before->filing.cell == f.cell) {
-        f.next_at_cell = before->filing.next_at_cell;
-        before->filing.next_at_cell = view;
-    } else {
-        // The array is made while nothing is filed by cell in the map, so
-        // no cell is ever in both.
-        const int64_t cells = static_cast<int64_t>(area.width) * area.height;
-        if (t.first_in_area.empty() && t.first_at.empty() && cells > 0
-            && cells <= max_view_cell_array) {
-            t.first_in_area.assign(static_cast<size_t>(cells), nullptr);
-            t.array_width = area.width;
-            t.array_height = area.height;
-        }
-        f.next_at_cell = first_of_cell(t, f.cell);
-        set_first_of_cell(t, f.cell, view);
-    }
-    t.by_id.insert(view);
+    file_in_cell(t, view);
+    // Among the records of its id.
+    a_unit_view **link = t.by_id.find_or_add(f.id);
+    while (*link != nullptr && walk_before(*link, view))
+        link = &(*link)->filing.next_of_id;
+    f.next_of_id = *link;
+    *link = view;
 }
 
 void unfile_view(ViewTable &t, a_unit_view *view)
 {
     a_view_filing &f = view->filing;
-    auto &chain = t.by_bucket[f.bucket];
-    auto it = chain.find(view);
-    if (it != chain.end()) {
-        a_unit_view *before = it != chain.begin() ? *std::prev(it) : nullptr;
-        if (before != nullptr)
-            before->next_in_bucket = view->next_in_bucket;
-        else
-            t.heads[f.bucket] = view->next_in_bucket;
-        chain.erase(it);
+    if (f.side != t.side)
+        return;
+    auto &members = t.members[static_cast<size_t>(f.bucket)];
+    a_unit_view *moved = members.back();
+    members[static_cast<size_t>(f.slot)] = moved;
+    moved->filing.slot = f.slot;
+    members.pop_back();
+    t.chain_stale[static_cast<size_t>(f.bucket)] = true;
+    unfile_from_cell(t, view);
+    if (a_unit_view **link = t.by_id.find(f.id)) {
+        while (*link != nullptr && *link != view)
+            link = &(*link)->filing.next_of_id;
+        if (*link == view)
+            *link = f.next_of_id;
     }
-    auto ic = t.by_cell.find(view);
-    if (ic != t.by_cell.end()) {
-        a_unit_view *before = ic != t.by_cell.begin() ? *std::prev(ic) : nullptr;
-        if (before != nullptr && before->filing.cell == f.cell) {
-            before->filing.next_at_cell = f.next_at_cell;
-        } else {
-            set_first_of_cell(t, f.cell, f.next_at_cell);
-        }
-        t.by_cell.erase(ic);
-    }
-    t.by_id.erase(view);
     view->next_in_bucket = nullptr;
     f = a_view_filing{};
 }
@@ -343,6 +447,26 @@ a_unit_view *create_bare_unit_view()
     return view;
 }
 
+a_unit_view *unit_view_chain(a_side *side, int b)
+{
+    ViewTable *t = table_of(side);
+    if (t == nullptr || b < 0 || b >= NUM_VIEW_BUCKETS)
+        return nullptr;
+    const size_t k = static_cast<size_t>(b);
+    if (t->chain_stale[k]) {
+        std::vector<a_unit_view *> chain = t->members[k];
+        std::sort(chain.begin(), chain.end(), chain_before);
+        a_unit_view *next = nullptr;
+        for (size_t i = chain.size(); i > 0; --i) {
+            chain[i - 1]->next_in_bucket = next;
+            next = chain[i - 1];
+        }
+        t->heads[k] = next;
+        t->chain_stale[k] = false;
+    }
+    return t->heads[k];
+}
+
 a_unit_view *unit_view_at(a_side *side, int x, int y)
 {
     if (side == nullptr)
@@ -356,7 +480,7 @@ a_unit_view *unit_view_at(a_side *side, int x, int y)
     int wx = wrapx(x);
     if (t == nullptr || !fits_int16(wx) || !fits_int16(y))
         return nullptr;
-    return first_lying_at(first_of_cell(*t, cell_key(wx, y)), wx, y);
+    return first_lying_at(first_at_xy(*t, wx, y), wx, y);
 }
 
 a_unit_view *unit_view_next(a_side *side, int x, int y, a_unit_view *view)
@@ -378,11 +502,12 @@ a_unit_view *unit_view_next(a_side *side, int x, int y, a_unit_view *view)
     uint32_t cell = cell_key(wx, y);
     if (view->filing.cell == cell)
         return first_lying_at(view->filing.next_at_cell, wx, y);
-    a_unit_view key = probe(view->filing.bucket, cell, view->filing.id, view->filing.serial);
-    auto it = t->by_cell.upper_bound(&key);
-    if (it == t->by_cell.end() || (*it)->filing.cell != cell)
-        return nullptr;
-    return first_lying_at(*it, wx, y);
+    // A view of another cell of the chain: the cell's first record after
+    // it in chain order.
+    a_unit_view *v = first_at_xy(*t, wx, y);
+    while (v != nullptr && !chain_before(view, v))
+        v = v->filing.next_at_cell;
+    return first_lying_at(v, wx, y);
 }
 
 a_unit_view *unit_view_with_id(a_side *side, int32_t id)
@@ -390,9 +515,8 @@ a_unit_view *unit_view_with_id(a_side *side, int32_t id)
     ViewTable *t = table_of(side);
     if (t == nullptr)
         return nullptr;
-    a_unit_view key = probe(-1, 0, id, 0);
-    auto it = t->by_id.lower_bound(&key);
-    return it != t->by_id.end() && (*it)->filing.id == id ? *it : nullptr;
+    a_unit_view **first = t->by_id.find(id);
+    return first != nullptr ? *first : nullptr;
 }
 
 bool unit_view_held(const a_side *side, const a_unit_view *view)
@@ -408,8 +532,9 @@ void make_unit_view_table(a_side *side)
     ViewTable *&slot = tables[side];
     if (slot != nullptr) {
         // Left by an earlier side at this address: its records go loose.
-        for (a_unit_view *view : slot->by_id)
-            view->filing = a_view_filing{};
+        for (const auto &members : slot->members)
+            for (a_unit_view *view : members)
+                view->filing = a_view_filing{};
         if (slot == last_table)
             last_table = nullptr;
         delete slot;

@@ -17,15 +17,20 @@ struct a_unit;
 
 struct a_unit_view;
 
-// Where a side's table has filed a record: the keys it was filed under and
-// its link among the records of the same cell.  Kept by the table alone;
-// while a record is filed its x, y and id must not change.
+// Where a side's table has filed a record: the keys it was filed under, its
+// links among the records of the same cell and of the same id, and its
+// place among the records of its bucket.  Kept by the table alone; while a
+// record is filed its x, y and id must not change.
 struct a_view_filing {
     const a_side *side;         // the side whose table holds it; null when none
     a_unit_view *next_at_cell;  // next record of the same cell, in chain order
+    a_unit_view *prev_at_cell;  // the one before it; null for the cell's first
+    a_unit_view *last_at_cell;  // in the cell's first record, the cell's last
+    a_unit_view *next_of_id;    // next record of the same id, in walk order
     uint64_t serial;            // order of filing, for records of one id
     int32_t id;
     uint32_t cell;
+    int32_t slot;               // place among the records of its bucket
     int16_t bucket;
 };
 
@@ -43,7 +48,7 @@ struct a_unit_view {
     a_unit_view *transport;   // view of the carrier
     a_unit_view *occupant;    // first occupant view
     a_unit_view *nexthere;    // next occupant view of the same carrier; free list
-    a_unit_view *next_in_bucket;
+    a_unit_view *next_in_bucket;  // valid along a chain unit_view_chain gave
     a_view_filing filing;
 };
 
@@ -58,6 +63,13 @@ extern a_unit_view *freeviews;
 
 // The bucket of a cell, always in 0..NUM_VIEW_BUCKETS-1; x as stored.
 int view_bucket(int x, int y);
+
+// The head of the side's chain of bucket b (null when the side has no
+// table): the records of the cells of that bucket in ascending id order,
+// records of one id in the order they were filed, linked by
+// next_in_bucket.  A chain is put in order when asked for, so it holds
+// until the side's table next changes.
+a_unit_view *unit_view_chain(a_side *side, int b);
 
 // The first view the side holds at the cell, then the next after view.
 a_unit_view *unit_view_at(a_side *side, int x, int y);

@@ -105,10 +105,21 @@ extern int32_t stop_apply;
 
 // Membership and the wrap reduction.
 
+// Most x handed in lie within one width of the area (a neighbour, a step
+// of a search), so those are brought in by one addition or subtraction and
+// only the rest take the divisions.
 inline int wrapx(int x)
 {
     if (area.xwrap) {
         int w = area.width;
+        if (x >= 0) {
+            if (x < w)
+                return x;
+            if (x - w < w)
+                return x - w;
+        } else if (x >= -w) {
+            return x + w;
+        }
         return ((x % w) + w) % w;
     }
     return x;

@@ -1,6 +1,8 @@
 // The world and area records: shapes, membership, the layers with their
 // allocators and accessors, and the values derived from the terrain types.
 #include <climits>
+#include <random>
+#include <string>
 
 #include "tests/world/world_fixture.h"
 
@@ -160,6 +162,32 @@ TEST_F(AreaTest, MembershipOnWrappingArea)
         EXPECT_EQ(in_area(c.x, c.y), c.in);
         EXPECT_EQ(inside_area(c.x, c.y), c.inside);
         EXPECT_EQ(wrapx(c.x), c.wrapped);
+    }
+}
+
+// The wrap without divisions against the plain reduction by remainders, on
+// widths up to the largest, at every x near the multiples of the width
+// that the shortcuts border and at random x over the whole int range.
+TEST_F(AreaTest, WrapAnswersAsTheRemaindersDo)
+{
+    auto plain = [](int x, int w) { return ((x % w) + w) % w; };
+    std::mt19937 rng(2024);
+    for (int w : {3, 7, 90, 360, 4096, MAX_AREA_DIM}) {
+        wrap_area(w, 6);
+        SCOPED_TRACE("width " + std::to_string(w));
+        for (int64_t k = -3; k <= 3; ++k)
+            for (int d = -2; d <= 2; ++d) {
+                int x = static_cast<int>(k * w + d);
+                ASSERT_EQ(wrapx(x), plain(x, w)) << x;
+            }
+        for (int x : {INT_MIN, INT_MIN + 1, INT_MAX, INT_MAX - 1, -1, 0})
+            ASSERT_EQ(wrapx(x), plain(x, w)) << x;
+        for (int i = 0; i < 20000; ++i) {
+            int x = static_cast<int>(rng());
+            if (i % 2 == 0)
+                x %= 4 * w;
+            ASSERT_EQ(wrapx(x), plain(x, w)) << x;
+        }
     }
 }
 

@@ -23,7 +23,7 @@ a_unit_view *scan_for_id(a_side *side, int32_t id)
     if (side->unit_views == nullptr)
         return nullptr;
     for (int b = 0; b < NUM_VIEW_BUCKETS; ++b)
-        for (a_unit_view *v = side->unit_views[b]; v != nullptr; v = v->next_in_bucket)
+        for (a_unit_view *v = unit_view_chain(side, b); v != nullptr; v = v->next_in_bucket)
             if (v->id == id)
                 return v;
     return nullptr;
@@ -127,7 +127,7 @@ TEST_F(ViewTest, ChainsAreAscendingWhateverTheOrderOfAdding)
         for (size_t i = 0; i < order.size(); ++i)
             raw_view(side, order[i], cells[i][0], cells[i][1]);
         std::vector<int> chain;
-        for (a_unit_view *v = side->unit_views[3]; v != nullptr; v = v->next_in_bucket)
+        for (a_unit_view *v = unit_view_chain(side, 3); v != nullptr; v = v->next_in_bucket)
             chain.push_back(v->id);
         EXPECT_EQ(chain, (std::vector<int>{5, 7, 9})) << order[0] << order[1] << order[2];
     }
@@ -151,7 +151,7 @@ TEST_F(ViewTest, SeeingAKnownUnitElsewhereMovesItsView)
     EXPECT_EQ(view_ids_at(side, CX, CY), std::vector<int>{});
     EXPECT_EQ(view_ids_at(side, CX + 1, CY), std::vector<int>{unit->id});
     std::vector<a_unit_view *> chain;
-    for (a_unit_view *v = side->unit_views[view_bucket(CX + 1, CY)]; v != nullptr;
+    for (a_unit_view *v = unit_view_chain(side, view_bucket(CX + 1, CY)); v != nullptr;
          v = v->next_in_bucket)
         chain.push_back(v);
     EXPECT_NE(std::find(chain.begin(), chain.end(), moved), chain.end());
@@ -341,7 +341,7 @@ TEST_F(ViewTest, CellWalksFollowTheChainsThroughAddsAndRemovals)
     std::vector<a_unit_view *> held;
     auto chain_ids_at = [side](int x, int y) {
         std::vector<int> ids;
-        for (a_unit_view *v = side->unit_views[view_bucket(x, y)]; v != nullptr;
+        for (a_unit_view *v = unit_view_chain(side, view_bucket(x, y)); v != nullptr;
              v = v->next_in_bucket)
             if (v->x == x && v->y == y)
                 ids.push_back(v->id);
@@ -362,7 +362,8 @@ TEST_F(ViewTest, CellWalksFollowTheChainsThroughAddsAndRemovals)
         if (step % 200 != 0)
             continue;
         for (int b = 0; b < NUM_VIEW_BUCKETS; ++b)
-            for (a_unit_view *v = side->unit_views[b]; v != nullptr && v->next_in_bucket != nullptr;
+            for (a_unit_view *v = unit_view_chain(side, b);
+                 v != nullptr && v->next_in_bucket != nullptr;
                  v = v->next_in_bucket)
                 ASSERT_LT(v->id, v->next_in_bucket->id) << "bucket " << b;
         for (int y = 0; y < 6; ++y)
@@ -385,7 +386,7 @@ TEST_F(ViewTest, CellLookupsInsideAndOutsideTheAreaAgreeWithTheChains)
     std::mt19937 rng(5);
     std::vector<a_unit_view *> held;
     auto first_in_chain = [side](int x, int y) -> a_unit_view * {
-        for (a_unit_view *v = side->unit_views[view_bucket(x, y)]; v != nullptr;
+        for (a_unit_view *v = unit_view_chain(side, view_bucket(x, y)); v != nullptr;
              v = v->next_in_bucket)
             if (v->x == x && v->y == y)
                 return v;
@@ -438,6 +439,128 @@ TEST_F(ViewTest, AHugeStackOfViewsStaysQuickToAddFindAndWalk)
         ASSERT_EQ(ids[k], static_cast<int>(2 * k + 2));
     EXPECT_EQ(unit_view_with_id(side, 1), nullptr);
 }
+
+// The plain table the filing must answer as: each bucket a chain kept in
+// order by walking it at every add, ids ascending and records of one id in
+// the order they came, with every lookup a walk of one chain.
+struct PlainViewTable {
+    std::vector<std::vector<a_unit_view *>> chains{NUM_VIEW_BUCKETS};
+
+    void add(a_unit_view *v)
+    {
+        auto &chain = chains[static_cast<size_t>(view_bucket(v->x, v->y))];
+        auto at = chain.begin();
+        while (at != chain.end() && (*at)->id <= v->id)
+            ++at;
+        chain.insert(at, v);
+    }
+    void remove(a_unit_view *v)
+    {
+        auto &chain = chains[static_cast<size_t>(view_bucket(v->x, v->y))];
+        chain.erase(std::find(chain.begin(), chain.end(), v));
+    }
+    // The first record at the area cell (x, y) after position `from` of its
+    // chain.
+    a_unit_view *at(int x, int y, size_t from = 0) const
+    {
+        const auto &chain = chains[static_cast<size_t>(view_bucket(x, y))];
+        for (size_t i = from; i < chain.size(); ++i)
+            if (chain[i]->x == x && chain[i]->y == y)
+                return chain[i];
+        return nullptr;
+    }
+    a_unit_view *after(int x, int y, a_unit_view *v) const
+    {
+        const auto &chain = chains[static_cast<size_t>(view_bucket(x, y))];
+        auto it = std::find(chain.begin(), chain.end(), v);
+        return it == chain.end() ? nullptr : at(x, y, static_cast<size_t>(it - chain.begin()) + 1);
+    }
+    a_unit_view *with_id(int32_t id) const
+    {
+        for (const auto &chain : chains)
+            for (a_unit_view *v : chain)
+                if (v->id == id)
+                    return v;
+        return nullptr;
+    }
+};
+
+// Random adds and removals on wrapping and bounded areas, many views to a
+// few cells and some outside the area's rows, ids repeated and out of
+// order: every cell's first view and walk, the next view after a view of
+// another cell of the bucket, every id, and every chain answer as the
+// plain table does, and the lookups draw nothing.
+class FilingTest : public ViewTest {
+  protected:
+    void against_plain(bool wrapping);
+};
+
+void FilingTest::against_plain(bool wrapping)
+{
+    utype("tank");
+    {
+        const int w = 24, h = 10;
+        if (wrapping)
+            start_wrap(1, w, h);
+        else
+            start(1, w, h);
+        a_side *side = sides[1];
+        PlainViewTable plain;
+        std::vector<a_unit_view *> held;
+        std::mt19937 rng(wrapping ? 31 : 32);
+        const int32_t state = randstate;
+        for (int step = 0; step < 2500; ++step) {
+            if (held.empty() || rng() % 5 < 3) {
+                // Mostly a few crowded cells, sometimes anywhere, a row or
+                // two outside the area, and x beyond the width.
+                int x = rng() % 2 ? static_cast<int>(rng() % 4) : static_cast<int>(rng() % (3 * w)) - w;
+                int y = rng() % 2 ? 2 : static_cast<int>(rng() % (h + 4)) - 2;
+                if (!wrapping)
+                    x = (x % w + w) % w;
+                a_unit_view *v = raw_view(side, static_cast<int32_t>(rng() % 60) - 3, x, y);
+                plain.add(v);
+                held.push_back(v);
+            } else {
+                size_t k = rng() % held.size();
+                plain.remove(held[k]);
+                ASSERT_EQ(remove_unit_view(side, held[k]), 1);
+                held.erase(held.begin() + static_cast<long>(k));
+            }
+            if (step % 100 != 99)
+                continue;
+            for (int y = -2; y < h + 2; ++y)
+                for (int x = 0; x < w; ++x) {
+                    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+                    a_unit_view *v = unit_view_at(side, x + (wrapping ? w : 0), y);
+                    ASSERT_EQ(v, plain.at(x, y));
+                    for (; v != nullptr; v = unit_view_next(side, x, y, v))
+                        ASSERT_EQ(unit_view_next(side, x, y, v), plain.after(x, y, v));
+                }
+            // From a view of one cell to the next view at another cell of
+            // its chain.
+            for (a_unit_view *v : held)
+                for (int x = 0; x < w; ++x) {
+                    int y = 2;
+                    if (view_bucket(x, y) != view_bucket(v->x, v->y) || (x == v->x && y == v->y))
+                        continue;
+                    ASSERT_EQ(unit_view_next(side, x, y, v), plain.after(x, y, v)) << v->id;
+                }
+            for (int32_t id = -4; id <= 60; ++id)
+                ASSERT_EQ(unit_view_with_id(side, id), plain.with_id(id)) << id;
+            for (int b = 0; b < NUM_VIEW_BUCKETS; ++b) {
+                std::vector<a_unit_view *> chain;
+                for (a_unit_view *v = unit_view_chain(side, b); v != nullptr; v = v->next_in_bucket)
+                    chain.push_back(v);
+                ASSERT_EQ(chain, plain.chains[static_cast<size_t>(b)]) << "bucket " << b;
+            }
+        }
+        EXPECT_EQ(randstate, state);
+        EXPECT_FALSE(held.empty());
+    }
+}
+
+TEST_F(FilingTest, ABoundedAreaAnswersAsPlainOrderedChains) { against_plain(false); }
+TEST_F(FilingTest, AWrappingAreaAnswersAsPlainOrderedChains) { against_plain(true); }
 
 TEST_F(ViewTest, ThePoolGrowsByBlocksAndRecyclesItsRecords)
 {

@@ -159,7 +159,7 @@ class VisionTest : public unit_test::UnitTest {
         if (side->unit_views == nullptr)
             return out;
         for (int b = 0; b < NUM_VIEW_BUCKETS; ++b)
-            for (a_unit_view *v = side->unit_views[b]; v != nullptr; v = v->next_in_bucket)
+            for (a_unit_view *v = unit_view_chain(side, b); v != nullptr; v = v->next_in_bucket)
                 out.push_back(v);
         return out;
     }
