@@ -172,8 +172,11 @@ int indepside_needed()
 {
     if (g_no_indepside_ingame())
         return 0;
+    // A unit that the launch removes (outside the area, never to appear)
+    // gives the independents no part in the game.
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
-        if (alive(unit) && indepside != nullptr && unit->side == indepside)
+        if (alive(unit) && indepside != nullptr && unit->side == indepside
+            && unit_kept_at_launch(unit))
             return 1;
     for (int u = 0; u < numutypes; ++u) {
         if (u_indep_growth(u) > 0 || u_indep_near_start(u) > 0)

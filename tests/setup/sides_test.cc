@@ -231,6 +231,13 @@ TEST_F(Sides, IndepsideNeeded)
          types + "(add soldier independent-growth-chance 1)\n(set no-indepside-ingame true)\n", 0},
         {"an independent unit",
          types + "(area 6 4)\n(area (terrain \"6a\" \"6a\" \"6a\" \"6a\"))\n(soldier 2 1 0)\n", 1},
+        // The launch removes a unit outside the world that never appears.
+        {"an independent unit off the world",
+         types + "(area 6 4)\n(area (terrain \"6a\" \"6a\" \"6a\" \"6a\"))\n(soldier -1 -1 0)\n", 0},
+        {"an independent unit off the world that appears later",
+         types + "(area 6 4)\n(area (terrain \"6a\" \"6a\" \"6a\" \"6a\"))\n"
+                 "(soldier -1 -1 0 (appear 5))\n",
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -240,6 +247,8 @@ TEST_F(Sides, IndepsideNeeded)
         for (a_obj *form = read_form_from_string(rest, nullptr, nullptr, &rest);
              form != lispeof; form = read_form_from_string(rest, nullptr, nullptr, &rest))
             interp_form(nullptr, form);
+        // As the validity check does before the players are set up.
+        place_module_units();
         EXPECT_EQ(indepside_needed(), c.needed);
     }
 }
