@@ -233,10 +233,16 @@ void make_trial_assignments()
     if (numplayers > numtotsides)
         init_warning("too many players (%d) for %d sides, ignoring extra", numplayers,
                      numtotsides);
+    // A player plays one side: a side that names a player an earlier row
+    // has taken gives it up, and is bound below like a side that names none.
     for (int i = 0; i < rows_in_use(); ++i) {
         Assign &assign = assignments[i];
-        if (assign.player == nullptr && assign.side->player != nullptr)
+        if (assign.player != nullptr || assign.side->player == nullptr)
+            continue;
+        if (assign.side->player->side == nullptr)
             bind_row(i, assign.side->player);
+        else
+            assign.side->player = nullptr;
     }
     a_player *cursor = playerlist;
     for (int i = 0; i < rows_in_use(); ++i) {

@@ -148,6 +148,9 @@ TEST_F(Sides, TrialAssignmentsMakeSidesAndBindPlayers)
          "0: s0 Independents p3 iplayer -\n1: s1 North p1 mplayer -\n"
          "2: s2 South p2 mplayer -\n",
          ""},
+        {"a player named by two sides plays the first of them only", "sides-player-shared",
+         {"-r"},
+         "0: s0 Independents p0 - -\n1: s1 North p1 mplayer -\n2: s2 South p2 mplayer -\n", ""},
         {"more players than sides", "sides-plain", {"-e", "8", "-r"},
          "0: s0 Independents (out)\n1: s1 A p0 mplayer -\n2: s2 B p1 mplayer -\n"
          "3: s3 C p2 mplayer -\n4: s4 D p3 mplayer -\n5: s5 E p4 mplayer -\n"
