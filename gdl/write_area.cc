@@ -292,6 +292,17 @@ void write_doctrines()
     }
 }
 
+namespace {
+
+// The side's symbol, when it has one, after the head of its form.
+void write_side_symbol(a_side *side)
+{
+    if (side->symbol != nullptr && symbolp(side->symbol))
+        add_to_form(printed_symbol(c_string(side->symbol)).c_str());
+}
+
+}  // namespace
+
 void write_sides(a_module *module)
 {
     add_text_to_form(" ;");
@@ -305,8 +316,7 @@ void write_sides(a_module *module)
             continue;
         start_form("side");
         add_num_to_form(side_number(side));
-        if (side->symbol != nullptr && symbolp(side->symbol))
-            add_to_form(printed_symbol(c_string(side->symbol)).c_str());
+        write_side_symbol(side);
         newline_form();
         space_form();
         write_side_properties(side);
@@ -320,7 +330,9 @@ void write_sides(a_module *module)
     // side more.
     if (indepside == nullptr || nextsideid == 0)
         return;
+    // The independents' symbol too, which their units may name as their side.
     start_form("independent-units");
+    write_side_symbol(indepside);
     newline_form();
     space_form();
     write_side_properties(indepside);

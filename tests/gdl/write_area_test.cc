@@ -552,6 +552,28 @@ TEST_F(WriteArea, SidesFrameNumbersAndSymbols)
 
 // A game that never made its sides writes no independents, so that reading
 // the save makes no sides either.
+// The independents' symbol, which the unit forms write as their side, is
+// written in their form and reads back as their number.
+TEST_F(WriteArea, TheIndependentsKeepTheirSymbol)
+{
+    a_side *independents = create_side();
+    create_side();
+    independents->symbol = intern_symbol("free");
+    a_module module{};
+    module.def_all = 1;
+    std::string text = captured([&] { write_sides(&module); });
+    EXPECT_TRUE(has_line(text, "(independent-units free")) << text;
+    fresh_engine();
+    read_back(text);
+    ASSERT_NE(indepside, nullptr);
+    ASSERT_NE(indepside->symbol, nullptr);
+    EXPECT_STREQ(c_string(indepside->symbol), "free");
+    a_obj *value = symbol_value(intern_symbol("free"));
+    ASSERT_TRUE(numberp(value));
+    EXPECT_EQ(c_number(value), 0);
+    EXPECT_TRUE(warnings().empty());
+}
+
 TEST_F(WriteArea, NoSidesMadeWritesNoIndependents)
 {
     reset_side();
