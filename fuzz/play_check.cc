@@ -95,11 +95,12 @@ bool start_up_on(const char *file, bool new_game)
 }
 
 // Whether two types of one kind share a name.  The validity check only
-// warns of it; the save names types by name (the terrain head of the area
-// apart), and of two types of one name the later is what the name reads
-// back as, so that tables and units of the earlier read back as the later.
-// Games whose unit, material or advance types share a name are not played
-// here, to step around that fault of the save.
+// warns of it (of terrain types); the save names types by name (the cells
+// of the terrain layer apart), and of two types of one name the later is
+// what the name reads back as, so that the tables, the units, and the
+// auxiliary terrain and material layers of the earlier read back as the
+// later.  Such games are not played here, to step around that fault of
+// the save.
 template <typename T>
 bool names_shared(const T *types, int count, const char *T::*name)
 {
@@ -115,6 +116,7 @@ bool within_play_bounds()
 {
     if (names_shared(utypes, numutypes, &utype::name_internal)
         || names_shared(mtypes, nummtypes, &mtype::name)
+        || names_shared(ttypes, numttypes, &ttype::name)
         || names_shared(atypes, numatypes, &atype::name))
         return false;
     if (numsides > max_play_sides || g_sides_wanted() > max_play_sides
