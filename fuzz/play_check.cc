@@ -95,15 +95,18 @@ bool start_up_on(const char *file, bool new_game)
 }
 
 // Whether two types of one kind share a name.  The validity check only
-// warns of it, and the save of such a game names its terrain by names that
-// read back as one type, so that its area reads back different.  Such
-// games are not played here, to step around that fault of the writer's.
+// warns of it (of terrain types); the save names types by name (the cells
+// of the terrain layer apart), and of two types of one name the later is
+// what the name reads back as, so that the tables, the units, and the
+// auxiliary terrain and material layers of the earlier read back as the
+// later.  Such games are not played here, to step around that fault of
+// the save.
 template <typename T>
-bool names_shared(const T *types, int count)
+bool names_shared(const T *types, int count, const char *T::*name)
 {
     std::set<std::string> seen;
     for (int i = 0; i < count; ++i)
-        if (types[i].name != nullptr && !seen.insert(types[i].name).second)
+        if (types[i].*name != nullptr && !seen.insert(types[i].*name).second)
             return true;
     return false;
 }
@@ -111,8 +114,10 @@ bool names_shared(const T *types, int count)
 // Whether the game set up so far is small enough to play here.
 bool within_play_bounds()
 {
-    if (names_shared(utypes, numutypes) || names_shared(mtypes, nummtypes)
-        || names_shared(ttypes, numttypes) || names_shared(atypes, numatypes))
+    if (names_shared(utypes, numutypes, &utype::name_internal)
+        || names_shared(mtypes, nummtypes, &mtype::name)
+        || names_shared(ttypes, numttypes, &ttype::name)
+        || names_shared(atypes, numatypes, &atype::name))
         return false;
     if (numsides > max_play_sides || g_sides_wanted() > max_play_sides
         || g_sides_min() > max_play_sides)
@@ -181,30 +186,6 @@ bool launch_and_play(int turns)
     return true;
 }
 
-// Whether a unit stands in the open on terrain it cannot survive.  Units
-// made by the synthesis can be put there; the game plays on with them, but
-// reading its save refuses them the cell and leaves them off the world, so
-// that the save reads back different.  Such games are not saved here, to
-// step around that fault of the synthesis.
-bool unit_on_deadly_terrain()
-{
-    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
-        if (alive(unit) && unit->transport == nullptr && inside_area(unit->x, unit->y)
-            && !type_survives_in_cell(unit->type, unit->x, unit->y))
-            return true;
-    return false;
-}
-
-// Whether the independents are played by a player other than player 0, as
-// a saved game whose independents' player was unreadable leaves them.  The
-// start-up of its save makes up another side and player for it, so that
-// the save reads back with a side more.  Such games are not saved here, to
-// step around that fault of the side assignments.
-bool independents_under_another_player()
-{
-    return indepside != nullptr && indepside->player != nullptr && indepside->player->id != 0;
-}
-
 }  // namespace
 
 std::string check_play(const uint8_t *data, size_t size)
@@ -217,13 +198,6 @@ std::string check_play(const uint8_t *data, size_t size)
         return "";
     machine_players_everywhere();
     if (!launch_and_play(play_turns))
-        return "";
-    // A game that no side can start waits at its start.  Its independents,
-    // in the game when it is saved, have never played, and the start-up of
-    // its save takes them out of it, so that the save reads back different;
-    // such games are not saved here, to step around that fault of the side
-    // assignments.
-    if (beforestart || unit_on_deadly_terrain() || independents_under_another_player())
         return "";
     const int turn = g_turn();
     // The checkpoint of the turn last begun is there.

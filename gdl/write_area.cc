@@ -59,6 +59,19 @@ void head_entry_break(int k)
     }
 }
 
+// Whether the terrain type's name, read back, is the type itself.  Of two
+// types that share a name, the name is the one defined last; the other is
+// named in the terrain head by its index, which reads back as itself.
+bool name_reads_back_as_terrain(int t)
+{
+    const char *name = t_type_name(t);
+    a_symbol *sym = name != nullptr ? lookup_symbol(name) : nullptr;
+    if (sym == nullptr || !boundp(sym->symbol))
+        return false;
+    a_obj *value = symbol_value(sym->symbol);
+    return ttypep(value) && value->v.typeindex == t;
+}
+
 void write_terrain_layer(int compress)
 {
     start_layer_form("terrain");
@@ -68,7 +81,10 @@ void write_terrain_layer(int compress)
         head_entry_break(t);
         space_form();
         add_char_to_form('(');
-        add_text_to_form(printed_symbol(t_type_name(t)).c_str());
+        if (name_reads_back_as_terrain(t))
+            add_text_to_form(printed_symbol(t_type_name(t)).c_str());
+        else
+            add_text_to_form(std::to_string(t).c_str());
         add_num_to_form(t);
         end_form();
     }
@@ -276,6 +292,17 @@ void write_doctrines()
     }
 }
 
+namespace {
+
+// The side's symbol, when it has one, after the head of its form.
+void write_side_symbol(a_side *side)
+{
+    if (side->symbol != nullptr && symbolp(side->symbol))
+        add_to_form(printed_symbol(c_string(side->symbol)).c_str());
+}
+
+}  // namespace
+
 void write_sides(a_module *module)
 {
     add_text_to_form(" ;");
@@ -289,8 +316,7 @@ void write_sides(a_module *module)
             continue;
         start_form("side");
         add_num_to_form(side_number(side));
-        if (side->symbol != nullptr && symbolp(side->symbol))
-            add_to_form(printed_symbol(c_string(side->symbol)).c_str());
+        write_side_symbol(side);
         newline_form();
         space_form();
         write_side_properties(side);
@@ -304,7 +330,9 @@ void write_sides(a_module *module)
     // side more.
     if (indepside == nullptr || nextsideid == 0)
         return;
+    // The independents' symbol too, which their units may name as their side.
     start_form("independent-units");
+    write_side_symbol(indepside);
     newline_form();
     space_form();
     write_side_properties(indepside);

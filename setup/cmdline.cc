@@ -497,7 +497,10 @@ void set_players_from_options()
         return;
     }
     bool had_players = playerlist != nullptr;
-    if (indepside_needed() && find_player(0) == nullptr)
+    // The independents' player, unless they have one already: player 0,
+    // or the player a saved game gave them.
+    if (indepside_needed() && find_player(0) == nullptr
+        && (indepside == nullptr || indepside->player == nullptr))
         add_player();
     a_player *to_fill = had_players ? playerlist->next : nullptr;
     if (option_game_to_host == nullptr

@@ -76,16 +76,11 @@ void compute_possible_types()
     }
 }
 
-bool waits_to_appear(const a_unit *unit)
-{
-    return unit->extras != nullptr && unit->extras->appear >= 0;
-}
-
 // Units outside the area's interior that will not appear later are gone.
 void remove_misplaced_units()
 {
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
-        if (alive(unit) && !inside_area(unit->x, unit->y) && !waits_to_appear(unit))
+        if (alive(unit) && !unit_kept_at_launch(unit))
             kill_unit(unit, -1);
     flush_dead_units();
 }
@@ -106,6 +101,11 @@ void count_initial_gains()
 }
 
 }  // namespace
+
+bool unit_kept_at_launch(const a_unit *unit)
+{
+    return inside_area(unit->x, unit->y) || (unit->extras != nullptr && unit->extras->appear >= 0);
+}
 
 void final_init()
 {

@@ -167,6 +167,9 @@ void assign_players_to_sides();
 
 // The last start-up step before the players are bound to their sides.
 void final_init();
+// Whether the unit outlasts final_init: it stands in the area's interior,
+// or it will appear later.  final_init removes every other unit.
+bool unit_kept_at_launch(const a_unit *unit);
 // Per unit type, 1 when a unit of the type can occur in this game
 // (allocated by final_init).
 extern short *u_possible;

@@ -484,7 +484,10 @@ int find_unit_place(int u, int cx, int cy, int *x, int *y)
             debug_printf("after search\n");
         return 1;
     }
-    if (mft >= 0 && search_around(cx, cy, r, empty_interior_cell, x, y, 1)
+    // The last resort gives the cell the type's most favoured terrain; a
+    // type that would not survive there, or find no room, is not put there.
+    if (mft >= 0 && type_survives_in_terrain(u, mft) && type_can_occupy_terrain(u, mft)
+        && search_around(cx, cy, r, empty_interior_cell, x, y, 1)
         && unit_separation_ok(u, *x, *y)) {
         munge_terrain(*x, *y, u);
         if (Debug)

@@ -172,8 +172,11 @@ int indepside_needed()
 {
     if (g_no_indepside_ingame())
         return 0;
+    // A unit that the launch removes (outside the area, never to appear)
+    // gives the independents no part in the game.
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
-        if (alive(unit) && indepside != nullptr && unit->side == indepside)
+        if (alive(unit) && indepside != nullptr && unit->side == indepside
+            && unit_kept_at_launch(unit))
             return 1;
     for (int u = 0; u < numutypes; ++u) {
         if (u_indep_growth(u) > 0 || u_indep_near_start(u) > 0)
@@ -230,10 +233,16 @@ void make_trial_assignments()
     if (numplayers > numtotsides)
         init_warning("too many players (%d) for %d sides, ignoring extra", numplayers,
                      numtotsides);
+    // A player plays one side: a side that names a player an earlier row
+    // has taken gives it up, and is bound below like a side that names none.
     for (int i = 0; i < rows_in_use(); ++i) {
         Assign &assign = assignments[i];
-        if (assign.player == nullptr && assign.side->player != nullptr)
+        if (assign.player != nullptr || assign.side->player == nullptr)
+            continue;
+        if (assign.side->player->side == nullptr)
             bind_row(i, assign.side->player);
+        else
+            assign.side->player = nullptr;
     }
     a_player *cursor = playerlist;
     for (int i = 0; i < rows_in_use(); ++i) {

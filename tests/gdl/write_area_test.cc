@@ -408,6 +408,27 @@ TEST_F(WriteArea, SeventyTerrainTypesComeBackCellForCell)
     EXPECT_TRUE(warnings().empty());
 }
 
+// Types whose names read back as another type (a later type of the same
+// name, or a name that is a unit type's) are named by their index in the
+// terrain head, so that every cell reads back as the type it holds.
+TEST_F(WriteArea, TerrainTypesWhoseNamesAreTakenComeBackCellForCell)
+{
+    const char *types = "(terrain-type plains) (terrain-type sea) (terrain-type plains)\n"
+                        "(terrain-type fort) (unit-type fort)\n";
+    read_back(types);
+    EXPECT_TRUE(warnings().empty());
+    make_area(8, 6, false);
+    allocate_area_terrain();
+    fill(set_terrain_at, [](int x, int y) { return (x + 2 * y) % 4; });
+    std::vector<std::string> before = layer_dump();
+    std::string text = world_and_area();
+    EXPECT_TRUE(has_line(text, "  (by-name (0 0) (sea 1) (plains 2) (3 3))")) << text;
+    fresh_engine();
+    read_back(types + text);
+    EXPECT_EQ(layer_dump(), before) << text;
+    EXPECT_TRUE(warnings().empty());
+}
+
 TEST_F(WriteArea, RowsLongerThanAThousandCharactersComeBackWhole)
 {
     read_back(layer_types);
@@ -531,6 +552,28 @@ TEST_F(WriteArea, SidesFrameNumbersAndSymbols)
 
 // A game that never made its sides writes no independents, so that reading
 // the save makes no sides either.
+// The independents' symbol, which the unit forms write as their side, is
+// written in their form and reads back as their number.
+TEST_F(WriteArea, TheIndependentsKeepTheirSymbol)
+{
+    a_side *independents = create_side();
+    create_side();
+    independents->symbol = intern_symbol("free");
+    a_module module{};
+    module.def_all = 1;
+    std::string text = captured([&] { write_sides(&module); });
+    EXPECT_TRUE(has_line(text, "(independent-units free")) << text;
+    fresh_engine();
+    read_back(text);
+    ASSERT_NE(indepside, nullptr);
+    ASSERT_NE(indepside->symbol, nullptr);
+    EXPECT_STREQ(c_string(indepside->symbol), "free");
+    a_obj *value = symbol_value(intern_symbol("free"));
+    ASSERT_TRUE(numberp(value));
+    EXPECT_EQ(c_number(value), 0);
+    EXPECT_TRUE(warnings().empty());
+}
+
 TEST_F(WriteArea, NoSidesMadeWritesNoIndependents)
 {
     reset_side();

@@ -409,6 +409,47 @@ TEST_F(CountriesTest, MungingNeverMakesBorderTerrain)
         ASSERT_NE(terrain_at(x, y), terrain("wall")) << x << "," << y;
 }
 
+// In a world of sea, towns favour every terrain alike, so sea most: the
+// last resort, which makes a cell of that terrain, puts a town there only
+// when it survives on sea and has room; otherwise the towns fall short.
+TEST_F(CountriesTest, TheLastResortNeverPutsAUnitWhereItCannotStay)
+{
+    struct Case {
+        const char *sea;
+        const char *tables;
+        int towns;
+    };
+    const Case cases[] = {
+        {"(capacity 4)", "", 2},
+        {"(capacity 4)", "(table vanishes-on (town sea 1))", 0},
+        {"(capacity 0)", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sea) + c.tables);
+        reset_engine();
+        modtest::init_engine("");
+        modtest::read_text("all-sea", (std::string(R"(
+(unit-type town (start-with 2))
+(terrain-type sea )") + c.sea + ")\n(terrain-type plains (capacity 4))\n" + c.tables + R"(
+(area 12 8 (terrain (by-name (sea 0)) "12a" "12a" "12a" "12a" "12a" "12a" "12a" "12a"))
+(side 1 (name "Red"))
+)").c_str());
+        check_game_validity();
+        EXPECT_EQ(run(3), 1);
+        int towns = 0;
+        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
+            ASSERT_TRUE(in_play(unit)) << unit_desig(unit);
+            EXPECT_TRUE(type_survives_in_cell(unit->type, unit->x, unit->y)) << unit_desig(unit);
+            ++towns;
+        }
+        EXPECT_EQ(towns, c.towns);
+        std::vector<std::string> want;
+        if (c.towns < 2)
+            want.push_back("could not put 2 units in Red country (town)");
+        EXPECT_EQ(modtest::report_texts(), want);
+    }
+}
+
 // A candidate centre at exactly "country-separation-min" from a placed one
 // is far enough; one at exactly "country-separation-max" is too far.
 TEST_F(CountriesTest, SeparationBoundsAtTheirEquality)

@@ -142,6 +142,15 @@ TEST_F(Sides, TrialAssignmentsMakeSidesAndBindPlayers)
          "0: s0 Independents (out) p0 iplayer -\n1: s1 North p1 mplayer -\n"
          "2: s2 South p2 mplayer -\n",
          ""},
+        {"independents who take part keep the player a saved game gave them, though it is "
+         "not player 0, with no player or side made for it",
+         "sides-indep-player-saved", {"-r"},
+         "0: s0 Independents p3 iplayer -\n1: s1 North p1 mplayer -\n"
+         "2: s2 South p2 mplayer -\n",
+         ""},
+        {"a player named by two sides plays the first of them only", "sides-player-shared",
+         {"-r"},
+         "0: s0 Independents p0 - -\n1: s1 North p1 mplayer -\n2: s2 South p2 mplayer -\n", ""},
         {"more players than sides", "sides-plain", {"-e", "8", "-r"},
          "0: s0 Independents (out)\n1: s1 A p0 mplayer -\n2: s2 B p1 mplayer -\n"
          "3: s3 C p2 mplayer -\n4: s4 D p3 mplayer -\n5: s5 E p4 mplayer -\n"
@@ -225,6 +234,13 @@ TEST_F(Sides, IndepsideNeeded)
          types + "(add soldier independent-growth-chance 1)\n(set no-indepside-ingame true)\n", 0},
         {"an independent unit",
          types + "(area 6 4)\n(area (terrain \"6a\" \"6a\" \"6a\" \"6a\"))\n(soldier 2 1 0)\n", 1},
+        // The launch removes a unit outside the world that never appears.
+        {"an independent unit off the world",
+         types + "(area 6 4)\n(area (terrain \"6a\" \"6a\" \"6a\" \"6a\"))\n(soldier -1 -1 0)\n", 0},
+        {"an independent unit off the world that appears later",
+         types + "(area 6 4)\n(area (terrain \"6a\" \"6a\" \"6a\" \"6a\"))\n"
+                 "(soldier -1 -1 0 (appear 5))\n",
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,6 +250,8 @@ TEST_F(Sides, IndepsideNeeded)
         for (a_obj *form = read_form_from_string(rest, nullptr, nullptr, &rest);
              form != lispeof; form = read_form_from_string(rest, nullptr, nullptr, &rest))
             interp_form(nullptr, form);
+        // As the validity check does before the players are set up.
+        place_module_units();
         EXPECT_EQ(indepside_needed(), c.needed);
     }
 }
