@@ -86,9 +86,12 @@ int varied(int x, int y, int k, int span)
 }
 
 // An engine as a fresh process starts one: nothing loaded, no library.
+// The reset gives the front end back its recording of every display call;
+// the benchmark measures the engine, so the front end only counts.
 void start_engine()
 {
     reset_engine();
+    headless::set_counting_only(true);
     init_data_structures();
     warnings_logged = 0;
 }
@@ -611,7 +614,6 @@ void print_step(const char *step, double secs, double mbytes, double rss)
 int main(int argc, char **argv)
 {
     install_engine_hooks();
-    headless::set_counting_only(true);
     if (argc == 4 && strcmp(argv[1], "--read-back") == 0)
         return read_back(argv[2], argv[3]);
     options o;
