@@ -143,7 +143,9 @@ class object_pool {
     char *next_ = nullptr;
     char *end_ = nullptr;
 };
-object_pool value_pool;
+// Made once and never destroyed, so that the blocks stay reachable through
+// it to the very end of the process, where the leak checker looks.
+object_pool &value_pool = *new object_pool;
 
 
 // Prints an object for a message.

@@ -13,10 +13,6 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#ifdef PELKO_SANITIZED
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "core/frontend.h"
 #include "core/hooks.h"
 #include "core/platform.h"
@@ -88,15 +84,9 @@ void *xmalloc(size_t size)
                     static_cast<long long>(size));
     if (memory_exhausted)
         return nullptr;
-#ifdef PELKO_SANITIZED
-    // Game data lives for the run by design: the leak checker leaves these
-    // blocks out without having to match each one's stack at exit.
-    __lsan_disable();
+    // A plain heap block: its owner frees it, at the latest in the engine's
+    // reset, and the leak checker sees every one that nothing holds.
     void *block = calloc(1, size);
-    __lsan_enable();
-#else
-    void *block = calloc(1, size);
-#endif
     if (block == nullptr && size != 0) {
         if (Debug) {
             if (dfp)
@@ -787,7 +777,10 @@ int save_game(const char *name)
         run_warning("Not saving to `%s': not a plain file name", name ? name : "");
         return 0;
     }
-    return write_game_state(game_filename(nullptr, name)) ? 1 : 0;
+    char *path = game_filename(nullptr, name);
+    int written = write_game_state(path);
+    free(path);
+    return written ? 1 : 0;
 }
 
 int remove_file(const char *name)

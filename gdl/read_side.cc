@@ -82,7 +82,7 @@ int side_number_of(a_obj *spec)
     return -1;
 }
 
-bool usable_side_number(int n) { return n >= 1 && n <= g_sides_max(); }
+bool usable_side_number(int n) { return n >= 1 && n <= side_limit(); }
 
 // The types a side may no longer get more of once a side exists: its
 // arrays per type are sized at creation.
@@ -142,7 +142,7 @@ void interp_side_value_list(int16_t *values, a_obj *list, int count)
     }
     // The last entry that may be stored: inside the array and inside the
     // side numbers in play.
-    int last = count - 1 < g_sides_max() ? count - 1 : g_sides_max();
+    int last = count - 1 < side_limit() ? count - 1 : side_limit();
     int pos = 0;
     for (a_obj *rest = list; consp(rest); rest = cdr(rest)) {
         a_obj *elt = car(rest);
@@ -505,7 +505,7 @@ void fill_in_side(a_side *side, a_obj *props, int restricted)
             check_name_in_use(side, side->*(row->text_field), row->label);
     }
     if (side->noun != nullptr && side->plural_noun == nullptr)
-        side->plural_noun = copy_string(plural_form(side->noun));
+        side->plural_noun = copy_game_text(plural_form(side->noun));
 }
 
 // The side form
@@ -603,7 +603,7 @@ void interp_unit_views(a_side *side, a_obj *rest)
             nums[i] = c_number(car(parts));
         int x = nums[1];
         int y = nums[2];
-        if (x < 0 || x >= area.width || !in_area(x, y) || siden < 0 || siden > g_sides_max()) {
+        if (x < 0 || x >= area.width || !in_area(x, y) || siden < 0 || siden > side_limit()) {
             read_warning("bad uview");
             continue;
         }
@@ -701,6 +701,7 @@ void interp_standing_order(a_side *side, a_obj *rest)
         order->condtype = ORDER_COND_WITHIN;
     } else {
         unknown_property_warning("standing order condition", side_desig(side), head);
+        free_standing_order(order);
         return;
     }
     a_obj *args = consp(cond) ? cdr(cond) : lispnil;

@@ -2,6 +2,7 @@
 // global variables and symbols.
 #include "gdl/read_types.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -540,6 +541,20 @@ void interp_table_clause(a_obj *name, int tbl, int, int, a_obj *index1, a_obj *i
 
 // Global variables and symbols.
 
+namespace {
+
+// The globals whose values count sides: the arrays per side have room for
+// their largest legal value and no more.
+bool sizes_arrays(const char *varname)
+{
+    for (const char *name : {"sides-max", "sides-min", "sides-wanted"})
+        if (strcmp(name, varname) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 void interp_variable(a_obj *form, int define)
 {
     a_obj *value = eval(caddr(form));
@@ -564,9 +579,13 @@ void interp_variable(a_obj *form, int define)
                 return;
             }
             int n = c_number(value);
-            if (n < row->lo || n > row->hi)
+            if (n < row->lo || n > row->hi) {
                 read_warning("global %s value %d not between %d and %d", varname, n,
                              row->lo, row->hi);
+                // A count that sizes arrays is held within them.
+                if (sizes_arrays(varname))
+                    n = std::clamp(n, row->lo, row->hi);
+            }
             row->intsetter(n);
         } else if (row->strgetter != nullptr) {
             if (!stringp(value)) {

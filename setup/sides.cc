@@ -92,11 +92,18 @@ void follow_indep_emblem_rule()
         indepside->emblem_name = "flag-pirate";
 }
 
+// The assignment rows of the sides made, never more than the rows there
+// are.
+int rows_in_use()
+{
+    return std::min(numtotsides, MAXSIDES + 1);
+}
+
 // Rows come from packets and the interface: a row outside those in use
 // is reported and refused.
 bool row_in_use(int row, const char *what)
 {
-    if (row >= 0 && row < numtotsides && assignments[row].side != nullptr)
+    if (row >= 0 && row < rows_in_use() && assignments[row].side != nullptr)
         return true;
     run_warning("%s: no assignment row %d", what, row);
     return false;
@@ -135,30 +142,6 @@ void drop_side_in_layer(uint8_t *layer, int n)
     }
 }
 
-// The records create_side made for the side, and the side itself.
-void free_side(a_side *side)
-{
-    for (int u = 0; u < numutypes; ++u) {
-        if (side->attack_stats != nullptr)
-            free(side->attack_stats[u]);
-        if (side->hit_stats != nullptr)
-            free(side->hit_stats[u]);
-    }
-    for (void *array : {static_cast<void *>(side->trusts), static_cast<void *>(side->trades),
-                        static_cast<void *>(side->next_numbers), static_cast<void *>(side->tech),
-                        static_cast<void *>(side->init_tech), static_cast<void *>(side->unit_counts),
-                        static_cast<void *>(side->gain_counts),
-                        static_cast<void *>(side->loss_counts),
-                        static_cast<void *>(side->attack_stats),
-                        static_cast<void *>(side->hit_stats),
-                        static_cast<void *>(side->advances_done),
-                        static_cast<void *>(side->canresearch), static_cast<void *>(side->canbuild),
-                        static_cast<void *>(side->cancarry), static_cast<void *>(side->candevelop),
-                        static_cast<void *>(side->treasury), static_cast<void *>(side->c_rates)})
-        free(array);
-    free(side);
-}
-
 }  // namespace
 
 int indepside_needed()
@@ -180,7 +163,7 @@ int indepside_needed()
 
 a_side *make_up_a_side()
 {
-    a_side *side = numsides < g_sides_max() ? create_side() : nullptr;
+    a_side *side = numsides < side_limit() ? create_side() : nullptr;
     if (side == nullptr) {
         run_error("could not create a side");
         return nullptr;
@@ -202,11 +185,11 @@ void make_trial_assignments()
         set_advantage_range(side);
     int needed = indepside_needed();
     make_up_sides_while_below(g_sides_min());
-    make_up_sides_while_below(std::min(g_sides_wanted(), g_sides_max()));
+    make_up_sides_while_below(std::min(g_sides_wanted(), side_limit()));
     // The independents' player, when they have one or a saved game gave
     // them theirs, wants no side of its own.
     int indep_player = needed || (indepside != nullptr && indepside->player != nullptr) ? 1 : 0;
-    make_up_sides_while_below(std::min(numplayers - indep_player, g_sides_max()));
+    make_up_sides_while_below(std::min(numplayers - indep_player, side_limit()));
     if (!needed && indepside != nullptr)
         indepside->ingame = 0;
     int row = 0;
@@ -221,13 +204,13 @@ void make_trial_assignments()
     if (numplayers > numtotsides)
         init_warning("too many players (%d) for %d sides, ignoring extra", numplayers,
                      numtotsides);
-    for (int i = 0; i < numtotsides; ++i) {
+    for (int i = 0; i < rows_in_use(); ++i) {
         Assign &assign = assignments[i];
         if (assign.player == nullptr && assign.side->player != nullptr)
             bind_row(i, assign.side->player);
     }
     a_player *cursor = playerlist;
-    for (int i = 0; i < numtotsides; ++i) {
+    for (int i = 0; i < rows_in_use(); ++i) {
         Assign &assign = assignments[i];
         if (!assign.side->ingame || assign.player != nullptr)
             continue;
@@ -238,17 +221,17 @@ void make_trial_assignments()
         bind_row(i, cursor);
         cursor = cursor->next;
     }
-    for (int i = 0; i < numtotsides; ++i) {
+    for (int i = 0; i < rows_in_use(); ++i) {
         Assign &assign = assignments[i];
         if (!assign.side->ingame || assign.player != nullptr)
             continue;
         a_player *player = add_player();
-        player->ai_type_name = initially_no_ai ? nullptr : copy_string("mplayer");
+        player->ai_type_name = initially_no_ai ? nullptr : copy_game_text("mplayer");
         bind_row(i, player);
     }
     if (indepside != nullptr && indepside->ingame && indepside->player != nullptr) {
         if (g_indepside_has_ai()) {
-            indepside->player->ai_type_name = copy_string("iplayer");
+            indepside->player->ai_type_name = copy_game_text("iplayer");
             if (indepside->emblem_name != nullptr && strcmp(indepside->emblem_name, "none") == 0)
                 indepside->emblem_name = "flag-pirate";
         } else {
@@ -268,7 +251,7 @@ int add_side_and_player()
     int row = numtotsides - 1;
     assignments[row].side = side;
     a_player *player = add_player();
-    player->ai_type_name = copy_string(next_ai_type_name(nullptr));
+    player->ai_type_name = copy_game_text(next_ai_type_name(nullptr));
     bind_row(row, player);
     return row;
 }
@@ -307,7 +290,7 @@ void set_ai_for_player(int row, const char *name)
         init_warning("\"%s\" is not a known AI type name", name);
         return;
     }
-    player->ai_type_name = named(name) ? copy_string(name) : nullptr;
+    player->ai_type_name = named(name) ? copy_game_text(name) : nullptr;
     if (row == 0)
         follow_indep_emblem_rule();
     set_side_ai(assignments[row].side, player->ai_type_name);
@@ -321,8 +304,8 @@ int exchange_players(int row1, int row2)
     if (row2 >= 0 && !row_in_use(row2, "exchange players"))
         return -1;
     if (row2 < 0) {
-        for (int step = 1; step <= numtotsides; ++step) {
-            int row = (row1 + step) % numtotsides;
+        for (int step = 1; step <= rows_in_use(); ++step) {
+            int row = (row1 + step) % rows_in_use();
             if (assignments[row].side->ingame) {
                 row2 = row;
                 break;
@@ -423,7 +406,9 @@ int remove_side_and_player(int number)
     --numsides;
     --numtotsides;
     --nextsideid;
-    free_side(side);
+    free_side_record(side);
+    if (player != nullptr)
+        free(player);
     return 1;
 }
 
@@ -431,8 +416,8 @@ void assign_players_to_sides()
 {
     announce_lengthy_process("Assigning players to sides");
     int requested = 0, opened = 0, machines = 0;
-    for (int row = 0; row < numtotsides; ++row) {
-        announce_progress(row * 100 / numtotsides);
+    for (int row = 0; row < rows_in_use(); ++row) {
+        announce_progress(row * 100 / rows_in_use());
         a_side *side = assignments[row].side;
         a_player *player = assignments[row].player;
         if (side == nullptr || player == nullptr)

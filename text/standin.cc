@@ -111,7 +111,7 @@ const char *absolute_date_string(int turn)
 }
 
 // The calendar keeps turn numbers: a date is "Turn n" or n.
-void set_initial_date(const char *date) { set_g_initial_date(copy_string(date != nullptr ? date : "")); }
+void set_initial_date(const char *date) { set_g_initial_date(copy_game_text(date != nullptr ? date : "")); }
 
 namespace {
 int date_turn(const char *date)

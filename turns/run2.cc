@@ -405,23 +405,23 @@ a_player *parse_player_spec(a_player *player, const char *spec)
     }
     bool named_display = false;
     if ((at = text.find('@')) != std::string::npos) {
-        player->display_name = copy_string(text.c_str() + at + 1);
+        player->display_name = copy_game_text(text.c_str() + at + 1);
         text.resize(at);
         named_display = true;
     }
     if ((at = text.find('/')) != std::string::npos) {
-        player->config_name = copy_string(text.c_str() + at + 1);
+        player->config_name = copy_game_text(text.c_str() + at + 1);
         text.resize(at);
     }
     if ((at = text.find(',')) != std::string::npos) {
-        player->ai_type_name = copy_string(text.c_str() + at + 1);
+        player->ai_type_name = copy_game_text(text.c_str() + at + 1);
         text.resize(at);
     }
     if (!text.empty()) {
         if (named_display)
-            player->name = copy_string(text.c_str());
+            player->name = copy_game_text(text.c_str());
         else
-            player->display_name = copy_string(text.c_str());
+            player->display_name = copy_game_text(text.c_str());
     }
     canonicalize_player(player);
     return player;

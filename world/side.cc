@@ -7,6 +7,7 @@
 // depend on the first; a mark per unit being decided cuts such cycles.
 #include "world/side.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -72,9 +73,11 @@ bool present(const char *text)
     return text != nullptr && text[0] != '\0';
 }
 
+// Texts set on a side live with the game: they go back in the engine's
+// reset, whatever else points at them by then.
 const char *stored_copy(const char *text)
 {
-    return text != nullptr ? copy_string(text) : nullptr;
+    return text != nullptr ? copy_game_text(text) : nullptr;
 }
 
 const char *draw_default_color(bool independents)
@@ -178,6 +181,8 @@ int32_t parse_decimal(const char *text)
 
 void init_sides()
 {
+    // A second start without a reset makes the sides anew.
+    free_sides_and_players();
     a_side *side = new_array<a_side>(1);
     // The independents' record is filled in when the first side is made;
     // until then its forms are empty lists, so that it may be walked.
@@ -186,19 +191,22 @@ void init_sides()
     side->player_id = -1;
     sidelist = lastside = indepside = side;
     numtotsides = numsides = nextsideid = 0;
-    playerlist = last_player = nullptr;
     numplayers = nextplayerid = 0;
     for (Assign &row : assignments)
         row = Assign{};
-    doctrine_list = last_doctrine = nullptr;
     next_doctrine_id = 1;
     forget_players_and_doctrines();
 }
 
+int side_limit()
+{
+    return std::clamp(g_sides_max(), 1, MAXSIDES);
+}
+
 a_side *create_side()
 {
-    if (numsides >= g_sides_max()) {
-        run_error("Cannot have more than %d sides total!", g_sides_max());
+    if (numsides >= side_limit()) {
+        run_error("Cannot have more than %d sides total!", side_limit());
         return nullptr;
     }
     if (numutypes < 1)
@@ -231,10 +239,10 @@ a_side *create_side()
         // lowest free number is taken, so that no side number ever indexes
         // past a per-side array or mask.
         int n = nextsideid;
-        while (n <= g_sides_max() && side_n(n) != nullptr)
+        while (n <= side_limit() && side_n(n) != nullptr)
             ++n;
-        if (n > g_sides_max()) {
-            for (n = 1; n < g_sides_max() && side_n(n) != nullptr; ++n) {
+        if (n > side_limit()) {
+            for (n = 1; n < side_limit() && side_n(n) != nullptr; ++n) {
             }
         } else {
             nextsideid = n + 1;
@@ -307,6 +315,36 @@ a_side *create_side()
     init_side_unithead(side);
     ++numtotsides;
     return side;
+}
+
+void free_side_record(a_side *side)
+{
+    if (side == nullptr)
+        return;
+    for (int u = 0; u < numutypes; ++u) {
+        if (side->attack_stats != nullptr)
+            free(side->attack_stats[u]);
+        if (side->hit_stats != nullptr)
+            free(side->hit_stats[u]);
+    }
+    for (void *array : {static_cast<void *>(side->trusts), static_cast<void *>(side->trades),
+                        static_cast<void *>(side->next_numbers), static_cast<void *>(side->tech),
+                        static_cast<void *>(side->init_tech), static_cast<void *>(side->unit_counts),
+                        static_cast<void *>(side->gain_counts),
+                        static_cast<void *>(side->loss_counts),
+                        static_cast<void *>(side->attack_stats),
+                        static_cast<void *>(side->hit_stats),
+                        static_cast<void *>(side->advances_done),
+                        static_cast<void *>(side->canresearch), static_cast<void *>(side->canbuild),
+                        static_cast<void *>(side->cancarry), static_cast<void *>(side->candevelop),
+                        static_cast<void *>(side->treasury), static_cast<void *>(side->c_rates),
+                        static_cast<void *>(side->unit_namers),
+                        static_cast<void *>(side->doctrines), static_cast<void *>(side->scores),
+                        static_cast<void *>(side->type_allowed)})
+        free(array);
+    free_unit_vector(side->actionvector);
+    free_standing_orders(side);
+    free(side);
 }
 
 void return_default_colorname(a_side *side)
@@ -942,8 +980,26 @@ void set_doctrine(a_side *side, const char *text)
     }
 }
 
+void free_sides_and_players()
+{
+    // The independents' record may stand alone, made before the list was.
+    bool indep_listed = false;
+    for (a_side *side = sidelist; side != nullptr;) {
+        a_side *next = side->next;
+        indep_listed = indep_listed || side == indepside;
+        free_side_record(side);
+        side = next;
+    }
+    if (!indep_listed)
+        free_side_record(indepside);
+    sidelist = lastside = indepside = nullptr;
+    free_players_and_doctrines();
+}
+
 void reset_side()
 {
+    free_sides_and_players();
+    free(max_control_ranges);
     sidelist = lastside = indepside = nullptr;
     numsides = numtotsides = nextsideid = 0;
     for (Assign &row : assignments)

@@ -41,7 +41,9 @@ namespace {
 a_unit_view seen_all_view;
 
 // The pool's blocks, freed by the reset.
-std::vector<a_unit_view *> view_blocks;
+// Never destroyed, so that what it owns stays reachable to the end of
+// the process, where the leak checker looks.
+std::vector<a_unit_view *> &view_blocks = *new std::vector<a_unit_view *>;
 
 // Orders of the filed records: chain order inside a bucket and inside a
 // cell, and across the whole table by id (the bucket a walk meets first,
@@ -113,7 +115,9 @@ void set_first_of_cell(ViewTable &t, uint32_t cell, a_unit_view *view)
         t.first_at.erase(cell);
 }
 
-std::unordered_map<const a_side *, ViewTable *> tables;
+// Never destroyed, so that what it owns stays reachable to the end of
+// the process, where the leak checker looks.
+std::unordered_map<const a_side *, ViewTable *> &tables = *new std::unordered_map<const a_side *, ViewTable *>;
 // The table last asked for, as the lookups of one side come in runs.
 ViewTable *last_table = nullptr;
 

@@ -172,6 +172,38 @@ TEST_F(Sides, ASideThatCannotBeMadeIsARunError)
     EXPECT_EQ(numplayers, 6);
 }
 
+// A game that asks for more sides than the arrays per side hold is warned
+// and gets as many as they hold: every side number and assignment row stays
+// within them, and the game launches.
+TEST_F(Sides, SidesPastTheLimitAreHeldToIt)
+{
+    start("sides-past-limit");
+    std::string warnings = reported(headless::ReportKind::InitWarning);
+    EXPECT_NE(warnings.find("global sides-max value 16 not between 1 and 15"), std::string::npos)
+        << warnings;
+    EXPECT_NE(warnings.find("global sides-wanted value 16 not between 1 and 15"),
+              std::string::npos)
+        << warnings;
+    EXPECT_EQ(g_sides_max(), MAXSIDES);
+    EXPECT_EQ(g_sides_wanted(), MAXSIDES);
+    EXPECT_EQ(numsides, MAXSIDES);
+    EXPECT_EQ(numtotsides, MAXSIDES + 1);
+    int row = 0;
+    for (a_side *side = sidelist; side != nullptr; side = side->next, ++row) {
+        EXPECT_LE(side->id, MAXSIDES);
+        ASSERT_LE(row, MAXSIDES);
+        EXPECT_EQ(assignments[row].side, side);
+    }
+    // A side made past the limit by hand is refused, whatever the global.
+    set_g_sides_max(40);
+    headless::clear();
+    EXPECT_EQ(create_side(), nullptr);
+    EXPECT_EQ(reported(headless::ReportKind::RunError), "Cannot have more than 15 sides total!\n");
+    set_g_sides_max(MAXSIDES);
+    EXPECT_EQ(headless::launch_game(), 1);
+    EXPECT_EQ(numsides, MAXSIDES);
+}
+
 TEST_F(Sides, IndepsideNeeded)
 {
     struct Case {
