@@ -1,16 +1,12 @@
 // The engine's reset gives back everything a game took: a thousand small
-// games, each started from its module through the start-up and the launch,
-// played by machine players and reset, leave the heap as it was after the
+// games, each started through the start-up and the launch, played by
+// machine players, saved and reset, leave the heap as it was after the
 // first few.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "core/generic.h"
-#include "headless/driver.h"
-#include "headless/frontend.h"
-#include "headless/startup.h"
+#include "headless/autogame.h"
 #include "setup/init.h"
 #include "tests/support/engine.h"
 #include "tests/support/heap.h"
@@ -18,42 +14,22 @@
 
 namespace {
 
-// Two sides of one soldier each on a small area.
-const char small_game[] =
-    "(game-module \"heap-loop\")\n"
-    "(unit-type soldier (char \"s\") (hp-max 2) (acp-per-turn 2) (vision-range 1))\n"
-    "(terrain-type plains (char \"+\"))\n"
-    "(area 6 4 (terrain \"6a\" \"6a\" \"6a\" \"6a\"))\n"
-    "(side 1 (name \"Reds\"))\n"
-    "(side 2 (name \"Blues\"))\n"
-    "(soldier 1 1 1)\n"
-    "(soldier 4 2 2)\n";
-
 class ResetHeap : public pelko_test::EngineTest {
   protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        dir.write("heap-loop.g", small_game);
-    }
-
-    // Loads the game, plays two turns and resets; answers whether it played.
+    // Plays one small game from its load to its reset; answers whether it
+    // played.
     bool play_and_reset(int seed)
     {
-        std::vector<std::string> words = {"pelko", "-g", "heap-loop", "-L", dir.path(), "-R",
-                                          std::to_string(seed), "-r", "a,mplayer@headless",
-                                          ",mplayer"};
-        std::vector<char *> argv;
-        for (std::string &word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        headless::start_up(static_cast<int>(words.size()), argv.data());
-        bool played = headless::launch_game() == 1;
-        headless::drive_options options;
-        options.until_turn = 2;
-        played = played && !headless::drive_game(options).capped && g_turn() == 2;
+        headless::autogame_options o;
+        o.seed = seed;
+        o.size = 4;
+        o.sides = 2;
+        o.turns = 1;
+        o.outdir = dir.path();
+        o.libdir = std::string(PELKO_SOURCE_DIR) + "/bench/lib";
+        headless::autogame_figures f = headless::play_autogame(o);
         reset_engine();
-        return played;
+        return f.ok && f.turns_played == 1;
     }
 
     pelko_test::TempDir dir;
