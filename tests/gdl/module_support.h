@@ -110,6 +110,8 @@ inline a_module *load_main_file(const std::string &path)
 inline a_module *read_text(const char *name, const std::string &text)
 {
     a_module *module = get_game_module(name);
+    // A module read again gives back the text it was read from before.
+    free(module->contents);
     module->contents = copy_string(text.c_str());
     if (open_module(module, 1)) {
         read_forms(module);

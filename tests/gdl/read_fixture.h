@@ -145,6 +145,7 @@ class ReadTest : public pelko_test::EngineTest {
     static a_module *read_text_module(const char *name, const char *text)
     {
         a_module *module = get_game_module(name);
+        free(module->contents);
         module->contents = copy_string(text);
         if (open_module(module, 1)) {
             read_forms(module);
