@@ -793,7 +793,10 @@ FILE *open_scorefile_for_writing(const char *name)
 {
     if (!is_plain_file_name(name))
         return nullptr;
-    return open_file(game_filename(nullptr, name), "a");
+    char *path = game_filename(nullptr, name);
+    FILE *fp = open_file(path, "a");
+    free(path);
+    return fp;
 }
 
 void close_scorefile_for_writing(FILE *fp)

@@ -92,10 +92,25 @@ void set_env(const char *name, const char *value)
 class LibraryList {
   public:
     LibraryList() : saved_(pelko_libs) { pelko_libs = nullptr; }
-    ~LibraryList() { pelko_libs = saved_; }
+    ~LibraryList()
+    {
+        drop();
+        pelko_libs = saved_;
+    }
+    // Gives back the list built here.
+    static void drop()
+    {
+        while (pelko_libs != nullptr) {
+            a_library_path *next = pelko_libs->next;
+            free(pelko_libs->path);
+            free(pelko_libs);
+            pelko_libs = next;
+        }
+    }
     // Builds the list by hand, in the order given.
     void set(const std::vector<std::string> &dirs)
     {
+        drop();
         a_library_path **tail = &pelko_libs;
         *tail = nullptr;
         for (const std::string &dir : dirs) {
