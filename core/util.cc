@@ -866,6 +866,7 @@ void fatal_signal_handler(int sig)
 void init_signal_handlers()
 {
     // Computed now: the handler must not allocate or read the environment.
+    free(fatal_save_path);
     fatal_save_path = error_save_filename();
     for (int sig : fatal_signals)
         platform_install_handler(sig, fatal_signal_handler);

@@ -1019,8 +1019,9 @@ void reset_side_reading()
     default_unit_side = default_unit_origside = -1;
     default_unit_cp = default_unit_hp = default_unit_cxp = -1;
     default_unit_z = default_unit_transport = -1;
-    // Arrays of the definition language's lifetime are not freed.
+    free(default_tooling);
     default_tooling = nullptr;
     uxoffset = uyoffset = 0;
+    free(scratch_type_flags);
     scratch_type_flags = nullptr;
 }

@@ -4,6 +4,7 @@
 #include "turns/run2.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -246,7 +247,9 @@ void maybe_save_checkpoint(int turn)
 {
     if (!want_checkpoints || checkpoint_interval <= 0 || turn % checkpoint_interval != 0)
         return;
-    std::string path = checkpoint_filename(turn);
+    char *owned = checkpoint_filename(turn);
+    std::string path = owned;
+    free(owned);
     size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (!save_game(name.c_str())) {

@@ -340,8 +340,13 @@ void free_side_record(a_side *side)
                         static_cast<void *>(side->treasury), static_cast<void *>(side->c_rates),
                         static_cast<void *>(side->unit_namers),
                         static_cast<void *>(side->doctrines), static_cast<void *>(side->scores),
-                        static_cast<void *>(side->type_allowed)})
+                        static_cast<void *>(side->type_allowed),
+                        static_cast<void *>(side->start_with),
+                        static_cast<void *>(side->action_priorities),
+                        static_cast<void *>(side->already_seen),
+                        static_cast<void *>(side->already_seen_independent)})
         free(array);
+    free_side_view_layers(side);
     free_unit_vector(side->actionvector);
     free_standing_orders(side);
     free(side);

@@ -1009,6 +1009,14 @@ TEST(ModuleVariants, SetVariantValueChecksItsIndex)
     });
 }
 
+// The text of a file name its maker hands over, given back.
+std::string taken(char *owned)
+{
+    std::string text = owned;
+    free(owned);
+    return text;
+}
+
 TEST(FileNames, MakersAndTheirEnvironment)
 {
     pelko_test::TempDir root;
@@ -1021,33 +1029,33 @@ TEST(FileNames, MakersAndTheirEnvironment)
         init_engine("");
         mainmodule = get_game_module("standard");
         set_g_turn(3);
-        EXPECT_EQ(std::string(saved_game_filename()), home + "/standard-3.plk");
-        EXPECT_EQ(std::string(checkpoint_filename(12)), home + "/check12.plk");
-        EXPECT_EQ(std::string(statistics_filename()), home + "/PelkoStats.txt");
+        EXPECT_EQ(taken(saved_game_filename()), home + "/standard-3.plk");
+        EXPECT_EQ(taken(checkpoint_filename(12)), home + "/check12.plk");
+        EXPECT_EQ(taken(statistics_filename()), home + "/PelkoStats.txt");
         EXPECT_EQ(std::string(preferences_filename()), home + "/PelkoPrefs.txt");
 
         setenv("PELKOSAVEFILE", "/x/y.plk", 1);
         setenv("PELKOSTATSFILE", "/x/stats", 1);
         setenv("PELKOPREFERENCES", "/x/prefs", 1);
-        EXPECT_EQ(std::string(saved_game_filename()), "/x/y.plk");
-        EXPECT_EQ(std::string(statistics_filename()), "/x/stats");
+        EXPECT_EQ(taken(saved_game_filename()), "/x/y.plk");
+        EXPECT_EQ(taken(statistics_filename()), "/x/stats");
         EXPECT_EQ(std::string(preferences_filename()), "/x/prefs");
-        EXPECT_EQ(std::string(checkpoint_filename(12)), home + "/check12.plk");
+        EXPECT_EQ(taken(checkpoint_filename(12)), home + "/check12.plk");
         setenv("PELKOSAVEFILE", "", 1);
-        EXPECT_EQ(std::string(saved_game_filename()), home + "/standard-3.plk");
+        EXPECT_EQ(taken(saved_game_filename()), home + "/standard-3.plk");
 
         // The module's name cannot lead the save out of the home directory.
         mainmodule = get_game_module("../up/a\\b");
-        EXPECT_EQ(std::string(saved_game_filename()), home + "/_._up_a_b-3.plk");
+        EXPECT_EQ(taken(saved_game_filename()), home + "/_._up_a_b-3.plk");
         mainmodule = get_game_module(".hidden");
-        EXPECT_EQ(std::string(saved_game_filename()), home + "/_hidden-3.plk");
+        EXPECT_EQ(taken(saved_game_filename()), home + "/_hidden-3.plk");
         // The composed name is cut at 255 characters.
         std::string longname(300, 'n');
         mainmodule = get_game_module(longname.c_str());
-        EXPECT_EQ(std::string(saved_game_filename()), home + "/" + std::string(255, 'n'));
+        EXPECT_EQ(taken(saved_game_filename()), home + "/" + std::string(255, 'n'));
         std::string shorter(249, 'n');
         mainmodule = get_game_module(shorter.c_str());
-        EXPECT_EQ(std::string(saved_game_filename()), home + "/" + shorter + "-3.plk");
+        EXPECT_EQ(taken(saved_game_filename()), home + "/" + shorter + "-3.plk");
     });
 }
 

@@ -62,6 +62,13 @@ class ReadTest : public pelko_test::EngineTest {
         Debug = 0;
         warnings_logged = saved_logged_;
         warnings_suppressed = saved_suppressed_;
+        // A list a test made gives its entries back.
+        while (pelko_libs != nullptr && pelko_libs != saved_libs_) {
+            a_library_path *next = pelko_libs->next;
+            free(pelko_libs->path);
+            free(pelko_libs);
+            pelko_libs = next;
+        }
         pelko_libs = saved_libs_;
         forget_game();
         side_defaults = lispnil;
@@ -76,8 +83,7 @@ class ReadTest : public pelko_test::EngineTest {
         unbind_game_symbols();
         init_types();
         canaddutype = canaddmtype = canaddttype = canaddatype = 1;
-        for (int i = 0; tabledefns[i].name != nullptr; ++i)
-            *tabledefns[i].table = nullptr;
+        reset_tables();
         init_globals();
         clear_game_modules();
         reset_world();
@@ -112,7 +118,7 @@ class ReadTest : public pelko_test::EngineTest {
     {
         int a = create_advance_type();
         default_advance_type(a);
-        atypes[a].name = copy_string(name);
+        atypes[a].name = copy_game_text(name);
         setq(intern_symbol(name), new_atype(a));
         return a;
     }

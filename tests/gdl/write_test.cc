@@ -548,7 +548,9 @@ TEST_F(WriteGame, AHostileModuleNameStaysInTheHomeDirectory)
     unsetenv("PELKOSAVEFILE");
     load_small_game();
     mainmodule->name = copy_string("../../escape/x");
-    std::string path = saved_game_filename();
+    char *owned = saved_game_filename();
+    std::string path = owned;
+    free(owned);
     EXPECT_EQ(path.rfind(dir.file("home") + "/", 0), 0u) << path;
     ASSERT_EQ(write_entire_game_state(path.c_str()), 1);
     std::vector<std::string> saved = files_in(dir.file("home"));
