@@ -633,7 +633,14 @@ char *default_library_pathname()
 
 char *default_images_pathname(const char *libpath)
 {
-    std::string path = libpath ? libpath : default_library_pathname();
+    std::string path;
+    if (libpath != nullptr) {
+        path = libpath;
+    } else {
+        char *lib = default_library_pathname();
+        path = lib;
+        free(lib);
+    }
     path += "/../images";
     return copy_string(path.c_str());
 }
