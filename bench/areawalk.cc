@@ -49,6 +49,7 @@ void report(const char *area_name, const char *walk, int radius, int walks, doub
 
 int main(int argc, char **argv)
 {
+    bench::start_program();
     int centres = argc > 1 ? atoi(argv[1]) : 1000;
     if (centres <= 0)
         centres = 1000;

@@ -39,12 +39,17 @@
 // the machine players' share of it, spent in their thinking before the
 // passes; the turns of machine players' sides that the driver had to end;
 // the set-up seconds (start-up, synthesis, final initialisation) apart
-// from play; the peak resident memory; and the FNV-1a digest of the saved
-// game.  Two runs with the same arguments print the same digests and save
+// from play; the peak resident memory; the idle share, the part of the
+// turns of mobile units of machine-played sides in which the unit neither
+// moved nor spent an action point (units with no action points in a turn
+// not counted), over the game and over each quarter of its turns; the run
+// warnings, and of them the units cleared for trying bad actions again and
+// again; and the FNV-1a digest of the saved game.  Two runs with the same arguments print the same digests and save
 // the same bytes.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +58,12 @@
 #include <vector>
 
 #include "bench/support.h"
+#include "core/types.h"
 #include "headless/autogame.h"
+#include "headless/frontend.h"
+#include "turns/run.h"
+#include "world/side.h"
+#include "world/unit.h"
 
 namespace {
 
@@ -72,9 +82,45 @@ bool plain_name(const std::string &name)
            && name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string::npos;
 }
 
-// Plays the game and prints its figures; answers the exit status.
-int play_and_print(const headless::autogame_options &o, const std::string &label)
+// The turns of mobile machine-played units, and of them the idle ones,
+// in each quarter of the game.
+struct idle_count {
+    int turns = 1;
+    int64_t unit_turns[4] = {};
+    int64_t idle[4] = {};
+};
+
+// Counts the turn about to end.
+void count_idle(void *context)
 {
+    idle_count *c = static_cast<idle_count *>(context);
+    int quarter = std::clamp((g_turn() - 1) * 4 / std::max(c->turns, 1), 0, 3);
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        if (!side->ingame || !side_has_ai(side))
+            continue;
+        for_side_units(side, [&](a_unit *unit) {
+            if (!in_play(unit) || !completed(unit) || u_speed(unit->type) <= 0
+                || unit->act == nullptr || unit->act->initacp <= 0)
+                return;
+            ++c->unit_turns[quarter];
+            if (unit->act->actualmoves == 0 && unit->act->acp >= unit->act->initacp)
+                ++c->idle[quarter];
+        });
+    }
+}
+
+double percent(int64_t part, int64_t whole)
+{
+    return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+}
+
+// Plays the game and prints its figures; answers the exit status.
+int play_and_print(headless::autogame_options o, const std::string &label)
+{
+    idle_count idle;
+    idle.turns = o.turns;
+    o.turn_end = count_idle;
+    o.turn_end_context = &idle;
     auto started = std::chrono::steady_clock::now();
     headless::autogame_figures f = headless::play_autogame(o);
     double wall = bench::seconds_since(started);
@@ -101,6 +147,26 @@ int play_and_print(const headless::autogame_options &o, const std::string &label
     printf("machine players: %.4f ms per unit-turn (%.1f%% of play)\n", f.ai_seconds * per,
            play > 0 ? 100.0 * f.ai_seconds / play : 0.0);
     printf("forced finishes: %lld\n", static_cast<long long>(f.forced_finishes));
+    int64_t unit_turns = 0, idle_turns = 0;
+    for (int q = 0; q < 4; ++q) {
+        unit_turns += idle.unit_turns[q];
+        idle_turns += idle.idle[q];
+    }
+    printf("idle share of mobile unit-turns: %.1f%% of %lld (by quarter %.1f%%, %.1f%%, %.1f%%, "
+           "%.1f%%)\n",
+           percent(idle_turns, unit_turns), static_cast<long long>(unit_turns),
+           percent(idle.idle[0], idle.unit_turns[0]), percent(idle.idle[1], idle.unit_turns[1]),
+           percent(idle.idle[2], idle.unit_turns[2]), percent(idle.idle[3], idle.unit_turns[3]));
+    long long warnings = 0, bad_actions = 0;
+    for (const headless::Report &report : headless::reports()) {
+        if (report.kind != headless::ReportKind::RunWarning)
+            continue;
+        ++warnings;
+        if (report.text.find("trying multiple bad actions") != std::string::npos)
+            ++bad_actions;
+    }
+    printf("run warnings: %lld, of them units trying bad actions again: %lld\n", warnings,
+           bad_actions);
     printf("whole run %.3f s; peak memory (max resident size): %.1f MiB\n", wall,
            bench::peak_resident_kb() / 1024.0);
     printf("save %s digest %016llx\n", f.save_path.c_str(),
@@ -286,7 +352,7 @@ int play_one(const char *program, int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    install_engine_hooks();
+    bench::start_program();
     // A first argument that is an option other than "-M" starts the first
     // form, as does no argument.
     if (argc == 1 || (argv[1][0] == '-' && std::string(argv[1]) != "-M"))

@@ -109,7 +109,7 @@ int run(int n, bool innermost_first)
 
 int main(int argc, char **argv)
 {
-    install_engine_hooks();
+    bench::start_program();
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         long v = strtol(argv[i], nullptr, 10);

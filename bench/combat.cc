@@ -23,6 +23,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support.h"
 #include "core/generic.h"
 #include "core/lisp.h"
 #include "core/tables.h"
@@ -134,7 +135,7 @@ int main(int argc, char **argv)
     if (overrun_rounds <= 0)
         overrun_rounds = 20;
 
-    install_engine_hooks();
+    bench::start_program();
     headless::set_counting_only(true);
     reset_engine();
     init_lisp();

@@ -54,7 +54,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    install_engine_hooks();
+    bench::start_program();
     bench::start_engine(4711);
     int plain = bench::new_ttype("plain", 0, 100);
     for (int r = 1; r <= 4; ++r) {

@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "width and height go from 3 to 4000, radius from 0 to 32767\n");
         return 2;
     }
-    install_engine_hooks();
+    bench::start_program();
     bench::start_engine(4711);
     int plain = bench::new_ttype("plain", 0, 100);
     int u = bench::new_utype("seer");

@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     const int count = arg_or(argc, argv, 4, 20000, 1, 10000000);
     const int rounds = arg_or(argc, argv, 5, 5, 1, 1000);
 
-    install_engine_hooks();
+    bench::start_program();
     bench::start_engine(4711);
 
     // Terrain: three cell terrains of different costs, a border, a

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support.h"
 #include "core/lisp.h"
 #include "core/util.h"
 #include "headless/frontend.h"
@@ -125,7 +126,7 @@ double peak_rss_mib()
 
 int main(int argc, char **argv)
 {
-    install_engine_hooks();
+    bench::start_program();
     headless::set_counting_only(true);
     std::vector<double> sizes;
     std::vector<long> namecounts;

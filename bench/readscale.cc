@@ -353,7 +353,7 @@ void load(const std::string &text, bool place)
 
 int main(int argc, char **argv)
 {
-    install_engine_hooks();
+    bench::start_program();
     std::vector<std::string> chosen;
     long forced_n = 0;
     for (int i = 1; i < argc; ++i) {

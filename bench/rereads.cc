@@ -190,7 +190,7 @@ long resident_kb()
 
 int main(int argc, char **argv)
 {
-    install_engine_hooks();
+    bench::start_program();
     options o;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

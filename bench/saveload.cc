@@ -613,7 +613,7 @@ void print_step(const char *step, double secs, double mbytes, double rss)
 
 int main(int argc, char **argv)
 {
-    install_engine_hooks();
+    bench::start_program();
     if (argc == 4 && strcmp(argv[1], "--read-back") == 0)
         return read_back(argv[2], argv[3]);
     options o;

@@ -51,6 +51,7 @@ int new_ttype(const char *name, int subtype) { return bench::new_ttype(name, sub
 
 int main(int argc, char **argv)
 {
+    bench::start_program();
     int width = argc > 1 ? atoi(argv[1]) : 360;
     int height = argc > 2 ? atoi(argv[2]) : 180;
     int count = argc > 3 ? atoi(argv[3]) : 20000;

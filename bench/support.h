@@ -1,6 +1,6 @@
-// Helpers the benchmarks share: timing, peak memory, a fresh engine with
-// its generator seeded, types made by hand and type-table entries set by
-// name.  Each benchmark is a program of its own, so all of it is inline.
+// Helpers the benchmarks share: the start of the program, timing, peak
+// memory, a fresh engine with its generator seeded, types made by hand and
+// type-table entries set by name.  Each benchmark is a program of its own, so all of it is inline.
 #pragma once
 
 #include <sys/resource.h>
@@ -21,6 +21,15 @@
 #include "world/world.h"
 
 namespace bench {
+
+// The start of every benchmark's main: the engine's hooks installed, and
+// init errors, warnings and the progress of lengthy steps shown on standard
+// error, as in every program a user runs.
+inline void start_program()
+{
+    install_engine_hooks();
+    headless::set_user_reporting(true);
+}
 
 // Seconds since start; never 0, so that rates can be divided out.
 inline double seconds_since(std::chrono::steady_clock::time_point start)

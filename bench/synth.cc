@@ -134,7 +134,7 @@ int run_one(const a_method &method, const a_size &size, int seed)
 
 int main(int argc, char **argv)
 {
-    install_engine_hooks();
+    bench::start_program();
     int seed = 1;
     std::vector<std::string> method_names = {"fractal", "random", "earthlike", "maze"};
     bool earthlike_large = false;

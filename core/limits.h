@@ -107,3 +107,22 @@ constexpr int max_grammar_steps = 100 * 1000;
 // for (a density of 10000 asks for one per edge cell). Each road is a walk
 // of at most 500 steps; past this the rest are left out with a warning.
 constexpr int64_t max_edge_roads = (int64_t)1 << 18;
+
+// Most tries that the search for a starting unit's cell makes, for each
+// cell of the area.  It makes radius x radius x 5 tries of up to 500 draws
+// each; a country radius far beyond the area (the global takes up to 2 x
+// 10^9) would otherwise ask for billions.
+constexpr int64_t country_place_tries_per_cell = 5;
+
+// Largest world circumference, in cells, that modules, saved games and the
+// command line may give; a larger one is held to it with a warning, and a
+// negative one is left out.  Far above the widest area (MAX_AREA_DIM), so
+// that an area may be a small part of a large world.
+constexpr int max_world_circumference = 1 << 24;
+
+// Most cell steps (a blob's change of one cell, or one cell of a smoothing
+// pass) that fractal terrain may take, both fields together; the blobs'
+// work grows with the square of the area's cells.  A world that would need
+// more is refused with an init error before the first draw.  Set so that
+// the largest world allowed takes about a minute on an ordinary machine.
+constexpr int64_t max_fractal_terrain_work = 700 * (int64_t)1000 * 1000;

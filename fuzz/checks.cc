@@ -25,6 +25,19 @@
 
 namespace fuzz {
 
+std::string read_file(const char *path)
+{
+    std::string out;
+    if (FILE *fp = fopen(path, "rb")) {
+        char buf[65536];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, fp)) > 0)
+            out.append(buf, n);
+        fclose(fp);
+    }
+    return out;
+}
+
 // Forms: print and read back
 // --------------------------
 
@@ -270,14 +283,7 @@ std::string save_and_reload()
     // refused by the writer: there is no save to read back.
     if (write_entire_game_state(path) != 1)
         return write_stopped() ? "" : "the game read could not be saved";
-    std::string saved;
-    if (FILE *fp = fopen(path, "rb")) {
-        char buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, fp)) > 0)
-            saved.append(buf, n);
-        fclose(fp);
-    }
+    std::string saved = read_file(path);
     remove(path);
     if (saved.empty())
         return "the save of the game read is empty";

@@ -39,4 +39,14 @@ std::string check_saved_game(const uint8_t *data, size_t size);
 // consumed whole and no budget passed.
 std::string check_cmdline(const uint8_t *data, size_t size);
 
+// The input as a game (a module that synthesises its world, or a saved
+// game) run by the program's start-up with every side under a machine
+// player; played a few turns with checkpoints, saved, read back through the
+// same start-up and saved again alike to the byte, then played on.  Games
+// larger than the target's bounds are set up but not played.
+std::string check_play(const uint8_t *data, size_t size);
+
+// The whole of a file, or "" when it cannot be read.
+std::string read_file(const char *path);
+
 }  // namespace fuzz

@@ -11,12 +11,14 @@
 # whole corpus), it ends between inputs with status 0 and the next process
 # starts on the same corpus, until the target's time is up; the summary
 # counts the processes, one per target when nothing grows.
+#
+# PELKO_FUZZ_TARGETS, when set, names the targets to run instead of all.
 set -e
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 export PELKO_FUZZ_RESTART_MB=${PELKO_FUZZ_RESTART_MB:-1536}
 dir="$(pwd)/build-fuzz"
-targets="read_form layer_rows module saved_game cmdline"
+targets=${PELKO_FUZZ_TARGETS:-"read_form layer_rows module saved_game cmdline play"}
 
 cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DPELKO_FUZZ=ON \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

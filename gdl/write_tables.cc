@@ -296,7 +296,9 @@ void write_table(const char *name, int (*getter)(int, int), int dflt, int index1
 
 void write_globals()
 {
-    if (g_elapsed_time() >= 0)
+    // The clock of the game runs from its first turn on; a game written
+    // before that (a loaded game not yet started) keeps the time it holds.
+    if (g_elapsed_time() >= 0 && !beforestart)
         set_g_elapsed_time(seconds_since_start());
     for (const vardefn *row = vardefns; row->name != nullptr; ++row) {
         if (debugging_state_sync && strcmp(row->name, "elapsed-real-time") == 0)

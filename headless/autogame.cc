@@ -52,6 +52,7 @@ bool interior(int x, int y, int w, int h)
 
 struct timing {
     autogame_figures *figures;
+    const autogame_options *options;
     clock_type::time_point started;
     int phase;  // 0 start, 1 movement, 2 end
     int turn;
@@ -71,6 +72,8 @@ void before_pass(void *context)
             if (side->ingame && !side->finishedturn)
                 all_done = false;
         t->phase = all_done ? 2 : 1;
+        if (all_done && t->options->turn_end != nullptr)
+            t->options->turn_end(t->options->turn_end_context);
     }
     t->started = clock_type::now();
 }
@@ -192,7 +195,7 @@ autogame_figures play_autogame(const autogame_options &o)
     }
     // The launch's pass starts the first turn: it is timed as a turn start
     // and its units counted like those of the turns the driver starts.
-    timing t{&figures, clock_type::now(), 0, 0, 0};
+    timing t{&figures, &o, clock_type::now(), 0, 0, 0};
     launch_seconds set_up;
     before_pass(&t);
     const clock_type::time_point launched = t.started;

@@ -33,6 +33,11 @@ struct autogame_options {
     // synthesises the world, its sides come from the players, and size is
     // not used.  When empty the game is generated with its area and units.
     std::string world;
+    // Called before each pass that ends a turn, while the units still
+    // hold what they did in it (action points, moves made), with
+    // turn_end_context.
+    void (*turn_end)(void *context) = nullptr;
+    void *turn_end_context = nullptr;
 };
 
 struct autogame_figures {

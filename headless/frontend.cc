@@ -1,5 +1,7 @@
 // The front end without a screen: every report, notice and display call is
 // recorded in order for tests to read back; reset_frontend forgets them.
+// A program a user runs also shows the reports and the progress of lengthy
+// processes on standard error.
 #include "headless/frontend.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <deque>
 
 #include "core/lisp.h"
+#include "core/timestuff.h"
 #include "core/util.h"
 #include "net/net.h"
 #include "world/side.h"
@@ -35,6 +38,10 @@ std::deque<a_ui> displays;
 a_side *dside = nullptr;
 long read_progress = 0;
 bool init_errors_thrown = false;
+// Set by the main of a program a user runs; kept by the reset.
+bool reporting_to_user = false;
+// A lengthy process was announced on the console and its line is open.
+bool announced = false;
 bool only_count = false;
 long long calls_made = 0;
 long long notices_sent = 0;
@@ -99,6 +106,14 @@ void set_active(a_side *side, bool active)
 a_side *display_side() { return dside; }
 
 void throw_init_errors(bool on) { init_errors_thrown = on; }
+
+void set_user_reporting(bool on)
+{
+    reporting_to_user = on;
+    use_stdio = on ? 1 : 0;
+}
+
+bool user_reporting() { return reporting_to_user; }
 
 }  // namespace headless
 
@@ -268,20 +283,39 @@ void low_run_warning(const char *text)
     error_popped_up = 1;
 }
 
+// In a program a user runs a lengthy process shows on standard error as
+// "TEXT;", then " N%," at most every two seconds, then " done.".  (Tests
+// that turn console reporting on for the reports see no progress.)
 void announce_lengthy_process(const char *text)
 {
     if (headless::Call *call = record("announce_lengthy_process", nullptr, nullptr, nullptr))
         call->text = text != nullptr ? text : "";
+    if (headless::reporting_to_user) {
+        n_seconds_elapsed(0);
+        fprintf(stderr, "%s;", text != nullptr ? text : "");
+        fflush(stderr);
+        headless::announced = true;
+    }
 }
 
 void announce_progress(int percent)
 {
     record("announce_progress", nullptr, nullptr, nullptr, {percent});
+    if (headless::reporting_to_user && n_seconds_elapsed(2)) {
+        fprintf(stderr, " %d%%,", percent);
+        fflush(stderr);
+        headless::announced = true;
+    }
 }
 
 void finish_lengthy_process()
 {
     record("finish_lengthy_process", nullptr, nullptr, nullptr);
+    if (headless::reporting_to_user && headless::announced) {
+        fputs(" done.\n", stderr);
+        fflush(stderr);
+        headless::announced = false;
+    }
 }
 
 void announce_read_progress()
@@ -361,7 +395,8 @@ void reset_frontend()
     headless::dside = nullptr;
     headless::init_errors_thrown = false;
     headless::only_count = false;
-    use_stdio = 0;
+    headless::announced = false;
+    use_stdio = headless::reporting_to_user ? 1 : 0;
     suppress_update_cell_display = 0;
     imf_interp_hook = nullptr;
     imf_describe_hook = nullptr;

@@ -62,6 +62,15 @@ void set_active(a_side *side, bool active);
 // The side init_ui chose to display, or null.
 a_side *display_side();
 
+// Programs that a user runs (the game program and the benchmarks) turn
+// this on at the start of main: from then on init errors and warnings, run
+// errors and warnings, and the progress of lengthy set-up steps go to
+// standard error as well as into the record.  It belongs to the program,
+// not to a game, so the engine's reset keeps it (and console reporting,
+// use_stdio, starts from it).  Tests leave it off and read the record.
+void set_user_reporting(bool on);
+bool user_reporting();
+
 // An init error ends the program.  A caller that reads many inputs in one
 // process (the fuzz targets) may ask for the end to be thrown instead, as
 // an init_error_end that it catches; the game it was reading is then left

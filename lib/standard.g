@@ -184,11 +184,13 @@
 (table cxp-per-combat (attacker-types u* 1))
 (table hit-cxp-effect (attacker-types u* 130))
 
-; Materials carried.
+; Materials carried.  An armored unit's tank lasts five turns of full
+; movement, enough to go out beyond its suppliers' reach and come back;
+; places hold ten turns of what they make.
 
 (table unit-storage-x
   (infantry ammo 6)
-  (armor (fuel ammo) (8 6))
+  (armor (fuel ammo) (20 6))
   (engineer fuel 6)
   (fighter (fuel ammo) (16 4))
   (bomber (fuel ammo) (24 4))
@@ -197,17 +199,19 @@
   (submarine (fuel ammo) (40 6))
   (cruiser (fuel ammo) (40 12))
   (carrier (fuel ammo) (60 16))
-  (town (fuel ammo) (60 40))
-  (city (fuel ammo) (150 100)))
+  (town (fuel ammo) (120 60))
+  (city (fuel ammo) (300 150)))
 
 ; Every unit starts full, and a unit completed in a place leaves full.
 (table unit-initial-supply (u* m* 32767))
 (table supply-on-completion (mobile-types m* 32767))
 
-; Places make fuel and ammunition every turn.
+; Places make fuel and ammunition every turn: a town enough to refill
+; a fighter or two a turn and still send some out to the armor around
+; it, a city more than twice that.
 (table base-production
-  (town (fuel ammo) (4 2))
-  (city (fuel ammo) (10 5)))
+  (town (fuel ammo) (12 6))
+  (city (fuel ammo) (30 15)))
 
 ; Engines burn a unit of fuel per step and will not start on an empty
 ; tank.  Aircraft also burn at least two a turn while out, their moves

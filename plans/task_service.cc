@@ -213,6 +213,31 @@ int repair_complete_percent(const a_unit *unit)
     return side->doctrines[unit->type]->repair_complete_percent;
 }
 
+// Boards the unit into host, in its own cell, or waits.  A unit that
+// cannot board yet for want of action points, movement points, the
+// material to move or room inside waits in reserve for the next turn, when
+// they may have come back (the supply and repair that reach its cell reach
+// it outside the host as well), and its task stays: the action would fail
+// at once, and again each time the task was run.  Otherwise the enter
+// action is prepared.
+a_taskoutcome board_or_wait(a_unit *unit, a_unit *host)
+{
+    switch (check_enter_action(unit, unit, host)) {
+    case H_INSUFFICIENT_ACP:
+    case H_INSUFFICIENT_MP:
+    case H_INSUFFICIENT_MATERIAL:
+        break;
+    case H_ACTION_ERROR:
+        if (can_occupy(unit, host) || !type_can_occupy_empty_type(unit->type, host->type))
+            return prepped_or_failed(prep_enter_action(unit, unit, host));
+        break;
+    default:
+        return prepped_or_failed(prep_enter_action(unit, unit, host));
+    }
+    set_unit_reserve(unit->side, unit, 1, 0);
+    return TASK_IS_INCOMPLETE;
+}
+
 void set_repair_way(a_task *task, int way, int x, int y)
 {
     task->args[0] = way;
@@ -389,7 +414,7 @@ a_taskoutcome do_repair_task(a_unit *unit, a_task *task)
     });
     if (repairer != nullptr && repairer != transport) {
         set_repair_way(task, 3, unit->x, unit->y);
-        return prepped_or_failed(prep_enter_action(unit, unit, repairer));
+        return board_or_wait(unit, repairer);
     }
     int x = 0, y = 0;
     if (find_repair_site(unit, &x, &y)) {
@@ -429,7 +454,7 @@ a_taskoutcome do_resupply_task(a_unit *unit, a_task *task)
     tmpunit = unit;
     tmpside = unit->side;
     if (a_unit *supplier = supplier_at(unit->x, unit->y))
-        return prepped_or_failed(prep_enter_action(unit, unit, supplier));
+        return board_or_wait(unit, supplier);
     int x = 0, y = 0;
     if (search_around(unit->x, unit->y, real_operating_range_best(unit), supply_cell, &x, &y,
                       1)) {

@@ -138,6 +138,10 @@ void option_library(const char *, const char *arg)
 void option_world_size(const char *, const char *arg)
 {
     option_world_width = option_world_height = command_line_number(arg);
+    // Without a width above 0 no size is set; say so, as the other refused
+    // sizes are reported.
+    if (option_world_width <= 0)
+        init_warning("world size \"%s\" has no width above 0, -M ignored", arg);
     if (const char *x = strchr(arg, 'x'))
         option_world_height = command_line_number(x + 1);
     if (const char *w = strchr(arg, 'W'))

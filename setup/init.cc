@@ -28,6 +28,7 @@
 #include "world/score.h"
 #include "world/side.h"
 #include "world/unit.h"
+#include "world/view.h"
 #include "world/world.h"
 
 int max_zoc_range = -1;
@@ -36,6 +37,7 @@ short any_auto_repair = 0;
 short *will_be_auto_repaired = nullptr;
 short *auto_repair_range_max = nullptr;
 short any_auto_change_types = 0;
+int64_t placement_stack_visits = 0;
 
 namespace {
 
@@ -218,10 +220,14 @@ bool type_fits_cell(a_unit *unit, int x, int y)
 // cell, or there with the units of the cell it can carry taken aboard.
 void place_read_unit_in_cell(a_unit *unit, int x, int y)
 {
+    // The stack is walked only when a type in it could carry the unit, or
+    // be carried by it: the stack's per-type counts tell, so a crowded cell
+    // of units that carry nothing costs no more than an empty one.
     if (type_fits_cell(unit, x, y)) {
         enter_cell(unit, x, y);
-    } else if (area.units != nullptr) {
+    } else if (area.units != nullptr && cell_may_hold_transport_for(unit->type, x, y, 1)) {
         for (a_unit *carrier = unit_at(x, y); carrier != nullptr; carrier = carrier->nexthere) {
+            ++placement_stack_visits;
             if (unit_trusts_unit(carrier, unit) && can_occupy(unit, carrier)
                 && transport_depth_allows(unit, carrier)) {
                 enter_transport(unit, carrier);
@@ -232,12 +238,15 @@ void place_read_unit_in_cell(a_unit *unit, int x, int y)
     // Taking aboard only helps a unit that survives in the cell; units
     // taken aboard go back when it still finds no room.
     if (!inside_area(unit->x, unit->y) && area.units != nullptr
-        && type_survives_in_cell(unit->type, x, y)) {
+        && type_survives_in_cell(unit->type, x, y)
+        && cell_may_hold_transport_for(unit->type, x, y, 0)) {
         std::vector<a_unit *> taken;
-        for (a_unit *other = unit_at(x, y); other != nullptr; other = other->nexthere)
+        for (a_unit *other = unit_at(x, y); other != nullptr; other = other->nexthere) {
+            ++placement_stack_visits;
             if (other != unit && other->transport == nullptr && unit_trusts_unit(unit, other)
                 && can_occupy(other, unit) && transport_depth_allows(other, unit))
                 taken.push_back(other);
+        }
         for (a_unit *other : taken) {
             leave_cell(other);
             enter_transport(other, unit);
@@ -346,8 +355,10 @@ void place_module_units()
     if (numutypes > 0)
         shortest_unique_name(0);
     resolve_side_ids();
+    placing_read_units = 1;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         place_read_unit(unit);
+    placing_read_units = 0;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         if (alive(unit))
             settle_read_unit(unit);
@@ -513,4 +524,5 @@ void reset_setup()
     auto_repair_range_max = nullptr;
     any_auto_repair = 0;
     any_auto_change_types = 0;
+    placement_stack_visits = 0;
 }

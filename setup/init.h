@@ -4,6 +4,8 @@
 #ifndef PELKO_SETUP_INIT_H
 #define PELKO_SETUP_INIT_H
 
+#include <cstdint>
+
 #include "core/hooks.h"
 #include "setup/mknames.h"
 
@@ -34,6 +36,9 @@ void check_game_validity();
 // makes their numbering, action state, plan and formation consistent.
 // Safe to repeat: placed units keep their place.
 void place_module_units();
+// Units of cell stacks looked at while placing read units, in the search
+// for a carrier and for units to take aboard; counted from the start.
+extern int64_t placement_stack_visits;
 // The values the rules derive once from the whole design, computed when
 // the game is launched: the world's derived values, the approach-detonation
 // range, every side's capability vectors and the automatic repair and

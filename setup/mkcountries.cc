@@ -10,6 +10,7 @@
 
 #include "core/frontend.h"
 #include "core/generic.h"
+#include "core/limits.h"
 #include "core/lisp.h"
 #include "core/tables.h"
 #include "core/types.h"
@@ -457,7 +458,10 @@ int find_unit_place(int u, int cx, int cy, int *x, int *y)
     const int mft = favored_terrain_of(u);
     if (Debug)
         debug_printf("%s place found ", u_type_name(u));
-    const int64_t tries = int64_t{r} * r * 5;
+    // A radius far beyond the area would ask for tries by the billion;
+    // no more are made than a few for each cell of the area.
+    const int64_t tries = std::min(int64_t{r} * r * 5,
+                                   int64_t{area.numcells} * country_place_tries_per_cell);
     for (int64_t i = 0; i < tries; ++i) {
         if (!random_point_near(cx, cy, r, x, y))
             continue;

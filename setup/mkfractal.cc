@@ -9,6 +9,7 @@
 
 #include "core/frontend.h"
 #include "core/generic.h"
+#include "core/limits.h"
 #include "core/types.h"
 #include "core/util.h"
 #include "setup/mkterr.h"
@@ -62,6 +63,49 @@ int blob_radius(int64_t size, int64_t numcells)
 {
     int64_t reach = (size * numcells / 10000) * 4 / 3;
     return isqrt(saturated<int>(reach)) / 2;
+}
+
+int64_t fractal_field_work(int64_t density, int64_t size, int64_t smoothing, int64_t numcells)
+{
+    if (density <= 0 || numcells <= 0)
+        return 0;
+    const int64_t count = std::max(1, blob_count(density, numcells));
+    const int64_t r = blob_radius(size, numcells);
+    // A blob of radius r covers the hexagon's 3 r^2 + r cells before the
+    // edges cut it; one of radius 0 changes one cell.
+    const int64_t blob = r < 1 ? 1 : 3 * r * r + r;
+    const int64_t blobs = count > INT64_MAX / blob ? INT64_MAX : count * blob;
+    const int64_t passes = std::max<int64_t>(smoothing, 0);
+    const int64_t smooth = passes > INT64_MAX / numcells ? INT64_MAX : passes * numcells;
+    return blobs > INT64_MAX - smooth ? INT64_MAX : blobs + smooth;
+}
+
+int64_t fractal_terrain_work(int width, int height, bool wrap)
+{
+    int64_t cells = int64_t{width} * height;
+    if (!wrap)
+        cells = cells * 3 / 4;
+    const int64_t alt = fractal_field_work(g_alt_blob_density(), g_alt_blob_size(),
+                                           g_alt_smoothing(), cells);
+    const int64_t wet = fractal_field_work(g_wet_blob_density(), g_wet_blob_size(),
+                                           g_wet_smoothing(), cells);
+    return alt > INT64_MAX - wet ? INT64_MAX : alt + wet;
+}
+
+int largest_fractal_width(int width, int height, bool wrap)
+{
+    auto height_for = [&](int w) {
+        return static_cast<int>(std::max<int64_t>(3, int64_t{height} * w / std::max(width, 1)));
+    };
+    int lo = 2, hi = width;  // lo fits (or is the answer none), hi + 1 does not
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (fractal_terrain_work(mid, height_for(mid), wrap) <= max_fractal_terrain_work)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo < 3 ? 0 : lo;
 }
 
 int16_t blob_cell_value(int old, int delta)
@@ -323,10 +367,25 @@ int make_fractal_terrain(int, int)
 {
     if (area.terrain != nullptr)
         return 0;
-    if (area.width < 9 || area.height < 9) {
-        init_warning("cannot generate fractal terrain for a %d x %d area, must be at least 9x9",
-                     area.width, area.height);
-        return 0;
+    // A smaller area would be left without terrain, and so without any
+    // side's units: a game that could never begin.  The size is refused.
+    if (area.width < 9 || area.height < 9)
+        init_error("cannot generate fractal terrain for a %d x %d area, must be at least 9x9",
+                   area.width, area.height);
+    // The blobs' draws grow with the square of the cells: a world that would
+    // take more than the budget is refused before the first draw.
+    const bool wrap = area.xwrap != 0;
+    if (fractal_terrain_work(area.width, area.height, wrap) > max_fractal_terrain_work) {
+        const int w = largest_fractal_width(area.width, area.height, wrap);
+        if (w == 0)
+            init_error("fractal terrain for a %d x %d area would take too long; its blob "
+                       "and smoothing settings allow no area of that shape",
+                       area.width, area.height);
+        init_error("fractal terrain for a %d x %d area would take too long; the largest area "
+                   "of that shape allowed is %d x %d",
+                   area.width, area.height, w,
+                   static_cast<int>(std::max<int64_t>(
+                       3, int64_t{area.height} * w / area.width)));
     }
     if (Debug)
         debug_printf("Going to make fractal terrain ...\n");

@@ -64,6 +64,18 @@ int blob_radius(int64_t size, int64_t numcells);
 // when the sum leaves 0..4000 and once more when it still does, the value
 // held to the 16-bit range so that it never wraps.
 int16_t blob_cell_value(int old, int delta);
+// Cell steps of a fractal field made with these settings on numcells cells:
+// the cells of every blob (counted uncut by the edges) and of every
+// smoothing pass; 0 for a field that is not made (density 0).  Held to the
+// int64_t range.
+int64_t fractal_field_work(int64_t density, int64_t size, int64_t smoothing, int64_t numcells);
+// The same for both fields of the fractal method, by the current globals, on
+// a width x height area (wrapping or a hexagon).
+int64_t fractal_terrain_work(int width, int height, bool wrap);
+// The largest width whose area of the same shape (height scaled alike,
+// never below 3) the fractal method makes within max_fractal_terrain_work;
+// 0 when no width of 3 or more does.
+int largest_fractal_width(int width, int height, bool wrap);
 
 // Fills a scratch layer (a 16-bit layer of the area) with a fresh field of
 // count raised or lowered blobs and clamps it to 0..3999.

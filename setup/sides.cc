@@ -190,7 +190,9 @@ void make_trial_assignments()
     // them theirs, wants no side of its own.
     int indep_player = needed || (indepside != nullptr && indepside->player != nullptr) ? 1 : 0;
     make_up_sides_while_below(std::min(numplayers - indep_player, side_limit()));
-    if (!needed && indepside != nullptr)
+    // Independents that have played (in the game a save was made of) stay
+    // in it even when nothing of theirs is left.
+    if (!needed && indepside != nullptr && !indepside->everingame)
         indepside->ingame = 0;
     int row = 0;
     for (a_side *side = sidelist; side != nullptr && row <= MAXSIDES; side = side->next)

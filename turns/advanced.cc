@@ -198,33 +198,53 @@ int64_t treasury_give_amount(const a_unit *unit, int m)
 // side's machine player.
 bool human_played(const a_unit *unit) { return !machine_run(unit); }
 
-// Step 3 of the construction step: answers false (and sets buildingdone)
-// when the stocks do not cover what this run uses.
-bool pay_for_run(a_unit *unit, a_unit *building, int type, int &runs)
+// A unit's stock of m; a unit without stocks holds none.
+int64_t stock_of(const a_unit *unit, int m)
 {
+    return unit->supply != nullptr ? unit->supply[m] : 0;
+}
+
+// Step 3 of the construction step: answers false (and sets buildingdone)
+// when the stocks do not cover what this run uses.  What it takes is
+// recorded in paid, one entry per material, so that a run that comes to
+// nothing can give it back.  With no materials there is nothing to cover.
+bool pay_for_run(a_unit *unit, a_unit *building, int type, std::vector<int> &paid)
+{
+    std::fill(paid.begin(), paid.end(), 0);
     const bool creating = building == nullptr || completed(building);
     if (!creating) {
         bool per_cp = false;
         for (int m = 0; m < nummtypes; ++m)
             per_cp = per_cp || um_consumption_per_cp(type, m) > 0;
-        if (!per_cp) {
-            if (--runs <= 0)
-                unit->buildingdone = 1;
+        if (!per_cp)
             return true;
-        }
     }
     auto need = [&](int m) {
         return creating ? um_consumption_on_creation(type, m) : um_consumption_per_cp(type, m);
     };
     for (int m = 0; m < nummtypes; ++m) {
-        if (unit->supply[m] < need(m)) {
+        if (stock_of(unit, m) < need(m)) {
             unit->buildingdone = 1;
             return false;
         }
     }
-    for (int m = 0; m < nummtypes; ++m)
-        unit->supply[m] = stock16(int64_t{unit->supply[m]} - need(m));
+    if (unit->supply == nullptr)
+        return true;
+    for (int m = 0; m < nummtypes; ++m) {
+        const int16_t before = unit->supply[m];
+        unit->supply[m] = stock16(int64_t{before} - need(m));
+        paid[m] = before - unit->supply[m];
+    }
     return true;
+}
+
+// Gives back what pay_for_run took in the run.
+void refund_run(a_unit *unit, const std::vector<int> &paid)
+{
+    if (unit->supply == nullptr)
+        return;
+    for (int m = 0; m < nummtypes; ++m)
+        unit->supply[m] = stock16(int64_t{unit->supply[m]} + paid[m]);
 }
 
 // Step 5: the action the task prepared; false when it failed and ended the
@@ -246,10 +266,14 @@ bool execute_prepared_action(a_unit *unit)
     return false;
 }
 
-// The runs of the construction step, until one ends it.
+// The runs of the construction step, until one ends it.  Every run is
+// used up whatever its task answers, so a builder makes at most size runs
+// a turn; a run whose task neither prepared an action nor made a unit
+// ends the step and takes nothing.
 void construction_runs(a_unit *unit)
 {
     int runs = unit->size;
+    std::vector<int> paid(static_cast<size_t>(nummtypes), 0);
     while (runs > 0 && alive(unit)) {
         a_task *task = unit->plan != nullptr ? unit->plan->tasks : nullptr;
         a_unit *building = nullptr;
@@ -278,8 +302,11 @@ void construction_runs(a_unit *unit)
         }
         if (type < 0 || type >= numutypes)
             return;
-        if (!pay_for_run(unit, building, type, runs))
+        if (--runs <= 0)
+            unit->buildingdone = 1;
+        if (!pay_for_run(unit, building, type, paid))
             return;
+        const int32_t ids_before = nextid;
         int outcome = execute_task(unit);
         if (outcome == TASK_FAILED || outcome == TASK_UNKNOWN) {
             if (Debug)
@@ -289,10 +316,19 @@ void construction_runs(a_unit *unit)
             unit->buildingdone = 1;
             return;
         }
-        if (unit->act != nullptr && unit->act->nextaction.type != ACTION_NONE
-            && outcome != TASK_IS_COMPLETE && !execute_prepared_action(unit))
+        const bool prepared = unit->act != nullptr && unit->act->nextaction.type != ACTION_NONE;
+        if (!prepared && nextid == ids_before) {
+            refund_run(unit, paid);
+            unit->buildingdone = 1;
+            return;
+        }
+        if (prepared && outcome != TASK_IS_COMPLETE && !execute_prepared_action(unit))
             return;
     }
+    // A task may have set a new build order in the last run; the runs of
+    // this turn are spent all the same.
+    if (runs <= 0)
+        unit->buildingdone = 1;
 }
 
 }  // namespace
@@ -428,7 +464,7 @@ void give_to_treasury(a_unit *unit)
 
 void run_construction(a_unit *unit)
 {
-    if (unit == nullptr || unit->type < 0 || unit->type >= numutypes || unit->supply == nullptr)
+    if (unit == nullptr || unit->type < 0 || unit->type >= numutypes)
         return;
     a_side *side = unit->side;
     if (side == indepside && !g_indepside_can_build())

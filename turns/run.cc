@@ -293,22 +293,43 @@ void check_realtime_limits()
                 remove_side_from_game(side);
 }
 
+// True for a unit that waits for tasks that nobody will give: it has
+// nothing prepared and builds nothing now, its side has no display to
+// order it, its plan is not under its side's machine player, and neither a
+// formation nor a standing order of its side hands it a task.  Such a unit
+// wants to act but never does.
+bool left_without_orders(a_unit *unit)
+{
+    const a_plan *plan = unit->plan;
+    a_side *side = unit->side;
+    if (plan == nullptr || !plan->waitingfortasks || has_prepared_action(unit) || builds_now(unit)
+        || side_has_display(side))
+        return false;
+    if (plan->aicontrol && side_has_ai(side))
+        return false;
+    if (plan->formation != nullptr)
+        return false;
+    return side == nullptr || side->orders == nullptr || plan->tasks != nullptr
+           || !execute_standing_order(unit, 0);
+}
+
+// The unit keeps its side's turn open.
+bool holds_turn_open(a_side *side, a_unit *unit)
+{
+    return unit_wants_to_act(unit) && side_controls_unit(side, unit) && !left_without_orders(unit);
+}
+
 bool side_can_still_act(a_side *side)
 {
     if (!side->ingame)
         return false;
     if (a_unitvector *vec = side->actionvector) {
         int i = side->last_unit_index;
-        if (i >= 0 && i < vec->numunits) {
-            a_unit *unit = vec->units[i].unit;
-            if (unit_wants_to_act(unit) && side_controls_unit(side, unit))
+        if (i >= 0 && i < vec->numunits && holds_turn_open(side, vec->units[i].unit))
+            return true;
+        for (int j = 0; j < vec->numunits; ++j)
+            if (holds_turn_open(side, vec->units[j].unit))
                 return true;
-        }
-        for (int j = 0; j < vec->numunits; ++j) {
-            a_unit *unit = vec->units[j].unit;
-            if (unit_wants_to_act(unit) && side_controls_unit(side, unit))
-                return true;
-        }
     }
     if (numatypes > 0 && g_side_can_research() && side->current_advance == -3) {
         if (side_has_display(side))

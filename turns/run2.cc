@@ -3,8 +3,15 @@
 // receives at the start of a turn.
 #include "turns/run2.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,7 +88,7 @@ void add_requested_sides()
     int wanted = static_cast<int>(requested_sides.size());
     int added = 0;
     for (const std::string &spec : requested_sides) {
-        if (numsides >= g_sides_max())
+        if (numsides >= side_limit())
             break;
         for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
             if (unit->opinions != nullptr)
@@ -243,6 +250,60 @@ void compute_all_acp()
     }
 }
 
+// The process id in the rest of a save's temporary name, "PID-SERIAL" in
+// decimal digits; 0 for a rest of any other form.
+long temporary_writer(const char *rest)
+{
+    long pid = 0;
+    const char *p = rest;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        pid = std::min<long>(pid * 10 + (*p - '0'), INT32_MAX);
+    if (p == rest || *p != '-')
+        return 0;
+    const char *serial = ++p;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+    }
+    return p != serial && *p == '\0' ? pid : 0;
+}
+
+// A save whose process is gone, or that this process left, can never be
+// finished.
+bool writer_gone(long pid)
+{
+    if (pid == static_cast<long>(getpid()))
+        return true;
+    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporary files that saves of the checkpoint named name left
+// in the home directory when their writers were killed: regular files
+// "NAME.tmp-PID-SERIAL" whose process no longer runs.  Entries of the
+// directory itself are looked at and nothing is followed out of it: a link
+// or anything but a regular file of that name stays.
+void remove_stale_temporaries(const std::string &name)
+{
+    DIR *dir = opendir(game_homedir());
+    if (dir == nullptr)
+        return;
+    const std::string prefix = name + ".tmp-";
+    std::vector<std::string> stale;
+    while (const struct dirent *entry = readdir(dir)) {
+        const char *entry_name = entry->d_name;
+        if (strncmp(entry_name, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        long pid = temporary_writer(entry_name + prefix.size());
+        if (pid > 0 && writer_gone(pid))
+            stale.emplace_back(entry_name);
+    }
+    const int fd = dirfd(dir);
+    for (const std::string &file : stale) {
+        struct stat st {};
+        if (fstatat(fd, file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            unlinkat(fd, file.c_str(), 0);
+    }
+    closedir(dir);
+}
+
 void maybe_save_checkpoint(int turn)
 {
     if (!want_checkpoints || checkpoint_interval <= 0 || turn % checkpoint_interval != 0)
@@ -259,6 +320,7 @@ void maybe_save_checkpoint(int turn)
     if (!last_checkpoint.empty() && last_checkpoint != path)
         remove_file(last_checkpoint.c_str());
     last_checkpoint = path;
+    remove_stale_temporaries(name);
     if (Debug)
         debug_printf("Saved checkpoint %s\n", path.c_str());
 }
@@ -383,7 +445,7 @@ void run_turn_end()
 void request_additional_side(const char *spec)
 {
     const char *shown = spec != nullptr ? spec : "";
-    if (numsides + static_cast<int>(requested_sides.size()) + 1 > g_sides_max()
+    if (numsides + static_cast<int>(requested_sides.size()) + 1 > side_limit()
         || requested_sides.size() >= static_cast<size_t>(MAXSIDES + 1)) {
         notify_all("Additional side requested (player \"%s\"), but not possible to add", shown);
         return;

@@ -35,6 +35,7 @@ char *any_material_views_by_m = nullptr;
 int32_t any_los = -1;
 int32_t resetting_coverage = 0;
 int32_t suppress_see_wakeup = 0;
+int32_t placing_read_units = 0;
 
 namespace {
 
@@ -790,6 +791,7 @@ void reset_vision_coverage()
     planned_view_bytes = 0;
     resetting_coverage = 0;
     suppress_see_wakeup = 0;
+    placing_read_units = 0;
     std::vector<int32_t>().swap(los_old);
     std::vector<int32_t>().swap(los_new);
     std::vector<LosCell>().swap(los_cells);

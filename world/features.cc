@@ -22,6 +22,7 @@ a_feature *featurelist = nullptr;
 a_feature *last_feature = nullptr;
 int32_t numfeatures = 0;
 int32_t nextfid = 1;
+int64_t region_link_steps = 0;
 
 a_region *terrain_region_list = nullptr;
 int32_t num_terrain_regions = 0;
@@ -104,6 +105,7 @@ void reset_world_features()
     nextfid = 1;
     terrain_region_list = landsea_region_list = nullptr;
     num_terrain_regions = num_landsea_regions = 0;
+    region_link_steps = 0;
 }
 
 // Features.
@@ -247,15 +249,28 @@ int region_value(int x, int y, int mode)
     return t_liquid(t) ? 0 : 1;
 }
 
-void add_neighbor(a_region *r, a_region *other)
+namespace {
+
+// Puts other at the head of r's neighbours; the caller knows it is not
+// there yet.
+void link_neighbor(a_region *r, a_region *other)
 {
-    for (a_region_link *link = r->neighbors; link != nullptr; link = link->next)
-        if (link->region == other)
-            return;
     auto *link = static_cast<a_region_link *>(new_record(sizeof(a_region_link)));
     link->region = other;
     link->next = r->neighbors;
     r->neighbors = link;
+}
+
+}  // namespace
+
+void add_neighbor(a_region *r, a_region *other)
+{
+    for (a_region_link *link = r->neighbors; link != nullptr; link = link->next) {
+        ++region_link_steps;
+        if (link->region == other)
+            return;
+    }
+    link_neighbor(r, other);
 }
 
 void divide_into_regions(int16_t *terrain, a_region **layer, int mode)
@@ -353,8 +368,10 @@ void divide_into_regions(int16_t *terrain, a_region **layer, int mode)
         }
     }
 
-    // Neighbours, whatever their values.  The set only spares add_neighbor
-    // its walk for pairs already linked; the lists come out the same.
+    // Neighbours, whatever their values, each new one put at the head of
+    // the list as add_neighbor puts it.  The set of the pairs linked so far
+    // answers whether a pair is new, so no list is walked; the lists come
+    // out the same.
     struct pair_hash {
         size_t operator()(const std::pair<a_region *, a_region *> &p) const
         {
@@ -375,9 +392,9 @@ void divide_into_regions(int16_t *terrain, a_region **layer, int mode)
                 if (n == r)
                     continue;
                 if (linked.insert({r, n}).second)
-                    add_neighbor(r, n);
+                    link_neighbor(r, n);
                 if (linked.insert({n, r}).second)
-                    add_neighbor(n, r);
+                    link_neighbor(n, r);
             }
         }
     }

@@ -231,8 +231,8 @@ inline const a_doctrine *doctrine_for(const a_side *side, int u)
         return side->doctrines[u];
     return side->default_doctrine;
 }
-// The most sides besides the independents: "sides-max", held within the
-// per-side arrays.
+// The most sides the game may hold: "sides-max", never more than the
+// per-side arrays have room for.
 int side_limit();
 a_side *create_side();
 // Gives back the side record and everything made for it that the side

@@ -232,8 +232,10 @@ void init_unit_opinions(a_unit *unit, int n)
     int entries = std::max(n, MAXSIDES + 1);
     if (unit->opinions != nullptr) {
         if (n > numsides) {
+            // Side numbers run from 0 (the independents) to numsides: every
+            // one of them keeps its value.
             auto *fresh = static_cast<int16_t *>(xmalloc(entries * sizeof(int16_t)));
-            for (int i = 0; i < numsides && i <= MAXSIDES; ++i)
+            for (int i = 0; i <= numsides && i <= MAXSIDES; ++i)
                 fresh[i] = unit->opinions[i];
             free(unit->opinions);
             unit->opinions = fresh;

@@ -184,6 +184,12 @@ int side_thinks_type_can_occupy(a_side *side, int u, a_unit_view *view);
 int side_thinks_type_can_occupy_without(int u, a_unit_view *view, a_unit *unit);
 int type_can_occupy_empty_type(int u, int ut);
 int type_can_have_occs(int ut);
+// Whether a unit of the stack at (x, y) could by its type alone carry a
+// unit of type u (carrier 1), or a unit of type u could by its type alone
+// carry a unit of the stack (carrier 0).  Read from the stack's per-type
+// counts, so the answer costs the same however many units stand there; 0
+// means no unit of the stack needs to be looked at.
+int cell_may_hold_transport_for(int u, int x, int y, int carrier);
 int side_owns_occupant(a_side *side, a_unit *unit);
 int side_thinks_it_can_put_type_at(a_side *side, int u, int x, int y);
 int side_thinks_it_can_put_type_at_without(a_side *side, int u, int x, int y,

@@ -416,6 +416,25 @@ int type_can_occupy_empty_type(int u, int ut)
     return transport_rule(u, ut, true, [](auto) {});
 }
 
+int cell_may_hold_transport_for(int u, int x, int y, int carrier)
+{
+    if (area.units == nullptr || !in_area(x, y) || u < 0 || u >= numutypes)
+        return 0;
+    int32_t index = cell_index(x, y);
+    bool may = false;
+    for (auto [w, n] : summary_at(index).counts) {
+        if (n <= 0 || w < 0 || w >= numutypes)
+            continue;
+        const int ut = carrier ? w : u, occ = carrier ? u : w;
+        if (u_capacity(ut) > 0 || uu_capacity_x(ut, occ) > 0) {
+            may = true;
+            break;
+        }
+    }
+    forget_empty_summary(index);
+    return may ? 1 : 0;
+}
+
 int type_can_have_occs(int ut)
 {
     for (int u = 0; u < numutypes; ++u)

@@ -93,6 +93,11 @@ extern int32_t any_los;
 // are taken, so that seeing then wakes nobody.
 extern int32_t resetting_coverage;
 extern int32_t suppress_see_wakeup;
+// Set while the units read from a module take their places.  A side whose
+// unit views were read (a saved game's) then looks at no cell: its units
+// count toward its coverage, and what it knows stays as it was written,
+// views, their dates and the units they woke included.
+extern int32_t placing_read_units;
 
 // Computes any_material_views and any_los when still -1.
 void compute_view_globals();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/limits.h"
 #include "core/lisp.h"
 #include "core/tables.h"
 #include "core/types.h"
@@ -146,6 +147,17 @@ void reset_world()
 
 int set_world_circumference(int circumference)
 {
+    // Modules, saved games and the command line give the value: one below
+    // 0 is left out and one past the largest world is held to it.
+    if (circumference < 0) {
+        init_warning("world circumference %d is negative, ignored", circumference);
+        return 0;
+    }
+    if (circumference > max_world_circumference) {
+        init_warning("world circumference %d is too large, using %d", circumference,
+                     max_world_circumference);
+        circumference = max_world_circumference;
+    }
     world.circumference = circumference;
     world.daylight_width = static_cast<int32_t>(
         static_cast<int64_t>(world.daylight_fraction) * circumference / 100 / 2);

@@ -235,6 +235,9 @@ void reset_world();
 // The same for the searches (stop_apply) and for features and regions.
 void reset_world_geometry();
 void reset_world_features();
+// Stores the circumference with the daylight and twilight widths and the
+// wrap that follow from it; 1.  A negative one is warned about and left out
+// (0); one past max_world_circumference is warned about and held to it.
 int set_world_circumference(int circumference);
 // Refuses a width or height below 3 ("too small"), above MAX_AREA_DIM or
 // with more than MAX_AREA_CELLS cells ("too large"), and a hexagon taller
@@ -421,7 +424,10 @@ int region_value(int x, int y, int mode);
 // Divides the interior into regions of equal value; layer holds width x
 // height null pointers.  terrain is the area's terrain layer.
 void divide_into_regions(int16_t *terrain, a_region **layer, int mode);
+// Adds other to r's neighbours, at the head, unless it is there already.
 void add_neighbor(a_region *r, a_region *other);
+// Links of neighbour lists that add_neighbor has walked.
+extern int64_t region_link_steps;
 
 // Terrain change and the designer's painting.
 

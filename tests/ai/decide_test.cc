@@ -20,8 +20,10 @@ namespace movetest {
 namespace {
 
 // Draws a row may make, with the result it should give; ANY is a draw of
-// another search on the way whose result does not matter.
-enum Draw { P60, P50, ODD, ANY };
+// another search on the way whose result does not matter.  P60_EDGE is the
+// 60 percent draw at its edge: holding at 60 but not at 59, or failing at
+// 60 but not at 61.
+enum Draw { P60, P50, ODD, ANY, P60_EDGE };
 
 // How exploring_needed answers: no contact (1 without a draw), contact but
 // no home found (a 50 percent draw) or every home found (0).
@@ -128,6 +130,15 @@ class DecideTest : public MplayerTest {
                     got = probability(50) != 0;
                 else if (draw == ODD)
                     got = xrandom(257) % 2 == 1;
+                else if (draw == P60_EDGE) {
+                    const int32_t state = randstate;
+                    const bool at = probability(60) != 0;
+                    const int32_t after = randstate;
+                    randstate = state;
+                    const bool beside = probability(result ? 59 : 61) != 0;
+                    randstate = after;
+                    got = at == result && beside != result ? result : !result;
+                }
                 else {
                     xrandom(2);
                     got = result;
@@ -248,6 +259,10 @@ TEST_F(DecideTableTest, GeneralPlayerImmobileTable)
         {"colonizers missed go on to attackers", "co", {0}, false, 0, no_contact, {{P60, false}},
          "Offensive", 1, "", ""},
         {"no colonizers, no draw", "o", {0}, false, 0, contact_only, {}, "Offensive", 0, "", ""},
+        {"colonizers on a draw that holds at 60 only", "co", {0}, false, 0, no_contact,
+         {{P60_EDGE, true}}, "Colonizing", 1, "", ""},
+        {"colonizers missed on a draw that fails at 60 only", "co", {0}, false, 0, no_contact,
+         {{P60_EDGE, false}}, "Offensive", 1, "", ""},
         {"enemy in a held vicinity before explorers", "oe", {0}, true, 2, contact_only, {any, any},
          "Offensive", 2, "", "explorer construction"},
         {"vicinity held: explorers when exploring is needed", "oe", {0}, true, 1, contact_only,
@@ -281,6 +296,10 @@ TEST_F(DecideTableTest, IndependentsImmobileTable)
         {"colonizers missed go on to attackers", "co", {0}, true, 2, contact_only, {{P60, false}},
          "Offensive", 1, "", ""},
         {"no colonizers, no draw", "od", {0}, false, 0, no_contact, {}, "Offensive", 0, "", ""},
+        {"colonizers on a draw that holds at 60 only", "co", {0}, false, 0, no_contact,
+         {{P60_EDGE, true}}, "Colonizing", 1, "", ""},
+        {"colonizers missed on a draw that fails at 60 only", "co", {0}, true, 2, contact_only,
+         {{P60_EDGE, false}}, "Offensive", 1, "", ""},
         {"explorers alone are no role", "e", {0}, true, 1, contact_only, {}, "Passive", 0,
          "iplayer_decide_plan failed for", "mplayer"},
         {"defenders", "d", {0}, true, 2, contact_only, {}, "Defensive", 0, "",

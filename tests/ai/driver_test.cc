@@ -3,6 +3,7 @@
 // dispatchers, the steps of run_local_ai and the flags each clears, the
 // saved state, the canned chat, draw and resignation answers, the game
 // class, and a game played by the stand-in machine players.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -612,6 +613,47 @@ TEST_F(DriverTest, PlanningAsksOnlyForEligibleUnits)
     }
 }
 
+// After an action, the units within their "ai-tactical-range" (2 for the
+// soldiers) of its cell review their plans; the others do not.
+TEST_F(DriverTest, ActionReactionReachesExactlyTheTacticalRange)
+{
+    register_recorder();
+    recorded(reds);
+    a_unit *a = unit("red-a"), *b = unit("red-b"), *far = unit("red-far");
+    struct Case {
+        int x, y;
+        std::vector<a_unit *> reviewed;
+    };
+    const Case cases[] = {
+        {5, 3, {a, b}},
+        {6, 3, {b, far}},
+        {1, 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "action at " << c.x << "," << c.y);
+        for (a_unit *u : {a, b, far}) {
+            const bool listed =
+                std::find(c.reviewed.begin(), c.reviewed.end(), u) != c.reviewed.end();
+            const int d = distance(u->x, u->y, c.x, c.y);
+            // Every row holds a unit at exactly the range, or none near.
+            ASSERT_TRUE(listed ? d <= 2 : d > 2) << unit_desig(u) << " at " << d;
+        }
+        clear_flags();
+        latest_action_x = c.x;
+        latest_action_y = c.y;
+        need_ai_action_reaction = 1;
+        std::string debug =
+            pelko_test::debug_output(dmfp, DebugM, [] { run_local_ai(1, 20); });
+        EXPECT_EQ(need_ai_action_reaction, 0);
+        for (a_unit *u : {a, b, far}) {
+            const bool listed =
+                std::find(c.reviewed.begin(), c.reviewed.end(), u) != c.reviewed.end();
+            const std::string seeks = std::string(unit_desig(u)) + " (recorder) seeking victim";
+            EXPECT_EQ(debug.find(seeks) != std::string::npos, listed) << unit_desig(u) << debug;
+        }
+    }
+}
+
 // Which failed tasks the reaction step answers.
 TEST_F(DriverTest, TaskReactionsAnswerFailedMovesAndResuppliesOnly)
 {
@@ -1098,13 +1140,16 @@ TEST_F(DriverTest, TheIdleFinisherLeavesMachineSidesAloneWhenAsked)
         if (machines) {
             EXPECT_FALSE(r.capped);
             EXPECT_EQ(g_turn(), 3);
-            // Both sides, every turn of the game.
+            // Both sides, every turn of the game; the machine side's
+            // finishes are the forced ones.
             EXPECT_EQ(r.idle_finishes, 2 * 3);
+            EXPECT_EQ(r.forced_finishes, 3);
         } else {
             // The machine player's side never ends its first turn.
             EXPECT_TRUE(r.capped);
             EXPECT_EQ(g_turn(), 1);
             EXPECT_EQ(r.idle_finishes, 1);
+            EXPECT_EQ(r.forced_finishes, 0);
             EXPECT_EQ(side_n(1)->finishedturn, 0);
             EXPECT_EQ(side_n(2)->finishedturn, 1);
         }

@@ -367,9 +367,13 @@ TEST_F(RolesTest, OffensiveWeights)
     };
     // The guard stands at (2,5); near boxes lie within 10, far ones beyond.
     const Box near1{4, 4, 4, 4}, near2{6, 4, 6, 4}, far1{15, 4, 15, 4}, far2{17, 4, 17, 4};
+    // Exactly 10 from the guard, and 11.
+    const Box at_half{12, 5, 12, 5}, past_half{13, 5, 13, 5};
     const Case cases[] = {
         {"strength decides", {{near1, 1, 2, 0}, {near2, 1, 3, 0}}, 1},
         {"far strength is halved", {{near1, 1, 2, 0}, {far1, 1, 3, 0}}, 0},
+        {"at exactly half the larger dimension: not halved", {{near1, 1, 3, 0}, {at_half, 1, 4, 0}}, 1},
+        {"one beyond half the larger dimension: halved", {{near1, 1, 3, 0}, {past_half, 1, 4, 0}}, 0},
         {"unexplored share adds", {{near1, 1, 2, 0}, {near2, 0, 2, 1}}, 1},
         {"only unexplored counts too", {{near1, 0, 5, 0}, {far2, 0, 0, 1}}, 1},
         {"equal weights: first in list order", {{near1, 1, 2, 0}, {near2, 1, 2, 0}}, 1},

@@ -220,6 +220,48 @@ TEST_F(TheatersTest, SmallTheatersGoToTheirLastNeighbour)
     EXPECT_EQ(other->ymin, lowest);
 }
 
+// A theater of at most five cells is merged into its neighbours; one of
+// six stays.
+TEST_F(TheatersTest, TheatersOfAtMostFiveCellsAreMerged)
+{
+    struct Case {
+        int cells;
+        bool merged;
+    };
+    const Case cases[] = {{1, true}, {5, true}, {6, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cells << " cells");
+        for (a_side *side = sidelist; side != nullptr; side = side->next)
+            free_strategy(side);
+        start();
+        a_theater *big = create_theater(reds);
+        a_theater *small = create_theater(reds);
+        ASSERT_NE(small, nullptr);
+        for (int x = 0; x < area.width; ++x)
+            for (int y = 1; y <= area.height - 2; ++y)
+                if (inside_area(x, y))
+                    strategy->areatheaters[cell_index(x, y)] = static_cast<uint8_t>(big->id);
+        // A row of cells from (20, 20) eastwards, big all around.
+        for (int i = 0; i < c.cells; ++i)
+            strategy->areatheaters[cell_index(20 + i, 20)] = static_cast<uint8_t>(small->id);
+        small->x = small->y = 20;
+        const int small_id = small->id;
+        merge_small_theaters(reds);
+        if (c.merged) {
+            EXPECT_EQ(strategy->theatertable[small_id], nullptr);
+            EXPECT_EQ(listed(), 1);
+            for (int i = 0; i < c.cells; ++i)
+                EXPECT_EQ(theater_at(reds, 20 + i, 20), big) << i;
+        } else {
+            EXPECT_EQ(strategy->theatertable[small_id], small);
+            EXPECT_EQ(listed(), 2);
+            EXPECT_EQ(small->size, c.cells);
+            for (int i = 0; i < c.cells; ++i)
+                EXPECT_EQ(theater_at(reds, 20 + i, 20), small) << i;
+        }
+    }
+}
+
 // What the review counts in the home front around (20, 20).
 TEST_F(TheatersTest, ReviewCountsForSidesThatSeeAllAndThoseThatDoNot)
 {
@@ -357,6 +399,53 @@ TEST_F(TheatersTest, ChangeTheaterDraws)
         const uint64_t before = random_draws;
         change_theater(reds, unit);
         EXPECT_EQ(random_draws - before, static_cast<uint64_t>(c.draws));
+    }
+    unit->theater = nullptr;
+}
+
+// When the chances choose nothing, the coin moves the explorer round its
+// ring: to the next direction on an even draw, to the previous on an odd.
+TEST_F(TheatersTest, ChangeTheaterCoinPicksTheNeighbourDirection)
+{
+    start();
+    struct Case {
+        int ring;  // 0 perimeter, 1 midrange, 2 remote
+        bool even;
+        int step;
+    };
+    const Case cases[] = {{0, true, 1}, {0, false, 5}, {1, true, 1},
+                          {1, false, 5}, {2, true, 1}, {2, false, 5}};
+    a_unit *unit = place(utype("trooper"), reds, 20, 20);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "ring " << c.ring << (c.even ? " even" : " odd"));
+        forget_theaters(reds);
+        create_theater(reds);
+        a_theater **rings[3] = {strategy->perimeters, strategy->midranges, strategy->remotes};
+        const int dir = 2;
+        for (int r = 0; r < 3; ++r)
+            for (int d = 0; d < 6; ++d) {
+                rings[r][d] = create_theater(reds);
+                snprintf(rings[r][d]->name, sizeof rings[r][d]->name, "ring %d dir %d", r, d);
+            }
+        unit->theater = rings[c.ring][dir];
+        // Every 20 percent chance misses (two of them in the midrange),
+        // then the coin comes up as asked.
+        int seed = 1;
+        for (; seed < 100000; ++seed) {
+            init_xrandom(seed);
+            bool miss = probability(20) == 0;
+            if (c.ring == 1)
+                miss = miss && probability(20) == 0;
+            if (miss && (xrandom(257) % 2 == 0) == c.even)
+                break;
+        }
+        init_xrandom(seed);
+        // The theaters have no cells: the explorer finds nothing there, and
+        // the debug line names the theater it was sent to.
+        std::string debug = pelko_test::debug_output(dmfp, DebugM, [&] { change_theater(reds, unit); });
+        const std::string want =
+            "in ring " + std::to_string(c.ring) + " dir " + std::to_string((dir + c.step) % 6) + "\n";
+        EXPECT_NE(debug.find(want), std::string::npos) << debug;
     }
     unit->theater = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -33,6 +34,7 @@ const target_row targets[] = {
     {"module", fuzz::check_module},
     {"saved_game", fuzz::check_saved_game},
     {"cmdline", fuzz::check_cmdline},
+    {"play", fuzz::check_play},
 };
 
 // The files of one directory, in name order.
@@ -49,12 +51,13 @@ std::vector<fs::path> files_in(const fs::path &dir)
 
 class FuzzInputs : public pelko_test::EngineTest {
   protected:
-    // Files the engine writes while reading go to a directory of the test's
-    // own.
+    // Files the engine writes while reading, and the checkpoints of the
+    // games played, go to a directory of the test's own.
     void SetUp() override
     {
         EngineTest::SetUp();
         scratch_.chdir_into();
+        setenv("PELKO_HOME", scratch_.path().c_str(), 1);
     }
 
     // Runs every file of dir through check; answers how many there were.
@@ -71,6 +74,7 @@ class FuzzInputs : public pelko_test::EngineTest {
         return count;
     }
 
+    pelko_test::ProcessSettingsKept kept_;
     pelko_test::TempDir scratch_;
 };
 

@@ -31,6 +31,7 @@
 #include "plans/plan.h"
 #include "setup/init.h"
 #include "tests/support/engine.h"
+#include "tests/support/roundtrip.h"
 #include "tests/support/state_dump.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
@@ -56,65 +57,9 @@ std::string joined_reports()
     return all;
 }
 
-// What the driver made of a save: its exit status, the text it wrote, the
-// dump of the game it read and the reports it made.
-struct reread {
-    int status = -1;
-    std::string text;
-    std::string dump;
-    std::string reports;
-};
-
-// Runs the driver on save, writing into outdir; the driver runs in cwd
-// with home as its home directory when these are given.
-// With history set the driver starts the history log before it reads.
-reread read_in_fresh_process(const std::string &save, const std::string &outdir,
-                             const std::string &cwd = "", const std::string &home = "",
-                             bool history = false)
-{
-    reread r;
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
-            _exit(126);
-        if (!home.empty()) {
-            setenv("HOME", home.c_str(), 1);
-            unsetenv("PELKO_HOME");
-        }
-        if (history)
-            execl(PELKO_ROUNDTRIP_DRIVER, PELKO_ROUNDTRIP_DRIVER, "--history", save.c_str(),
-                  outdir.c_str(), static_cast<char *>(nullptr));
-        else
-            execl(PELKO_ROUNDTRIP_DRIVER, PELKO_ROUNDTRIP_DRIVER, save.c_str(), outdir.c_str(),
-                  static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        return r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::string out = outdir + "/" + fs::path(save).filename().string();
-    r.text = pelko_test::read_file(out);
-    r.dump = pelko_test::read_file(out + ".dump");
-    r.reports = pelko_test::read_file(out + ".reports");
-    return r;
-}
-
-// The first line where two texts differ, for a readable failure; empty
-// when they are the same.
-std::string first_difference(const std::string &a, const std::string &b)
-{
-    std::vector<std::string> la = pelko_test::lines_of(a);
-    std::vector<std::string> lb = pelko_test::lines_of(b);
-    size_t n = std::min(la.size(), lb.size());
-    for (size_t i = 0; i < n; ++i)
-        if (la[i] != lb[i])
-            return "line " + std::to_string(i + 1) + ":\n  wrote: " + la[i] + "\n  read:  " + lb[i];
-    if (la.size() != lb.size())
-        return "lengths differ: " + std::to_string(la.size()) + " and " +
-               std::to_string(lb.size()) + " lines";
-    return "";
-}
+using pelko_test::first_difference;
+using pelko_test::read_in_fresh_process;
+using pelko_test::reread;
 
 // A value that varies from cell to cell and from layer to layer.
 int varied(int x, int y, int k, int span)
@@ -710,6 +655,40 @@ const focused_game focused_games[] = {
          a_unit_view *view = unit_view_with_id(side_n(1), 7);
          return view != nullptr && view->name != nullptr
                 && std::string(view->name) == "Fort (North) \"x\"";
+     }},
+    // Taking their places, the units of a saved game look at nothing: the
+    // enemy fort beside side 1's, in sight since turn 25, keeps the date of
+    // that sighting, and the fort in reserve is not woken by it.
+    {"a unit in reserve in sight of an enemy seen turns ago",
+     "(terrain-type plains)\n(unit-type fort)\n(area 8 6)\n(area (terrain \"8a\"))\n"
+     "(set see-terrain-always 0)\n(set turn 40)\n(side 1)\n(side 2)\n"
+     "(fort 4 3 2 (# 7))\n(fort 3 3 1 (# 1) (plan Passive 3 (asleep true) (reserve true)))\n"
+     "(side 1 (terrain-view \"8b\" \"8b\" \"8b\" \"8b\" \"8b\" \"8b\"))\n"
+     "(side 1 (unit-views (fort 2 1 4 3 1 25 7)))\n",
+     [](const std::string &text) {
+         a_unit_view *view = unit_view_with_id(side_n(1), 7);
+         a_unit *fort = find_unit(1);
+         return view != nullptr && view->date == 25 && side_coverage_at(side_n(1), 4, 3) >= 1
+                && fort != nullptr && fort->plan != nullptr && fort->plan->reserve
+                && fort->plan->asleep
+                && text.find("(fort 2 1 4 3 1 25 7)") != std::string::npos;
+     }},
+    // Independents that played and have nothing left stay in the game.
+    {"independents that played and hold no units",
+     "(terrain-type plains)\n(unit-type soldier)\n(area 8 6)\n(area (terrain \"8a\"))\n"
+     "(side 1)\n(side 2)\n(independent-units (ever-active true))\n(soldier 3 3 1)\n(soldier 5 3 2)\n",
+     [](const std::string &text) {
+         return indepside->ingame && indepside->everingame
+                && text.find("(active false)") == std::string::npos;
+     }},
+    // Loaded and written again before its first turn, a game keeps the
+    // real time it was saved with.
+    {"a game saved before its first turn with time elapsed",
+     "(terrain-type plains)\n(unit-type soldier)\n(area 8 6)\n(side 1)\n"
+     "(set elapsed-real-time 500)\n",
+     [](const std::string &text) {
+         return g_elapsed_time() == 500
+                && text.find("(set elapsed-real-time 500)") != std::string::npos;
      }},
 };
 

@@ -409,6 +409,8 @@ TEST_F(WriteTables, GlobalsDifferingFromTheirDefaults)
 
 TEST_F(WriteTables, ElapsedRealTimeCountsFromTheStartOfTheGame)
 {
+    // Play began 100 seconds ago.
+    beforestart = 0;
     set_g_elapsed_time(0);
     game_start_in_real_time = time(nullptr) - 100;
     std::string text = captured([] { write_globals(); });
@@ -421,6 +423,22 @@ TEST_F(WriteTables, ElapsedRealTimeCountsFromTheStartOfTheGame)
     text = captured([] { write_globals(); });
     debugging_state_sync = 0;
     EXPECT_FALSE(contains(text, "elapsed-real-time"));
+}
+
+// A game loaded and written again before its first turn, when the start of
+// play has not been taken from the clock, keeps the time it was saved
+// with; one that never counted time keeps -1.
+TEST_F(WriteTables, ElapsedRealTimeBeforeTheFirstTurnIsKept)
+{
+    ASSERT_EQ(beforestart, 1);
+    ASSERT_EQ(game_start_in_real_time, 0);
+    for (int held : {0, 500, -1}) {
+        set_g_elapsed_time(held);
+        std::string text = captured([] { write_globals(); });
+        EXPECT_EQ(g_elapsed_time(), held);
+        EXPECT_EQ(contains(text, "(set elapsed-real-time " + std::to_string(held) + ")"), held != -1)
+            << text;
+    }
 }
 
 // Scorekeepers

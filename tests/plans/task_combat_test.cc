@@ -735,6 +735,9 @@ TEST_F(CombatTaskTest, HitUnitApproachStopsAtRangeOrAQuarterOfTheWay)
         {"trooper", 2, 1},  {"trooper", 5, 1},  {"trooper", 6, 1}, {"trooper", 9, 2},
         {"trooper", 12, 2}, {"trooper", 13, 3}, {"trooper", 14, 3},
         {"gunner", 5, 4},   {"gunner", 8, 4},   {"gunner", 9, 4}, {"gunner", 14, 4},
+        // A quarter of the rest below the range, though a quarter of the
+        // whole way is not.
+        {"gunner", 16, 4},  {"gunner", 19, 4},
         // Twelve action points: a quarter of the way is not taken while
         // the cell lies within range plus a turn's points.
         {"truck", 3, 1},    {"truck", 9, 1},    {"truck", 13, 1}, {"truck", 14, 3},

@@ -550,6 +550,48 @@ TEST_F(ServiceTest, RepairSearchesForARepairer)
     }
 }
 
+// A repairer of range 0 repairs in its own cell only: the unit goes there
+// when it can stand in the cell or board the repairer.  Below 0 only
+// boarding counts.
+TEST_F(ServiceTest, RepairAtRangeZeroOrBelowByStandingOrBoarding)
+{
+    struct Case {
+        const char *what;
+        int range;
+        bool stays, boards;  // the wagon on land; in the store
+        bool found;
+    };
+    const Case cases[] = {
+        {"range 0, stands there", 0, true, false, true},
+        {"range 0, boards only", 0, false, true, true},
+        {"range 0, neither", 0, false, false, false},
+        {"range -1, boards", -1, true, true, true},
+        {"range -1, stands there but cannot board", -1, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reload();
+        a_unit *w = put("wagon", 2, 4);
+        w->hp = 5;
+        a_unit *store = put("store", 5, 5);
+        const int wagon = utype("wagon"), st = utype("store");
+        pelko_test::set_table("auto-repair-range", st, wagon, c.range);
+        if (!c.stays)
+            pelko_test::set_table("unit-size-in-terrain", wagon, ttype("land"), 20);
+        if (!c.boards)
+            utypes[st].capacity = 0;
+        ASSERT_EQ(type_can_occupy_empty_type(wagon, st) != 0, c.boards);
+        ASSERT_EQ(type_can_occupy_cell(wagon, store->x, store->y) != 0, c.stays);
+        a_task *t = task(TASK_REPAIR, {});
+        EXPECT_EQ(run(w, t), c.found ? TASK_IS_INCOMPLETE : TASK_FAILED);
+        if (c.found) {
+            EXPECT_EQ(first_task(w), move_to(store->x, store->y, 0));
+        } else {
+            EXPECT_EQ(first_task(w), "none");
+        }
+    }
+}
+
 // A material outside the game fails; no stock record, or nothing needed,
 // is done.
 TEST_F(ServiceTest, ResupplyChecksItsMaterialAndNeeds)

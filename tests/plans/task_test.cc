@@ -478,8 +478,12 @@ TEST_F(TaskTest, SalvageStaysWithinItsLimits)
         const char *what;
         int cps, tower_cp, stash, food, ore;
         int want_stash, want_food, want_ore;
+        int creation_cp = -1;  // of the tower for the builder, when set
     };
     const Case cases[] = {
+        // Creation cp 3 of the builder for the tower (the tower's for the
+        // builder stays 1): 4 ore, then 5 x (4 - 3).
+        {"creation cp read as builder for the tower", 0, 4, 0, 0, 0, 0, 3, 9, 3},
         {"cp below creation cp", 0, 0, 0, 0, 0, 0, 3, 4},
         {"cp at creation cp", 0, 1, 0, 0, 0, 0, 3, 4},
         {"stores full", 0, 7, 0, 10, 20, 0, 10, 20},
@@ -493,6 +497,9 @@ TEST_F(TaskTest, SalvageStaysWithinItsLimits)
         mason = unit("mason");
         a_unit *old = unit("half-tower");
         old->cp = static_cast<int16_t>(c.tower_cp);
+        if (c.creation_cp >= 0)
+            pelko_test::set_table("cp-on-creation", mason->type, tower, c.creation_cp);
+        ASSERT_EQ(uu_creation_cp(tower, mason->type), 1);
         set_g_disband_unfinished_units(1);
         set_g_salvage_unfinished_cps(c.cps);
         set_g_salvage_unfinished_materials(1);

@@ -378,6 +378,89 @@ TEST_F(CountriesTest, MungingAroundARandomCentre)
     }
 }
 
+// A border type, however much a unit favours it, never becomes the terrain
+// the unit favours most: the cells munged for the towns are plains.
+TEST_F(CountriesTest, MungingNeverMakesBorderTerrain)
+{
+    modtest::init_engine("");
+    modtest::read_text("sea-and-walls", R"(
+(unit-type town (start-with 2))
+(terrain-type sea (capacity 4))
+(terrain-type plains (capacity 4) (country-terrain-min 8))
+(terrain-type wall (subtype border))
+(table vanishes-on (town sea 1))
+(table favored-terrain (town sea 0) (town plains 50) (town wall 100))
+(area 20 10 (terrain (by-name (sea 0) (plains 1)) "20a" "20a" "20a" "20a" "20a" "20a" "20a" "20a" "20a" "20a"))
+(side 1 (name "Red"))
+(side 2 (name "Blue"))
+)");
+    check_game_validity();
+    ASSERT_EQ(t_subtype(terrain("wall")), 1);
+    EXPECT_EQ(run(1), 1);
+    EXPECT_EQ(country_placed_randomly, 1);
+    int towns = 0;
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
+        ASSERT_TRUE(in_play(unit)) << unit_desig(unit);
+        EXPECT_EQ(terrain_at(unit->x, unit->y), terrain("plains")) << unit_desig(unit);
+        ++towns;
+    }
+    EXPECT_EQ(towns, 4);
+    for (auto [x, y] : interior_cells())
+        ASSERT_NE(terrain_at(x, y), terrain("wall")) << x << "," << y;
+}
+
+// A candidate centre at exactly "country-separation-min" from a placed one
+// is far enough; one at exactly "country-separation-max" is too far.
+TEST_F(CountriesTest, SeparationBoundsAtTheirEquality)
+{
+    struct Case {
+        int sep_min, sep_max, d;
+        int ok;
+    };
+    const Case cases[] = {
+        {6, -1, 6, 1}, {6, -1, 5, 0}, {6, -1, 7, 1},
+        {0, 4, 3, 1},  {0, 4, 4, 0},  {3, 6, 3, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "min " << c.sep_min << " max " << c.sep_max << " at "
+                                        << c.d);
+        reset_engine();
+        load("countries-plain");
+        utypes[type("town")].start_with = 1;
+        set_g_separation_min(c.sep_min);
+        set_g_separation_max(c.sep_max);
+        ASSERT_EQ(run(1), 1);
+        // Only the first side's centre stays placed, in the middle.
+        side(1)->startx = 12;
+        side(1)->starty = 8;
+        for (int n = 2; n <= 3; ++n)
+            side(n)->startx = side(n)->starty = -1;
+        ASSERT_EQ(distance(12 + c.d, 8, 12, 8), c.d);
+        EXPECT_EQ(country_site_ok(12 + c.d, 8), c.ok);
+    }
+}
+
+// Growth gives a side units of a type until its count reaches
+// "country-units-max"; -1 sets no limit.
+TEST_F(CountriesTest, CountryUnitsMaxIsReachedAtItsValue)
+{
+    struct Case {
+        int max, count;
+        int reached;
+    };
+    const Case cases[] = {{2, 1, 0}, {2, 2, 1}, {2, 3, 1}, {0, 0, 1}, {-1, 5, 0}};
+    load("countries-plain");
+    const int tank = type("tank");
+    ASSERT_NE(side(1)->unit_counts, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " of at most " << c.max);
+        utypes[tank].country_units_max = static_cast<int16_t>(c.max);
+        side(1)->unit_counts[tank] = static_cast<int16_t>(c.count);
+        EXPECT_EQ(country_units_max_reached(side(1), tank), c.reached);
+    }
+    EXPECT_EQ(country_units_max_reached(nullptr, tank), 0);
+}
+
 // "unit-separation-min" keeps starting units apart, in both orders of the
 // pair, occupants included.
 TEST_F(CountriesTest, UnitSeparation)

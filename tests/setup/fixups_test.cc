@@ -82,6 +82,38 @@ TEST_F(FixupsTest, DensityDrawsOncePerPositiveEntryUntilOneSucceeds)
     EXPECT_NE(std::count(got.begin(), got.end(), c), 0);
 }
 
+TEST_F(FixupsTest, ACellConvertsOnlyWhenItsDrawIsBelowTheChance)
+{
+    struct Case {
+        int chance, draw;
+        bool converts;
+    };
+    const Case cases[] = {
+        {5000, 5000, false},
+        {5000, 4999, true},
+        {1, 0, true},
+        {1, 1, false},
+        {10000, 9999, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << "chance " << k.chance << ", draw " << k.draw);
+        reset_engine();
+        begin(12, 10, false);
+        density(a, b, k.chance);
+        // The first cell's draw is the one asked for.
+        int32_t state = 0;
+        for (;; ++state) {
+            randstate = state;
+            if (xrandom(10000) == k.draw)
+                break;
+        }
+        randstate = state;
+        apply_terrain_density();
+        auto [x, y] = area_cells().front();
+        EXPECT_EQ(terrain_at(x, y), k.converts ? b : a);
+    }
+}
+
 TEST_F(FixupsTest, AdjacencyRowsAreFlaggedByTheirFirstNonNegativeEntry)
 {
     // Entries of the row of a, for neighbours a, b, c, d and water; the

@@ -17,6 +17,7 @@
 #include "core/util.h"
 #include "setup/mkterr.h"
 #include "tests/setup/terrain_fixture.h"
+#include "tests/support/child.h"
 #include "world/world.h"
 
 namespace {
@@ -299,28 +300,32 @@ TEST_F(FractalTest, PercentilesCountInteriorCellsAtOrBelowEachValue)
 
 TEST_F(FractalTest, MethodRefusesSmallAreasAndExistingTerrain)
 {
+    // An area too small for the method would stay without terrain and so
+    // without units: the size is refused, the program ends.
     struct Case {
         int width, height;
-        bool made;
-        const char *warning;
+        const char *error;
     };
     const Case cases[] = {
-        {8, 16, false, "cannot generate fractal terrain for a 8 x 16 area, must be at least 9x9"},
-        {30, 8, false, "cannot generate fractal terrain for a 30 x 8 area, must be at least 9x9"},
-        {9, 9, true, nullptr},
+        {8, 16, "cannot generate fractal terrain for a 8 x 16 area, must be at least 9x9"},
+        {30, 8, "cannot generate fractal terrain for a 30 x 8 area, must be at least 9x9"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(testing::Message() << k.width << "x" << k.height);
-        reset_engine();
-        start("fractal-land", k.width, k.height, false);
-        init_xrandom(5);
-        EXPECT_EQ(make_fractal_terrain(0, 0), k.made ? 1 : 0);
-        EXPECT_EQ(area.terrain != nullptr, k.made);
-        std::vector<std::string> want;
-        if (k.warning != nullptr)
-            want.push_back(k.warning);
-        EXPECT_EQ(reports(), want);
+        pelko_test::ChildRun run = pelko_test::run_in_child([&k] {
+            start("fractal-land", k.width, k.height, false);
+            warnings_logged = 1;
+            make_fractal_terrain(0, 0);
+        });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.warnings, std::string("INIT ERROR: ") + k.error + "\n");
     }
+    reset_engine();
+    start("fractal-land", 9, 9, false);
+    init_xrandom(5);
+    EXPECT_EQ(make_fractal_terrain(0, 0), 1);
+    EXPECT_NE(area.terrain, nullptr);
+    EXPECT_TRUE(reports().empty());
     // A second call on the 9 x 9 area finds terrain and does nothing,
     // silently.
     uint64_t before = random_draws;

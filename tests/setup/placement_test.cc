@@ -234,6 +234,9 @@ TEST_F(PlacementTest, UnitsThatCannotBePlaced)
          [](a_unit *u) { return "could not find transport (1 2) for " + std::string(unit_desig(u)); }},
         {"(infantry 0 0 1 (# 5))",
          [](a_unit *u) { return std::string(unit_desig(u)) + " is at offworld location, left there"; }},
+        // No construction point yet is not yet waiting: it is left outside too.
+        {"(infantry 0 0 1 (# 5) (cp 0))",
+         [](a_unit *u) { return std::string(unit_desig(u)) + " is at offworld location, left there"; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.form);
@@ -249,7 +252,8 @@ TEST_F(PlacementTest, UnitsThatCannotBePlaced)
         std::vector<std::string> want = {c.want(unit)};
         EXPECT_EQ(reports, want);
     }
-    // Left outside the world, the unit is incomplete from then on.
+    // Left outside the world, the unit (the last case's, of cp 0) waits
+    // outside from then on.
     EXPECT_EQ(find_unit(5)->cp, -1);
 }
 

@@ -503,6 +503,8 @@ TEST_F(Sides, RemoveSideRenumbersTheRest)
         enter_cell(doomed, 3, 2);
         a_unit *kept = create_unit(0, true);
         set_unit_side(kept, three);
+        // Taken over by the third side from the second.
+        set_unit_origside(kept, two);
         enter_cell(kept, 5, 2);
         // Trust, control, the layers.
         set_trust(one, two, 1);
@@ -550,6 +552,7 @@ TEST_F(Sides, RemoveSideRenumbersTheRest)
         EXPECT_EQ(control_side_at(4, 3), 2);
         EXPECT_EQ(control_side_at(5, 3), 1);
         EXPECT_EQ(kept->side, three);
+        EXPECT_EQ(kept->origside, three);
         EXPECT_EQ(town->opinions[2], -3);
         EXPECT_EQ(town->opinions[3], 0);
         a_unit *was_doomed = find_unit_dead_or_alive(doomed_id);

@@ -369,6 +369,10 @@ TEST(DerivedGlobals, LaunchValues)
         {"(table auto-repair (fort infantry 2) (infantry infantry 1))"
          " (table auto-repair-range (fort infantry 4) (infantry infantry 1))",
          -1, 1, {1, 0}, {4, -1}, 0},
+        // The largest range counts, not the last repairer's.
+        {"(table auto-repair (fort infantry 2) (infantry infantry 1))"
+         " (table auto-repair-range (fort infantry 1) (infantry infantry 4))",
+         -1, 1, {1, 0}, {4, -1}, 0},
         // A range without repair counts for nothing.
         {"(table auto-repair (u* fort 1)) (table auto-repair-range (fort infantry 5))", -1, 1,
          {0, 1}, {-1, 0}, 0},

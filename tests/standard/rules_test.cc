@@ -295,7 +295,7 @@ TEST_F(ScenarioTest, SupplyReachesSevenCellsOnlyByRoadAndNotPastAnEnemy)
     };
     const Case cases[] = {
         {"seven plains cells lose the whole potential", "std-supply", false, 2},
-        {"a road loses one a cell", "std-supply-road", false, 8},
+        {"a road loses one a cell: a full tank", "std-supply-road", false, 20},
         {"an enemy on the road's fourth cell cuts it", "std-supply-road", true, 2},
     };
     for (const Case &c : cases) {

@@ -46,11 +46,11 @@ struct World {
 // The five worlds: 60 x 30 with two and four sides, 80 x 40 with four,
 // 120 x 60 with six, and 90 x 45 wrapping with five.
 const World worlds[] = {
-    {"60x30", 2, 1, 0x2f9317d209d46318ull},
-    {"60x30", 4, 2, 0x3a254ce2a8c3bba2ull},
-    {"80x40", 4, 1, 0xbc8eb3e4552c174full},
-    {"120x60", 6, 1, 0xe797cb97654ff55eull},
-    {"90x45W90", 5, 1, 0x508ccf63c4806f02ull},
+    {"60x30", 2, 1, 0x0fff768c84706627ull},
+    {"60x30", 4, 2, 0x4099c59759b74b15ull},
+    {"80x40", 4, 1, 0x803e81b3a36b7f51ull},
+    {"120x60", 6, 1, 0xa717fbe9e388ab81ull},
+    {"90x45W90", 5, 1, 0x188b5ce9f92a31a7ull},
 };
 
 // Runs the start-up of the standard game on the world, with machine

@@ -249,6 +249,14 @@ TEST_F(TurnsTest, TechLeaksFromEverySideAheadInListOrder)
     EXPECT_EQ(side_n(1)->tech[soldier], r1);
     // The levels at the start of the turn are saved.
     EXPECT_EQ(side_n(1)->init_tech[soldier], r1);
+    // Sides at equal levels are not behind each other: no gain, no draw.
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        side->tech[soldier] = 100;
+    before = random_draws;
+    out = debug_of([] { run_turn_start(); });
+    EXPECT_EQ(random_draws - before, 0u);
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        EXPECT_EQ(side->tech[soldier], 100) << side_number(side);
 }
 
 TEST_F(TurnsTest, ToolingNeverGoesBelowZero)

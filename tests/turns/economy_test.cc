@@ -62,6 +62,9 @@ TEST_F(Economy, SharingRuleTable)
              pelko_test::set_table("unit-storage-x", GIVER, FOOD, 1);
          },
          2},
+        // 490 / 163: exactly three turns of supply, not generous.
+        {"exactly three turns left: not generous, fewer moves: nothing", 30, 490, true,
+         [] { pelko_test::set_table("base-consumption", TAKER, FOOD, 163); }, 0},
         {"giver makes more than it uses: generous", 30, 490, true,
          [] { pelko_test::set_table("base-production", GIVER, FOOD, 5); }, 10},
         {"giver's capacity a quarter of the receiver's: generous", 30, 490, true,

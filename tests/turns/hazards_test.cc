@@ -115,6 +115,7 @@ struct spy_case {
     int chance, range, quality, track;
     bool seen, tracked;
     uint64_t draws;
+    int track_draw = -1;  // the tracking draw, when the case sets it
 };
 
 TEST_F(Hazards, SpiesSeeTheCellExactlyAndMayTrack)
@@ -125,6 +126,12 @@ TEST_F(Hazards, SpiesSeeTheCellExactlyAndMayTrack)
         {"quality 0 shows nothing and draws nothing more", 10000, 2, 0, 10000, false, false, 2},
         {"out of spying range", 10000, 1, 100, 10000, false, false, 2},
         {"a spy type without a chance draws nothing", 0, 2, 100, 10000, false, false, 1},
+        {"a tracking chance of 0 never tracks, even at a draw of 0", 10000, 2, 100, 0, true,
+         false, 3, 0},
+        {"a tracking draw equal to the chance misses", 10000, 2, 100, 5000, true, false, 3,
+         5000},
+        {"a tracking draw one below the chance tracks", 10000, 2, 100, 5000, true, true, 3,
+         4999},
     };
     for (const spy_case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +148,18 @@ TEST_F(Hazards, SpiesSeeTheCellExactlyAndMayTrack)
         utypes[camp].spy_chance = 1;
         ASSERT_EQ(distance(spy->x, spy->y, target->x, target->y), 2);
         ASSERT_EQ(unit_view_at(side_n(1), target->x, target->y), nullptr);
+        if (c.track_draw >= 0) {
+            // The camp's draw (a miss) comes first when the camp does.
+            bool camp_first = false;
+            for (a_unit *u = unitlist; u != nullptr && u != spy; u = u->unitlist_next)
+                camp_first = camp_first || u == unit("red-camp");
+            draw_so_that([&] {
+                if (camp_first && xrandom(10000) < 1)
+                    return false;
+                xrandom(10000);
+                return xrandom(10000) == c.track_draw;
+            });
+        }
         uint64_t draws = draws_of(run_spies);
         EXPECT_EQ(unit_view_at(side_n(1), target->x, target->y) != nullptr, c.seen);
         EXPECT_EQ((target->tracking & side_bit(1)) != 0, c.tracked);
@@ -180,6 +199,7 @@ struct accident_case {
     bool alive;
     int hp;
     uint64_t draws;
+    int draw = -1;  // the soldier's first draw, when the case sets it
 };
 
 TEST_F(Hazards, AccidentsKillOrDamageThroughPendingHp)
@@ -192,6 +212,10 @@ TEST_F(Hazards, AccidentsKillOrDamageThroughPendingHp)
         {"a hit of 0 commits nothing", 0, 10000, 0, false, true, 10, 2},
         {"no luck either way: both chances drawn", 0, 0, 5, false, true, 10, 2},
         {"carried units have no accidents", 10000, 10000, 5, true, true, 10, 0},
+        {"a vanishing draw equal to the chance misses", 5000, 0, 5, false, true, 10, 2, 5000},
+        {"a hit draw equal to the chance misses", 0, 5000, 5, false, true, 10, 2, -5000},
+        {"a chance of 0 never strikes, even at a draw of 0", 0, 0, 5, false, true, 10, 2, 0},
+        {"a draw one below the chance strikes", 5000, 0, 5, false, false, 10, 1, 4999},
     };
     for (const accident_case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,6 +225,22 @@ TEST_F(Hazards, AccidentsKillOrDamageThroughPendingHp)
         pelko_test::set_table("accident-damage", soldier, 0, c.damage);
         // Scouts may have accidents in the swamp, so the process runs.
         pelko_test::set_table("accident-hit-chance", scout, 1, 1);
+        if (c.draw != -1) {
+            // A draw of d >= 0 is the soldier's vanishing draw; -d its
+            // hit draw (after a vanishing draw that misses a chance of 0).
+            // The camp, when first in the list, draws its two before.
+            const bool camp_first = unitlist != victim;
+            draw_so_that([&] {
+                if (camp_first) {
+                    xrandom(10000);
+                    xrandom(10000);
+                }
+                if (c.draw >= 0)
+                    return xrandom(10000) == c.draw;
+                xrandom(10000);
+                return xrandom(10000) == -c.draw;
+            });
+        }
         // The camp has no chances and still draws both.
         uint64_t draws = draws_of(run_accidents) - 2;
         EXPECT_EQ(alive(victim), c.alive);

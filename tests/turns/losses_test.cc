@@ -75,12 +75,30 @@ class LossesTest : public TurnsTest {
 
 TEST_F(LossesTest, NothingHappensWhileNoSideHasLost)
 {
-    // Guards vanish by default once their side has lost; nobody has.
-    a_unit *guard = put("guard", 1, X, Y);
-    a_unit *other = put("guard", 2, E_X, E_Y);
-    EXPECT_EQ(draws_of(run_lost_units), 0u);
-    EXPECT_TRUE(alive(guard));
-    EXPECT_TRUE(alive(other));
+    // Guards vanish by default once their side has lost; nobody has: the
+    // first side is in the game, or out of it without a loss (removed by
+    // its time limit, status 0) or having won.
+    struct Case {
+        const char *what;
+        int ingame, status;
+    };
+    const Case cases[] = {
+        {"in the game", 1, 0},
+        {"out of the game with status 0", 0, 0},
+        {"out of the game, having won", 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        load("losses");
+        a_unit *guard = put("guard", 1, X, Y);
+        a_unit *other = put("guard", 2, E_X, E_Y);
+        if (c.ingame == 0)
+            remove_side_from_game(side_n(1));
+        side_n(1)->status = static_cast<int16_t>(c.status);
+        EXPECT_EQ(draws_of(run_lost_units), 0u);
+        EXPECT_TRUE(alive(guard));
+        EXPECT_TRUE(alive(other));
+    }
 }
 
 TEST_F(LossesTest, EveryUnitInPlayOfALostSideVanishesByDefault)

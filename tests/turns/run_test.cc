@@ -407,18 +407,26 @@ TEST_F(TurnsTest, TurnTimeLimitEndsTheTurnWithSidesUnfinished)
 
 TEST_F(TurnsTest, SideOverItsTimeLeavesTheGame)
 {
-    load();
-    set_g_rt_per_side(30);
-    pelko_test::give_display(side_n(2));
-    start_first_turn();
-    a_side *blues = side_n(2);
-    blues->total_time_used = 25;
-    clock_now += 6;
-    finish_turn(blues);
-    EXPECT_EQ(blues->total_time_used, 31);
-    run_game(10);
-    EXPECT_EQ(blues->ingame, 0);
-    EXPECT_EQ(side_n(1)->ingame, 1);
+    struct Case {
+        int seconds;  // the turn's time, after 25 used of 30
+        bool stays;
+    };
+    const Case cases[] = {{6, false}, {5, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " seconds more");
+        load();
+        set_g_rt_per_side(30);
+        pelko_test::give_display(side_n(2));
+        start_first_turn();
+        a_side *blues = side_n(2);
+        blues->total_time_used = 25;
+        clock_now += c.seconds;
+        finish_turn(blues);
+        EXPECT_EQ(blues->total_time_used, 25 + c.seconds);
+        run_game(10);
+        EXPECT_EQ(blues->ingame, c.stays ? 1 : 0);
+        EXPECT_EQ(side_n(1)->ingame, 1);
+    }
 }
 
 TEST_F(TurnsTest, GameTimeLimitEndsTheGame)
@@ -673,6 +681,9 @@ TEST_F(TurnsTest, AcpIndependentBuilderRunsItsConstructionStep)
     gamestatesafe = 1;
     EXPECT_EQ(act_with_unit(camp, 10), 0);
     EXPECT_EQ(gamestatesafe, 0);
+    // Played by hand with nothing ordered, it waits for tasks.
+    EXPECT_EQ(camp->plan->waitingfortasks, 1);
+    camp->plan->waitingfortasks = 0;
     camp->buildingdone = 1;
     EXPECT_FALSE(unit_wants_to_act(camp));
     camp->plan->waitingfortasks = 1;

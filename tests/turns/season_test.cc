@@ -94,6 +94,9 @@ TEST_F(Season, SunCellByDayLengthTiltAndLatitude)
     for (const sun_case &c : cases) {
         SCOPED_TRACE(c.what);
         set_world(c.circumference, c.day_length);
+        // The setter holds a circumference to the largest world; the sun's
+        // arithmetic is tried on any stored value all the same.
+        world.circumference = c.circumference;
         world.axial_tilt = c.tilt;
         area.latitude = c.latitude;
         area.sun_x = static_cast<int16_t>(c.sun_x);
@@ -306,6 +309,9 @@ TEST_F(Season, YearPartAndSeasonName)
         {"no year at all", 0, 3, 5, 0, nullptr},
         {"the first entry alone", 12, 0, 1, 1, "winter"},
         {"two entries: the later wins", 12, 0, 4, 4, "spring"},
+        {"a season's first year part belongs to it", 12, 0, 3, 3, "spring"},
+        {"a season's last year part belongs to it", 12, 0, 8, 8, "spring"},
+        {"the year's part 0 begins the first season", 12, 0, 12, 0, "winter"},
         {"malformed entries are passed over", 12, 0, 10, 10, "summer"},
         {"the initial part is added and wraps", 12, 7, 6, 1, "winter"},
         {"a year longer than the names", 20, 0, 15, 15, nullptr},

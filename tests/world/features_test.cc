@@ -1,5 +1,6 @@
 // Named features with their id index and centroids, and land/sea and
 // terrain regions.
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -527,6 +528,66 @@ TEST_F(RegionTest, AddNeighborKeepsNewestFirstWithoutDuplicates)
     add_neighbor(&a, &c);
     add_neighbor(&a, &b);
     EXPECT_EQ(neighbors(&a), (std::vector<a_region *>{&c, &b}));
+}
+
+// A sea dotted with one-cell islands, each of them a neighbour of the sea:
+// the division links each region's neighbours without walking a list, and
+// every list holds what a plain add_neighbor over the cells, in their order
+// and by the six directions, makes.
+TEST_F(RegionTest, NeighbourListsOfManyIslandsWithoutListWalks)
+{
+    const int w = 120, h = 60;
+    wrap_area(w, h);
+    allocate_area_terrain();
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            set_terrain_at(x, y, (x % 3 == 1 && y % 3 == 1) ? land : sea);
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        region_link_steps = 0;
+        a_region **layer = divide(mode);
+        a_region *list = mode == 0 ? terrain_region_list : landsea_region_list;
+        // The reference: each pair met is looked for in its list from the
+        // head and put at the head when missing.
+        std::map<a_region *, std::vector<a_region *>> want;
+        auto add = [&want](a_region *r, a_region *other) {
+            std::vector<a_region *> &l = want[r];
+            for (a_region *n : l)
+                if (n == other)
+                    return;
+            l.insert(l.begin(), other);
+        };
+        int interior = 0;
+        for (int x = 0; x < w; ++x)
+            for (int y = 1; y <= h - 2; ++y) {
+                if (!inside_area(x, y))
+                    continue;
+                ++interior;
+                a_region *r = layer[x + y * w];
+                for (int d = 0; d < NUMDIRS; ++d) {
+                    int nx, ny;
+                    if (!interior_point_in_dir(x, y, d, &nx, &ny))
+                        continue;
+                    a_region *n = layer[wrapx(nx) + ny * w];
+                    if (n == r)
+                        continue;
+                    add(r, n);
+                    add(n, r);
+                }
+            }
+        size_t longest = 0;
+        for (a_region *r = list; r != nullptr; r = r->next) {
+            EXPECT_EQ(neighbors(r), want[r]) << "region of value " << r->value;
+            longest = std::max(longest, neighbors(r).size());
+        }
+        EXPECT_EQ(want.size(), static_cast<size_t>(mode == 0 ? num_terrain_regions
+                                                             : num_landsea_regions));
+        // The sea touches the 800 islands.  Linking them walked no list: a
+        // walk per new neighbour would read some 320,000 links of the sea's
+        // list, far more than the cells.
+        EXPECT_GE(longest, 800u);
+        EXPECT_LE(region_link_steps, interior);
+    }
 }
 
 }  // namespace

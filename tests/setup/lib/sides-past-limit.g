@@ -4,4 +4,4 @@
 (terrain-type plains (char "+"))
 (set sides-max 16)
 (set sides-wanted 16)
-(area 8 4)
+(area 10 10)
