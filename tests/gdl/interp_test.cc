@@ -281,7 +281,7 @@ class GameModuleForm : public ReadTest {};
 TEST_F(GameModuleForm, NameMismatchWarnsAndANonStringTextIsNone)
 {
     a_module *module = create_game_module("Bar");
-    module->title = copy_string("old");
+    module->title = copy_game_text("old");
     interp_form(module, form("(game-module \"Foo\" (title 5) (blurb \"B\"))"));
     EXPECT_STREQ(module->name, "Bar");
     EXPECT_EQ(module->title, nullptr);

@@ -100,7 +100,7 @@ inline a_module *load_main_module(const char *name)
 inline a_module *load_main_file(const std::string &path)
 {
     a_module *m = create_game_module(nullptr);
-    m->filename = copy_string(path.c_str());
+    m->filename = copy_game_text(path.c_str());
     mainmodule = m;
     load_game_module(m, 1);
     return m;

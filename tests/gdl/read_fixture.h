@@ -70,6 +70,9 @@ class ReadTest : public pelko_test::EngineTest {
             pelko_libs = next;
         }
         pelko_libs = saved_libs_;
+        // The sides go back while their types are known: their arrays per
+        // type are sized by them.
+        free_sides_and_players();
         forget_game();
         side_defaults = lispnil;
         headless::clear();

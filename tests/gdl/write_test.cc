@@ -351,7 +351,7 @@ TEST_F(WriteGame, ModuleTextsOfAnyLengthComeBackWhole)
     note[20] = '\\';
     note[30] = ' ';
     std::string symbol(1500, 's');
-    mainmodule->notes = cons(new_string(copy_string(note.c_str())),
+    mainmodule->notes = cons(new_string(copy_game_text(note.c_str())),
                              cons(intern_symbol(symbol.c_str()), lispnil));
     pelko_test::TempDir dir;
     ASSERT_EQ(write_game_state_sections(dir.file("long.plk").c_str()), 1);

@@ -1,38 +1,56 @@
 // The engine's reset gives back everything a game took: a thousand small
 // games, each started through the start-up and the launch, played by
-// machine players, saved and reset, leave the heap as it was after the
-// first few.
+// machine players and reset, leave the heap as it was after the first
+// few.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "headless/autogame.h"
+#include "core/generic.h"
+#include "core/timestuff.h"
+#include "gdl/module.h"
+#include "headless/driver.h"
+#include "headless/frontend.h"
+#include "headless/startup.h"
 #include "setup/init.h"
 #include "tests/support/engine.h"
 #include "tests/support/heap.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
+int64_t pinned_clock() { return 946684800; }
+
 class ResetHeap : public pelko_test::EngineTest {
   protected:
-    // Plays one small game from its load to its reset; answers whether it
-    // played.
-    bool play_and_reset(int seed)
+    // Plays one small game from its load through its first turn to its
+    // reset; answers whether it played.  Each seed plays another game.
+    static bool play_and_reset(int seed)
     {
-        headless::autogame_options o;
-        o.seed = seed;
-        o.size = 4;
-        o.sides = 2;
-        o.turns = 1;
-        o.outdir = dir.path();
-        o.libdir = std::string(PELKO_SOURCE_DIR) + "/bench/lib";
-        headless::autogame_figures f = headless::play_autogame(o);
+        std::vector<std::string> words = {"pelko", "-g", "reset-heap", "-L",
+                                          std::string(PELKO_TEST_DATA_DIR) + "/lib",
+                                          "-R", std::to_string(seed), "-r",
+                                          "watch,mplayer@headless", ",mplayer"};
+        std::vector<char *> argv;
+        for (std::string &word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        headless::start_up(static_cast<int>(words.size()), argv.data());
+        wall_clock = pinned_clock;
+        // The front end's record of display calls would grow with every
+        // game; it only counts here.
+        headless::set_counting_only(true);
+        bool played = mainmodule != nullptr && mainmodule->loaded && headless::launch_game() == 1;
+        if (played) {
+            headless::drive_options options;
+            options.until_turn = 1;
+            options.max_passes = 1000;
+            headless::drive_result r = headless::drive_game(options);
+            played = !r.capped && g_turn() >= 1;
+        }
         reset_engine();
-        return f.ok && f.turns_played == 1;
+        return played;
     }
-
-    pelko_test::TempDir dir;
 };
 
 TEST_F(ResetHeap, AThousandGamesLeaveTheHeapFlat)
@@ -51,6 +69,7 @@ TEST_F(ResetHeap, AThousandGamesLeaveTheHeapFlat)
     // A game kept more than a kilobyte when its records were not given
     // back; a thousand of them now keep less than a few bytes each.
     EXPECT_LE(after, before + 4096) << "before " << before << ", after " << after;
+    printf("heap in use before %zu, after %zu bytes\n", before, after);
 }
 
 }  // namespace

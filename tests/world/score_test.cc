@@ -889,7 +889,7 @@ TEST_F(ScoreFileTest, OnlyAPlainScoreFileName)
     };
     for (const Case &c : cases) {
         std::filesystem::remove(dir.file(c.file));
-        set_g_scorefile_name(copy_string(c.name));
+        set_g_scorefile_name(copy_game_text(c.name));
         headless::clear();
         record_into_scorefile();
         EXPECT_EQ(scores_text(c.file), "(g g (t 0)\n (s (Ann drew)))\n") << c.name;

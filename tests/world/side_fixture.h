@@ -62,12 +62,12 @@ class SideTest : public pelko_test::EngineTest {
         pelko_test::set_table(name, i, j, value);
     }
 
-    // A zero-filled unit of the side, alive and complete, pushed on top of
-    // the cell's stack and linked into its side's list.
+    // A unit of the side from the engine's own blocks, alive and complete,
+    // pushed on top of the cell's stack and linked into its side's list.
     static a_unit *put_unit(int type, a_side *side, int x, int y)
     {
-        a_unit *unit = static_cast<a_unit *>(xmalloc(sizeof(a_unit)));
-        unit->type = static_cast<int16_t>(type);
+        a_unit *unit = create_bare_unit(type);
+        unit->next = unit->prev = nullptr;
         set_unit_id(unit, next_unit_id++);
         unit->unitlist_next = unitlist;
         unitlist = unit;

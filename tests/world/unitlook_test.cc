@@ -172,8 +172,8 @@ TEST_F(LookupTest, CompareUnitsOrdersTypesNamesNumbersAndIds)
     for (const Case &c : cases) {
         x->type = static_cast<int16_t>(c.xtype);
         y->type = static_cast<int16_t>(c.ytype);
-        x->name = c.xname ? copy_string(c.xname) : nullptr;
-        y->name = c.yname ? copy_string(c.yname) : nullptr;
+        x->name = c.xname ? copy_game_text(c.xname) : nullptr;
+        y->name = c.yname ? copy_game_text(c.yname) : nullptr;
         x->number = c.xnum;
         y->number = c.ynum;
         int r = compare_units(x, y);

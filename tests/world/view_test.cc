@@ -183,7 +183,7 @@ TEST_F(ViewTest, SeeingAgainChangesOnlyWhatDiffersAndAlwaysTheDate)
     utypes[b].cp = 10;
     for (const Case &c : cases) {
         a_unit *unit = place(a, sides[1], CX, CY);
-        unit->name = copy_string("Al");
+        unit->name = copy_game_text("Al");
         set_g_turn(3);
         ASSERT_NE(add_unit_view(sides[3], unit), nullptr) << c.what;
         c.change(unit, b, sides[2]);
