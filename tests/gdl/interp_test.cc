@@ -350,7 +350,7 @@ TEST_F(GameModuleForm, FileNamesArePlainAndNeverReplaced)
     interp_form(fresh, form("(game-module (filename \"game-3.plk\"))"));
     EXPECT_STREQ(fresh->filename, "game-3.plk");
     a_module *given = create_game_module("given");
-    given->filename = copy_string("/some/dir/x.plk");
+    given->filename = copy_game_text("/some/dir/x.plk");
     interp_form(given, form("(game-module (filename \"x.plk\"))"));
     EXPECT_STREQ(given->filename, "/some/dir/x.plk");
     EXPECT_TRUE(texts().empty());

@@ -397,7 +397,7 @@ TEST_F(WriteGame, AFullDiskLeavesTheOldSaveAsItWas)
     for (int y = 0; y < area.height; ++y)
         for (int x = 0; x < area.width; ++x)
             set_elev_at(x, y, x * 1000 + y);
-    mainmodule->notes = cons(new_string(copy_string(std::string(20000, 'z').c_str())), lispnil);
+    mainmodule->notes = cons(new_string(copy_game_text(std::string(20000, 'z').c_str())), lispnil);
     pelko_test::TempDir dir;
     dir.write("old.plk", "the old save\n");
     std::string path = dir.file("old.plk");
@@ -526,7 +526,7 @@ TEST_F(WriteGame, TheWritingStopsAtTheFirstFailedWrite)
         for (int x = 0; x < area.width; ++x)
             set_elev_at(x, y, x * 1000 + y);
     for (int i = 0; i < 2000; ++i)
-        mainmodule->notes = cons(new_string(copy_string("a note")), mainmodule->notes);
+        mainmodule->notes = cons(new_string(copy_game_text("a note")), mainmodule->notes);
     for (size_t i = 0; i < std::size(rooms); ++i) {
         SCOPED_TRACE(rooms[i]);
         std::pair<int, int> large = write_to_refusing_disk(rooms[i]);
@@ -547,7 +547,7 @@ TEST_F(WriteGame, AHostileModuleNameStaysInTheHomeDirectory)
     setenv("PELKO_HOME", dir.file("home").c_str(), 1);
     unsetenv("PELKOSAVEFILE");
     load_small_game();
-    mainmodule->name = copy_string("../../escape/x");
+    mainmodule->name = copy_game_text("../../escape/x");
     char *owned = saved_game_filename();
     std::string path = owned;
     free(owned);
