@@ -67,8 +67,15 @@ TEST_F(ResetHeap, AThousandGamesLeaveTheHeapFlat)
     const size_t after = pelko_test::heap_bytes_in_use();
     EXPECT_EQ(played, games);
     // A game kept more than a kilobyte when its records were not given
-    // back; a thousand of them now keep less than a few bytes each.
-    EXPECT_LE(after, before + 4096) << "before " << before << ", after " << after;
+    // back; a thousand of them now keep less than a few bytes each.  The
+    // sanitizers count exactly; the C library's count also holds the freed
+    // blocks its per-thread caches keep, a few tens of bytes a game.
+#ifdef PELKO_SANITIZED
+    const size_t slack = 4096;
+#else
+    const size_t slack = 32768;
+#endif
+    EXPECT_LE(after, before + slack) << "before " << before << ", after " << after;
     printf("heap in use before %zu, after %zu bytes\n", before, after);
 }
 
