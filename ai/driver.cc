@@ -52,7 +52,9 @@ static_assert(NUMAITYPES < MAXAITYPES, "the table of AI types has room for nine"
 a_ai_op aitype_table[MAXAITYPES];
 
 // The placeholders this file made for sides whose AI runs on another copy.
-std::vector<a_remote_ai *> placeholders;
+// Never destroyed, so that what it owns stays reachable to the end of
+// the process, where the leak checker looks.
+std::vector<a_remote_ai *> &placeholders = *new std::vector<a_remote_ai *>;
 
 const char *const run_local_ai_activity = "run_local_ai";
 
@@ -220,7 +222,7 @@ void init_ai(a_side *side)
         return;
     a_player *player = side->player;
     if (strcmp(player->ai_type_name, "ai") == 0)
-        player->ai_type_name = copy_string("mplayer");
+        player->ai_type_name = copy_game_text("mplayer");
     if (player_elsewhere(side)) {
         make_placeholder(side);
         return;
@@ -247,7 +249,7 @@ void set_side_ai(a_side *side, const char *name)
     const char *wanted = named(name) ? modern_ai_name(name) : nullptr;
     a_player *player = side->player;
     if (player != nullptr)
-        player->ai_type_name = wanted != nullptr ? copy_string(wanted) : nullptr;
+        player->ai_type_name = wanted != nullptr ? copy_game_text(wanted) : nullptr;
     if (player_elsewhere(side)) {
         drop_placeholder(side);
         if (wanted != nullptr)

@@ -156,7 +156,9 @@ class object_pool {
     char *next_ = nullptr;
     char *end_ = nullptr;
 };
-object_pool value_pool;
+// Made once and never destroyed, so that the blocks stay reachable through
+// it to the very end of the process, where the leak checker looks.
+object_pool &value_pool = *new object_pool;
 
 
 // Prints an object for a message.
@@ -1261,13 +1263,16 @@ std::string symbol_text(const char *name) {
     return out;
 }
 
-// A result for the shared escape buffer, or fresh memory when too long.
+// A result in the shared escape buffer, or, when too long for it, in a
+// longer one that the next long result reuses.
 const char *escape_result(const std::string &text) {
     if (text.size() < (size_t)escape_buffer_size) {
         memcpy(escapebuf, text.c_str(), text.size() + 1);
         return escapebuf;
     }
-    return copy_string(text.c_str());
+    static std::string &long_result = *new std::string;
+    long_result = text;
+    return long_result.c_str();
 }
 
 // u#3, m#0, t#12, a#1: a type object by its kind and index.

@@ -97,9 +97,25 @@ static_assert(std::size(atypedefns) == NUMATYPEPROPS + 1);
 #include "core/kind.def"
 #undef DEF_KIND
 
+namespace {
+
+template <typename T>
+void release(T *&block)
+{
+    free(block);
+    block = nullptr;
+}
+
+}  // namespace
+
 void init_types()
 {
     numutypes = nummtypes = numttypes = numatypes = 0;
+    // A second start without a reset makes the records anew.
+    release(utypes);
+    release(mtypes);
+    release(ttypes);
+    release(atypes);
     utypes = static_cast<utype *>(xmalloc(static_cast<size_t>(curmaxutypes) * sizeof(utype)));
     mtypes = static_cast<mtype *>(xmalloc(static_cast<size_t>(curmaxmtypes) * sizeof(mtype)));
     ttypes = static_cast<ttype *>(xmalloc(static_cast<size_t>(curmaxttypes) * sizeof(ttype)));
@@ -286,16 +302,6 @@ void count_terrain_subtypes()
         next_conn_type[last_conn] = -1;
 }
 
-namespace {
-
-template <typename T>
-void release(T *&block)
-{
-    free(block);
-    block = nullptr;
-}
-
-}  // namespace
 
 void reset_types()
 {

@@ -13,10 +13,6 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#ifdef PELKO_SANITIZED
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "core/frontend.h"
 #include "core/hooks.h"
 #include "core/platform.h"
@@ -88,15 +84,9 @@ void *xmalloc(size_t size)
                     static_cast<long long>(size));
     if (memory_exhausted)
         return nullptr;
-#ifdef PELKO_SANITIZED
-    // Game data lives for the run by design: the leak checker leaves these
-    // blocks out without having to match each one's stack at exit.
-    __lsan_disable();
+    // A plain heap block: its owner frees it, at the latest in the engine's
+    // reset, and the leak checker sees every one that nothing holds.
     void *block = calloc(1, size);
-    __lsan_enable();
-#else
-    void *block = calloc(1, size);
-#endif
     if (block == nullptr && size != 0) {
         if (Debug) {
             if (dfp)
@@ -643,7 +633,14 @@ char *default_library_pathname()
 
 char *default_images_pathname(const char *libpath)
 {
-    std::string path = libpath ? libpath : default_library_pathname();
+    std::string path;
+    if (libpath != nullptr) {
+        path = libpath;
+    } else {
+        char *lib = default_library_pathname();
+        path = lib;
+        free(lib);
+    }
     path += "/../images";
     return copy_string(path.c_str());
 }
@@ -787,7 +784,10 @@ int save_game(const char *name)
         run_warning("Not saving to `%s': not a plain file name", name ? name : "");
         return 0;
     }
-    return write_game_state(game_filename(nullptr, name)) ? 1 : 0;
+    char *path = game_filename(nullptr, name);
+    int written = write_game_state(path);
+    free(path);
+    return written ? 1 : 0;
 }
 
 int remove_file(const char *name)
@@ -800,7 +800,10 @@ FILE *open_scorefile_for_writing(const char *name)
 {
     if (!is_plain_file_name(name))
         return nullptr;
-    return open_file(game_filename(nullptr, name), "a");
+    char *path = game_filename(nullptr, name);
+    FILE *fp = open_file(path, "a");
+    free(path);
+    return fp;
 }
 
 void close_scorefile_for_writing(FILE *fp)
@@ -870,6 +873,7 @@ void fatal_signal_handler(int sig)
 void init_signal_handlers()
 {
     // Computed now: the handler must not allocate or read the environment.
+    free(fatal_save_path);
     fatal_save_path = error_save_filename();
     for (int sig : fatal_signals)
         platform_install_handler(sig, fatal_signal_handler);

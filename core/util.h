@@ -41,8 +41,11 @@ extern int numsymbols;
 // Activity tracing on.
 extern int activity_trace;
 
-// Memory.  xmalloc gives zero-filled memory that lives for the rest of the
-// run; it never returns a failed allocation (the program ends instead).
+// Memory.  xmalloc gives zero-filled memory, counted for report_malloc; it
+// never returns a failed allocation (the program ends instead).  Its owner
+// gives it back with free(), at the latest in its area's reset.  copy_string
+// makes a copy its caller owns likewise; a text that game records share
+// until the engine's reset is copy_game_text's (core/lisp.h).
 void *xmalloc(size_t size);
 char *copy_string(const char *text);
 void report_malloc();

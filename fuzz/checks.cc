@@ -255,6 +255,7 @@ namespace {
 bool read_as_module(const std::string &text, const char *name)
 {
     a_module *module = get_game_module(name);
+    free(module->contents);
     module->contents = copy_string(text.c_str());
     mainmodule = module;
     try {

@@ -89,13 +89,11 @@ std::string check_cmdline(const uint8_t *data, size_t size)
     } catch (const command_line_exit &) {
     } catch (const headless::init_error_end &) {
     }
-    // A player of its own for each text, whose texts go again after.
+    // A player of its own for each text; the texts it takes live with the
+    // game and go back in the next reset.
     for (const std::string &arg : args) {
         a_player scratch{};
         parse_player_spec(&scratch, arg.c_str());
-        for (const char *text : {scratch.name, scratch.config_name, scratch.display_name,
-                                 scratch.ai_type_name, scratch.password})
-            free(const_cast<char *>(text));
     }
     return "";
 }

@@ -88,6 +88,11 @@ struct module_entry {
 std::unordered_map<std::string, module_entry> modules_by_name;  // newest per name
 std::vector<module_entry> modules_made_unnamed;
 uint64_t modules_made = 0;
+// Every module record made since the reset, listed or dropped from the
+// list; the reset gives them back.
+// Never destroyed, so that the records stay reachable to the end of the
+// process.
+std::vector<a_module *> &module_records = *new std::vector<a_module *>;
 
 // Modules standing in some module's include list.  A module has a single
 // link, so it can stand in one list only.
@@ -235,8 +240,9 @@ void clear_game_modules()
 a_module *create_game_module(const char *name)
 {
     a_module *module = static_cast<a_module *>(xmalloc(sizeof(a_module)));
+    module_records.push_back(module);
     copy_module(module, nullptr);
-    module->name = copy_string(name != nullptr ? name : "");
+    module->name = copy_game_text(name != nullptr ? name : "");
     module->next = modulelist;
     modulelist = module;
     module_entry entry = {++modules_made, module};
@@ -803,6 +809,12 @@ int lazy_bind(a_obj *symbol)
 
 void reset_module()
 {
+    for (a_module *module : module_records) {
+        free(module->contents);
+        free(module);
+    }
+    module_records.clear();
+    module_records.shrink_to_fit();
     modulelist = nullptr;
     mainmodule = nullptr;
     moduledesig_space[0] = '\0';

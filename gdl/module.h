@@ -42,7 +42,9 @@ struct a_module {
     char *original_module;
     a_variant *original_variants;
     char *original_version;
-    char *contents;           // the whole text, when read from memory
+    char *contents;           // the whole text, when read from memory: a
+                              // copy_string copy the module gives back in
+                              // the engine's reset
     char *contents_pos;       // where reading from contents has got to
     char *filename;           // an explicit file to read
     FILE *file;               // while open for reading

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ai/ai.h"
 #include "core/frontend.h"
@@ -315,6 +316,12 @@ int16_t checked_short(int n)
 
 namespace {
 
+// Every variant table read since the reset; the modules point at them
+// until the reset gives them back.
+// Never destroyed, so that the tables stay reachable to the end of the
+// process.
+std::vector<a_variant *> &variant_tables = *new std::vector<a_variant *>;
+
 void store_number(int16_t &entry, int n) { entry = checked_short(n); }
 void store_number(int32_t &entry, int n) { entry = n; }
 
@@ -545,7 +552,7 @@ void interp_include(a_obj *form, a_module *module)
 static char *binding_text(a_obj *binding)
 {
     a_obj *value = cadr(binding);
-    return stringp(value) ? copy_string(c_string(value)) : nullptr;
+    return stringp(value) ? copy_game_text(c_string(value)) : nullptr;
 }
 
 void interp_game_module(a_obj *form, a_module *module)
@@ -556,7 +563,7 @@ void interp_game_module(a_obj *form, a_module *module)
     if (stringp(car(rest))) {
         const char *declared = c_string(car(rest));
         if (module->name == nullptr || module->name[0] == '\0') {
-            module->name = copy_string(declared);
+            module->name = copy_game_text(declared);
         } else if (strcmp(module->name, declared) != 0) {
             read_warning("Module name `%s' does not match declared name "
                          "`%s', ignoring declared name",
@@ -599,7 +606,7 @@ void interp_game_module(a_obj *form, a_module *module)
             if (!stringp(value)) {
                 module->filename = nullptr;
             } else if (is_plain_file_name(c_string(value))) {
-                module->filename = copy_string(c_string(value));
+                module->filename = copy_game_text(c_string(value));
             } else {
                 read_warning("File name `%s' is not a plain file name, "
                              "ignoring", c_string(value));
@@ -675,6 +682,7 @@ a_variant *interp_variants(a_obj *entries)
     int count = length(entries);
     a_variant *variants =
         static_cast<a_variant *>(xmalloc(sizeof(a_variant) * (count + 1)));
+    variant_tables.push_back(variants);
     int made = 0;
     int position = 0;
     for (a_obj *rest = entries; consp(rest); rest = cdr(rest), ++position) {
@@ -685,7 +693,7 @@ a_variant *interp_variants(a_obj *entries)
         var->cases = lispnil;
         if (symbolp(entry)) {
             var->id = entry;
-            var->name = copy_string(c_string(entry));
+            var->name = copy_game_text(c_string(entry));
             ++made;
         } else if (consp(entry)) {
             a_obj *parts = entry;
@@ -701,10 +709,10 @@ a_variant *interp_variants(a_obj *entries)
             }
             var->id = car(parts);
             parts = cdr(parts);
-            var->name = copy_string(display != nullptr ? display
+            var->name = copy_game_text(display != nullptr ? display
                                                        : c_string(var->id));
             if (stringp(car(parts))) {
-                var->help = copy_string(c_string(car(parts)));
+                var->help = copy_game_text(c_string(car(parts)));
                 parts = cdr(parts);
             }
             if (consp(parts)) {
@@ -731,7 +739,7 @@ a_variant *interp_variants(a_obj *entries)
         add_standard_variant(variants, std_var->code, std_var->name, std_var->help);
     for (a_variant *var = variants; var->id != lispnil; ++var) {
         if (var->help == nullptr)
-            var->help = copy_string("(No help is available.)");
+            var->help = copy_game_text("(No help is available.)");
         a_obj *value = eval(var->dflt);
         int code = keyword_code(c_string(var->id));
         if (numberp(value)) {
@@ -766,9 +774,9 @@ void add_standard_variant(a_variant *variants, int code, const char *name,
         if (!symbolp(var->id) || strcmp(c_string(var->id), idname) != 0)
             continue;
         if (var->name == nullptr || strcmp(var->name, idname) == 0)
-            var->name = copy_string(name);
+            var->name = copy_game_text(name);
         if (var->help == nullptr)
-            var->help = copy_string(help);
+            var->help = copy_game_text(help);
         return;
     }
 }
@@ -778,6 +786,10 @@ void add_standard_variant(a_variant *variants, int code, const char *name,
 
 void reset_read()
 {
+    for (a_variant *table : variant_tables)
+        free(table);
+    variant_tables.clear();
+    variant_tables.shrink_to_fit();
     free(readerrbuf);
     readerrbuf = nullptr;
     side_defaults = nullptr;

@@ -505,7 +505,7 @@ void fill_in_side(a_side *side, a_obj *props, int restricted)
             check_name_in_use(side, side->*(row->text_field), row->label);
     }
     if (side->noun != nullptr && side->plural_noun == nullptr)
-        side->plural_noun = copy_string(plural_form(side->noun));
+        side->plural_noun = copy_game_text(plural_form(side->noun));
 }
 
 // The side form
@@ -701,6 +701,7 @@ void interp_standing_order(a_side *side, a_obj *rest)
         order->condtype = ORDER_COND_WITHIN;
     } else {
         unknown_property_warning("standing order condition", side_desig(side), head);
+        free_standing_order(order);
         return;
     }
     a_obj *args = consp(cond) ? cdr(cond) : lispnil;
@@ -1018,8 +1019,9 @@ void reset_side_reading()
     default_unit_side = default_unit_origside = -1;
     default_unit_cp = default_unit_hp = default_unit_cxp = -1;
     default_unit_z = default_unit_transport = -1;
-    // Arrays of the definition language's lifetime are not freed.
+    free(default_tooling);
     default_tooling = nullptr;
     uxoffset = uyoffset = 0;
+    free(scratch_type_flags);
     scratch_type_flags = nullptr;
 }

@@ -771,7 +771,7 @@ void interp_scorekeeper(a_obj *form)
         }
         a_obj *value = cadr(binding);
         switch (binding_keyword(binding)) {
-        case K_TITLE: keeper->title = copy_string(c_string(value)); break;
+        case K_TITLE: keeper->title = copy_game_text(c_string(value)); break;
         case K_WHEN: keeper->when = value; break;
         case K_APPLIES_TO: keeper->applies_to = value; break;
         case K_KNOWN_TO: keeper->known_to = value; break;
@@ -845,7 +845,7 @@ void interp_past_unit(a_obj *form)
         }
         a_obj *value = cadr(binding);
         switch (binding_keyword(binding)) {
-        case K_N: past->name = copy_string(c_string(value)); break;
+        case K_N: past->name = copy_game_text(c_string(value)); break;
         case K_NB: past->number = c_number(value); break;
         case K_Z: past->z = to16(c_number(value)); break;
         default:

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "core/lisp.h"
 #include "core/timestuff.h"
 #include "core/util.h"
 #include "net/net.h"
@@ -344,9 +345,9 @@ a_player *add_default_player()
     a_player *player = add_player();
     const char *user = getenv("USER");
     const char *config = getenv("VIZIZURUZID");
-    player->name = user != nullptr ? copy_string(user) : nullptr;
-    player->config_name = config != nullptr ? copy_string(config) : nullptr;
-    player->display_name = copy_string("WinSDL");
+    player->name = user != nullptr ? copy_game_text(user) : nullptr;
+    player->config_name = config != nullptr ? copy_game_text(config) : nullptr;
+    player->display_name = copy_game_text("WinSDL");
     return player;
 }
 

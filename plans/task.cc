@@ -35,7 +35,9 @@ a_task *freetasks = nullptr;
 namespace {
 
 // The blocks handed out so far; the reset gives them back whole.
-std::vector<a_task *> task_blocks;
+// Never destroyed, so that what it owns stays reachable to the end of
+// the process, where the leak checker looks.
+std::vector<a_task *> &task_blocks = *new std::vector<a_task *>;
 
 int agenda_length(const a_task *task)
 {

@@ -440,7 +440,7 @@ void add_a_module(const char *name, const char *filename)
     if (module == nullptr)
         end_program(1);
     if (filename != nullptr)
-        module->filename = copy_string(filename);
+        module->filename = copy_game_text(filename);
     if (mainmodule != nullptr)
         printf("Warning: game module already specified, will replace");
     mainmodule = module;

@@ -239,7 +239,7 @@ const char *run_feature_namer(a_obj *list, const char *feature_type)
         if (!symbolp(namer) || !boundp(namer) || !pointerp(symbol_value(namer)))
             continue;
         const char *name = run_namer(symbol_value(namer));
-        return name != nullptr ? copy_string(name) : nullptr;
+        return name != nullptr ? copy_game_text(name) : nullptr;
     }
     return nullptr;
 }
@@ -281,7 +281,7 @@ void name_peaks(const char *, a_obj *params)
         if (name == nullptr) {
             char text[32];
             snprintf(text, sizeof text, "Pk %d", elevs[i]);
-            name = copy_string(text);
+            name = copy_game_text(text);
         }
         make_cell_feature(xs[i], ys[i], "peak", name);
     }

@@ -142,30 +142,6 @@ void drop_side_in_layer(uint8_t *layer, int n)
     }
 }
 
-// The records create_side made for the side, and the side itself.
-void free_side(a_side *side)
-{
-    for (int u = 0; u < numutypes; ++u) {
-        if (side->attack_stats != nullptr)
-            free(side->attack_stats[u]);
-        if (side->hit_stats != nullptr)
-            free(side->hit_stats[u]);
-    }
-    for (void *array : {static_cast<void *>(side->trusts), static_cast<void *>(side->trades),
-                        static_cast<void *>(side->next_numbers), static_cast<void *>(side->tech),
-                        static_cast<void *>(side->init_tech), static_cast<void *>(side->unit_counts),
-                        static_cast<void *>(side->gain_counts),
-                        static_cast<void *>(side->loss_counts),
-                        static_cast<void *>(side->attack_stats),
-                        static_cast<void *>(side->hit_stats),
-                        static_cast<void *>(side->advances_done),
-                        static_cast<void *>(side->canresearch), static_cast<void *>(side->canbuild),
-                        static_cast<void *>(side->cancarry), static_cast<void *>(side->candevelop),
-                        static_cast<void *>(side->treasury), static_cast<void *>(side->c_rates)})
-        free(array);
-    free(side);
-}
-
 }  // namespace
 
 int indepside_needed()
@@ -261,12 +237,12 @@ void make_trial_assignments()
         if (!assign.side->ingame || assign.player != nullptr)
             continue;
         a_player *player = add_player();
-        player->ai_type_name = initially_no_ai ? nullptr : copy_string("mplayer");
+        player->ai_type_name = initially_no_ai ? nullptr : copy_game_text("mplayer");
         bind_row(i, player);
     }
     if (indepside != nullptr && indepside->ingame && indepside->player != nullptr) {
         if (g_indepside_has_ai()) {
-            indepside->player->ai_type_name = copy_string("iplayer");
+            indepside->player->ai_type_name = copy_game_text("iplayer");
             if (indepside->emblem_name != nullptr && strcmp(indepside->emblem_name, "none") == 0)
                 indepside->emblem_name = "flag-pirate";
         } else {
@@ -286,7 +262,7 @@ int add_side_and_player()
     int row = numtotsides - 1;
     assignments[row].side = side;
     a_player *player = add_player();
-    player->ai_type_name = copy_string(next_ai_type_name(nullptr));
+    player->ai_type_name = copy_game_text(next_ai_type_name(nullptr));
     bind_row(row, player);
     return row;
 }
@@ -325,7 +301,7 @@ void set_ai_for_player(int row, const char *name)
         init_warning("\"%s\" is not a known AI type name", name);
         return;
     }
-    player->ai_type_name = named(name) ? copy_string(name) : nullptr;
+    player->ai_type_name = named(name) ? copy_game_text(name) : nullptr;
     if (row == 0)
         follow_indep_emblem_rule();
     set_side_ai(assignments[row].side, player->ai_type_name);
@@ -339,8 +315,8 @@ int exchange_players(int row1, int row2)
     if (row2 >= 0 && !row_in_use(row2, "exchange players"))
         return -1;
     if (row2 < 0) {
-        for (int step = 1; step <= numtotsides; ++step) {
-            int row = (row1 + step) % numtotsides;
+        for (int step = 1; step <= rows_in_use(); ++step) {
+            int row = (row1 + step) % rows_in_use();
             if (assignments[row].side->ingame) {
                 row2 = row;
                 break;
@@ -441,7 +417,9 @@ int remove_side_and_player(int number)
     --numsides;
     --numtotsides;
     --nextsideid;
-    free_side(side);
+    free_side_record(side);
+    if (player != nullptr)
+        free(player);
     return 1;
 }
 
@@ -449,8 +427,8 @@ void assign_players_to_sides()
 {
     announce_lengthy_process("Assigning players to sides");
     int requested = 0, opened = 0, machines = 0;
-    for (int row = 0; row < numtotsides; ++row) {
-        announce_progress(row * 100 / numtotsides);
+    for (int row = 0; row < rows_in_use(); ++row) {
+        announce_progress(row * 100 / rows_in_use());
         a_side *side = assignments[row].side;
         a_player *player = assignments[row].player;
         if (side == nullptr || player == nullptr)

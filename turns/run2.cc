@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -307,7 +308,9 @@ void maybe_save_checkpoint(int turn)
 {
     if (!want_checkpoints || checkpoint_interval <= 0 || turn % checkpoint_interval != 0)
         return;
-    std::string path = checkpoint_filename(turn);
+    char *owned = checkpoint_filename(turn);
+    std::string path = owned;
+    free(owned);
     size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (!save_game(name.c_str())) {
@@ -467,23 +470,23 @@ a_player *parse_player_spec(a_player *player, const char *spec)
     }
     bool named_display = false;
     if ((at = text.find('@')) != std::string::npos) {
-        player->display_name = copy_string(text.c_str() + at + 1);
+        player->display_name = copy_game_text(text.c_str() + at + 1);
         text.resize(at);
         named_display = true;
     }
     if ((at = text.find('/')) != std::string::npos) {
-        player->config_name = copy_string(text.c_str() + at + 1);
+        player->config_name = copy_game_text(text.c_str() + at + 1);
         text.resize(at);
     }
     if ((at = text.find(',')) != std::string::npos) {
-        player->ai_type_name = copy_string(text.c_str() + at + 1);
+        player->ai_type_name = copy_game_text(text.c_str() + at + 1);
         text.resize(at);
     }
     if (!text.empty()) {
         if (named_display)
-            player->name = copy_string(text.c_str());
+            player->name = copy_game_text(text.c_str());
         else
-            player->display_name = copy_string(text.c_str());
+            player->display_name = copy_game_text(text.c_str());
     }
     canonicalize_player(player);
     return player;

@@ -758,25 +758,31 @@ void cover_area(a_side *side, a_unit *unit, a_unit *transport, int x0, int y0, i
     }
 }
 
+void free_side_view_layers(a_side *side)
+{
+    if (side == nullptr)
+        return;
+    free_layer(side->terrain_view);
+    free_layers(side->aux_terrain_view, numttypes);
+    free_layer(side->terrain_view_dates);
+    free_layers(side->aux_terrain_view_dates, numttypes);
+    free_layers(side->material_view, nummtypes);
+    free_layers(side->material_view_dates, nummtypes);
+    free_layer(side->temperature_view);
+    free_layer(side->temperature_view_dates);
+    free_layer(side->cloud_view);
+    free_layer(side->cloud_bottom_view);
+    free_layer(side->cloud_height_view);
+    free_layer(side->cloud_view_dates);
+    free_layer(side->wind_view);
+    free_layer(side->wind_view_dates);
+    free_layer(side->coverage);
+}
+
 void reset_vision_coverage()
 {
-    for (a_side *side = sidelist; side != nullptr; side = side->next) {
-        free_layer(side->terrain_view);
-        free_layers(side->aux_terrain_view, numttypes);
-        free_layer(side->terrain_view_dates);
-        free_layers(side->aux_terrain_view_dates, numttypes);
-        free_layers(side->material_view, nummtypes);
-        free_layers(side->material_view_dates, nummtypes);
-        free_layer(side->temperature_view);
-        free_layer(side->temperature_view_dates);
-        free_layer(side->cloud_view);
-        free_layer(side->cloud_bottom_view);
-        free_layer(side->cloud_height_view);
-        free_layer(side->cloud_view_dates);
-        free_layer(side->wind_view);
-        free_layer(side->wind_view_dates);
-        free_layer(side->coverage);
-    }
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        free_side_view_layers(side);
     any_material_views = -1;
     free(any_material_views_by_m);
     any_material_views_by_m = nullptr;

@@ -44,7 +44,9 @@ int64_t next_feature_seq = 0;
 bool warned_no_feature_id = false;
 
 // Every feature, region and link made, for the reset.
-std::vector<void *> owned_records;
+// Never destroyed, so that what it owns stays reachable to the end of
+// the process, where the leak checker looks.
+std::vector<void *> &owned_records = *new std::vector<void *>;
 
 void *new_record(size_t size)
 {

@@ -500,12 +500,14 @@ void dump_statistics()
 {
     if (!statistics_wanted)
         return;
-    const char *name = statistics_filename();
-    if (name == nullptr || name[0] == '\0')
+    char *owned = statistics_filename();
+    std::string name = owned != nullptr ? owned : "";
+    free(owned);
+    if (name.empty())
         return;
-    FILE *fp = fopen(name, "w");
+    FILE *fp = fopen(name.c_str(), "w");
     if (fp == nullptr) {
-        run_warning("Can't open statistics file \"%s\"", name);
+        run_warning("Can't open statistics file \"%s\"", name.c_str());
         return;
     }
     write_side_results(fp, nullptr);

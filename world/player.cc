@@ -273,6 +273,24 @@ a_standing_order *new_standing_order()
     return order;
 }
 
+void free_standing_order(a_standing_order *order)
+{
+    if (order == nullptr)
+        return;
+    free(order->types);
+    free(order);
+}
+
+void free_standing_orders(a_side *side)
+{
+    for (a_standing_order *order = side->orders; order != nullptr;) {
+        a_standing_order *next = order->next;
+        free_standing_order(order);
+        order = next;
+    }
+    side->orders = side->last_order = nullptr;
+}
+
 bool order_conds_match(const a_standing_order *a, const a_standing_order *b)
 {
     return a->condtype == b->condtype && a->a1 == b->a1 && a->a2 == b->a2 && a->a3 == b->a3;
@@ -300,6 +318,7 @@ void add_standing_order(a_side *side, a_standing_order *order, int at_end)
     }
     if (side->orders == nullptr) {
         notify(side, "No orders to cancel");
+        free_standing_order(order);
         return;
     }
     a_standing_order *prev = nullptr;
@@ -314,8 +333,10 @@ void add_standing_order(a_side *side, a_standing_order *order, int at_end)
             side->last_order = prev;
         char buf[BUFSIZE + 1];
         notify(side, "Cancelled order `%s'", standing_order_desc(old, buf, BUFSIZE));
-        return;
+        free_standing_order(old);
+        break;
     }
+    free_standing_order(order);
 }
 
 const char *parse_unit_types(a_side *side, const char *text, char *types)
@@ -391,16 +412,21 @@ int parse_standing_order(a_side *side, const char *text)
     }
     a_standing_order *order = new_standing_order();
     const char *rest = parse_unit_types(side, text, order->types);
+    int refused = 0;
     if (rest == nullptr)
-        return -1;
-    rest = parse_order_cond(side, rest, order);
-    if (rest == nullptr)
-        return -2;
-    rest = parse_task(side, rest, &order->task);
-    if (rest == nullptr)
-        return -3;
+        refused = -1;
+    else if ((rest = parse_order_cond(side, rest, order)) == nullptr)
+        refused = -2;
+    else if ((rest = parse_task(side, rest, &order->task)) == nullptr)
+        refused = -3;
+    if (refused != 0) {
+        free_standing_order(order);
+        return refused;
+    }
+    // A request to cancel is given back by the call.
+    bool adds = order->task != nullptr;
     add_standing_order(side, order, 0);
-    if (order->task != nullptr)
+    if (adds)
         notify(side, "New standing order: %s", standing_order_desc(order, buf, BUFSIZE));
     return 0;
 }
@@ -452,9 +478,26 @@ char *standing_order_desc(a_standing_order *order, char *buf, size_t size)
     return buf;
 }
 
+void free_players_and_doctrines()
+{
+    for (a_player *player = playerlist; player != nullptr;) {
+        a_player *next = player->next;
+        free(player);
+        player = next;
+    }
+    for (a_doctrine *doctrine = doctrine_list; doctrine != nullptr;) {
+        a_doctrine *next = doctrine->next;
+        free(doctrine->construction_run);
+        free(doctrine);
+        doctrine = next;
+    }
+    playerlist = last_player = nullptr;
+    doctrine_list = last_doctrine = nullptr;
+}
+
 void reset_players()
 {
-    playerlist = last_player = nullptr;
+    free_players_and_doctrines();
     numplayers = 0;
     nextplayerid = 0;
     doctrine_list = last_doctrine = nullptr;

@@ -73,9 +73,11 @@ bool present(const char *text)
     return text != nullptr && text[0] != '\0';
 }
 
+// Texts set on a side live with the game: they go back in the engine's
+// reset, whatever else points at them by then.
 const char *stored_copy(const char *text)
 {
-    return text != nullptr ? copy_string(text) : nullptr;
+    return text != nullptr ? copy_game_text(text) : nullptr;
 }
 
 const char *draw_default_color(bool independents)
@@ -179,6 +181,8 @@ int32_t parse_decimal(const char *text)
 
 void init_sides()
 {
+    // A second start without a reset makes the sides anew.
+    free_sides_and_players();
     a_side *side = new_array<a_side>(1);
     // The independents' record is filled in when the first side is made;
     // until then its forms are empty lists, so that it may be walked.
@@ -187,11 +191,9 @@ void init_sides()
     side->player_id = -1;
     sidelist = lastside = indepside = side;
     numtotsides = numsides = nextsideid = 0;
-    playerlist = last_player = nullptr;
     numplayers = nextplayerid = 0;
     for (Assign &row : assignments)
         row = Assign{};
-    doctrine_list = last_doctrine = nullptr;
     next_doctrine_id = 1;
     forget_players_and_doctrines();
 }
@@ -313,6 +315,41 @@ a_side *create_side()
     init_side_unithead(side);
     ++numtotsides;
     return side;
+}
+
+void free_side_record(a_side *side)
+{
+    if (side == nullptr)
+        return;
+    for (int u = 0; u < numutypes; ++u) {
+        if (side->attack_stats != nullptr)
+            free(side->attack_stats[u]);
+        if (side->hit_stats != nullptr)
+            free(side->hit_stats[u]);
+    }
+    for (void *array : {static_cast<void *>(side->trusts), static_cast<void *>(side->trades),
+                        static_cast<void *>(side->next_numbers), static_cast<void *>(side->tech),
+                        static_cast<void *>(side->init_tech), static_cast<void *>(side->unit_counts),
+                        static_cast<void *>(side->gain_counts),
+                        static_cast<void *>(side->loss_counts),
+                        static_cast<void *>(side->attack_stats),
+                        static_cast<void *>(side->hit_stats),
+                        static_cast<void *>(side->advances_done),
+                        static_cast<void *>(side->canresearch), static_cast<void *>(side->canbuild),
+                        static_cast<void *>(side->cancarry), static_cast<void *>(side->candevelop),
+                        static_cast<void *>(side->treasury), static_cast<void *>(side->c_rates),
+                        static_cast<void *>(side->unit_namers),
+                        static_cast<void *>(side->doctrines), static_cast<void *>(side->scores),
+                        static_cast<void *>(side->type_allowed),
+                        static_cast<void *>(side->start_with),
+                        static_cast<void *>(side->action_priorities),
+                        static_cast<void *>(side->already_seen),
+                        static_cast<void *>(side->already_seen_independent)})
+        free(array);
+    free_side_view_layers(side);
+    free_unit_vector(side->actionvector);
+    free_standing_orders(side);
+    free(side);
 }
 
 void return_default_colorname(a_side *side)
@@ -948,8 +985,26 @@ void set_doctrine(a_side *side, const char *text)
     }
 }
 
+void free_sides_and_players()
+{
+    // The independents' record may stand alone, made before the list was.
+    bool indep_listed = false;
+    for (a_side *side = sidelist; side != nullptr;) {
+        a_side *next = side->next;
+        indep_listed = indep_listed || side == indepside;
+        free_side_record(side);
+        side = next;
+    }
+    if (!indep_listed)
+        free_side_record(indepside);
+    sidelist = lastside = indepside = nullptr;
+    free_players_and_doctrines();
+}
+
 void reset_side()
 {
+    free_sides_and_players();
+    free(max_control_ranges);
     sidelist = lastside = indepside = nullptr;
     numsides = numtotsides = nextsideid = 0;
     for (Assign &row : assignments)

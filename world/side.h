@@ -235,6 +235,9 @@ inline const a_doctrine *doctrine_for(const a_side *side, int u)
 // per-side arrays have room for.
 int side_limit();
 a_side *create_side();
+// Gives back the side record and everything made for it that the side
+// alone holds (its arrays, its standing orders).
+void free_side_record(a_side *side);
 void init_side_unithead(a_side *side);
 bool side_has_units(a_side *side);
 void init_doctrine(a_side *side);
@@ -374,7 +377,12 @@ a_doctrine *find_doctrine_by_name(const char *name);
 a_doctrine *find_doctrine(int id);
 
 a_standing_order *new_standing_order();
+// The side takes the order; a request to cancel (no task) is given back
+// here, with the order it cancels.
 void add_standing_order(a_side *side, a_standing_order *order, int at_end);
+void free_standing_order(a_standing_order *order);
+// Gives back every order of the side.
+void free_standing_orders(a_side *side);
 bool order_conds_match(const a_standing_order *a, const a_standing_order *b);
 // The standing-order command: 0 done, -1 bad unit types, -2 bad condition,
 // -3 bad task.
@@ -397,3 +405,6 @@ int32_t parse_decimal(const char *text);
 // the players' and doctrines' part through reset_players.
 void reset_side();
 void reset_players();
+// Gives back every side record, player and doctrine and empties their lists.
+void free_sides_and_players();
+void free_players_and_doctrines();

@@ -39,7 +39,9 @@ int16_t *completenesses = nullptr;
 namespace {
 
 // Every block of records made, for the reset.
-std::vector<a_unit *> unit_blocks;
+// Never destroyed, so that what it owns stays reachable to the end of
+// the process, where the leak checker looks.
+std::vector<a_unit *> &unit_blocks = *new std::vector<a_unit *>;
 // Whether running out of ids has been reported.
 bool ids_exhausted_reported = false;
 

@@ -43,7 +43,9 @@ namespace {
 a_unit_view seen_all_view;
 
 // The pool's blocks, freed by the reset.
-std::vector<a_unit_view *> view_blocks;
+// Never destroyed, so that what it owns stays reachable to the end of
+// the process, where the leak checker looks.
+std::vector<a_unit_view *> &view_blocks = *new std::vector<a_unit_view *>;
 
 // Chain order: by id, then by filing.
 bool chain_before(const a_unit_view *a, const a_unit_view *b)
@@ -196,7 +198,9 @@ void set_first_of_cell(ViewTable &t, uint32_t cell, a_unit_view *view)
     }
 }
 
-std::unordered_map<const a_side *, ViewTable *> tables;
+// Never destroyed, so that what it owns stays reachable to the end of
+// the process, where the leak checker looks.
+std::unordered_map<const a_side *, ViewTable *> &tables = *new std::unordered_map<const a_side *, ViewTable *>;
 // The table last asked for, as the lookups of one side come in runs.
 ViewTable *last_table = nullptr;
 

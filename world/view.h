@@ -175,6 +175,8 @@ bool side_knows_terrain(a_side *side, int x, int y);
 // The lazily computed globals and the scratch the coverage keeps, and the
 // view layers of every side (freed), as at process start.  Runs before the
 // sides are forgotten.
+// Gives back the side's view and coverage layers.
+void free_side_view_layers(a_side *side);
 void reset_vision_coverage();
 
 // ---- Looking at cells and tracking ----

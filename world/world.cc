@@ -369,10 +369,8 @@ void allocate_area_terrain()
 {
     if (!check_area_shape())
         return;
-    if (area.terrain != nullptr) {
-        free_layer(area.terrain);
-        free_layer(area.units);
-    }
+    free_layer(area.terrain);
+    free_layer(area.units);
     area.terrain = new_layer<int16_t>();
     area.units = new_layer<a_unit *>();
 }

@@ -118,7 +118,7 @@ class DriverTest : public RulesTest {
     {
         a_player *player = add_player();
         player->side = side;
-        player->ai_type_name = ai != nullptr ? copy_string(ai) : nullptr;
+        player->ai_type_name = ai != nullptr ? copy_game_text(ai) : nullptr;
         player->rid = rid;
         side->player = player;
         return player;
@@ -211,7 +211,8 @@ TEST_F(DriverTest, TheTableHoldsTheTwoTypesAndAnswersByNameAndIndex)
 }
 
 // The engine's reset empties the table and the count, and gives back the
-// states and placeholders of the sides (the leak checker sees the rest).
+// sides with their states and placeholders (the leak checker sees a state
+// left behind).
 TEST_F(DriverTest, ResetEmptiesTheTableAndGivesBackTheSidesStates)
 {
     give_player(reds, "mplayer");
@@ -229,9 +230,7 @@ TEST_F(DriverTest, ResetEmptiesTheTableAndGivesBackTheSidesStates)
     game_class = gc_time;
 
     reset_engine();
-    EXPECT_EQ(reds->ai, nullptr);
-    EXPECT_EQ(blues->ai, nullptr);
-    EXPECT_EQ(greens->remote_ai, nullptr);
+    EXPECT_EQ(sidelist, nullptr);
     EXPECT_EQ(aitypes, nullptr);
     EXPECT_EQ(numaitypes, 0);
     EXPECT_EQ(local_ai_count, -1);
@@ -1005,7 +1004,7 @@ TEST_F(DriverTest, GameClassGoesByTheNewestModuleNamedTimeOrAdvanced)
             const size_t lt = spec.find('<');
             a_module *m = create_game_module(spec.substr(0, lt).c_str());
             if (lt != std::string::npos)
-                m->original_module = copy_string(spec.substr(lt + 1).c_str());
+                m->original_module = copy_game_text(spec.substr(lt + 1).c_str());
         }
         EXPECT_EQ(find_game_class(), c.game_class);
         // Only the general machine player stores it.

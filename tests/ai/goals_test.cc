@@ -292,7 +292,7 @@ TEST_F(GoalsTest, DesignatorShowsEachArgumentByItsLetter)
 TEST_F(GoalsTest, DesignatorCutsLongTexts)
 {
     a_side *twos = side_n(2);
-    twos->name = copy_string(std::string(400, 'n').c_str());
+    twos->name = copy_game_text(std::string(400, 'n').c_str());
     const std::string named = side_desig(twos);
     const std::string full = "<goal s1 positions-known `" + named + "'>";
     ASSERT_GT(full.size(), 254u);

@@ -119,7 +119,7 @@ TEST_F(IplayerTest, InitGivesAnEmptyRecordThatIsGivenBack)
     // human control gives the record back.
     a_player *player = add_player();
     player->side = blues;
-    player->ai_type_name = copy_string("iplayer");
+    player->ai_type_name = copy_game_text("iplayer");
     blues->player = player;
     init_ai(blues);
     ASSERT_NE(blues->ai, nullptr);

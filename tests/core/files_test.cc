@@ -72,6 +72,14 @@ struct ChildDir {
     }
 };
 
+// The text of an answer its maker hands over, given back.
+std::string taken(char *owned)
+{
+    std::string text = owned != nullptr ? owned : "";
+    free(owned);
+    return text;
+}
+
 std::string expect_eq(const std::string &what, const std::string &got, const std::string &want)
 {
     if (got == want)
@@ -92,10 +100,25 @@ void set_env(const char *name, const char *value)
 class LibraryList {
   public:
     LibraryList() : saved_(pelko_libs) { pelko_libs = nullptr; }
-    ~LibraryList() { pelko_libs = saved_; }
+    ~LibraryList()
+    {
+        drop();
+        pelko_libs = saved_;
+    }
+    // Gives back the list built here.
+    static void drop()
+    {
+        while (pelko_libs != nullptr) {
+            a_library_path *next = pelko_libs->next;
+            free(pelko_libs->path);
+            free(pelko_libs);
+            pelko_libs = next;
+        }
+    }
     // Builds the list by hand, in the order given.
     void set(const std::vector<std::string> &dirs)
     {
+        drop();
         a_library_path **tail = &pelko_libs;
         *tail = nullptr;
         for (const std::string &dir : dirs) {
@@ -158,11 +181,13 @@ TEST(Paths, DefaultLibraryAndImagesDirectories)
     EXPECT_STREQ(lib, "./lib");
     char *images = default_images_pathname(nullptr);
     EXPECT_STREQ(images, "./lib/../images");
-    EXPECT_STREQ(default_images_pathname("/opt/game/lib"), "/opt/game/lib/../images");
+    EXPECT_EQ(taken(default_images_pathname("/opt/game/lib")), "/opt/game/lib/../images");
     // Each answer is a text of its own.
     lib[0] = 'X';
-    EXPECT_STREQ(default_library_pathname(), "./lib");
-    EXPECT_STREQ(default_images_pathname(nullptr), "./lib/../images");
+    EXPECT_EQ(taken(default_library_pathname()), "./lib");
+    EXPECT_EQ(taken(default_images_pathname(nullptr)), "./lib/../images");
+    free(lib);
+    free(images);
 }
 
 TEST(Paths, OpenLibraryFileSearchOrder)
@@ -311,7 +336,7 @@ TEST(HomeDirectory, ChoiceAndCreation)
             std::string want = expand(c.want_home);
             std::string why = expect_eq("game_homedir", game_homedir(), want);
             if (why.empty())
-                why = expect_eq("game_filename", game_filename(nullptr, "x"), want + "/x");
+                why = expect_eq("game_filename", taken(game_filename(nullptr, "x")), want + "/x");
             if (why.empty() && fs::is_directory(want) != c.created)
                 why = want + (c.created ? " was not created" : " should not exist");
             return why;
@@ -331,7 +356,7 @@ TEST(HomeDirectory, ComputedOnce)
         if (why.empty())
             why = expect_eq("after change", game_homedir(), dir.path + "/one");
         if (why.empty())
-            why = expect_eq("file", game_filename(nullptr, "x"), dir.path + "/one/x");
+            why = expect_eq("file", taken(game_filename(nullptr, "x")), dir.path + "/one/x");
         if (why.empty() && fs::exists(dir.path + "/two"))
             why = "the second directory was made";
         return why;
@@ -369,7 +394,7 @@ TEST(HomeDirectory, FileEnvironmentVariables)
         };
         for (const Case &c : cases) {
             set_env(c.var, c.value);
-            std::string why = expect_eq(c.label, c.call(), c.want);
+            std::string why = expect_eq(c.label, taken(c.call()), c.want);
             if (!why.empty())
                 return why;
         }
@@ -380,9 +405,9 @@ TEST(HomeDirectory, FileEnvironmentVariables)
         putenv(entry);
         char *first = error_save_filename();
         memcpy(entry + strlen("PELKOERRORFILE=/"), "other", 5);
-        std::string why = expect_eq("copy kept", first, "/first.plk");
+        std::string why = expect_eq("copy kept", taken(first), "/first.plk");
         if (why.empty())
-            why = expect_eq("read afresh", error_save_filename(), "/other.plk");
+            why = expect_eq("read afresh", taken(error_save_filename()), "/other.plk");
         return why;
     });
 }

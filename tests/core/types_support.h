@@ -28,8 +28,7 @@ inline void fresh_types()
     curmaxmtypes = 20;
     curmaxttypes = 40;
     curmaxatypes = 200;
-    for (const tabledefn *row = tabledefns; row->name != nullptr; ++row)
-        *row->table = nullptr;
+    reset_tables();
     init_types();
 }
 

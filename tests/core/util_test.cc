@@ -224,9 +224,9 @@ TEST_F(Reporting, MallocReportListsSizesByAmountAndResets)
     report_malloc();
     int symbols = numsymbols;
     for (int i = 0; i < 3; ++i)
-        xmalloc(10);
-    xmalloc(100);
-    copy_string("abc");
+        free(xmalloc(10));
+    free(xmalloc(100));
+    free(copy_string("abc"));
     lispmalloc = 7;
     int64_t grand = grandtotmalloc;
     report_malloc();
@@ -260,7 +260,7 @@ TEST_F(Reporting, MallocReportCountsSizesPastTheTableAsOverflow)
     report_malloc();
     // 200 distinct sizes fill the table; two more overflow.
     for (int size = 1; size <= 202; ++size)
-        xmalloc(static_cast<size_t>(size));
+        free(xmalloc(static_cast<size_t>(size)));
     report_malloc();
     fflush(dfp);
     std::vector<std::string> lines = last_report(dir.read("Pelko.DebugOut"));
@@ -275,10 +275,11 @@ TEST_F(Reporting, XmallocZeroFillsAndWarnsWhileTheGameIsWritten)
     auto *block = static_cast<unsigned char *>(xmalloc(64));
     for (int i = 0; i < 64; ++i)
         ASSERT_EQ(block[i], 0);
-    xmalloc(0);
+    free(block);
+    free(xmalloc(0));
     EXPECT_TRUE(headless::reports().empty());
     xmalloc_warnings = 1;
-    xmalloc(12);
+    free(xmalloc(12));
     xmalloc_warnings = 0;
     ASSERT_EQ(headless::reports().size(), 1u);
     EXPECT_EQ(headless::reports()[0].text,

@@ -30,7 +30,7 @@ TEST_F(Diagnostics, LocationPrefixShapes)
     read_location_prefix(nullptr, buf, sizeof(buf));
     EXPECT_STREQ(buf, "");
     // The module's name is used, not its file name.
-    module->filename = copy_string("other.plk");
+    module->filename = copy_game_text("other.plk");
     read_location_prefix(module, buf, sizeof(buf));
     EXPECT_STREQ(buf, "standard:12-15: ");
     // A small buffer is never overrun.

@@ -281,7 +281,7 @@ class GameModuleForm : public ReadTest {};
 TEST_F(GameModuleForm, NameMismatchWarnsAndANonStringTextIsNone)
 {
     a_module *module = create_game_module("Bar");
-    module->title = copy_string("old");
+    module->title = copy_game_text("old");
     interp_form(module, form("(game-module \"Foo\" (title 5) (blurb \"B\"))"));
     EXPECT_STREQ(module->name, "Bar");
     EXPECT_EQ(module->title, nullptr);
@@ -350,7 +350,7 @@ TEST_F(GameModuleForm, FileNamesArePlainAndNeverReplaced)
     interp_form(fresh, form("(game-module (filename \"game-3.plk\"))"));
     EXPECT_STREQ(fresh->filename, "game-3.plk");
     a_module *given = create_game_module("given");
-    given->filename = copy_string("/some/dir/x.plk");
+    given->filename = copy_game_text("/some/dir/x.plk");
     interp_form(given, form("(game-module (filename \"x.plk\"))"));
     EXPECT_STREQ(given->filename, "/some/dir/x.plk");
     EXPECT_TRUE(texts().empty());

@@ -100,7 +100,7 @@ inline a_module *load_main_module(const char *name)
 inline a_module *load_main_file(const std::string &path)
 {
     a_module *m = create_game_module(nullptr);
-    m->filename = copy_string(path.c_str());
+    m->filename = copy_game_text(path.c_str());
     mainmodule = m;
     load_game_module(m, 1);
     return m;
@@ -110,6 +110,8 @@ inline a_module *load_main_file(const std::string &path)
 inline a_module *read_text(const char *name, const std::string &text)
 {
     a_module *module = get_game_module(name);
+    // A module read again gives back the text it was read from before.
+    free(module->contents);
     module->contents = copy_string(text.c_str());
     if (open_module(module, 1)) {
         read_forms(module);

@@ -181,7 +181,7 @@ TEST(ModuleSearch, OrderAndRefusals)
             numremotes = c.remotes;
             a_module *module = get_game_module(c.name);
             if (c.filename != nullptr)
-                module->filename = copy_string(c.filename);
+                module->filename = copy_game_text(c.filename);
             load_game_module(module, 1);
             EXPECT_EQ(where_read(), c.want);
             if (c.want[0] == '\0') {
@@ -215,7 +215,7 @@ TEST(ModuleSearch, OnlyRegularFiles)
         load_game_module(module, 1);
         EXPECT_EQ(where_read(), "lib2/foo.g");
         a_module *fifo = get_game_module("fifo");
-        fifo->filename = copy_string(root.file("lib1/foo").c_str());
+        fifo->filename = copy_game_text(root.file("lib1/foo").c_str());
         EXPECT_EQ(open_module(fifo, 1), 0);
         EXPECT_EQ(report_texts(), Texts{"Can't find module \"fifo\" anywhere"});
     }, root.file("cwd"));
@@ -405,7 +405,7 @@ TEST(ModuleLoading, ExplicitPathKeptOverDeclaredFileName)
         init_engine("");
         a_module *module = create_game_module(nullptr);
         std::string path = root.file("dir/x.plk");
-        module->filename = copy_string(path.c_str());
+        module->filename = copy_game_text(path.c_str());
         load_game_module(module, 1);
         EXPECT_STREQ(module->name, "x");
         EXPECT_EQ(std::string(module->filename), path);
@@ -507,7 +507,7 @@ TEST(ModuleLoading, DefaultGame)
     in_child([] {
         init_engine();
         mainmodule = get_game_module("wanted");
-        mainmodule->default_base_module = copy_string("base");
+        mainmodule->default_base_module = copy_game_text("base");
         load_default_game();
         EXPECT_STREQ(mainmodule->name, "wanted");
         EXPECT_TRUE(find_game_module("base")->loaded);
@@ -1009,6 +1009,14 @@ TEST(ModuleVariants, SetVariantValueChecksItsIndex)
     });
 }
 
+// The text of a file name its maker hands over, given back.
+std::string taken(char *owned)
+{
+    std::string text = owned;
+    free(owned);
+    return text;
+}
+
 TEST(FileNames, MakersAndTheirEnvironment)
 {
     pelko_test::TempDir root;
@@ -1021,33 +1029,33 @@ TEST(FileNames, MakersAndTheirEnvironment)
         init_engine("");
         mainmodule = get_game_module("standard");
         set_g_turn(3);
-        EXPECT_EQ(std::string(saved_game_filename()), home + "/standard-3.plk");
-        EXPECT_EQ(std::string(checkpoint_filename(12)), home + "/check12.plk");
-        EXPECT_EQ(std::string(statistics_filename()), home + "/PelkoStats.txt");
-        EXPECT_EQ(std::string(preferences_filename()), home + "/PelkoPrefs.txt");
+        EXPECT_EQ(taken(saved_game_filename()), home + "/standard-3.plk");
+        EXPECT_EQ(taken(checkpoint_filename(12)), home + "/check12.plk");
+        EXPECT_EQ(taken(statistics_filename()), home + "/PelkoStats.txt");
+        EXPECT_EQ(taken(preferences_filename()), home + "/PelkoPrefs.txt");
 
         setenv("PELKOSAVEFILE", "/x/y.plk", 1);
         setenv("PELKOSTATSFILE", "/x/stats", 1);
         setenv("PELKOPREFERENCES", "/x/prefs", 1);
-        EXPECT_EQ(std::string(saved_game_filename()), "/x/y.plk");
-        EXPECT_EQ(std::string(statistics_filename()), "/x/stats");
-        EXPECT_EQ(std::string(preferences_filename()), "/x/prefs");
-        EXPECT_EQ(std::string(checkpoint_filename(12)), home + "/check12.plk");
+        EXPECT_EQ(taken(saved_game_filename()), "/x/y.plk");
+        EXPECT_EQ(taken(statistics_filename()), "/x/stats");
+        EXPECT_EQ(taken(preferences_filename()), "/x/prefs");
+        EXPECT_EQ(taken(checkpoint_filename(12)), home + "/check12.plk");
         setenv("PELKOSAVEFILE", "", 1);
-        EXPECT_EQ(std::string(saved_game_filename()), home + "/standard-3.plk");
+        EXPECT_EQ(taken(saved_game_filename()), home + "/standard-3.plk");
 
         // The module's name cannot lead the save out of the home directory.
         mainmodule = get_game_module("../up/a\\b");
-        EXPECT_EQ(std::string(saved_game_filename()), home + "/_._up_a_b-3.plk");
+        EXPECT_EQ(taken(saved_game_filename()), home + "/_._up_a_b-3.plk");
         mainmodule = get_game_module(".hidden");
-        EXPECT_EQ(std::string(saved_game_filename()), home + "/_hidden-3.plk");
+        EXPECT_EQ(taken(saved_game_filename()), home + "/_hidden-3.plk");
         // The composed name is cut at 255 characters.
         std::string longname(300, 'n');
         mainmodule = get_game_module(longname.c_str());
-        EXPECT_EQ(std::string(saved_game_filename()), home + "/" + std::string(255, 'n'));
+        EXPECT_EQ(taken(saved_game_filename()), home + "/" + std::string(255, 'n'));
         std::string shorter(249, 'n');
         mainmodule = get_game_module(shorter.c_str());
-        EXPECT_EQ(std::string(saved_game_filename()), home + "/" + shorter + "-3.plk");
+        EXPECT_EQ(taken(saved_game_filename()), home + "/" + shorter + "-3.plk");
     });
 }
 
@@ -1091,8 +1099,8 @@ TEST(ModuleRecords, CopyDesigAndReshape)
     in_child([] {
         init_engine("");
         a_module *src = create_game_module("src");
-        src->title = copy_string("Source");
-        src->version = copy_string("2");
+        src->title = copy_game_text("Source");
+        src->version = copy_game_text("2");
         src->contents = copy_string("(x)");
         src->open = 1;
         src->loaded = 1;
@@ -1126,7 +1134,7 @@ TEST(ModuleRecords, CopyDesigAndReshape)
 
         EXPECT_STREQ(module_desig(src), "module src (Source)");
         EXPECT_STREQ(module_desig(inc), "module inc (no title)");
-        inc->title = copy_string(std::string(400, 't').c_str());
+        inc->title = copy_game_text(std::string(400, 't').c_str());
         EXPECT_EQ(strlen(module_desig(inc)), 254u);
 
         area.width = 40;

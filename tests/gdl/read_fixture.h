@@ -62,7 +62,17 @@ class ReadTest : public pelko_test::EngineTest {
         Debug = 0;
         warnings_logged = saved_logged_;
         warnings_suppressed = saved_suppressed_;
+        // A list a test made gives its entries back.
+        while (pelko_libs != nullptr && pelko_libs != saved_libs_) {
+            a_library_path *next = pelko_libs->next;
+            free(pelko_libs->path);
+            free(pelko_libs);
+            pelko_libs = next;
+        }
         pelko_libs = saved_libs_;
+        // The sides go back while their types are known: their arrays per
+        // type are sized by them.
+        free_sides_and_players();
         forget_game();
         side_defaults = lispnil;
         headless::clear();
@@ -76,8 +86,7 @@ class ReadTest : public pelko_test::EngineTest {
         unbind_game_symbols();
         init_types();
         canaddutype = canaddmtype = canaddttype = canaddatype = 1;
-        for (int i = 0; tabledefns[i].name != nullptr; ++i)
-            *tabledefns[i].table = nullptr;
+        reset_tables();
         init_globals();
         clear_game_modules();
         reset_world();
@@ -112,7 +121,7 @@ class ReadTest : public pelko_test::EngineTest {
     {
         int a = create_advance_type();
         default_advance_type(a);
-        atypes[a].name = copy_string(name);
+        atypes[a].name = copy_game_text(name);
         setq(intern_symbol(name), new_atype(a));
         return a;
     }
@@ -145,6 +154,7 @@ class ReadTest : public pelko_test::EngineTest {
     static a_module *read_text_module(const char *name, const char *text)
     {
         a_module *module = get_game_module(name);
+        free(module->contents);
         module->contents = copy_string(text);
         if (open_module(module, 1)) {
             read_forms(module);

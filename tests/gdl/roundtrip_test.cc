@@ -353,7 +353,7 @@ TEST_F(RoundTrip, AGlobalNestedToThePrintersDepthReadsBack)
     fs::create_directories(dir.file("second"));
     load_main_module("roundtrip");
     ASSERT_EQ(joined_reports(), "");
-    a_obj *value = new_string(copy_string("deep"));
+    a_obj *value = new_string(copy_game_text("deep"));
     for (int i = 0; i < max_value_depth; ++i)
         value = cons(value, lispnil);
     set_g_action_movies(value);

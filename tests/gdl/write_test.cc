@@ -351,7 +351,7 @@ TEST_F(WriteGame, ModuleTextsOfAnyLengthComeBackWhole)
     note[20] = '\\';
     note[30] = ' ';
     std::string symbol(1500, 's');
-    mainmodule->notes = cons(new_string(copy_string(note.c_str())),
+    mainmodule->notes = cons(new_string(copy_game_text(note.c_str())),
                              cons(intern_symbol(symbol.c_str()), lispnil));
     pelko_test::TempDir dir;
     ASSERT_EQ(write_game_state_sections(dir.file("long.plk").c_str()), 1);
@@ -397,7 +397,7 @@ TEST_F(WriteGame, AFullDiskLeavesTheOldSaveAsItWas)
     for (int y = 0; y < area.height; ++y)
         for (int x = 0; x < area.width; ++x)
             set_elev_at(x, y, x * 1000 + y);
-    mainmodule->notes = cons(new_string(copy_string(std::string(20000, 'z').c_str())), lispnil);
+    mainmodule->notes = cons(new_string(copy_game_text(std::string(20000, 'z').c_str())), lispnil);
     pelko_test::TempDir dir;
     dir.write("old.plk", "the old save\n");
     std::string path = dir.file("old.plk");
@@ -526,7 +526,7 @@ TEST_F(WriteGame, TheWritingStopsAtTheFirstFailedWrite)
         for (int x = 0; x < area.width; ++x)
             set_elev_at(x, y, x * 1000 + y);
     for (int i = 0; i < 2000; ++i)
-        mainmodule->notes = cons(new_string(copy_string("a note")), mainmodule->notes);
+        mainmodule->notes = cons(new_string(copy_game_text("a note")), mainmodule->notes);
     for (size_t i = 0; i < std::size(rooms); ++i) {
         SCOPED_TRACE(rooms[i]);
         std::pair<int, int> large = write_to_refusing_disk(rooms[i]);
@@ -547,8 +547,10 @@ TEST_F(WriteGame, AHostileModuleNameStaysInTheHomeDirectory)
     setenv("PELKO_HOME", dir.file("home").c_str(), 1);
     unsetenv("PELKOSAVEFILE");
     load_small_game();
-    mainmodule->name = copy_string("../../escape/x");
-    std::string path = saved_game_filename();
+    mainmodule->name = copy_game_text("../../escape/x");
+    char *owned = saved_game_filename();
+    std::string path = owned;
+    free(owned);
     EXPECT_EQ(path.rfind(dir.file("home") + "/", 0), 0u) << path;
     ASSERT_EQ(write_entire_game_state(path.c_str()), 1);
     std::vector<std::string> saved = files_in(dir.file("home"));

@@ -317,7 +317,7 @@ void build_rich_game()
     init_history();
     start_history();
     a_pastunit *past = create_past_unit(utype_from_name("infantry"), -2);
-    past->name = copy_string("Gone \"Away\"");
+    past->name = copy_game_text("Gone \"Away\"");
     past->x = 3;
     past->y = 2;
     past->z = 4;
@@ -330,9 +330,9 @@ void build_rich_game()
     make_namer(intern_symbol("ports"),
                modtest::parse("(random \"Port A\" \"Port \\\"B\\\" \\\\ é\")"));
     a_player *player = add_player();
-    player->name = copy_string("Ann Lee");
-    player->config_name = copy_string("cfg");
-    player->ai_type_name = copy_string("mplayer");
+    player->name = copy_game_text("Ann Lee");
+    player->config_name = copy_game_text("cfg");
+    player->ai_type_name = copy_game_text("mplayer");
     player->side = side_n(1);
     side_n(1)->player = player;
 }
@@ -609,10 +609,10 @@ TEST_F(WriteUnitTest, PlayersOfSides)
 {
     start_base();
     a_player *idle = add_player();
-    idle->name = copy_string("Idle");
+    idle->name = copy_game_text("Idle");
     a_player *player = add_player();
-    player->name = copy_string("Bo \"B\"");
-    player->display_name = copy_string("host:1");
+    player->name = copy_game_text("Bo \"B\"");
+    player->display_name = copy_game_text("host:1");
     player->side = side_n(2);
     side_n(2)->player = player;
     std::string text = section_text(nullptr, [](a_module *) { write_players(); });
@@ -725,7 +725,7 @@ TEST_F(WriteUnitTest, NamesOfAnyTextReadBack)
         set_unit_name(side_n(1), find_unit(10), name.c_str());
         init_history();
         a_pastunit *past = create_past_unit(0, -2);
-        past->name = copy_string(name.c_str());
+        past->name = copy_game_text(name.c_str());
         a_module *module = save_module(false);
         module->def_units = 1;
         std::string text = section_text(module, [](a_module *m) {
@@ -815,10 +815,10 @@ TEST_F(WriteUnitTest, PastUnitAndEventForms)
     full->y = 4;
     full->z = 6;
     full->number = 8;
-    full->name = copy_string("Old \\ One");
+    full->name = copy_game_text("Old \\ One");
     full->side = side_n(2);
     a_pastunit *nameless = create_past_unit(utype_from_name("ship"), -6);
-    nameless->name = copy_string("");
+    nameless->name = copy_game_text("");
     nameless->side = indepside;
     std::string exus = section_text(nullptr, [](a_module *) {
         for (a_pastunit *p = past_unit_list; p != nullptr; p = p->next)

@@ -281,8 +281,8 @@ TEST_F(ExecuteTest, AnIntroductoryTownPushesABuildTaskAtEveryPassiveStepOfTheFir
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         set_g_turn(c.turn);
-        m->name = copy_string(c.name);
-        m->original_module = c.original != nullptr ? copy_string(c.original) : nullptr;
+        m->name = copy_game_text(c.name);
+        m->original_module = c.original != nullptr ? copy_game_text(c.original) : nullptr;
         clear_task_agenda(town);
         clear_task_agenda(fort);
         for (int steps = 1; steps <= 2; ++steps) {

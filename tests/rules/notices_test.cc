@@ -262,8 +262,8 @@ TEST_F(Notices, LongDescriptionsAreCut)
     // Two long type names that differ only at their ends make the short
     // names, and so the unit's designation, long.
     std::string stem(240, 'w');
-    utypes[SPRITE].name = copy_string((stem + "a").c_str());
-    utypes[DEPOT].name = copy_string((stem + "b").c_str());
+    utypes[SPRITE].name = copy_game_text((stem + "a").c_str());
+    utypes[DEPOT].name = copy_game_text((stem + "b").c_str());
     // The short names are worked out again (the units placed so far are
     // forgotten by the lookups; this case uses none of them).
     reset_unit_lookups();

@@ -287,7 +287,7 @@ TEST_F(CountriesTest, LongShortfallWarning)
         for (int u = 0; u < c.short_types; ++u) {
             utypes[u].start_with = 2;
             std::string name(static_cast<size_t>(c.name_length), static_cast<char>('a' + u));
-            utypes[u].name = copy_string(name.c_str());
+            utypes[u].name = copy_game_text(name.c_str());
             if (u < 5)
                 names += (u > 0 ? " " : "") + name;
         }
@@ -720,7 +720,7 @@ TEST_F(CountriesTest, PredefinedUnits)
     if (find_unit(9)->extras == nullptr)
         init_unit_extras(find_unit(9));
     find_unit(9)->extras->sides = new_number(12);
-    side(1)->units = cons(new_string(copy_string("Oldtown")), lispnil);
+    side(1)->units = cons(new_string(copy_game_text("Oldtown")), lispnil);
     EXPECT_EQ(run(3), 0);
     EXPECT_EQ(find_unit_by_name("Oldtown")->side, side(1));
     for (int n = 1; n <= 3; ++n)

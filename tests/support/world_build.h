@@ -44,7 +44,7 @@ inline int new_utype(const char *name)
 {
     int u = create_unit_type();
     default_unit_type(u);
-    utypes[u].name = copy_string(name);
+    utypes[u].name = copy_game_text(name);
     return u;
 }
 
@@ -53,7 +53,7 @@ inline int new_ttype(const char *name, int subtype = 0)
 {
     int t = create_terrain_type();
     default_terrain_type(t);
-    ttypes[t].name = copy_string(name);
+    ttypes[t].name = copy_game_text(name);
     ttypes[t].subtype = static_cast<int16_t>(subtype);
     return t;
 }
@@ -63,7 +63,7 @@ inline int new_mtype(const char *name)
 {
     int m = create_material_type();
     default_material_type(m);
-    mtypes[m].name = copy_string(name);
+    mtypes[m].name = copy_game_text(name);
     return m;
 }
 

@@ -166,6 +166,7 @@ TEST_F(CitiesTest, ConvertedMaterialIsConvertedAgainLaterButNotEarlier)
     EXPECT_EQ(prod, (std::vector<int64_t>{4, 0, 0}));
     // Without rates the side converts nothing.
     prod = {4, 1, 0};
+    free(blues->c_rates);
     blues->c_rates = nullptr;
     for (int m = 0; m < 3; ++m)
         convert_production(blues, prod.data(), m);

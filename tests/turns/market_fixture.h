@@ -58,7 +58,9 @@ class MarketTest : public pelko_test::EngineTest {
     }
     void TearDown() override
     {
-        for (a_side *side : sides)
+        // The sides still in play: a test that resets the engine has given
+        // back the ones it made.
+        for (a_side *side = sidelist; side != nullptr; side = side->next)
             side->ui = nullptr;
         Debug = 0;
     }

@@ -465,7 +465,7 @@ class SuccessionTest : public DeathTest {
     a_unit *named(int type, a_side *side, const char *name, int x = CX, int y = CY)
     {
         a_unit *unit = place(type, side, x, y);
-        unit->name = copy_string(name);
+        unit->name = copy_game_text(name);
         return unit;
     }
 };

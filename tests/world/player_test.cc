@@ -372,8 +372,12 @@ TEST_F(PlayerTest, CancellingOrders)
     parse_standing_order(blue(), "all at 4,4 nil");
     EXPECT_EQ(blue()->orders, nullptr);
     EXPECT_EQ(blue()->last_order, nullptr);
-    add_standing_order(blue(), tail, 1);
-    EXPECT_EQ(blue()->orders, tail);
+    a_standing_order *again = new_standing_order();
+    again->types[2] = 1;
+    again->task = create_task(TASK_SENTRY);
+    add_standing_order(blue(), again, 1);
+    EXPECT_EQ(blue()->orders, again);
+    EXPECT_EQ(blue()->last_order, again);
 }
 
 TEST_F(PlayerTest, OrderDescriptions)
@@ -417,6 +421,7 @@ TEST_F(PlayerTest, OrderDescriptions)
     // Cut to the buffer given.
     char small[12];
     EXPECT_STREQ(standing_order_desc(o, small, sizeof small), "if armor at");
+    free_standing_order(o);
 }
 
 }  // namespace

@@ -461,7 +461,10 @@ TEST_F(ScoreTest, IndependentsTakePartWhenPlayed)
     begin(2);
     place(foot, sides[1], CX, CY);
     place(foot, sides[2], CX + 2, CY);
-    sides[0]->remote_ai = static_cast<a_remote_ai *>(xmalloc(sizeof(a_remote_ai)));
+    // Markers of a machine player and a display on another copy.
+    static a_remote_ai remote_ai{};
+    static a_remote_ui remote_ui{};
+    sides[0]->remote_ai = &remote_ai;
     keeper(nullptr, "last-side-wins");
     init_scores();
     check_post_turn_scores();
@@ -469,7 +472,7 @@ TEST_F(ScoreTest, IndependentsTakePartWhenPlayed)
     // of their own they never lose.
     EXPECT_EQ(statuses(), (std::vector<int>{1, 1, 1}));
     sides[0]->ui = nullptr;
-    sides[0]->remote_ui = static_cast<a_remote_ui *>(xmalloc(sizeof(a_remote_ui)));
+    sides[0]->remote_ui = &remote_ui;
     check_post_turn_scores();
     EXPECT_EQ(statuses(), (std::vector<int>{-10, 1, 1}));
 }
@@ -807,7 +810,7 @@ TEST_F(ScoreFileTest, RecordOfAFinishedGame)
 {
     begin(3);
     a_module *module = get_game_module("my game");
-    module->version = copy_string("1.0 \"beta\"");
+    module->version = copy_game_text("1.0 \"beta\"");
     static a_variant variants[5] = {};
     variants[0].id = intern_symbol("see-all");
     variants[0].intvalue = 1;
@@ -851,8 +854,8 @@ TEST_F(ScoreFileTest, PlainRecordsAndTheOriginalModule)
 {
     begin(2);
     a_module *module = get_game_module("saved");
-    module->original_module = copy_string("classic");
-    module->version = copy_string("");
+    module->original_module = copy_game_text("classic");
+    module->version = copy_game_text("");
     static a_variant none[1] = {};
     none[0].id = lispnil;
     module->original_variants = none;
@@ -889,7 +892,7 @@ TEST_F(ScoreFileTest, OnlyAPlainScoreFileName)
     };
     for (const Case &c : cases) {
         std::filesystem::remove(dir.file(c.file));
-        set_g_scorefile_name(copy_string(c.name));
+        set_g_scorefile_name(copy_game_text(c.name));
         headless::clear();
         record_into_scorefile();
         EXPECT_EQ(scores_text(c.file), "(g g (t 0)\n (s (Ann drew)))\n") << c.name;
@@ -902,7 +905,7 @@ TEST_F(ScoreFileTest, OnlyAPlainScoreFileName)
     // A file that cannot be opened costs the record only.
     std::filesystem::remove(dir.file("PelkoScores.txt"));
     std::filesystem::create_directory(dir.file("PelkoScores.txt"));
-    set_g_scorefile_name(copy_string(""));
+    set_g_scorefile_name(copy_game_text(""));
     headless::clear();
     record_into_scorefile();
     EXPECT_EQ(report_texts(), std::vector<std::string>{

@@ -34,6 +34,12 @@ class SideTest : public pelko_test::EngineTest {
         init_xrandom(4321);
         headless::clear();
     }
+    void TearDown() override
+    {
+        for (a_unit *unit : units_made)
+            free(unit);
+        units_made.clear();
+    }
 
     // Unit types by name, each with its own defaults.
     static void add_utypes(std::initializer_list<const char *> names)
@@ -63,10 +69,12 @@ class SideTest : public pelko_test::EngineTest {
     }
 
     // A zero-filled unit of the side, alive and complete, pushed on top of
-    // the cell's stack and linked into its side's list.
+    // the cell's stack and linked into its side's list.  Tests point its
+    // records at their own; the fixture gives back the unit alone.
     static a_unit *put_unit(int type, a_side *side, int x, int y)
     {
         a_unit *unit = static_cast<a_unit *>(xmalloc(sizeof(a_unit)));
+        units_made.push_back(unit);
         unit->type = static_cast<int16_t>(type);
         set_unit_id(unit, next_unit_id++);
         unit->unitlist_next = unitlist;
@@ -107,6 +115,7 @@ class SideTest : public pelko_test::EngineTest {
     }
 
     static inline int32_t next_unit_id = 1000;
+    static inline std::vector<a_unit *> units_made;
 };
 
 }  // namespace side_test

@@ -441,6 +441,7 @@ TEST_F(SideTest, RevealingShowsTerrainAndIsNeverDisplayed)
     // of the area, the outer ring included; a position outside the area's
     // hexagon stays unknown.
     headless::clear();
+    free(sides[1]->terrain_view);
     sides[1]->terrain_view = nullptr;
     ASSERT_TRUE(in_area(3, 0) && in_area(5, 5) && !in_area(0, 0));
     reveal_side(sides[1], sides[2], nullptr);

@@ -29,7 +29,7 @@ class UnitsTest : public WorldTest {
     static int add_utype(const char *name, const char *ch = "")
     {
         int u = pelko_test::new_utype(name);
-        utypes[u].char_ = copy_string(ch);
+        utypes[u].char_ = copy_game_text(ch);
         return u;
     }
 

@@ -58,6 +58,7 @@ class CapTest : public UnitsTest {
     static int16_t *new_side_layer(a_side *side, int16_t value)
     {
         int n = area.width * area.height;
+        free(side->coverage);
         side->coverage = static_cast<int16_t *>(xmalloc(sizeof(int16_t) * n));
         for (int i = 0; i < n; ++i)
             side->coverage[i] = value;
@@ -181,6 +182,8 @@ TEST_F(CapTest, BuildingATypeNeedsCreateBuildAndTheSidesLeave)
         set_table("acp-to-create", builder, product, c.create);
         set_table("acp-to-build", builder, product, c.build);
         set_table("acp-to-develop", builder, product, c.develop);
+        free(side1->canbuild);
+        free(side1->candevelop);
         side1->canbuild = nullptr;
         side1->candevelop = nullptr;
         if (c.canbuild >= 0) {

@@ -107,8 +107,8 @@ TEST_F(LookupTest, NameNumberAndSymbolLookupsFindTheNewestMatch)
     a_unit *u1 = make_unit(a);
     a_unit *u2 = make_unit(a);
     a_unit *u3 = make_unit(a);
-    u1->name = copy_string("Alpha");
-    u2->name = copy_string("Alpha");
+    u1->name = copy_game_text("Alpha");
+    u2->name = copy_game_text("Alpha");
     u3->name = nullptr;
     set_unit_number(u1, 4);
     set_unit_number(u2, 5);
@@ -172,8 +172,8 @@ TEST_F(LookupTest, CompareUnitsOrdersTypesNamesNumbersAndIds)
     for (const Case &c : cases) {
         x->type = static_cast<int16_t>(c.xtype);
         y->type = static_cast<int16_t>(c.ytype);
-        x->name = c.xname ? copy_string(c.xname) : nullptr;
-        y->name = c.yname ? copy_string(c.yname) : nullptr;
+        x->name = c.xname ? copy_game_text(c.xname) : nullptr;
+        y->name = c.yname ? copy_game_text(c.yname) : nullptr;
         x->number = c.xnum;
         y->number = c.ynum;
         int r = compare_units(x, y);
@@ -221,7 +221,7 @@ TEST_F(LookupTest, SortUnitsAgreesWithBubbleSortOnEqualNamesAndNumbers)
         a_side *side = i % 3 == 0 ? indepside : (i % 3 == 1 ? s1 : s2);
         a_unit *u = make_unit(rng() % 2 ? a : b, side);
         const char *name = names[rng() % 5];
-        u->name = name ? copy_string(name) : nullptr;
+        u->name = name ? copy_game_text(name) : nullptr;
         u->number = static_cast<int32_t>(rng() % 3);
         // Some ids read from a saved game, a few of them twice.
         if (rng() % 4 == 0)
@@ -350,10 +350,10 @@ TEST_F(LookupTest, LongTypeNamesAreCutInDesignations)
 TEST_F(LookupTest, TypeNamesCutToLength)
 {
     int inf = add_utype("infantry", "i");
-    utypes[inf].short_name = copy_string("inf");
+    utypes[inf].short_name = copy_game_text("inf");
     int bat = add_utype("battleship");
     int car = add_utype("carrier", "c");
-    utypes[car].short_name = copy_string("carrier-x");
+    utypes[car].short_name = copy_game_text("carrier-x");
     start_units();
     struct Case {
         int u, n;
@@ -417,14 +417,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LookupTest, ShortestGenericNames)
 {
     int a = add_utype("fighter", "f");
-    utypes[a].generic_name = copy_string("airplane");
+    utypes[a].generic_name = copy_game_text("airplane");
     int b = add_utype("bomber", "b");
-    utypes[b].generic_name = copy_string("airship");
-    utypes[b].generic_char = copy_string("");
+    utypes[b].generic_name = copy_game_text("airship");
+    utypes[b].generic_char = copy_game_text("");
     int c = add_utype("armor");
-    utypes[c].generic_name = copy_string("");
+    utypes[c].generic_name = copy_game_text("");
     int d = add_utype("transport");
-    utypes[d].generic_char = copy_string("T");
+    utypes[d].generic_char = copy_game_text("T");
     start_units();
     // a: its char; b: its char; c: no character, name "armor" against
     // "f", "b", "T" - nothing shared; d: its generic character.
@@ -437,9 +437,9 @@ TEST_F(LookupTest, ShortestGenericNames)
 TEST_F(LookupTest, ShortestGenericNamesFromGenericNames)
 {
     int a = add_utype("fighter");
-    utypes[a].generic_name = copy_string("airplane");
+    utypes[a].generic_name = copy_game_text("airplane");
     int b = add_utype("bomber");
-    utypes[b].generic_name = copy_string("airship");
+    utypes[b].generic_name = copy_game_text("airship");
     int c = add_utype("armor");
     start_units();
     EXPECT_STREQ(shortest_generic_name(a), "airp");
@@ -453,7 +453,7 @@ TEST_F(LookupTest, ShortestGenericNamesFromGenericNames)
 TEST_F(LookupTest, ShortNamesAndSortingInTheDebugOutput)
 {
     int a = add_utype("infantry");
-    utypes[a].generic_name = copy_string("soldier");
+    utypes[a].generic_name = copy_game_text("soldier");
     add_utype("insect", "x");
     start_units();
     make_unit(a);

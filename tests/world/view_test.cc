@@ -174,8 +174,8 @@ TEST_F(ViewTest, SeeingAgainChangesOnlyWhatDiffersAndAlwaysTheDate)
         {"type", [](a_unit *u, int t, a_side *) { u->type = static_cast<int16_t>(t); }, true},
         {"side", [](a_unit *u, int, a_side *s) { u->side = s; }, true},
         {"size", [](a_unit *u, int, a_side *) { u->size = 4; }, true},
-        {"name", [](a_unit *u, int, a_side *) { u->name = copy_string("Bert"); }, true},
-        {"same name, another text", [](a_unit *u, int, a_side *) { u->name = copy_string("Al"); },
+        {"name", [](a_unit *u, int, a_side *) { u->name = copy_game_text("Bert"); }, true},
+        {"same name, another text", [](a_unit *u, int, a_side *) { u->name = copy_game_text("Al"); },
          false},
         {"completeness", [](a_unit *u, int, a_side *) { u->cp = 0; }, true},
     };
@@ -183,7 +183,7 @@ TEST_F(ViewTest, SeeingAgainChangesOnlyWhatDiffersAndAlwaysTheDate)
     utypes[b].cp = 10;
     for (const Case &c : cases) {
         a_unit *unit = place(a, sides[1], CX, CY);
-        unit->name = copy_string("Al");
+        unit->name = copy_game_text("Al");
         set_g_turn(3);
         ASSERT_NE(add_unit_view(sides[3], unit), nullptr) << c.what;
         c.change(unit, b, sides[2]);

@@ -89,10 +89,12 @@ class VisionTest : public unit_test::UnitTest {
         return unit;
     }
 
-    // A plan for the unit, asleep.
+    // A fresh plan for the unit, asleep, in place of the one it had; the
+    // plans' reset gives it back.
     static a_plan *sleeping_plan(a_unit *unit)
     {
-        unit->plan = static_cast<a_plan *>(xmalloc(sizeof(a_plan)));
+        release_plan(unit->plan);
+        unit->plan = allocate_plan();
         unit->plan->asleep = 1;
         return unit->plan;
     }

@@ -36,8 +36,7 @@ class WorldTest : public ::testing::Test {
         init_lisp();
         init_types();
         canaddutype = canaddmtype = canaddttype = canaddatype = 1;
-        for (int i = 0; tabledefns[i].name != nullptr; ++i)
-            *tabledefns[i].table = nullptr;
+        reset_tables();
         init_globals();
         reset_world();
         init_world();
