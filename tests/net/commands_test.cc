@@ -36,8 +36,8 @@ a_goal *goal_at_3_4()
 void give_side_1_a_player()
 {
     a_player *player = add_player();
-    player->name = copy_string("ann");
-    player->ai_type_name = copy_string("mplayer");
+    player->name = copy_game_text("ann");
+    player->ai_type_name = copy_game_text("mplayer");
     player->side = side_n(1);
     side_n(1)->player = player;
 }

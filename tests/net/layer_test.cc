@@ -89,9 +89,9 @@ TEST_F(NetTest, QuitCarriesThisCopysRemoteId)
 TEST_F(NetTest, PlayersAreSentWholeOrNotAtAll)
 {
     a_player *player = add_player();
-    player->name = copy_string("ann");
-    player->ai_type_name = copy_string("mplayer");
-    player->display_name = copy_string("here");
+    player->name = copy_game_text("ann");
+    player->ai_type_name = copy_game_text("mplayer");
+    player->display_name = copy_game_text("here");
     player->initial_advantage = 2;
     const std::string want = "a" + std::to_string(player->id) + " update ann,mplayer/@here+2";
     for (role r : {role::alone, role::master, role::client}) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ai/ai.h"
+#include "core/lisp.h"
 #include "net/net.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
