@@ -18,6 +18,7 @@
 
 namespace {
 
+#ifdef PELKO_SANITIZED
 // Sizes no other block of the child has, so that the report names them.
 constexpr size_t dropped_size = 4321;
 constexpr size_t held_size = 1234;
@@ -39,6 +40,7 @@ __attribute__((noinline)) void clear_stack()
     for (size_t i = 0; i < sizeof scratch; ++i)
         scratch[i] = 0;
 }
+#endif
 
 class LeakCheck : public pelko_test::EngineTest {};
 
