@@ -6,7 +6,6 @@
 // the two texts alike to the byte, and then plays on from what it read.
 #include <cstdint>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -94,31 +93,9 @@ bool start_up_on(const char *file, bool new_game)
     return mainmodule != nullptr && mainmodule->loaded && numutypes > 0 && numttypes > 0;
 }
 
-// Whether two types of one kind share a name.  The validity check only
-// warns of it (of terrain types); the save names types by name (the cells
-// of the terrain layer apart), and of two types of one name the later is
-// what the name reads back as, so that the tables, the units, and the
-// auxiliary terrain and material layers of the earlier read back as the
-// later.  Such games are not played here, to step around that fault of
-// the save.
-template <typename T>
-bool names_shared(const T *types, int count, const char *T::*name)
-{
-    std::set<std::string> seen;
-    for (int i = 0; i < count; ++i)
-        if (types[i].*name != nullptr && !seen.insert(types[i].*name).second)
-            return true;
-    return false;
-}
-
 // Whether the game set up so far is small enough to play here.
 bool within_play_bounds()
 {
-    if (names_shared(utypes, numutypes, &utype::name_internal)
-        || names_shared(mtypes, nummtypes, &mtype::name)
-        || names_shared(ttypes, numttypes, &ttype::name)
-        || names_shared(atypes, numatypes, &atype::name))
-        return false;
     if (numsides > max_play_sides || g_sides_wanted() > max_play_sides
         || g_sides_min() > max_play_sides)
         return false;

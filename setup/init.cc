@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ai/ai.h"
@@ -393,15 +395,45 @@ void check_synthesis_methods(a_obj *methods)
     }
 }
 
-void check_terrain_names()
+// The name a saved game gives type i of the kind: a unit type's internal
+// name, the name of a type of the other kinds.
+const char *saved_type_name(int kind, int i)
 {
-    for (int t1 = 0; t1 < numttypes; ++t1) {
-        const char *name = ttypes[t1].name;
-        if (name == nullptr)
-            continue;
-        for (int t2 = t1 + 1; t2 < numttypes; ++t2)
-            if (ttypes[t2].name != nullptr && strcmp(name, ttypes[t2].name) == 0)
-                init_warning("terrain types %d and %d are both named \"%s\"", t1, t2, name);
+    if (kind == UNIT_KIND)
+        return utypes[i].name_internal;
+    const a_typekind &desc = typekind(kind);
+    const char *name;
+    memcpy(&name, desc.record(i) + desc.name_offset, sizeof name);
+    return name;
+}
+
+// Two types of one kind may not share a name: a saved game names types by
+// their names, and the name reads back as the later type, so that the
+// earlier one's tables, units and layers would come back as the other's.
+// The kinds in order; of each kind the first pair in index order, the
+// earlier type first.
+void check_type_names()
+{
+    for (int kind = 0; kind < NUMTYPEKINDS; ++kind) {
+        const int count = *typekind(kind).count;
+        std::unordered_map<std::string_view, int> first_of;
+        first_of.reserve(static_cast<size_t>(std::max(count, 0)));
+        int earlier = -1, later = -1;
+        for (int i = 0; i < count; ++i) {
+            const char *name = saved_type_name(kind, i);
+            if (name == nullptr)
+                continue;
+            auto [seen, added] = first_of.try_emplace(name, i);
+            // The first later type of each name pairs with its first type;
+            // the pair of the lowest first type is reported.
+            if (!added && (earlier < 0 || seen->second < earlier)) {
+                earlier = seen->second;
+                later = i;
+            }
+        }
+        if (earlier >= 0)
+            init_error("%s types %d and %d are both named \"%s\"", typekind(kind).name, earlier,
+                       later, saved_type_name(kind, earlier));
     }
 }
 
@@ -450,7 +482,7 @@ void check_game_validity()
         init_warning("country separations %d to %d screwed up", sepmin, sepmax);
     check_synthesis_methods(methods);
     max_zoc_range = largest_uu_entry(uu_zoc_range);
-    check_terrain_names();
+    check_type_names();
     bool movers = false, actors = false;
     check_unit_types(&movers, &actors);
     if (numutypes > 0 && Debug) {

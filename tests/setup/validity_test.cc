@@ -87,6 +87,39 @@ const ErrorCase error_cases[] = {
     {"no-cells", "", "no terrain type has been allowed for cells"},
     // The unit types come before the terrain's subtypes.
     {"no-cells", "(add walker cp -5)", "unit type 0 has nonpositive cp"},
+    // Two types of one kind with one name, by definition or by a "name"
+    // property; unit types by their internal names.
+    {nullptr, "(unit-type walker) (unit-type boat) (unit-type walker) (terrain-type plains)",
+     "unit types 0 and 2 are both named \"walker\""},
+    {nullptr, "(unit-type walker) (unit-type boat (name-internal \"walker\")) (terrain-type plains)",
+     "unit types 0 and 1 are both named \"walker\""},
+    {nullptr, "(unit-type walker) (terrain-type plains) (material-type food) (material-type food)",
+     "material types 0 and 1 are both named \"food\""},
+    {nullptr, "(unit-type walker) (terrain-type plains) (terrain-type sea) (terrain-type plains)",
+     "terrain types 0 and 2 are both named \"plains\""},
+    {nullptr, "(unit-type walker) (terrain-type plains) (terrain-type sea (name \"plains\"))",
+     "terrain types 0 and 1 are both named \"plains\""},
+    {nullptr, "(unit-type walker) (terrain-type plains) (advance-type wheel) (advance-type fire)"
+              " (advance-type wheel)",
+     "advance types 0 and 2 are both named \"wheel\""},
+    // Of several pairs, the one whose first type comes first, with the
+    // next type of its name.
+    {nullptr, "(unit-type walker) (terrain-type sea) (terrain-type plains) (terrain-type plains)"
+              " (terrain-type sea) (terrain-type sea)",
+     "terrain types 0 and 3 are both named \"sea\""},
+    // The kinds in order, before the unit types' own checks.
+    {nullptr, "(unit-type walker (cp -1)) (terrain-type plains) (terrain-type plains)"
+              " (advance-type wheel) (advance-type wheel) (material-type food) (material-type food)"
+              " (unit-type walker)",
+     "unit types 0 and 1 are both named \"walker\""},
+    {nullptr, "(unit-type walker (cp -1)) (terrain-type plains) (terrain-type plains)"
+              " (advance-type wheel) (advance-type wheel) (material-type food) (material-type food)",
+     "material types 0 and 1 are both named \"food\""},
+    {nullptr, "(unit-type walker (cp -1)) (terrain-type plains) (terrain-type plains)"
+              " (advance-type wheel) (advance-type wheel)",
+     "terrain types 0 and 1 are both named \"plains\""},
+    {nullptr, "(unit-type walker (cp -1)) (terrain-type plains) (advance-type wheel) (advance-type wheel)",
+     "advance types 0 and 1 are both named \"wheel\""},
 };
 
 TEST(ValidityErrors, EachErrorStopsTheCheck)
@@ -198,20 +231,15 @@ TEST(ValidityWarnings, DoubtfulSettings)
     }
 }
 
-// Every pair of terrain types with equal names, in index order.
-TEST(ValidityWarnings, TerrainTypesOfOneName)
+// Types of different kinds may share a name, and so may unit types whose
+// internal names differ.
+TEST(ValidityWarnings, NamesSharedAcrossKindsPass)
 {
-    load(nullptr, "(unit-type walker) (terrain-type plains) (terrain-type sea)"
-                  " (terrain-type river) (terrain-type swamp) (terrain-type hill)");
-    ttypes[2].name = copy_string("plains");
-    ttypes[4].name = copy_string("plains");
-    ttypes[3].name = copy_string("sea");
+    load(nullptr, "(unit-type walker (name \"man\")) (unit-type runner (name \"man\"))"
+                  " (terrain-type plains) (terrain-type fort) (unit-type fort)"
+                  " (material-type plains) (advance-type plains)");
     EXPECT_EQ(checked(), "");
-    EXPECT_EQ(modtest::report_texts(),
-              (Texts{"terrain types 0 and 2 are both named \"plains\"",
-                     "terrain types 0 and 4 are both named \"plains\"",
-                     "terrain types 1 and 3 are both named \"sea\"",
-                     "terrain types 2 and 4 are both named \"plains\""}));
+    EXPECT_TRUE(headless::reports().empty()) << modtest::joined_reports();
 }
 
 // The design totals go to the debug output when debugging is on.
