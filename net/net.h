@@ -53,6 +53,12 @@ constexpr int MAXPACKETTEXT = 254;
 int send_packet(int32_t rid, const char *text);
 // On a client, sends every queued packet in order.
 void flush_outgoing_queue();
+// On a client, 0 keeps outgoing packets in its queue until the next flush.
+extern int sendnow;
+
+// Applies a packet that came from the copy with the remote id, after its
+// checks, and on the master relays it (net/tp_dispatch.cc).
+void receive_packet(int32_t rid, const char *text);
 
 // Where broadcast_packet hands each packet: send_packet unless a test
 // points it elsewhere (reset_net puts send_packet back).
@@ -132,6 +138,17 @@ struct a_side;
 void add_remote_players();
 // Records that the side is shown on its player's copy (for now nothing).
 void init_remote_ui(a_side *side);
+
+// The master's answers to a join: the joiner's remote id ("r"), the new
+// copy's player, and the refusal of a join after setup started.
+void send_rid(int32_t rid);
+void add_remote_player(int32_t rid, const char *spec);
+void refuse_join(int32_t rid);
+// The receivers of the run ("X"), checksum ("Z") and checksum error ("E")
+// packets.
+void receive_run_packet(int32_t rid, const char *text);
+void receive_checksum_packet(int32_t rid, const char *text);
+void receive_checksum_error(int32_t rid, const char *text);
 
 // ---- The commands ----
 //
