@@ -97,4 +97,7 @@ void receive_data(int timeout_ms, int budget);
 
 void reset_packets();
 
+// The dispatcher's state: a download under way, the last copy that quit.
+void reset_dispatch();
+
 #endif

@@ -140,6 +140,7 @@ const a_reset_row reset_table[] = {
     {"net", reset_net},
     {"net sockets", reset_sockets},
     {"net packets", reset_packets},
+    {"net dispatch", reset_dispatch},
     {"maze terrain", reset_maze_terrain},
     {"rivers", reset_rivers},
     {"synthesis", reset_synth},
