@@ -275,29 +275,6 @@ bool read_as_module(const std::string &text, const char *name)
 // layer coding has a target of its own.
 constexpr int64_t max_saved_layer_cells = (int64_t)1 << 21;
 
-// Whatever a game read from text holds, it can be saved, and the save reads
-// back on a fresh game.
-std::string save_and_reload()
-{
-    if (int64_t{area.width} * area.height * (1 + numsides) > max_saved_layer_cells)
-        return "";
-    const char *path = "fuzzed-save.g";
-    // A game holding a value too deep or too large to be written whole is
-    // refused by the writer: there is no save to read back.
-    if (write_entire_game_state(path) != 1)
-        return write_stopped() ? "" : "the game read could not be saved";
-    std::string saved = read_file(path);
-    remove(path);
-    if (saved.empty())
-        return "the save of the game read is empty";
-    fresh_game();
-    if (!read_as_module(saved, "fuzzed-save")) {
-        const auto &reports = headless::reports();
-        return "the save of a game read whole ends in an init error: "
-               + (reports.empty() ? std::string() : reports.back().text);
-    }
-    return "";
-}
 
 // The saved game every input of the saved-game target is spliced into.
 const std::string &base_saved_game()
@@ -349,6 +326,30 @@ bool play_a_little()
 }
 
 }  // namespace
+
+// Whatever a game read from text holds, it can be saved, and the save reads
+// back on a fresh game.
+std::string save_and_reload()
+{
+    if (int64_t{area.width} * area.height * (1 + numsides) > max_saved_layer_cells)
+        return "";
+    const char *path = "fuzzed-save.g";
+    // A game holding a value too deep or too large to be written whole is
+    // refused by the writer: there is no save to read back.
+    if (write_entire_game_state(path) != 1)
+        return write_stopped() ? "" : "the game read could not be saved";
+    std::string saved = read_file(path);
+    remove(path);
+    if (saved.empty())
+        return "the save of the game read is empty";
+    fresh_game();
+    if (!read_as_module(saved, "fuzzed-save")) {
+        const auto &reports = headless::reports();
+        return "the save of a game read whole ends in an init error: "
+               + (reports.empty() ? std::string() : reports.back().text);
+    }
+    return "";
+}
 
 std::string check_module(const uint8_t *data, size_t size)
 {
