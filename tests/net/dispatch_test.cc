@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/generic.h"
 #include "headless/frontend.h"
 #include "net/packets.h"
 #include "setup/init.h"
@@ -327,6 +328,60 @@ TEST_F(Dispatch, BuildTasksArriveAsTheMasterAppliedThem)
     become(role::client);
     receive_packet(1, "T1 0 1 0 0 2 0 0 3 6 4");
     EXPECT_EQ(game_state(), pushed);
+}
+
+// A worker building the unfinished hut is told to build something else:
+// the hut is kept when the type is the same, and disbanded (where the game
+// disbands unfinished units) when it is not, on the client as on the
+// master.
+TEST_F(Dispatch, TheKeepOrDisbandRuleHoldsOnEveryCopy)
+{
+    struct case_t {
+        const char *what;
+        int type;
+        bool disbanded;
+    } cases[] = {
+        {"keep", 2, false},
+        {"disband", 0, true},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto start = [&](role r) {
+            reset_net();
+            load_game();
+            set_g_disband_unfinished_units(1);
+            resume_build_task(U("digger"), U("shed"), 1, 6, 3);
+            become(r);
+        };
+        start(role::master);
+        net_set_build_task(U("digger"), c.type, 3, 6, 4);
+        ASSERT_EQ(sent().size(), 1u);
+        const std::string packet = sent()[0].text;
+        const std::string on_master = game_state();
+        EXPECT_EQ(on_master.find("#4 @6,3 s1 \"\" busy 0\n") == std::string::npos, c.disbanded);
+        start(role::client);
+        receive_packet(1, packet.c_str());
+        EXPECT_EQ(game_state(), on_master);
+    }
+}
+
+// With the traffic display on, every packet received and the flushes go
+// to all sides too; it is off unless a program turns it on.
+TEST_F(Dispatch, TheTrafficDisplayShowsPacketsWhenOn)
+{
+    EXPECT_EQ(show_traffic, 0);
+    become(role::client);
+    queue_incoming(1, "S1 fin 0");
+    headless::clear();
+    flush_incoming_queue(10);
+    EXPECT_TRUE(pelko_test::notice_texts_of(side_n(1)).empty());
+    show_traffic = 1;
+    queue_incoming(1, "S1 fin 0");
+    flush_incoming_queue(10);
+    const std::vector<std::string> shown = pelko_test::notice_texts_of(side_n(1));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Starting to flush the incoming queue.",
+                                                "1 packets flushed from the incoming queue.",
+                                                "The incoming queue is empty."}));
 }
 
 }  // namespace
