@@ -105,7 +105,8 @@ bool kind_a_client_gives(const std::string &text)
     case 'P':
         return text.rfind("Padd ", 0) == 0;
     case 'Q':
-        return text == "Q2";
+        // Its number is the client's.
+        return text.rfind("Q2", 0) == 0 && (text.size() == 2 || text[2] < '0' || text[2] > '9');
     case 'C':
         return text.rfind("Cwake-", 0) == 0 || text.rfind("Cdesigner-teleport", 0) == 0
                || text.rfind("Cdesigner-change-side", 0) == 0;

@@ -3,6 +3,7 @@
 // is no limit on the number of connections but the remote-id table's.
 #include "net/socket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <climits>

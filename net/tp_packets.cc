@@ -5,6 +5,7 @@
 // two peers' partial frames never mix.
 #include "net/packets.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <deque>
@@ -258,8 +259,9 @@ void connection_ended(int32_t rid, const char *reason)
         return;
     online[rid] = 0;
     notify_all("Lost connection to #%d", rid);
+    // The master applies and relays the copy's quit as its own packet.
     const std::string quit = "Q" + std::to_string(rid);
-    packet_receiver(rid, quit.c_str());
+    packet_receiver(my_rid, quit.c_str());
 }
 
 int receive_room(int32_t rid)

@@ -175,13 +175,38 @@ TEST_F(WireTest, APeerClosingMidFrameOrBetweenFramesIsLostAndQuits)
         EXPECT_FALSE(fd_valid[2]);
         EXPECT_TRUE(has_notice("Lost connection to #2"));
         // What came whole before the end is used.
-        packets expected = {{2, "M0 1 whole"}, {2, "Q2"}};
+        packets expected = {{2, "M0 1 whole"}, {1, "Q2"}};
         if (!mid_frame)
             expected.insert(expected.begin() + 1, {2, "M0 1 next"});
         EXPECT_EQ(received(), expected);
         TearDown();
         SetUp();
     }
+}
+
+// The master tells the other copies that a lost copy quit, and its sides
+// go on without it.
+TEST_F(WireTest, TheMasterRelaysTheQuitOfALostCopy)
+{
+    const int port = host();
+    Peer lost = joined_peer(port, 2);
+    Peer other = joined_peer(port, 3);
+    packet_receiver = receive_packet;
+    a_player *player = add_player();
+    player->rid = 2;
+    side_n(1)->player = player;
+    static a_remote_ai machine{};
+    side_n(1)->remote_ai = &machine;
+    // The other copy's acknowledgement is written ahead.
+    other.write("+");
+    lost.close_now();
+    for (int i = 0; i < 3 && fd_valid[2]; ++i)
+        receive_data(500, 32767);
+    EXPECT_FALSE(fd_valid[2]);
+    EXPECT_EQ(online[2], 0);
+    EXPECT_EQ(side_n(1)->remote_ai, nullptr);
+    EXPECT_EQ(other.read_for(50), frame("Q2"));
+    EXPECT_FALSE(expecting_ack);
 }
 
 TEST_F(WireTest, AClientLosingTheHostStopsWithoutSpinning)
