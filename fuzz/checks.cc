@@ -246,27 +246,6 @@ std::string check_layer_rows(const uint8_t *data, size_t size)
 
 namespace {
 
-// Reads text as the main module through the form interpreter, then the
-// game's validity check, as a module received over the network is read:
-// form by form, its description first.  False when an init error ended the
-// reading, as it would have ended the game.
-bool read_as_module(const std::string &text, const char *name)
-{
-    a_module *module = get_game_module(name);
-    module->contents = copy_string(text.c_str());
-    mainmodule = module;
-    try {
-        load_game_description(module);
-        if (open_module(module, 1)) {
-            read_forms(module);
-            close_module(module);
-        }
-        check_game_validity();
-    } catch (const headless::init_error_end &) {
-        return false;
-    }
-    return true;
-}
 
 // Games whose cell layers, the area's and one picture per side, hold more
 // cells than this are not saved back: every layer of the save walks the
@@ -326,6 +305,28 @@ bool play_a_little()
 }
 
 }  // namespace
+
+// Reads text as the main module through the form interpreter, then the
+// game's validity check, as a module received over the network is read:
+// form by form, its description first.  False when an init error ended the
+// reading, as it would have ended the game.
+bool read_as_module(const std::string &text, const char *name)
+{
+    a_module *module = get_game_module(name);
+    module->contents = copy_string(text.c_str());
+    mainmodule = module;
+    try {
+        load_game_description(module);
+        if (open_module(module, 1)) {
+            read_forms(module);
+            close_module(module);
+        }
+        check_game_validity();
+    } catch (const headless::init_error_end &) {
+        return false;
+    }
+    return true;
+}
 
 // Whatever a game read from text holds, it can be saved, and the save reads
 // back on a fresh game.

@@ -57,6 +57,10 @@ std::string check_gif(const uint8_t *data, size_t size);
 // index: at most 2048 families, every name valid, no family file opened.
 std::string check_imf(const uint8_t *data, size_t size);
 
+// Reads the text as the module of that name and checks the game: false
+// when reading ended in an init error.
+bool read_as_module(const std::string &text, const char *name);
+
 // Whatever the game read holds, it can be saved, and the save reads back
 // on a fresh game: "" when so, else what went wrong.
 std::string save_and_reload();

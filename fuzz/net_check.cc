@@ -137,19 +137,8 @@ std::string check_net_dispatch(const uint8_t *data, size_t size)
     fresh_game();
     if (size == 0)
         return "";
-    try {
-        a_module *module = get_game_module("net-fuzz");
-        module->contents = copy_string(dispatch_game);
-        mainmodule = module;
-        load_game_description(module);
-        if (open_module(module, 1)) {
-            read_forms(module);
-            close_module(module);
-        }
-        check_game_validity();
-    } catch (const headless::init_error_end &) {
+    if (!read_as_module(dispatch_game, "net-fuzz"))
         return "the dispatch target's game does not load";
-    }
     // The first byte chooses the role: the master with the client 2, or
     // the client 2 of the master 1.
     const bool master = data[0] % 2 == 0;
