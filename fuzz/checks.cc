@@ -248,28 +248,6 @@ std::string check_layer_rows(const uint8_t *data, size_t size)
 
 namespace {
 
-// Reads text as the main module through the form interpreter, then the
-// game's validity check, as a module received over the network is read:
-// form by form, its description first.  False when an init error ended the
-// reading, as it would have ended the game.
-bool read_as_module(const std::string &text, const char *name)
-{
-    a_module *module = get_game_module(name);
-    free(module->contents);
-    module->contents = copy_string(text.c_str());
-    mainmodule = module;
-    try {
-        load_game_description(module);
-        if (open_module(module, 1)) {
-            read_forms(module);
-            close_module(module);
-        }
-        check_game_validity();
-    } catch (const headless::init_error_end &) {
-        return false;
-    }
-    return true;
-}
 
 // Games whose cell layers, the area's and one picture per side, hold more
 // cells than this are not saved back: every layer of the save walks the
@@ -278,29 +256,6 @@ bool read_as_module(const std::string &text, const char *name)
 // layer coding has a target of its own.
 constexpr int64_t max_saved_layer_cells = (int64_t)1 << 21;
 
-// Whatever a game read from text holds, it can be saved, and the save reads
-// back on a fresh game.
-std::string save_and_reload()
-{
-    if (int64_t{area.width} * area.height * (1 + numsides) > max_saved_layer_cells)
-        return "";
-    const char *path = "fuzzed-save.g";
-    // A game holding a value too deep or too large to be written whole is
-    // refused by the writer: there is no save to read back.
-    if (write_entire_game_state(path) != 1)
-        return write_stopped() ? "" : "the game read could not be saved";
-    std::string saved = read_file(path);
-    remove(path);
-    if (saved.empty())
-        return "the save of the game read is empty";
-    fresh_game();
-    if (!read_as_module(saved, "fuzzed-save")) {
-        const auto &reports = headless::reports();
-        return "the save of a game read whole ends in an init error: "
-               + (reports.empty() ? std::string() : reports.back().text);
-    }
-    return "";
-}
 
 // The saved game every input of the saved-game target is spliced into.
 const std::string &base_saved_game()
@@ -375,6 +330,53 @@ std::string check_dates()
 }
 
 }  // namespace
+
+// Reads text as the main module through the form interpreter, then the
+// game's validity check, as a module received over the network is read:
+// form by form, its description first.  False when an init error ended the
+// reading, as it would have ended the game.
+bool read_as_module(const std::string &text, const char *name)
+{
+    a_module *module = get_game_module(name);
+    free(module->contents);
+    module->contents = copy_string(text.c_str());
+    mainmodule = module;
+    try {
+        load_game_description(module);
+        if (open_module(module, 1)) {
+            read_forms(module);
+            close_module(module);
+        }
+        check_game_validity();
+    } catch (const headless::init_error_end &) {
+        return false;
+    }
+    return true;
+}
+
+// Whatever a game read from text holds, it can be saved, and the save reads
+// back on a fresh game.
+std::string save_and_reload()
+{
+    if (int64_t{area.width} * area.height * (1 + numsides) > max_saved_layer_cells)
+        return "";
+    const char *path = "fuzzed-save.g";
+    // A game holding a value too deep or too large to be written whole is
+    // refused by the writer: there is no save to read back.
+    if (write_entire_game_state(path) != 1)
+        return write_stopped() ? "" : "the game read could not be saved";
+    std::string saved = read_file(path);
+    remove(path);
+    if (saved.empty())
+        return "the save of the game read is empty";
+    fresh_game();
+    if (!read_as_module(saved, "fuzzed-save")) {
+        const auto &reports = headless::reports();
+        return "the save of a game read whole ends in an init error: "
+               + (reports.empty() ? std::string() : reports.back().text);
+    }
+    return "";
+}
 
 std::string check_module(const uint8_t *data, size_t size)
 {

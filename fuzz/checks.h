@@ -57,6 +57,25 @@ std::string check_gif(const uint8_t *data, size_t size);
 // index: at most 2048 families, every name valid, no family file opened.
 std::string check_imf(const uint8_t *data, size_t size);
 
+// Reads the text as the module of that name and checks the game: false
+// when reading ended in an init error.
+bool read_as_module(const std::string &text, const char *name);
+
+// Whatever the game read holds, it can be saved, and the save reads back
+// on a fresh game: "" when so, else what went wrong.
+std::string save_and_reload();
+
+// The input's bytes arriving at one connection's receiving state, a number
+// at a time that the first byte chooses: every packet handed on has at
+// most 254 characters and no zero byte, and framed again decodes to itself.
+std::string check_net_frames(const uint8_t *data, size_t size);
+
+// The input's lines as packets from a client for the dispatcher on a small
+// game: the first byte chooses whether this copy is the master (the client
+// plays side 1) or a client.  The master relays only what the client may
+// give, a client nothing; after the input the game saves and reads back.
+std::string check_net_dispatch(const uint8_t *data, size_t size);
+
 // The whole of a file, or "" when it cannot be read.
 std::string read_file(const char *path);
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every fuzz target for the given number of seconds (60 by default),
-# the targets side by side, each on its committed seeds plus what earlier
-# runs found (kept in build-fuzz/corpus/).  Fails on any crash, leak,
+# as many side by side as there are cores (so the whole takes
+# ceil(targets / cores) times that), each on its committed seeds plus what
+# earlier runs found (kept in build-fuzz/corpus/).  Fails on any crash, leak,
 # timeout (10 s) or out-of-memory (2 GiB); a failing input is left in
 # build-fuzz/artifacts/<target>/.
 #
@@ -18,16 +19,26 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 export PELKO_FUZZ_RESTART_MB=${PELKO_FUZZ_RESTART_MB:-1536}
 dir="$(pwd)/build-fuzz"
-targets=${PELKO_FUZZ_TARGETS:-"read_form layer_rows module saved_game cmdline play gif imf"}
+# The targets, one a line, with the longest input each reads (the bound in
+# its source): the readers of modules and saves 1 MiB, a connection's bytes
+# and packets 64 KiB.
+target_table="
+read_form 1048576
+layer_rows 1048576
+module 1048576
+saved_game 1048576
+cmdline 1048576
+play 1048576
+gif 262144
+imf 65536
+net_frames 65536
+net_dispatch 65536
+"
+targets=${PELKO_FUZZ_TARGETS:-$(echo "$target_table" | awk 'NF { print $1 }')}
 
-# The longest input each target reads (the bound in its source); 1 MiB
-# unless listed here.
 max_len_of() {
-  case $1 in
-    gif) echo 262144 ;;
-    imf) echo 65536 ;;
-    *) echo 1048576 ;;
-  esac
+  echo "$target_table" | awk -v t="$1" '$1 == t { print $2; found = 1 }
+      END { if (!found) print 1048576 }'
 }
 
 cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DPELKO_FUZZ=ON \
@@ -72,14 +83,24 @@ fuzz_one() {
             t, s, runs, NR, cov }' "$dir/artifacts/$t/summary"
 }
 
-pids=""
-for t in $targets; do
-  fuzz_one "$t" &
-  pids="$pids $!"
-done
+# At most one target a core at a time: a target starts when one of the
+# running ones ends.
+cores=$(nproc 2>/dev/null || echo 2)
 passed=0
 failed=0
-for p in $pids; do
+running=""
+for t in $targets; do
+  fuzz_one "$t" &
+  running="$running $!"
+  set -- $running
+  if [ "$#" -ge "$cores" ]; then
+    first=$1
+    shift
+    running="$*"
+    if wait "$first"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  fi
+done
+for p in $running; do
   if wait "$p"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done
 echo "fuzz: $passed passed, $failed failed"

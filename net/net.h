@@ -53,6 +53,20 @@ constexpr int MAXPACKETTEXT = 254;
 int send_packet(int32_t rid, const char *text);
 // On a client, sends every queued packet in order.
 void flush_outgoing_queue();
+// On a client, 0 keeps outgoing packets in its queue until the next flush.
+extern int sendnow;
+
+// The copy that quit last, and whether the host refused this copy.
+extern int32_t quitter;
+extern int bounced;
+// The random state the master sent last.
+extern int32_t new_randstate;
+// Per remote id, the player spec the master announced (null when none).
+extern char *remote_player_specs[MAXREMOTES];
+
+// Applies a packet that came from the copy with the remote id, after its
+// checks, and on the master relays it (net/tp_dispatch.cc).
+void receive_packet(int32_t rid, const char *text);
 
 // Where broadcast_packet hands each packet: send_packet unless a test
 // points it elsewhere (reset_net puts send_packet back).
@@ -66,7 +80,7 @@ void broadcast_packet(const char *text);
 // The rows of net/packet.def: side, unit, command and cell packets by key.
 constexpr int PACKET_TEXT = -1;
 enum a_packetkey {
-#define DEF_PACKET(code, kind, key, values) code,
+#define DEF_PACKET(code, kind, key, values, sent) code,
 #include "net/packet.def"
 #undef DEF_PACKET
 };
@@ -74,14 +88,40 @@ struct a_packetdefn {
     char kind;          // 'S', 'U', 'C' or 'W'
     const char *key;    // followed by a blank in the packet
     int values;         // numbers after the key, or PACKET_TEXT
+    int sent;           // a command of this program sends it
 };
 constexpr int NUMPACKETKEYS = 0
-#define DEF_PACKET(code, kind, key, values) +1
+#define DEF_PACKET(code, kind, key, values, sent) +1
 #include "net/packet.def"
 #undef DEF_PACKET
     ;
 // One row per key, then a row with a null key.
 extern const a_packetdefn packetdefns[NUMPACKETKEYS + 1];
+
+// When the master accepts a packet kind from a client: never (the master
+// sends it, or nothing here does), by the rule of its key's row, when the
+// packet's unit or side belongs to the client, when its first number is
+// the client's remote id, or as a join.
+enum a_kindsender {
+    KIND_FROM_MASTER,
+    KIND_FROM_NOBODY,
+    KIND_FROM_KEY_RULE,
+    KIND_FROM_UNIT_OWNER,
+    KIND_FROM_SIDE_OWNER,
+    KIND_FROM_NUMBER_IS_SENDER,
+    KIND_FROM_JOINER,
+};
+struct a_kinddefn {
+    char kind;
+    int relayed;
+    a_kindsender sender;
+};
+constexpr int NUMPACKETKINDS = 0
+#define DEF_KIND(kind, relayed, sender) +1
+#include "net/packet.def"
+#undef DEF_KIND
+    ;
+extern const a_kinddefn kinddefns[NUMPACKETKINDS];
 
 // Tells the other copies that this one leaves the game ("Q" and its
 // remote id), and sends what is queued.
@@ -132,6 +172,17 @@ struct a_side;
 void add_remote_players();
 // Records that the side is shown on its player's copy (for now nothing).
 void init_remote_ui(a_side *side);
+
+// The master's answers to a join: the joiner's remote id ("r"), the new
+// copy's player, and the refusal of a join after setup started.
+void send_rid(int32_t rid);
+void add_remote_player(int32_t rid, const char *spec);
+void refuse_join(int32_t rid);
+// The receivers of the run ("X"), checksum ("Z") and checksum error ("E")
+// packets.
+void receive_run_packet(int32_t rid, const char *text);
+void receive_checksum_packet(int32_t rid, const char *text);
+void receive_checksum_error(int32_t rid, const char *text);
 
 // ---- The commands ----
 //

@@ -2,9 +2,7 @@
 // no copy joins until the sockets, queues and hosting are built.
 #include "net/net.h"
 
-// Nothing is sent until the sockets are built.
-int send_packet(int32_t, const char *) { return 1; }
-void flush_outgoing_queue() {}
+// Game texts are not sent in packets until hosting is built.
 void add_to_packet(const char *) {}
 void flush_write() {}
 
@@ -21,3 +19,12 @@ int host_the_game(const char *) { return 0; }
 void add_remote_players() {}
 void init_remote_ui(a_side *) {}
 int try_join_game(const char *) { return 0; }
+
+// Replaced by hosting and joining: a join is taken and nothing answered,
+// no copy is added, and the run and checksum packets change nothing.
+void send_rid(int32_t) {}
+void add_remote_player(int32_t, const char *) {}
+void refuse_join(int32_t) {}
+void receive_run_packet(int32_t, const char *) {}
+void receive_checksum_packet(int32_t, const char *) {}
+void receive_checksum_error(int32_t, const char *) {}

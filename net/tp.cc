@@ -50,7 +50,7 @@ int (*packet_sender)(int32_t rid, const char *text) = send_packet;
 int machine_players_deciding = 0;
 
 const a_packetdefn packetdefns[NUMPACKETKEYS + 1] = {
-#define DEF_PACKET(code, kind, key, values) {kind, key, values},
+#define DEF_PACKET(code, kind, key, values, sent) {kind, key, values, sent},
 #include "net/packet.def"
 #undef DEF_PACKET
     {'\0', nullptr, 0},

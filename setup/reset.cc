@@ -25,6 +25,8 @@
 #include "gdl/read.h"
 #include "gdl/write.h"
 #include "net/net.h"
+#include "net/packets.h"
+#include "net/socket.h"
 #include "plans/nearby.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
@@ -137,6 +139,9 @@ const a_reset_row reset_table[] = {
     {"command line", reset_cmdline},
     {"stages", reset_stages},
     {"net", reset_net},
+    {"net sockets", reset_sockets},
+    {"net packets", reset_packets},
+    {"net dispatch", reset_dispatch},
     {"maze terrain", reset_maze_terrain},
     {"rivers", reset_rivers},
     {"synthesis", reset_synth},

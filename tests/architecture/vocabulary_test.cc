@@ -117,6 +117,15 @@ int64_t packet_rows(char kind, bool texts_only = false)
     return n;
 }
 
+// Packet kinds by the master's rule for a client's packets, or relayed.
+int64_t packet_kinds(int sender, bool relayed_only = false)
+{
+    int n = 0;
+    for (const a_kinddefn &row : kinddefns)
+        n += (sender < 0 || row.sender == sender) && (!relayed_only || row.relayed);
+    return n;
+}
+
 template <const auto *Rows>
 int64_t at(const char *name)
 {
@@ -218,6 +227,21 @@ const figure figures[] = {
     {"unit packet keys with a text", 1, [] { return packet_rows('U', true); }},
     {"command packet names", 6, [] { return packet_rows('C'); }},
     {"cell packet kinds", 12, [] { return packet_rows('W'); }},
+    {"packet key rows a client may send", 31, [] {
+         int64_t n = 0;
+         for (int i = 0; i < NUMPACKETKEYS; ++i)
+             n += packetdefns[i].sent;
+         return n;
+     }},
+    {"NUMPACKETKINDS", 25, [] { return NUMPACKETKINDS; }},
+    {"relayed packet kinds", 13, [] { return packet_kinds(-1, true); }},
+    {"packet kinds the master alone sends", 11, [] { return packet_kinds(KIND_FROM_MASTER); }},
+    {"packet kinds nobody sends", 3, [] { return packet_kinds(KIND_FROM_NOBODY); }},
+    {"packet kinds by their keys' rows", 5, [] { return packet_kinds(KIND_FROM_KEY_RULE); }},
+    {"packet kinds of a unit's owner", 2, [] { return packet_kinds(KIND_FROM_UNIT_OWNER); }},
+    {"packet kinds of a side's owner", 1, [] { return packet_kinds(KIND_FROM_SIDE_OWNER); }},
+    {"packet kinds naming their sender", 2,
+     [] { return packet_kinds(KIND_FROM_NUMBER_IS_SENDER); }},
     {"packet numbers after the keys", 140, [] {
          int64_t n = 0;
          for (int i = 0; i < NUMPACKETKEYS; ++i)

@@ -37,6 +37,8 @@ const target_row targets[] = {
     {"play", fuzz::check_play},
     {"gif", fuzz::check_gif},
     {"imf", fuzz::check_imf},
+    {"net_frames", fuzz::check_net_frames},
+    {"net_dispatch", fuzz::check_net_dispatch},
 };
 
 // The files of one directory, in name order.

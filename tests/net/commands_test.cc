@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gdl/module.h"
+#include "setup/init.h"
 #include "rules/attack.h"
 #include "rules/capture.h"
 #include "rules/change_unit.h"
@@ -333,6 +334,72 @@ TEST_F(Commands, EveryCommandInTheThreeRoles)
             EXPECT_EQ(sent(), want);
             EXPECT_EQ(result, ro == role::client ? r.client_result : r.result);
         }
+    }
+}
+
+// Every command's packet, received by a client from the master, changes the
+// client's game as the plain operation changed the master's (after what the
+// client changed itself when it sent the request), and is not relayed.
+TEST_F(Commands, EveryCommandsPacketAppliedOnAClientFromTheMaster)
+{
+    for (const row &r : rows()) {
+        SCOPED_TRACE(r.what);
+        const std::string applied = reference(r, r.local);
+        fresh(r);
+        become(role::client);
+        if (r.client_local)
+            r.client_local();
+        // A variant is set between the master's module and "aOK".
+        if (r.packet.rfind("v ", 0) == 0)
+            current_stage = STAGE_VARIANT_SETUP;
+        receive_packet(1, r.packet.c_str());
+        EXPECT_EQ(game_state(), applied);
+        EXPECT_TRUE(sent().empty());
+    }
+}
+
+// The master takes each command's packet from a client whose player has
+// side 1 when its unit or side is that client's, applies it as the plain
+// operation does, and relays it to every other copy online, the sender
+// too; a packet naming another side's unit or side changes nothing and
+// goes nowhere.
+TEST_F(Commands, TheMasterAppliesAndRelaysWhatTheClientMayGive)
+{
+    for (const row &r : rows()) {
+        SCOPED_TRACE(r.what);
+        const std::string applied = reference(r, r.local);
+        fresh(r);
+        become(role::master);
+        a_player *player = add_player();
+        player->rid = 2;
+        player->side = side_n(1);
+        side_n(1)->player = player;
+        // The designer's commands come only from a copy with a designer.
+        const bool designing = r.packet.rfind("Cdesigner", 0) == 0;
+        if (designing)
+            become_designer(side_n(1));
+        // An action's unit is busy from its request on.
+        if (r.client_local)
+            r.client_local();
+        const std::string before = game_state();
+        receive_packet(2, r.packet.c_str());
+        // The packets of side 1's commands are given for side 1 or its
+        // units, but for those sent for another side (whose emblem is set)
+        // or by the master.
+        const bool others = r.packet == "S2 resign 1" || r.packet == "S2 resign -1"
+                            || r.packet == "S2 emblemname star" || r.packet.rfind("v ", 0) == 0;
+        if (others) {
+            EXPECT_EQ(game_state(), before);
+            EXPECT_TRUE(sent().empty());
+            continue;
+        }
+        EXPECT_NE(game_state(), before);
+        if (!designing)
+            EXPECT_EQ(game_state(), applied);
+        std::vector<std::string> want = {r.packet};
+        EXPECT_EQ(texts_sent(), want);
+        if (sent().size() == 1)
+            EXPECT_EQ(sent()[0].rid, 2);
     }
 }
 

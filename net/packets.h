@@ -1,0 +1,103 @@
+// Packets on the wire: the frame around a packet text, the acknowledgement
+// "+", the receiving state of each connection, the queues of packets going
+// out from a client and of packets received but not yet dispatched, and the
+// receiving loop.  What other folders call is in net/net.h.
+#ifndef PELKO_NET_PACKETS_H
+#define PELKO_NET_PACKETS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "net/net.h"
+
+// ---- Frames ----
+
+// A frame is "$", the text with "$", "^" and "!" written "!%", "!&" and
+// "!@", "^", and two lowercase hex digits of the byte sum modulo 256.
+constexpr int MAXFRAMEBYTES = 2 * MAXPACKETTEXT + 4;
+// The bytes a connection may hold that are not used yet.
+constexpr int RECEIVE_BUFFER_SIZE = 1000;
+// Undispatched packets from one connection before it is closed.
+constexpr int MAXQUEUEDPACKETS = 4096;
+
+char hex_digit_char(int value);
+// The value of a lowercase hex digit; any other character gives a run
+// warning and 0.
+int hex_digit_value(char c);
+
+std::string encode_frame(const char *text);
+
+enum class frame_item { none, packet, ack, malformed };
+
+// The receiving state of one connection: the bytes it sent that are not
+// used yet, and why its stream became unreadable.
+struct a_frame_reader {
+    std::string buffer;
+    std::string reason;
+};
+
+// Adds received bytes; false (with the reason) when the buffer would pass
+// its bound.
+bool frame_reader_add(a_frame_reader &reader, const char *bytes, size_t length);
+// Takes the next item from the front of the buffer, dropping garbage
+// before it: a packet (its text in packet), an acknowledgement, nothing
+// complete yet, or a malformed frame (the reason in the reader).
+frame_item frame_reader_next(a_frame_reader &reader, std::string &packet);
+
+// ---- Connections and waits ----
+
+// 1 while a sender waits for "+", and the connection it waits on.
+extern int expecting_ack;
+extern int32_t ack_rid;
+// Received packets are dispatched at once only while this is 1.
+extern int process_packets;
+// 1 while the incoming queue is being flushed.
+extern int flushing;
+// Shows every packet sent and received, and the flushes, to all sides.
+extern int show_traffic;
+
+// Test seams: the wait for an acknowledgement (30 s) and the time an
+// accepted connection may stay silent before it joins (30 s).
+extern int ack_wait_ms;
+extern int unjoined_limit_ms;
+// Consecutive waits a hosting master makes for one acknowledgement.
+constexpr int MASTER_ACK_WAITS = 4;
+
+// Where received packets are dispatched: receive_packet unless a test
+// points it elsewhere.
+extern void (*packet_receiver)(int32_t rid, const char *text);
+
+// A connection was accepted (the socket layer calls this), and the time.
+void connection_accepted(int32_t rid);
+// A connection ended, failed or sent a malformed stream (reason, or null
+// for the end of the stream): its socket is closed and the game told.
+void connection_ended(int32_t rid, const char *reason);
+// The peer ended its stream: the connection is closed once the packets
+// it sent before are used.
+void connection_eof(int32_t rid);
+// The bytes the connection's receiving state can take now; the socket
+// layer reads no more than that from it.
+int receive_room(int32_t rid);
+// Closes accepted connections that stayed silent past the limit; the
+// milliseconds until the next would be, or -1 when none waits.
+int expire_unjoined_connections();
+
+void queue_outgoing(int32_t rid, const char *text);
+void queue_incoming(int32_t rid, const char *text);
+int outgoing_queue_length();
+int incoming_queue_length();
+// Dispatches at most budget queued packets in order; how many it did.
+int flush_incoming_queue(int budget);
+
+// Reads and handles what arrives within timeout_ms (negative: without
+// limit): at most one new packet is dispatched a call.  Budget bounds the
+// queued packets dispatched.
+void receive_data(int timeout_ms, int budget);
+
+void reset_packets();
+
+// The dispatcher's state: a download under way, the last copy that quit.
+void reset_dispatch();
+
+#endif

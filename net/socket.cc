@@ -1,0 +1,371 @@
+// The socket layer: POSIX TCP sockets for hosting, joining, sending and
+// receiving.  Every socket is made close-on-exec; waits use poll, so there
+// is no limit on the number of connections but the remote-id table's.
+#include "net/socket.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "core/timestuff.h"
+#include "core/util.h"
+#include "net/packets.h"
+
+int remote_fd[MAXREMOTES];
+int fd_valid[MAXREMOTES];
+int public_fd = -1;
+int public_fd_valid = 0;
+int32_t nextrid = 2;
+int refused_connect_pause_ms = 1000;
+
+namespace {
+
+// The remote id served last, so that readable connections take turns.
+int32_t last_served = 0;
+
+void set_option(int fd, int level, int name)
+{
+    int on = 1;
+    setsockopt(fd, level, name, &on, sizeof on);
+}
+
+void pause_ms(int ms)
+{
+    struct timespec ts {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+// "host:port" split at the last ":"; false when the port is not 0..65535.
+bool split_spec(const char *spec, std::string &host, int &port)
+{
+    const char *colon = strrchr(spec, ':');
+    if (colon == nullptr)
+        return false;
+    host.assign(spec, colon);
+    const char *digits = colon + 1;
+    if (*digits == '\0' || strlen(digits) > 5)
+        return false;
+    port = 0;
+    for (const char *p = digits; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        port = port * 10 + (*p - '0');
+    }
+    return port <= 65535;
+}
+
+int host_on(const std::string &host, int port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        init_warning("Can't open socket");
+        return 0;
+    }
+    set_option(fd, SOL_SOCKET, SO_REUSEADDR);
+    struct sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    // A numeric address listens there only; any other name on every
+    // local address.
+    if (inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1)
+        addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (bind(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) != 0) {
+        init_warning("Can't bind address");
+        close(fd);
+        return 0;
+    }
+    if (listen(fd, 1) != 0) {
+        init_warning("Can't listen");
+        close(fd);
+        return 0;
+    }
+    public_fd = fd;
+    public_fd_valid = 1;
+    return 1;
+}
+
+// One connect to each address in turn: the descriptor, or -1 with refused
+// set when some address refused.
+int connect_any(const struct addrinfo *addresses, bool &refused)
+{
+    for (const struct addrinfo *a = addresses; a != nullptr; a = a->ai_next) {
+        int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            init_warning("can't create a socket");
+            return -1;
+        }
+        set_option(fd, SOL_SOCKET, SO_REUSEADDR);
+        set_option(fd, SOL_SOCKET, SO_KEEPALIVE);
+        int result;
+        do {
+            result = connect(fd, a->ai_addr, a->ai_addrlen);
+        } while (result != 0 && errno == EINTR);
+        if (result == 0)
+            return fd;
+        if (errno == ECONNREFUSED)
+            refused = true;
+        close(fd);
+    }
+    return -1;
+}
+
+int join_at(const std::string &host, const char *port_text)
+{
+    if (host.size() > 99) {
+        init_warning("%s: unknown host", host.substr(0, 99).c_str());
+        return 0;
+    }
+    struct addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    struct addrinfo *addresses = nullptr;
+    if (getaddrinfo(host.c_str(), port_text, &hints, &addresses) != 0 || addresses == nullptr) {
+        init_warning("%s: unknown host", host.c_str());
+        return 0;
+    }
+    int fd = -1;
+    for (int attempt = 0; attempt < JOIN_ATTEMPTS; ++attempt) {
+        bool refused = false;
+        fd = connect_any(addresses, refused);
+        if (fd >= 0 || !refused)
+            break;
+        if (attempt + 1 < JOIN_ATTEMPTS)
+            pause_ms(refused_connect_pause_ms);
+    }
+    freeaddrinfo(addresses);
+    if (fd < 0)
+        return 0;
+    set_option(fd, IPPROTO_TCP, TCP_NODELAY);
+    remote_fd[1] = fd;
+    fd_valid[1] = 1;
+    connection_accepted(1);
+    return 1;
+}
+
+}  // namespace
+
+int64_t net_clock_ms()
+{
+    struct timeval tv {};
+    elapsed_clock(&tv);
+    return static_cast<int64_t>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+}
+
+int open_remote_connection(const char *spec, int hosting)
+{
+    if (spec == nullptr || strchr(spec, ':') == nullptr) {
+        init_warning("Could not open remote device");
+        return 0;
+    }
+    std::string host;
+    int port = 0;
+    if (!split_spec(spec, host, port)) {
+        init_warning("Bad port in \"%s\"", spec);
+        return 0;
+    }
+    if (hosting)
+        return public_fd_valid ? 1 : host_on(host, port);
+    return join_at(host, strrchr(spec, ':') + 1);
+}
+
+int hosted_port()
+{
+    if (!public_fd_valid)
+        return 0;
+    struct sockaddr_in addr {};
+    socklen_t len = sizeof addr;
+    if (getsockname(public_fd, reinterpret_cast<struct sockaddr *>(&addr), &len) != 0)
+        return 0;
+    return ntohs(addr.sin_port);
+}
+
+int accept_remote_connection()
+{
+    if (!public_fd_valid)
+        return 0;
+    struct sockaddr_storage peer {};
+    socklen_t len = sizeof peer;
+    int fd;
+    do {
+        fd = accept4(public_fd, reinterpret_cast<struct sockaddr *>(&peer), &len, SOCK_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        init_warning("Accept failed");
+        return 0;
+    }
+    if (nextrid >= MAXREMOTES) {
+        // No remote id is left for it.
+        debug_printf("Refusing connection: no remote id left\n");
+        close(fd);
+        return 0;
+    }
+    const int32_t rid = nextrid++;
+    remote_fd[rid] = fd;
+    fd_valid[rid] = 1;
+    set_option(fd, SOL_SOCKET, SO_KEEPALIVE);
+    set_option(fd, IPPROTO_TCP, TCP_NODELAY);
+    if (Debug) {
+        char name[NI_MAXHOST] = "unknown";
+        if (getnameinfo(reinterpret_cast<struct sockaddr *>(&peer), len, name, sizeof name,
+                        nullptr, 0, NI_NUMERICHOST)
+            != 0)
+            snprintf(name, sizeof name, "unknown");
+        debug_printf("Remote connection from %s (#%d)\n", name, rid);
+    }
+    connection_accepted(rid);
+    return 1;
+}
+
+int low_send(int32_t rid, const char *bytes, size_t length)
+{
+    if (rid < 1)
+        rid = 1;
+    if (rid >= MAXREMOTES || !fd_valid[rid])
+        return 0;
+    if (Debug)
+        debug_printf("low_send %d (fd %d) \"%.*s\"\n", rid, remote_fd[rid],
+                     static_cast<int>(std::min<size_t>(length, INT_MAX)), bytes);
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = send(remote_fd[rid], bytes + done, length - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A half frame must not be followed by another.
+            connection_ended(rid, nullptr);
+            return 0;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 1;
+}
+
+int wait_for_remote_data(int timeout_ms)
+{
+    struct pollfd fds[MAXREMOTES + 1];
+    int32_t ids[MAXREMOTES + 1];
+    const int64_t start = net_clock_ms();
+    for (;;) {
+        int count = 0;
+        if (public_fd_valid) {
+            fds[count] = {public_fd, POLLIN, 0};
+            ids[count++] = 0;
+        }
+        // A connection whose receiving state is full waits until its
+        // packets are used.
+        for (int32_t rid = 1; rid < MAXREMOTES; ++rid)
+            if (fd_valid[rid] && receive_room(rid) > 0) {
+                fds[count] = {remote_fd[rid], POLLIN, 0};
+                ids[count++] = rid;
+            }
+        if (count == 0)
+            return -2;
+        int wait = timeout_ms;
+        if (timeout_ms >= 0) {
+            int64_t left = start + timeout_ms - net_clock_ms();
+            wait = static_cast<int>(std::max<int64_t>(0, left));
+        }
+        // Silent joiners are closed when their time is up.
+        int unjoined = expire_unjoined_connections();
+        if (unjoined >= 0 && (wait < 0 || unjoined < wait))
+            wait = unjoined;
+        int n = poll(fds, static_cast<nfds_t>(count), wait);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -2;
+        }
+        if (n == 0) {
+            if (unjoined >= 0 && (timeout_ms < 0 || net_clock_ms() - start < timeout_ms))
+                continue;
+            return -1;
+        }
+        if (public_fd_valid && fds[0].revents != 0)
+            return 0;
+        // The first readable connection after the one served last.
+        int32_t best = -1;
+        for (int i = 0; i < count; ++i) {
+            if (ids[i] == 0 || fds[i].revents == 0)
+                continue;
+            if (best < 0 || (best <= last_served && ids[i] > last_served))
+                best = ids[i];
+        }
+        if (best < 0)
+            return -1;
+        last_served = best;
+        return best;
+    }
+}
+
+int low_receive(int32_t *rid, char *buffer, int size, int timeout_ms)
+{
+    const int64_t start = net_clock_ms();
+    for (;;) {
+        int wait = timeout_ms;
+        if (timeout_ms > 0)
+            wait = static_cast<int>(std::max<int64_t>(0, start + timeout_ms - net_clock_ms()));
+        int which = wait_for_remote_data(wait);
+        if (which < 0)
+            return 0;
+        if (which == 0) {
+            accept_remote_connection();
+            continue;
+        }
+        ssize_t n;
+        do {
+            n = recv(remote_fd[which], buffer,
+                     static_cast<size_t>(std::min(size - 1, receive_room(which))), 0);
+        } while (n < 0 && errno == EINTR);
+        if (n > 0) {
+            buffer[n] = '\0';
+            *rid = which;
+            return static_cast<int>(n);
+        }
+        if (n == 0)
+            connection_eof(which);
+        else if (errno != EAGAIN && errno != EWOULDBLOCK)
+            connection_ended(which, nullptr);
+        if (timeout_ms == 0)
+            return 0;
+        if (timeout_ms > 0 && net_clock_ms() - start > timeout_ms) {
+            debug_printf("%lu > %lu + %d\n", static_cast<unsigned long>(net_clock_ms()),
+                          static_cast<unsigned long>(start), timeout_ms);
+            return 0;
+        }
+    }
+}
+
+void close_remote_connection(int32_t rid)
+{
+    if (rid == 0)
+        rid = 1;
+    if (rid < 1 || rid >= MAXREMOTES || !fd_valid[rid])
+        return;
+    close(remote_fd[rid]);
+    remote_fd[rid] = -1;
+    fd_valid[rid] = 0;
+}
+
+void reset_sockets()
+{
+    for (int32_t rid = 1; rid < MAXREMOTES; ++rid)
+        close_remote_connection(rid);
+    if (public_fd_valid)
+        close(public_fd);
+    public_fd = -1;
+    public_fd_valid = 0;
+    nextrid = 2;
+    last_served = 0;
+    refused_connect_pause_ms = 1000;
+}

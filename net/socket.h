@@ -1,0 +1,61 @@
+// The socket layer of networked play: TCP connections on POSIX sockets,
+// one per remote id, and the host's listening socket.  No other code makes
+// socket calls.  Nothing here can raise SIGPIPE: sends are made with
+// MSG_NOSIGNAL, and a connection that fails or ends is closed through
+// connection_ended (net/packets.h), which tells the game.
+#ifndef PELKO_NET_SOCKET_H
+#define PELKO_NET_SOCKET_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "net/net.h"
+
+// Per remote id: the connection's descriptor and whether it is open.
+extern int remote_fd[MAXREMOTES];
+extern int fd_valid[MAXREMOTES];
+// The host's listening socket.
+extern int public_fd;
+extern int public_fd_valid;
+// The remote id the next accepted connection gets (2 at first).
+extern int32_t nextrid;
+
+// The pause between connects that the host refused (1 s); tests shorten it.
+extern int refused_connect_pause_ms;
+// The number of connects a join tries while the host refuses.
+constexpr int JOIN_ATTEMPTS = 5;
+
+// Opens the connection named by "host:port": when hosting, a listening
+// socket on the port (on the host part when it is a numeric IPv4 address,
+// else on every local IPv4 address); else a connection to the master as
+// remote id 1.  1 on success; 0 with an init warning otherwise.
+int open_remote_connection(const char *spec, int hosting);
+// The port the listening socket is bound to (0 when not hosting).
+int hosted_port();
+// Accepts one waiting connection as the next remote id; 1 on success.
+int accept_remote_connection();
+// Writes all of the bytes to the connection of rid (remote id 1 when rid
+// is below 1).  1 when written; 0 when the connection is not open or the
+// send failed, which closes it.
+int low_send(int32_t rid, const char *bytes, size_t length);
+// Waits at most timeout_ms (negative: without limit) for something to
+// read: 0 when a new connection waits, the remote id of a readable
+// connection (taking turns among several), -1 on time-out, -2 on error or
+// when there is nothing to wait on.
+int wait_for_remote_data(int timeout_ms);
+// Reads what arrives within timeout_ms (0: only what is there; negative:
+// without limit), accepting new connections on the way: the number of
+// bytes read (at most size - 1, zero-terminated in buffer) with the
+// sender's id in rid, or 0 when nothing came.  A connection that ends or
+// fails is closed.
+int low_receive(int32_t *rid, char *buffer, int size, int timeout_ms);
+// Closes the connection of rid (remote id 1 when rid is 0) if open; the
+// game is not told (see connection_ended).
+void close_remote_connection(int32_t rid);
+// Milliseconds by the elapsed-time clock.
+int64_t net_clock_ms();
+
+// Closes every socket and forgets the connections.
+void reset_sockets();
+
+#endif

@@ -1,0 +1,1047 @@
+// The packet dispatcher: every packet that arrives is checked (its numbers,
+// ids, types, cells and names, and on the master whether the sending copy
+// may give it) and applied through the operations the commands call; the
+// master relays what it accepted to every other copy, so that every copy
+// applies every command in the master's order.
+#include "net/net.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ai/ai.h"
+#include "core/frontend.h"
+#include "core/types.h"
+#include "core/util.h"
+#include "gdl/module.h"
+#include "net/packets.h"
+#include "plans/plan.h"
+#include "plans/plans.h"
+#include "plans/task.h"
+#include "rules/actions.h"
+#include "setup/init.h"
+#include "text/nlang.h"
+#include "turns/run.h"
+#include "turns/run2.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/world.h"
+
+const a_kinddefn kinddefns[NUMPACKETKINDS] = {
+#define DEF_KIND(kind, relayed, sender) {kind, relayed, sender},
+#include "net/packet.def"
+#undef DEF_KIND
+};
+
+int32_t quitter = 0;
+int bounced = 0;
+int32_t new_randstate = 0;
+char *remote_player_specs[MAXREMOTES];
+
+namespace {
+
+// The download of a module as text.
+constexpr size_t DOWNLOAD_BUFFER_SIZE = 200000;
+const char *const download_end = "\neludoMemag\n";
+int downloading = 0;
+std::string downloadbuf;
+
+// Reading a packet's numbers: decimal int32; a missing number reads 0, one
+// outside int32 makes the packet invalid.
+struct packet_reader {
+    const char *p;
+    bool ok = true;
+
+    int32_t number()
+    {
+        while (*p == ' ')
+            ++p;
+        const char *start = p;
+        if (*p == '-' || *p == '+')
+            ++p;
+        if (*p < '0' || *p > '9') {
+            p = start;
+            return 0;
+        }
+        int64_t value = 0;
+        while (*p >= '0' && *p <= '9') {
+            value = value * 10 + (*p - '0');
+            if (value > static_cast<int64_t>(INT32_MAX) + 1)
+                ok = false;
+            ++p;
+        }
+        if (*start == '-')
+            value = -value;
+        if (value < INT32_MIN || value > INT32_MAX) {
+            ok = false;
+            return 0;
+        }
+        return static_cast<int32_t>(value);
+    }
+    // Skips the character c if it is next.
+    bool skip(char c)
+    {
+        if (*p != c)
+            return false;
+        ++p;
+        return true;
+    }
+};
+
+const a_kinddefn *kind_row(char kind)
+{
+    for (const a_kinddefn &row : kinddefns)
+        if (row.kind == kind)
+            return &row;
+    return nullptr;
+}
+
+// The keyed row of the kind that the text starts with (the key and a
+// blank; "clragenda" and "clroutcome" by their first five characters), and
+// where its values start.
+const a_packetdefn *key_row(char kind, const char *text, const char **values)
+{
+    for (const a_packetdefn *row = packetdefns; row->key != nullptr; ++row) {
+        if (row->kind != kind)
+            continue;
+        const size_t len = strlen(row->key);
+        if (kind == 'U' && strncmp(row->key, "clr", 3) == 0) {
+            if (strncmp(text, row->key, 5) != 0)
+                continue;
+        } else if (strncmp(text, row->key, len) != 0 || (text[len] != ' ' && text[len] != '\0')) {
+            continue;
+        }
+        const char *blank = strchr(text, ' ');
+        *values = blank != nullptr ? blank + 1 : text + strlen(text);
+        return row;
+    }
+    return nullptr;
+}
+
+// ---- What a copy may send ----
+
+// The sides whose player is the copy r.
+bool side_belongs(int32_t r, a_side *side)
+{
+    if (side == nullptr)
+        return false;
+    for (a_side *s = sidelist; s != nullptr; s = s->next)
+        if (s->player != nullptr && s->player->rid == r && side_controls_side(s, side))
+            return true;
+    return false;
+}
+
+bool unit_belongs(int32_t r, a_unit *unit) { return unit != nullptr && side_belongs(r, unit->side); }
+
+bool has_designer(int32_t r)
+{
+    for (a_side *s = sidelist; s != nullptr; s = s->next)
+        if (s->player != nullptr && s->player->rid == r && s->designer)
+            return true;
+    return false;
+}
+
+// The side of a number in a packet: a side that exists, or null.
+a_side *side_of(int32_t n) { return n >= 0 && n <= MAXSIDES ? side_n(n) : nullptr; }
+
+// Whether the master accepts the packet from the client r, by ruling of
+// its kind and, for keyed kinds, of its row.
+bool client_may_send(int32_t r, const char *text)
+{
+    const a_kinddefn *kind = kind_row(text[0]);
+    if (kind == nullptr)
+        return false;
+    packet_reader in{text + 1};
+    switch (kind->sender) {
+    case KIND_FROM_MASTER:
+    case KIND_FROM_NOBODY:
+        return false;
+    case KIND_FROM_JOINER:
+        // Once: a copy that joined is online.
+        return !online[r];
+    case KIND_FROM_NUMBER_IS_SENDER:
+        return in.number() == r && in.ok;
+    case KIND_FROM_SIDE_OWNER:
+        return side_belongs(r, side_of(in.number())) && in.ok;
+    case KIND_FROM_UNIT_OWNER: {
+        a_unit *unit = find_unit(in.number());
+        a_unit *actor = unit;
+        if (text[0] == 'A' && in.skip('/'))
+            actor = find_unit(in.number());
+        return in.ok && unit_belongs(r, unit) && unit_belongs(r, actor);
+    }
+    case KIND_FROM_KEY_RULE:
+        break;
+    }
+    const char *values = nullptr;
+    switch (text[0]) {
+    case 'P':
+        return strncmp(text + 1, "add ", 4) == 0;
+    case 'C': {
+        const a_packetdefn *row = key_row('C', text + 1, &values);
+        if (row == nullptr || !row->sent)
+            return false;
+        packet_reader v{values};
+        const int32_t a = v.number(), b = v.number();
+        if (!v.ok)
+            return false;
+        const a_packetkey key = static_cast<a_packetkey>(row - packetdefns);
+        if (key == PK_CMD_WAKE_UNIT)
+            return side_belongs(r, side_of(a)) && unit_belongs(r, find_unit(b));
+        if (key == PK_CMD_WAKE_AREA)
+            return side_belongs(r, side_of(a));
+        return has_designer(r);
+    }
+    case 'S': {
+        a_side *side = side_of(in.number());
+        in.skip(' ');
+        const a_packetdefn *row = key_row('S', in.p, &values);
+        if (!in.ok || row == nullptr || !row->sent)
+            return false;
+        if (side_belongs(r, side))
+            return true;
+        return row - packetdefns == PK_SIDE_EMBLEMNAME && side != nullptr
+               && side->emblem_name == nullptr;
+    }
+    case 'U': {
+        const int32_t sn = in.number();
+        a_unit *unit = find_unit(in.number());
+        in.skip(' ');
+        const a_packetdefn *row = key_row('U', in.p, &values);
+        if (!in.ok || row == nullptr || !row->sent || !unit_belongs(r, unit))
+            return false;
+        return sn == -1 || side_belongs(r, side_of(sn));
+    }
+    case 'W': {
+        const char *rest = text + 1;
+        const a_packetdefn *row = key_row('W', rest, &values);
+        if (row == nullptr || !row->sent)
+            return false;
+        packet_reader v{values};
+        v.number();
+        v.number();
+        v.number();
+        return unit_belongs(r, find_unit(v.number())) && v.ok;
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether a client takes the packet from the master now: each setup
+// packet in its stage.
+bool client_takes(const char *text)
+{
+    const bool loaded = current_stage >= STAGE_VARIANT_SETUP;
+    const bool assigning = loaded && current_stage < STAGE_GAME_READY;
+    switch (text[0]) {
+    case 'r':
+        return my_rid == 0;
+    case 'f':
+    case 'g':
+        return current_stage == STAGE_GAME_LOAD;
+    case 's':
+        return current_stage < STAGE_GAME_LOAD;
+    case 'v':
+        if (text[1] == 'S' && text[2] == 'T')
+            return current_stage < STAGE_VARIANT_SETUP;
+        if (text[1] == 'O' && text[2] == 'K')
+            return loaded && current_stage < STAGE_PLAYER_PRE_SETUP;
+        return assigning;
+    case 'a':
+        if (text[1] == 'S' && text[2] == 'T')
+            return loaded && current_stage < STAGE_PLAYER_SETUP;
+        if (text[1] == 'O' && text[2] == 'K')
+            return loaded && current_stage < STAGE_GAME_READY;
+        return assigning;
+    case 'R':
+        return assigning;
+    case 'X':
+    case 'Z':
+        return current_stage == STAGE_GAME_READY;
+    case 'j':
+        return false;
+    default:
+        return true;
+    }
+}
+
+// ---- Handlers ----
+//
+// Each checks what it reads and answers false when the packet is refused
+// (then nothing changed); a packet that names something missing keeps the
+// handler's own warning and counts as taken.
+
+bool in_range(int32_t v, int limit) { return v >= 0 && v < limit; }
+
+bool receive_action(const char *text)
+{
+    packet_reader in{text + 1};
+    const int32_t id = in.number();
+    int32_t actor_id = id;
+    if (in.skip('/'))
+        actor_id = in.number();
+    const int32_t type = in.number();
+    int32_t args[4] = {0, 0, 0, 0};
+    for (int32_t &arg : args)
+        arg = in.number();
+    if (!in.ok || !valid_action_type(type) || in.number() != 0 || !in.ok)
+        return false;
+    a_unit *unit = find_unit(id);
+    if (unit == nullptr) {
+        notify_all("RUN WARNING: Packet A refers to missing unit #%d, ignoring", id);
+        return true;
+    }
+    if (unit->act == nullptr) {
+        notify_all("RUN WARNING: Packet A refers to non-acting unit %s, ignoring", unit_desig(unit));
+        return true;
+    }
+    a_action &action = unit->act->nextaction;
+    action.type = static_cast<decltype(action.type)>(type);
+    for (int i = 0; i < 4; ++i)
+        action.args[i] = args[i];
+    action.actee = actor_id;
+    return true;
+}
+
+bool receive_command(const char *text)
+{
+    const char *values = nullptr;
+    const a_packetdefn *row = key_row('C', text + 1, &values);
+    if (row == nullptr) {
+        run_warning("Unknown C packet \"%s\", ignoring", text);
+        return true;
+    }
+    packet_reader in{values};
+    int32_t n[5];
+    for (int32_t &v : n)
+        v = in.number();
+    if (!in.ok)
+        return false;
+    switch (static_cast<a_packetkey>(row - packetdefns)) {
+    case PK_CMD_WAKE_UNIT: {
+        a_side *side = side_of(n[0]);
+        a_unit *unit = find_unit(n[1]);
+        if (side != nullptr && unit != nullptr)
+            wake_unit(side, unit, n[2]);
+        return true;
+    }
+    case PK_CMD_WAKE_AREA:
+        if (!in_area(n[1], n[2]) || n[3] < 0)
+            return false;
+        if (a_side *side = side_of(n[0]); side != nullptr)
+            wake_area(side, n[1], n[2], n[3], n[4]);
+        return true;
+    case PK_CMD_DESIGNER_CREATE_UNIT:
+        if (!is_unit_type(n[1]) || side_of(n[2]) == nullptr || !in_area(n[3], n[4]))
+            return false;
+        designer_create_unit(side_of(n[0]), n[1], n[2], n[3], n[4]);
+        return true;
+    case PK_CMD_DESIGNER_TELEPORT: {
+        a_unit *unit = find_unit(n[0]);
+        if (!in_area(n[1], n[2]))
+            return false;
+        a_unit *transport = nullptr;
+        if (n[3] > 0 && (transport = find_unit(n[3])) == nullptr)
+            return true;
+        if (unit != nullptr)
+            designer_teleport(unit, n[1], n[2], transport);
+        return true;
+    }
+    case PK_CMD_DESIGNER_CHANGE_SIDE: {
+        a_unit *unit = find_unit(n[0]);
+        a_side *side = side_of(n[1]);
+        if (side == nullptr)
+            return false;
+        if (unit != nullptr)
+            designer_change_side(unit, side);
+        return true;
+    }
+    case PK_CMD_DESIGNER_DISBAND:
+        if (a_unit *unit = find_unit(n[0]); unit != nullptr)
+            designer_disband(unit);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool receive_side(const char *text)
+{
+    packet_reader in{text + 1};
+    const int32_t sn = in.number();
+    if (!in.ok || !in.skip(' '))
+        return false;
+    a_side *side = side_of(sn);
+    if (side == nullptr)
+        return true;
+    const char *values = nullptr;
+    const a_packetdefn *row = key_row('S', in.p, &values);
+    if (row == nullptr) {
+        run_warning("Unknown S packet \"%s\", ignoring", text);
+        return true;
+    }
+    packet_reader v{values};
+    const int32_t a = row->values >= 1 ? v.number() : 0;
+    const int32_t b = row->values >= 2 ? v.number() : 0;
+    if (!v.ok)
+        return false;
+    switch (static_cast<a_packetkey>(row - packetdefns)) {
+    case PK_SIDE_ADJECTIVE:
+        set_side_adjective(side, side, values);
+        break;
+    case PK_SIDE_AUTOFINISH:
+        set_autofinish(side, a);
+        break;
+    case PK_SIDE_AUTORESEARCH:
+        set_autoresearch(side, a);
+        break;
+    case PK_SIDE_AI:
+        set_side_ai(side, values);
+        break;
+    case PK_SIDE_COLORSCHEME:
+        set_side_colorscheme(side, side, values);
+        break;
+    case PK_SIDE_CONTROLLED_BY:
+        if (side_of(a) == nullptr)
+            return false;
+        set_controlled_by(side, side_of(a), b);
+        break;
+    case PK_SIDE_DESIGNER:
+        if (a)
+            become_designer(side);
+        else
+            become_nondesigner(side);
+        break;
+    case PK_SIDE_DOCTRINE:
+        set_doctrine(side, values);
+        break;
+    case PK_SIDE_DRAW:
+        set_willing_to_draw(side, a);
+        break;
+    case PK_SIDE_EMBLEMNAME:
+        set_side_emblemname(side, side, values);
+        break;
+    case PK_SIDE_FINISH:
+        finish_turn(side);
+        break;
+    case PK_SIDE_LONGNAME:
+        set_side_longname(side, side, values);
+        break;
+    case PK_SIDE_NAME:
+        set_side_name(side, side, values);
+        break;
+    case PK_SIDE_NOUN:
+        set_side_noun(side, side, values);
+        break;
+    case PK_SIDE_PLURALNOUN:
+        set_side_pluralnoun(side, side, values);
+        break;
+    case PK_SIDE_RESIGN:
+        if (a >= 0 && side_of(a) == nullptr)
+            return false;
+        resign_game(side, a >= 0 ? side_of(a) : nullptr);
+        break;
+    case PK_SIDE_SAVE:
+        set_willing_to_save(side, a);
+        break;
+    case PK_SIDE_SELF: {
+        a_unit *unit = find_unit(a);
+        if (unit == nullptr)
+            return false;
+        set_side_self_unit(side, unit);
+        break;
+    }
+    case PK_SIDE_RESEARCH:
+        if (a != -1 && !in_range(a, numatypes))
+            return false;
+        set_side_research(side, a);
+        break;
+    case PK_SIDE_SHORTNAME:
+        set_side_shortname(side, side, values);
+        break;
+    case PK_SIDE_STARTX:
+        set_side_startx(side, a);
+        break;
+    case PK_SIDE_STARTY:
+        set_side_starty(side, a);
+        break;
+    case PK_SIDE_TRUST:
+        if (side_of(a) == nullptr)
+            return false;
+        set_trust(side, side_of(a), b);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool receive_unit(const char *text)
+{
+    packet_reader in{text + 1};
+    const int32_t sn = in.number();
+    const int32_t id = in.number();
+    if (!in.ok || !in.skip(' '))
+        return false;
+    a_side *side = side_of(sn);
+    if (side == nullptr && sn != -1)
+        return false;
+    a_unit *unit = find_unit(id);
+    if (unit == nullptr) {
+        notify_all("RUN WARNING: Packet with invalid unit id %d, ignoring packet", id);
+        return true;
+    }
+    const char *values = nullptr;
+    const a_packetdefn *row = key_row('U', in.p, &values);
+    if (row == nullptr) {
+        run_warning("Unknown U packet \"%s\", ignoring", text);
+        return true;
+    }
+    packet_reader v{values};
+    int32_t n[5] = {0, 0, 0, 0, 0};
+    for (int i = 0; i < row->values && i < 5; ++i)
+        n[i] = v.number();
+    if (!v.ok)
+        return false;
+    switch (static_cast<a_packetkey>(row - packetdefns)) {
+    case PK_UNIT_AI:
+        set_unit_ai_control(side, unit, n[0], n[1]);
+        break;
+    case PK_UNIT_CLEAR_AGENDA:
+        clear_task_agenda(unit);
+        break;
+    case PK_UNIT_CLEAR_OUTCOME:
+        clear_task_outcome(unit);
+        break;
+    case PK_UNIT_DELAY:
+        delay_unit(unit, n[0]);
+        break;
+    case PK_UNIT_DISBAND:
+        disband_unit(side, unit);
+        break;
+    case PK_UNIT_FORCE_REPLAN:
+        force_replan(unit);
+        break;
+    case PK_UNIT_FORMATION:
+        set_formation(unit, n[0] != 0 ? find_unit(n[0]) : nullptr, n[1], n[2], n[3], n[4]);
+        break;
+    case PK_UNIT_MAIN_GOAL: {
+        if (n[0] < 1) {
+            set_unit_main_goal(side, unit, nullptr);
+            break;
+        }
+        if (n[0] >= NUMGOALTYPES)
+            return false;
+        a_goal *goal = create_goal(n[0], side, 1);
+        for (int i = 0; i < 4; ++i)
+            goal->args[i] = n[i + 1];
+        set_unit_main_goal(side, unit, goal);
+        // A goal no plan keeps goes back.
+        if (unit->plan == nullptr || unit->plan->goal != goal)
+            release_goal(goal);
+        break;
+    }
+    case PK_UNIT_CURADVANCE:
+        if (n[0] != -1 && !in_range(n[0], numatypes))
+            return false;
+        set_unit_curadvance(side, unit, n[0]);
+        break;
+    case PK_UNIT_AUTOPLAN:
+        set_unit_autoplan(side, unit, n[0]);
+        break;
+    case PK_UNIT_AUTORESEARCH:
+        set_unit_autoresearch(side, unit, n[0]);
+        break;
+    case PK_UNIT_AUTOBUILD:
+        set_unit_autobuild(side, unit, n[0]);
+        break;
+    case PK_UNIT_BUILDINGDONE:
+        set_unit_buildingdone(side, unit, n[0]);
+        break;
+    case PK_UNIT_RESEARCHDONE:
+        // No setter holds a unit's research-done state.
+        break;
+    case PK_UNIT_NAME:
+        set_unit_name(side, unit, values);
+        break;
+    case PK_UNIT_PLAN:
+        if (!in_range(n[0], NUMPLANTYPES))
+            return false;
+        set_unit_plan_type(side, unit, n[0]);
+        break;
+    case PK_UNIT_RESERVE:
+        set_unit_reserve(side, unit, n[0], n[1]);
+        break;
+    case PK_UNIT_SLEEP:
+        set_unit_asleep(side, unit, n[0], n[1]);
+        break;
+    case PK_UNIT_WAIT_TRANSPORT:
+        set_unit_waiting_for_transport(side, unit, n[0]);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool receive_task(const char *text)
+{
+    packet_reader in{text + 1};
+    const int32_t id = in.number(), position = in.number(), type = in.number();
+    const int32_t execnum = in.number(), retrynum = in.number();
+    int32_t args[6] = {0, 0, 0, 0, 0, 0};
+    for (int32_t &arg : args)
+        arg = in.number();
+    if (!in.ok || !in_range(type, NUMTASKTYPES) || (position != 0 && position != 99))
+        return false;
+    a_unit *unit = find_unit(id);
+    if (unit == nullptr) {
+        notify_all("RUN WARNING: Packet T refers to missing unit #%d, ignoring", id);
+        return true;
+    }
+    if (unit->plan == nullptr) {
+        notify_all("RUN WARNING: Packet T refers to non-planning unit %s, ignoring", unit_desig(unit));
+        return true;
+    }
+    if (type == TASK_BUILD) {
+        // Built as the master's command built it.
+        if (!is_unit_type(args[0]))
+            return false;
+        if (position == 99) {
+            a_unit *incomplete = find_unit(args[1]);
+            if (incomplete != nullptr)
+                resume_build_task(unit, incomplete, args[3], args[4], args[5]);
+            else
+                set_build_task(unit, args[0], args[3], args[4], args[5]);
+        } else {
+            push_build_task(unit, args[0], args[3], args[4], args[5]);
+        }
+        return true;
+    }
+    a_task *task = create_task(type);
+    task->execnum = static_cast<decltype(task->execnum)>(execnum);
+    task->retrynum = static_cast<decltype(task->retrynum)>(retrynum);
+    for (int i = 0; i < 6; ++i)
+        task->args[i] = args[i];
+    add_task(unit, position, task);
+    return true;
+}
+
+bool receive_cell(const char *text)
+{
+    const char *values = nullptr;
+    const a_packetdefn *row = key_row('W', text + 1, &values);
+    if (row == nullptr) {
+        run_warning("Unknown W packet \"%s\", ignoring", text);
+        return true;
+    }
+    packet_reader in{values};
+    int32_t s = in.number();
+    int32_t n[6];
+    for (int32_t &v : n)
+        v = in.number();
+    if (!in.ok || !in_area(n[0], n[1]))
+        return false;
+    const a_packetkey key = static_cast<a_packetkey>(row - packetdefns);
+    if (key == PK_CELL_USER) {
+        a_unit *unit = find_unit(n[2]);
+        if (unit != nullptr)
+            toggle_user_at(unit, n[0], n[1]);
+        return true;
+    }
+    a_side *side = side_of(s);
+    // The radius (or a direction) and the values; the painters refuse a
+    // value outside its range themselves.
+    const bool edge = key == PK_CELL_BORDER || key == PK_CELL_CONNECTION;
+    const int32_t reach = std::max<int32_t>(area.width, area.height);
+    if (side == nullptr || (edge ? !in_range(n[2], NUMDIRS) : (n[2] < 0 || n[2] > reach)))
+        return false;
+    switch (key) {
+    case PK_CELL_TERRAIN:
+        paint_cell(side, n[0], n[1], n[2], n[3]);
+        break;
+    case PK_CELL_BORDER:
+        paint_border(side, n[0], n[1], n[2], n[3], n[4]);
+        break;
+    case PK_CELL_CONNECTION:
+        paint_connection(side, n[0], n[1], n[2], n[3], n[4]);
+        break;
+    case PK_CELL_COATING:
+        paint_coating(side, n[0], n[1], n[2], n[3], n[4]);
+        break;
+    case PK_CELL_PEOPLE:
+        paint_people(side, n[0], n[1], n[2], n[3]);
+        break;
+    case PK_CELL_CONTROL:
+        paint_control(side, n[0], n[1], n[2], n[3]);
+        break;
+    case PK_CELL_FEATURE:
+        paint_feature(side, n[0], n[1], n[2], n[3]);
+        break;
+    case PK_CELL_ELEVATION:
+        paint_elevation(side, n[0], n[1], n[2], n[3], n[4], n[5]);
+        break;
+    case PK_CELL_TEMPERATURE:
+        paint_temperature(side, n[0], n[1], n[2], n[3]);
+        break;
+    case PK_CELL_MATERIAL:
+        paint_material(side, n[0], n[1], n[2], n[3], n[4]);
+        break;
+    case PK_CELL_WINDS:
+        paint_winds(side, n[0], n[1], n[2], n[3], n[4]);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool plain_name_or_warn(const char *name)
+{
+    if (is_plain_file_name(name))
+        return true;
+    run_warning("File name \"%s\" in packet is not a plain file name, ignoring", name);
+    return false;
+}
+
+bool receive_module(const char *text)
+{
+    if (text[1] != ' ') {
+        downloading = 1;
+        downloadbuf.clear();
+        return true;
+    }
+    const char *name = text + 2;
+    if (text[0] == 'f') {
+        if (!plain_name_or_warn(name))
+            return false;
+        a_module *module = create_game_module(name);
+        module->filename = copy_string(name);
+        mainmodule = module;
+    } else {
+        mainmodule = get_game_module(name);
+    }
+    load_game_module(mainmodule, 1);
+    check_game_validity();
+    return true;
+}
+
+void receive_download(const char *text)
+{
+    if (strcmp(text, download_end) == 0) {
+        downloading = 0;
+        a_module *module = get_game_module("*download*");
+        module->contents = copy_string(downloadbuf.c_str());
+        mainmodule = module;
+        load_game_module(module, 1);
+        check_game_validity();
+        start_variant_setup_stage();
+        return;
+    }
+    if (downloadbuf.size() + strlen(text) >= DOWNLOAD_BUFFER_SIZE)
+        init_error("Exceeded download buffer size");
+    downloadbuf += text;
+}
+
+bool receive_assignment(const char *text)
+{
+    if (text[1] == 'S' && text[2] == 'T') {
+        start_player_setup_stage();
+        return true;
+    }
+    if (text[1] == 'O' && text[2] == 'K') {
+        start_game_ready_stage();
+        return true;
+    }
+    packet_reader in{text + 1};
+    int32_t k = in.number();
+    if (!in.ok || !in.skip(' '))
+        return false;
+    const char *cmd = in.p;
+    auto arg = [&](size_t len) {
+        packet_reader v{cmd + len};
+        int32_t a = v.number();
+        in.ok = in.ok && v.ok;
+        return a;
+    };
+    const bool row_ok = k >= 0 && k <= MAXSIDES;
+    if (strncmp(cmd, "update ", 7) == 0) {
+        if (k < 0 || k > SHRT_MAX)
+            return false;
+        a_player *player = find_player(k);
+        if (player == nullptr)
+            player = add_player();
+        parse_player_spec(player, cmd + 7);
+        return true;
+    }
+    if (strcmp(cmd, "add") == 0) {
+        k = add_side_and_player();
+    } else if (strncmp(cmd, "remove ", 7) == 0) {
+        const int32_t a = arg(7);
+        if (!in.ok || a < 0 || a > MAXSIDES)
+            return false;
+        remove_side_and_player(a);
+        k = a;
+        for (int i = a; i <= numsides + 1 && i <= MAXSIDES; ++i)
+            if (update_assignment_callback != nullptr)
+                update_assignment_callback(i);
+    } else if (strncmp(cmd, "advantage ", 10) == 0) {
+        const int32_t a = arg(10);
+        if (!in.ok || !row_ok)
+            return false;
+        if (assignments[k].player != nullptr)
+            assignments[k].player->initial_advantage = static_cast<int16_t>(std::clamp(a, 0, 99));
+    } else if (strncmp(cmd, "ai ", 3) == 0) {
+        if (!row_ok)
+            return false;
+        set_ai_for_player(k, cmd[3] != '\0' ? cmd + 3 : nullptr);
+    } else if (strncmp(cmd, "exchange ", 9) == 0) {
+        const int32_t a = arg(9);
+        if (!in.ok || !row_ok || a < -1 || a > MAXSIDES)
+            return false;
+        const int row = exchange_players(k, a);
+        if (row >= 0 && update_assignment_callback != nullptr)
+            update_assignment_callback(row);
+    } else if (strncmp(cmd, "rename ", 7) == 0) {
+        const int32_t a = arg(7);
+        if (!in.ok || !row_ok)
+            return false;
+        rename_side_for_player(k, a);
+    } else {
+        run_error("assignment packet \"%s\" not recognized", text);
+        return false;
+    }
+    if (k >= 0 && update_assignment_callback != nullptr)
+        update_assignment_callback(k);
+    return true;
+}
+
+bool receive_variant(const char *text)
+{
+    if (text[1] == 'S' && text[2] == 'T') {
+        start_variant_setup_stage();
+        return true;
+    }
+    if (text[1] == 'O' && text[2] == 'K') {
+        start_player_pre_setup_stage();
+        return true;
+    }
+    packet_reader in{text + 1};
+    int32_t n[4];
+    for (int32_t &v : n)
+        v = in.number();
+    if (!in.ok || mainmodule == nullptr || mainmodule->variants == nullptr || n[0] < 0)
+        return false;
+    for (int i = 0; i <= n[0]; ++i)
+        if (mainmodule->variants[i].id == lispnil)
+            return false;
+    set_variant_value(n[0], n[1], n[2], n[3]);
+    if (update_variant_callback != nullptr)
+        update_variant_callback(n[0]);
+    return true;
+}
+
+bool receive_player_packet(const char *text)
+{
+    if (strncmp(text + 1, "add ", 4) == 0) {
+        request_additional_side(text + 5);
+        return true;
+    }
+    if (strncmp(text + 1, "assign ", 7) == 0) {
+        packet_reader in{text + 8};
+        a_side *side = side_of(in.number());
+        a_player *player = find_player(in.number());
+        if (!in.ok || side == nullptr || player == nullptr)
+            return false;
+        side->player = player;
+        return true;
+    }
+    run_warning("Unknown P packet \"%s\", ignoring", text);
+    return true;
+}
+
+bool valid_remote_id(int32_t r) { return r >= 1 && r < MAXREMOTES; }
+
+// Applies the packet here; false when it is refused.
+bool apply_packet(int32_t rid, const char *text)
+{
+    packet_reader in{text + 1};
+    switch (text[0]) {
+    case 'A':
+        return receive_action(text);
+    case 'B':
+        debug_printf("Received bug off from host\n");
+        master_rid = 0;
+        bounced = 1;
+        return true;
+    case 'C':
+        return receive_command(text);
+    case 'E':
+        receive_checksum_error(rid, text);
+        return true;
+    case 'M': {
+        const int32_t sn = in.number();
+        const int32_t mask = in.number();
+        in.skip(' ');
+        a_side *side = side_of(sn);
+        if (!in.ok || side == nullptr)
+            return false;
+        send_message(side, mask, in.p);
+        return true;
+    }
+    case 'P':
+        return receive_player_packet(text);
+    case 'Q': {
+        const int32_t r = in.number();
+        if (!in.ok || !valid_remote_id(r))
+            return false;
+        debug_printf("Received quit from %d\n", r);
+        online[r] = 0;
+        quitter = r;
+        // Its sides go on without it: the run pass ends their turns.
+        for (a_side *side = sidelist; side != nullptr; side = side->next) {
+            if (side->player == nullptr || side->player->rid != r)
+                continue;
+            side->remote_ui = nullptr;
+            side->remote_ai = nullptr;
+        }
+        return true;
+    }
+    case 'R': {
+        int64_t value = in.number();
+        if (!in.ok)
+            return false;
+        if (value == randstate)
+            debug_printf("Rand state matches\n");
+        else
+            debug_printf("Rand state change: %d -> %d\n", randstate, static_cast<int32_t>(value));
+        new_randstate = randstate = static_cast<int32_t>(value);
+        return true;
+    }
+    case 'S':
+        return receive_side(text);
+    case 'T':
+        return receive_task(text);
+    case 'U':
+        return receive_unit(text);
+    case 'V':
+        if (strcmp(text + 1, version_string()) != 0)
+            init_warning("Pelko versions \"%s\" and \"%s\" should not link up", text + 1,
+                         version_string());
+        return true;
+    case 'W':
+        return receive_cell(text);
+    case 'X':
+        receive_run_packet(rid, text);
+        return true;
+    case 'Z':
+        receive_checksum_packet(rid, text);
+        return true;
+    case 'a':
+        return receive_assignment(text);
+    case 'c': {
+        const int32_t r = in.number();
+        in.skip(' ');
+        if (!in.ok || !valid_remote_id(r))
+            return false;
+        send_chat(r, in.p);
+        return true;
+    }
+    case 'f':
+    case 'g':
+        return receive_module(text);
+    case 'j':
+        if (current_stage == STAGE_NOT_STARTED) {
+            send_rid(rid);
+            add_remote_player(rid, text + 1);
+        } else {
+            refuse_join(rid);
+        }
+        return true;
+    case 'p': {
+        const int32_t r = in.number();
+        in.skip(' ');
+        if (!in.ok || !valid_remote_id(r))
+            return false;
+        numremotes = std::max(numremotes, r);
+        online[r] = 1;
+        free(remote_player_specs[r]);
+        remote_player_specs[r] = copy_string(in.p);
+        add_remote_locally(r, in.p);
+        return true;
+    }
+    case 'r': {
+        const int32_t r = in.number();
+        if (!in.ok || !valid_remote_id(r))
+            return false;
+        my_rid = r;
+        return true;
+    }
+    case 's':
+        start_game_load_stage();
+        return true;
+    case 'v':
+        return receive_variant(text);
+    case 'w':
+        if (!plain_name_or_warn(text + 1))
+            return false;
+        save_game(text + 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void receive_packet(int32_t rid, const char *text)
+{
+    if (Debug)
+        debug_printf("From %d: \"%s\"\n", rid, text);
+    if (downloading) {
+        if (!am_master() && rid == master_rid)
+            receive_download(text);
+        return;
+    }
+    const a_kinddefn *kind = kind_row(text[0]);
+    if (kind == nullptr) {
+        run_warning("Packet not recognized: \"%s\"", text);
+        return;
+    }
+    bool allowed = true;
+    const bool from_other = rid != my_rid;
+    if (from_other && am_master()) {
+        allowed = valid_remote_id(rid) && (text[0] == 'j' || online[rid]) && client_may_send(rid, text);
+    } else if (from_other) {
+        allowed = rid == master_rid && client_takes(text);
+    }
+    if (!allowed || !apply_packet(rid, text)) {
+        run_warning("Refused packet from #%d (%c): \"%s\"", rid, text[0], text);
+        return;
+    }
+    // The stage forms of "v" and "a" are not relayed; the other forms are.
+    const bool stage_form = (text[0] == 'v' || text[0] == 'a')
+                            && ((text[1] == 'S' && text[2] == 'T') || (text[1] == 'O' && text[2] == 'K'));
+    if (!am_master())
+        note_packet_applied(text);
+    else if (my_rid != 0 && kind->relayed && !stage_form && text[0] != 'B')
+        broadcast_packet(text);
+}
+
+void reset_dispatch()
+{
+    downloading = 0;
+    downloadbuf.clear();
+    downloadbuf.shrink_to_fit();
+    quitter = 0;
+    bounced = 0;
+    new_randstate = 0;
+    for (char *&spec : remote_player_specs) {
+        free(spec);
+        spec = nullptr;
+    }
+}

@@ -1,0 +1,377 @@
+// The socket layer and the receiving loop with a raw peer on 127.0.0.1:
+// split frames and frames sharing a read, acknowledgements, giving up,
+// refused connects, peers that close, reset or flood, malformed streams,
+// the bounds on buffers and queues, and the admission of joiners.
+#include <chrono>
+#include <csignal>
+#include <netinet/in.h>
+#include <thread>
+
+#include "setup/init.h"
+#include "tests/net/wire_peer.h"
+
+namespace wiretest {
+namespace {
+
+using packets = std::vector<std::pair<int32_t, std::string>>;
+
+TEST_F(WireTest, HostingOnPortZeroTakesAPacketAndAcknowledgesIt)
+{
+    const int port = host();
+    ASSERT_GT(port, 0);
+    Peer p = joined_peer(port, 2);
+    p.send_packet("M0 1 hello");
+    receive_data(2000, 32767);
+    EXPECT_EQ(received(), (packets{{2, "M0 1 hello"}}));
+    EXPECT_EQ(p.read_for(50), "+");
+}
+
+TEST_F(WireTest, ASpecWithoutAPortOpensNothing)
+{
+    EXPECT_EQ(open_remote_connection("some-device", 1), 0);
+    EXPECT_TRUE(has_report("Could not open remote device"));
+    EXPECT_EQ(open_remote_connection("127.0.0.1:65536", 1), 0);
+    EXPECT_FALSE(public_fd_valid);
+    EXPECT_EQ(hosted_port(), 0);
+}
+
+TEST_F(WireTest, SplitFrameIsDecodedWhenItsDigitsArriveAndTwoFramesTakeTwoCalls)
+{
+    Peer p = client_of_pair();
+    const std::string f = frame("M1 -1 a$b^c!d");
+    p.write(f.substr(0, 5));
+    receive_data(50, 32767);
+    EXPECT_TRUE(received().empty());
+    p.write(f.substr(5, f.size() - 6));
+    receive_data(50, 32767);
+    EXPECT_TRUE(received().empty());
+    p.write(f.substr(f.size() - 1));
+    receive_data(1000, 32767);
+    EXPECT_EQ(received(), (packets{{1, "M1 -1 a$b^c!d"}}));
+
+    received().clear();
+    p.write(frame("first") + frame("second"));
+    receive_data(1000, 32767);
+    EXPECT_EQ(received(), (packets{{1, "first"}}));
+    receive_data(1000, 32767);
+    EXPECT_EQ(received(), (packets{{1, "first"}, {1, "second"}}));
+    EXPECT_EQ(p.read_for(100), "+++");
+}
+
+TEST_F(WireTest, APacketArrivingDuringTheWaitIsQueuedAcknowledgedAndFlushedByTheTrailingAck)
+{
+    Peer p = client_of_pair();
+    sendnow = 1;
+    // The peer's answer is written ahead: a packet of its own, then the ack.
+    p.write(frame("Sfromhost") + "+");
+    EXPECT_EQ(send_packet(1, "Mrequest"), 1);
+    EXPECT_FALSE(expecting_ack);
+    EXPECT_EQ(received(), (packets{{1, "Sfromhost"}}));
+    EXPECT_EQ(incoming_queue_length(), 0);
+    EXPECT_EQ(p.read_for(100), frame("Mrequest") + "+");
+}
+
+TEST_F(WireTest, AClientQueuesUntilTheFlushAndSendsInOrder)
+{
+    Peer p = client_of_pair();
+    EXPECT_EQ(send_packet(1, "one"), 1);
+    EXPECT_EQ(send_packet(1, "two"), 1);
+    EXPECT_EQ(outgoing_queue_length(), 2);
+    EXPECT_EQ(p.read_for(50), "");
+    std::thread answer([&] {
+        for (int i = 0; i < 2; ++i) {
+            std::string got = p.read_for(300);
+            (void)got;
+            p.write("+");
+        }
+    });
+    flush_outgoing_queue();
+    answer.join();
+    EXPECT_EQ(outgoing_queue_length(), 0);
+    EXPECT_FALSE(sendnow);
+}
+
+TEST_F(WireTest, OnlyTheAwaitedConnectionsAckEndsTheWait)
+{
+    const int port = host();
+    Peer a = joined_peer(port, 2);
+    Peer b = joined_peer(port, 3);
+    ack_wait_ms = 150;
+    b.write("+");
+    // A master that does not host gives up after one wait.
+    public_fd_valid = 0;
+    EXPECT_EQ(send_packet(2, "Mhello"), 0);
+    public_fd_valid = 1;
+    EXPECT_TRUE(has_notice("Timed out waiting for ack"));
+    EXPECT_TRUE(fd_valid[2]);
+}
+
+TEST_F(WireTest, AHostingMasterGivesUpAfterFourWaitsAndClosesThePeer)
+{
+    const int port = host();
+    Peer a = joined_peer(port, 2);
+    ack_wait_ms = 60;
+    headless::clear();
+    EXPECT_EQ(send_packet(2, "Mhello"), 0);
+    int timeouts = 0;
+    for (const headless::Notice &n : headless::notices())
+        timeouts += n.text.find("Timed out waiting for ack") != std::string::npos;
+    EXPECT_EQ(timeouts, MASTER_ACK_WAITS * sides());
+    EXPECT_FALSE(fd_valid[2]);
+    EXPECT_FALSE(online[2]);
+    EXPECT_TRUE(a.closed_by_engine());
+    EXPECT_TRUE(has_report("Closing connection to #2: no acknowledgement"));
+}
+
+TEST_F(WireTest, AJoinToARefusingHostTriesFiveTimesThenFails)
+{
+    // A bound socket that does not listen refuses connections.
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    const std::string spec = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    refused_connect_pause_ms = 40;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(open_remote_connection(spec.c_str(), 0), 0);
+    auto took = std::chrono::steady_clock::now() - start;
+    close(fd);
+    EXPECT_GE(took, std::chrono::milliseconds((JOIN_ATTEMPTS - 1) * 40));
+    EXPECT_LT(took, std::chrono::milliseconds(JOIN_ATTEMPTS * 40 + 1000));
+    EXPECT_FALSE(fd_valid[1]);
+}
+
+TEST_F(WireTest, AJoinReachesTheHostAndTheyExchangeFrames)
+{
+    const int port = host();
+    // The joining side is played by the engine too: its connection is
+    // remote id 1, and the host's accepted end remote id 2.
+    const std::string spec = "127.0.0.1:" + std::to_string(port);
+    ASSERT_EQ(open_remote_connection(spec.c_str(), 0), 1);
+    EXPECT_TRUE(fd_valid[1]);
+    EXPECT_EQ(wait_for_remote_data(1000), 0);
+    EXPECT_EQ(accept_remote_connection(), 1);
+    EXPECT_TRUE(fd_valid[2]);
+    const std::string f = encode_frame("jme");
+    EXPECT_EQ(low_send(1, f.data(), f.size()), 1);
+    receive_data(1000, 32767);
+    EXPECT_EQ(received(), (packets{{2, "jme"}}));
+}
+
+TEST_F(WireTest, APeerClosingMidFrameOrBetweenFramesIsLostAndQuits)
+{
+    for (bool mid_frame : {true, false}) {
+        SCOPED_TRACE(mid_frame ? "mid-frame" : "between frames");
+        const int port = host();
+        Peer p = joined_peer(port, 2);
+        headless::clear();
+        p.write(mid_frame ? frame("M0 1 whole") + "$M0 1 hal" : frame("M0 1 whole") + frame("M0 1 next"));
+        p.close_now();
+        for (int i = 0; i < 4 && fd_valid[2]; ++i)
+            receive_data(500, 32767);
+        EXPECT_FALSE(fd_valid[2]);
+        EXPECT_TRUE(has_notice("Lost connection to #2"));
+        // What came whole before the end is used.
+        packets expected = {{2, "M0 1 whole"}, {1, "Q2"}};
+        if (!mid_frame)
+            expected.insert(expected.begin() + 1, {2, "M0 1 next"});
+        EXPECT_EQ(received(), expected);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The master tells the other copies that a lost copy quit, and its sides
+// go on without it.
+TEST_F(WireTest, TheMasterRelaysTheQuitOfALostCopy)
+{
+    const int port = host();
+    Peer lost = joined_peer(port, 2);
+    Peer other = joined_peer(port, 3);
+    packet_receiver = receive_packet;
+    a_player *player = add_player();
+    player->rid = 2;
+    side_n(1)->player = player;
+    static a_remote_ai machine{};
+    side_n(1)->remote_ai = &machine;
+    // The other copy's acknowledgement is written ahead.
+    other.write("+");
+    lost.close_now();
+    for (int i = 0; i < 3 && fd_valid[2]; ++i)
+        receive_data(500, 32767);
+    EXPECT_FALSE(fd_valid[2]);
+    EXPECT_EQ(online[2], 0);
+    EXPECT_EQ(side_n(1)->remote_ai, nullptr);
+    EXPECT_EQ(other.read_for(50), frame("Q2"));
+    EXPECT_FALSE(expecting_ack);
+}
+
+TEST_F(WireTest, AClientLosingTheHostStopsWithoutSpinning)
+{
+    Peer p = client_of_pair();
+    p.close_now();
+    receive_data(500, 32767);
+    EXPECT_FALSE(fd_valid[1]);
+    EXPECT_TRUE(has_notice("Lost connection to the game host"));
+    auto start = std::chrono::steady_clock::now();
+    receive_data(-1, 32767);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    sendnow = 1;
+    EXPECT_EQ(send_packet(1, "Mhello"), 0);
+}
+
+TEST_F(WireTest, APeerResettingWhileTheEngineSendsLeavesTheProcessAlive)
+{
+    // Without MSG_NOSIGNAL the second send would raise SIGPIPE and end the
+    // test program.
+    const int port = host();
+    Peer p = joined_peer(port, 2);
+    p.reset_now();
+    std::string big(200, 'x');
+    for (int i = 0; i < 50 && fd_valid[2]; ++i)
+        send_packet(2, ("M0 1 " + big).c_str());
+    EXPECT_FALSE(fd_valid[2]);
+    EXPECT_TRUE(has_notice("Lost connection to #2"));
+}
+
+TEST_F(WireTest, AFloodingPeerDoesNotStarveAnother)
+{
+    Peer flood = pair_at(2);
+    Peer quiet = pair_at(3);
+    my_rid = master_rid = 1;
+    numremotes = 3;
+    online[1] = online[2] = online[3] = 1;
+    std::string burst;
+    for (int i = 0; i < 60; ++i)
+        burst += frame("M0 1 flood");
+    flood.write(burst);
+    quiet.send_packet("M0 1 quiet");
+    for (int i = 0; i < 4; ++i)
+        receive_data(200, 32767);
+    bool served = false;
+    for (const auto &r : received())
+        served = served || r == std::pair<int32_t, std::string>{3, "M0 1 quiet"};
+    EXPECT_TRUE(served);
+}
+
+// Each malformed stream closes its connection with its reason, and the
+// other connection is still served.
+TEST_F(WireTest, MalformedFramesCloseTheirConnectionWithTheirReason)
+{
+    const std::string escaped254(254 * 2, '!');
+    std::string too_long = "$";
+    for (int i = 0; i < MAXPACKETTEXT + 1; ++i)
+        too_long += "!%";
+    struct case_t {
+        std::string bytes;
+        const char *reason;
+    } cases[] = {
+        {"$abc^00", "checksum error, received 0, calced 26"},
+        {"$abc^27", "checksum error, received 27, calced 26"},
+        {"$abc^2A", "checksum error, received 20, calced 26"},
+        {"$a!xb^00", "bad escape"},
+        {"$ab$c^00", "bad escape"},
+        {std::string("$a\0b^c3", 7), "zero byte in packet"},
+        {too_long, "frame too long"},
+        {"$" + std::string(300, 'a'), "frame too long"},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.reason);
+        Peer bad = pair_at(2);
+        Peer good = pair_at(3);
+        my_rid = master_rid = 1;
+        numremotes = 3;
+        online[1] = online[2] = online[3] = 1;
+        headless::clear();
+        received().clear();
+        bad.write(c.bytes);
+        good.send_packet("M0 1 fine");
+        for (int i = 0; i < 4; ++i)
+            receive_data(100, 32767);
+        EXPECT_FALSE(fd_valid[2]);
+        EXPECT_TRUE(has_report(std::string("Closing connection to #2: ") + c.reason));
+        EXPECT_EQ(bad.read_for(50), "");
+        EXPECT_TRUE(fd_valid[3]);
+        bool served = false;
+        for (const auto &r : received())
+            served = served || r == std::pair<int32_t, std::string>{3, "M0 1 fine"};
+        EXPECT_TRUE(served);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(WireTest, LowReceiveReadsAtMostOneLessThanItsSize)
+{
+    Peer p = client_of_pair();
+    p.write("0123456789");
+    char buf[5];
+    int32_t rid = 0;
+    EXPECT_EQ(low_receive(&rid, buf, sizeof buf, 500), 4);
+    EXPECT_EQ(std::string(buf), "0123");
+    EXPECT_EQ(rid, 1);
+}
+
+TEST_F(WireTest, AConnectionWhoseQueuePassesItsBoundIsClosed)
+{
+    Peer p = pair_at(2);
+    my_rid = master_rid = 1;
+    numremotes = 2;
+    online[1] = online[2] = 1;
+    for (int i = 0; i < MAXQUEUEDPACKETS; ++i)
+        queue_incoming(2, "M0 1 x");
+    EXPECT_TRUE(fd_valid[2]);
+    queue_incoming(2, "M0 1 x");
+    EXPECT_FALSE(fd_valid[2]);
+    EXPECT_TRUE(has_report("Closing connection to #2: too many packets queued"));
+    // Its undispatched packets go with it.
+    EXPECT_EQ(incoming_queue_length(), 0);
+}
+
+TEST_F(WireTest, AnUnjoinedConnectionMaySendOnlyAJoinInTime)
+{
+    const int port = host();
+    {
+        Peer p = Peer::connect_to(port);
+        p.send_packet("M0 1 hello");
+        receive_data(300, 32767);
+        EXPECT_FALSE(fd_valid[2]);
+        EXPECT_TRUE(has_report("Closing connection to #2: packet before joining"));
+        EXPECT_TRUE(received().empty());
+    }
+    {
+        unjoined_limit_ms = 80;
+        Peer p = Peer::connect_to(port);
+        receive_data(300, 32767);
+        EXPECT_FALSE(fd_valid[3]);
+        EXPECT_TRUE(has_report("Closing connection to #3: no join in time"));
+        EXPECT_TRUE(p.closed_by_engine());
+    }
+    {
+        // After setup started a join is answered with "B" and closed.
+        current_stage = 1;
+        Peer p = Peer::connect_to(port);
+        p.send_packet("jlate");
+        receive_data(300, 32767);
+        receive_data(200, 32767);
+        EXPECT_FALSE(fd_valid[4]);
+        EXPECT_EQ(p.read_for(50), "+" + frame("B"));
+        EXPECT_TRUE(received().empty());
+    }
+}
+
+TEST_F(WireTest, ConnectionsPastTheLastRemoteIdAreClosedAtOnce)
+{
+    const int port = host();
+    nextrid = MAXREMOTES;
+    Peer p = Peer::connect_to(port);
+    EXPECT_EQ(wait_for_remote_data(1000), 0);
+    EXPECT_EQ(accept_remote_connection(), 0);
+    EXPECT_TRUE(p.closed_by_engine());
+}
+
+}  // namespace
+}  // namespace wiretest

@@ -1,0 +1,228 @@
+// The other end of a connection, played by a test: a raw TCP socket (or
+// one end of a socketpair) with a frame encoder of its own, a recorder in
+// place of the dispatcher, and a fixture that hosts on 127.0.0.1 and leaves
+// no socket open.
+#ifndef PELKO_TESTS_NET_WIRE_PEER_H
+#define PELKO_TESTS_NET_WIRE_PEER_H
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "headless/frontend.h"
+#include "net/net.h"
+#include "net/packets.h"
+#include "net/socket.h"
+#include "tests/net/net_fixture.h"
+#include "tests/support/world_build.h"
+
+namespace wiretest {
+
+// A frame as the wire carries it, written without the engine's encoder.
+inline std::string frame(const std::string &text)
+{
+    std::string out = "$";
+    unsigned sum = 0;
+    for (unsigned char c : text) {
+        sum += c;
+        if (c == '$')
+            out += "!%";
+        else if (c == '^')
+            out += "!&";
+        else if (c == '!')
+            out += "!@";
+        else
+            out += static_cast<char>(c);
+    }
+    static const char digits[] = "0123456789abcdef";
+    out += '^';
+    out += digits[(sum / 16) % 16];
+    out += digits[sum % 16];
+    return out;
+}
+
+class Peer {
+  public:
+    Peer() = default;
+    explicit Peer(int fd) : fd_(fd) {}
+    Peer(const Peer &) = delete;
+    Peer &operator=(const Peer &) = delete;
+    Peer(Peer &&o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    ~Peer() { close_now(); }
+
+    // Connects to the host on 127.0.0.1.
+    static Peer connect_to(int port)
+    {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        return Peer(fd);
+    }
+
+    void write(const std::string &bytes)
+    {
+        ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    void send_packet(const std::string &text) { write(frame(text)); }
+
+    // What arrives within ms milliseconds (until the peer closes).
+    std::string read_for(int ms)
+    {
+        std::string got;
+        pollfd p{fd_, POLLIN, 0};
+        while (poll(&p, 1, ms) > 0) {
+            char buf[4096];
+            ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            got.append(buf, static_cast<size_t>(n));
+        }
+        return got;
+    }
+    // True when the engine closed its end.
+    bool closed_by_engine(int ms = 500)
+    {
+        pollfd p{fd_, POLLIN, 0};
+        while (poll(&p, 1, ms) > 0) {
+            char buf[4096];
+            ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0)
+                return true;
+        }
+        return false;
+    }
+    // Closes with a reset instead of an orderly end.
+    void reset_now()
+    {
+        linger l{1, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        close_now();
+    }
+    void close_now()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
+    int fd() const { return fd_; }
+
+  private:
+    int fd_ = -1;
+};
+
+// The packets handed to the dispatcher.
+inline std::vector<std::pair<int32_t, std::string>> &received()
+{
+    static std::vector<std::pair<int32_t, std::string>> packets;
+    return packets;
+}
+inline void record_received(int32_t rid, const char *text) { received().emplace_back(rid, text); }
+
+// Hands the engine's end of a fresh socketpair to remote id rid and gives
+// back the test's end.
+inline Peer pair_at(int32_t rid)
+{
+    int fds[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    remote_fd[rid] = fds[0];
+    fd_valid[rid] = 1;
+    if (nextrid <= rid)
+        nextrid = rid + 1;
+    return Peer(fds[1]);
+}
+
+inline bool has_report(const std::string &text)
+{
+    for (const std::string &r : pelko_test::report_texts())
+        if (r.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+inline bool has_notice(const std::string &text)
+{
+    for (const headless::Notice &n : headless::notices())
+        if (n.text.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The command layer's small game, loaded so that notices have sides to go
+// to; packets go to the sockets and arrive at the recorder.
+class WireTest : public nettest::NetTest {
+  protected:
+    void SetUp() override
+    {
+        NetTest::SetUp();
+        headless::clear();
+        received().clear();
+        packet_receiver = record_received;
+        ack_wait_ms = 2000;
+    }
+    void TearDown() override
+    {
+        reset_sockets();
+        reset_packets();
+        reset_net();
+        received().clear();
+        NetTest::TearDown();
+    }
+    static int sides()
+    {
+        int n = 0;
+        for (a_side *side = sidelist; side != nullptr; side = side->next)
+            ++n;
+        return n;
+    }
+    // Hosts on 127.0.0.1 with a port the kernel chooses, as the master.
+    int host()
+    {
+        EXPECT_EQ(open_remote_connection("127.0.0.1:0", 1), 1);
+        my_rid = master_rid = 1;
+        numremotes = 1;
+        online[1] = 1;
+        return hosted_port();
+    }
+    // A peer that connected and whose connection the engine accepted as rid
+    // (it is then joined and online).
+    Peer joined_peer(int port, int32_t rid)
+    {
+        Peer p = Peer::connect_to(port);
+        EXPECT_EQ(wait_for_remote_data(2000), 0);
+        EXPECT_EQ(accept_remote_connection(), 1);
+        EXPECT_TRUE(fd_valid[rid]);
+        p.send_packet("jplayer" + std::to_string(rid));
+        receive_data(2000, 1);
+        EXPECT_EQ(p.read_for(50), "+");
+        numremotes = std::max(numremotes, rid);
+        online[rid] = 1;
+        received().clear();
+        return p;
+    }
+    // A client whose master (remote id 1) is the test's end of a socketpair.
+    Peer client_of_pair()
+    {
+        Peer p = pair_at(1);
+        my_rid = 2;
+        master_rid = 1;
+        numremotes = 2;
+        online[1] = online[2] = 1;
+        return p;
+    }
+};
+
+}  // namespace wiretest
+
+#endif
