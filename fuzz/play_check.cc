@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/generic.h"
+#include "core/lisp.h"
 #include "core/timestuff.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -135,7 +136,7 @@ void machine_players_everywhere()
         if (player->ai_type_name == nullptr || player->ai_type_name[0] == '\0')
             set_ai_for_player(row, "mplayer");
         if (!shown) {
-            player->display_name = copy_string("headless");
+            player->display_name = copy_game_text("headless");
             shown = true;
         }
     }
