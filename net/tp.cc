@@ -53,7 +53,7 @@ const a_packetdefn packetdefns[NUMPACKETKEYS + 1] = {
 #define DEF_PACKET(code, kind, key, values, sent) {kind, key, values, sent},
 #include "net/packet.def"
 #undef DEF_PACKET
-    {'\0', nullptr, 0},
+    {'\0', nullptr, 0, 0},
 };
 
 bool networked_game() { return numremotes > 0; }

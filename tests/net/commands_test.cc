@@ -394,12 +394,14 @@ TEST_F(Commands, TheMasterAppliesAndRelaysWhatTheClientMayGive)
             continue;
         }
         EXPECT_NE(game_state(), before);
-        if (!designing)
+        if (!designing) {
             EXPECT_EQ(game_state(), applied);
+        }
         std::vector<std::string> want = {r.packet};
         EXPECT_EQ(texts_sent(), want);
-        if (sent().size() == 1)
+        if (sent().size() == 1) {
             EXPECT_EQ(sent()[0].rid, 2);
+        }
     }
 }
 

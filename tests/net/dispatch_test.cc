@@ -107,8 +107,9 @@ TEST_F(Dispatch, TheMasterTakesFromAClientOnlyWhatThatCopyMayGive)
         const std::string before = game_state();
         receive_packet(2, c.packet);
         EXPECT_EQ(refused_warning(), !c.taken);
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(game_state(), before);
+        }
         std::vector<sent_packet> want;
         // The relay goes to every copy online, the sender too unless it
         // has just quit.
@@ -175,8 +176,9 @@ TEST_F(Dispatch, AClientTakesTheMastersKindsInTheirStages)
         receive_packet(1, c.packet);
         EXPECT_EQ(refused_warning(), !c.taken);
         EXPECT_TRUE(sent().empty());
-        if (c.taken && c.packet[0] == 'R')
+        if (c.taken && c.packet[0] == 'R') {
             EXPECT_EQ(randstate, 77);
+        }
     }
     reset_net();
     become(role::client);
