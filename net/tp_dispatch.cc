@@ -68,7 +68,10 @@ struct packet_reader {
         }
         int64_t value = 0;
         while (*p >= '0' && *p <= '9') {
-            value = value * 10 + (*p - '0');
+            // Past the widest number the value stops growing: it is
+            // refused below, and the digits are still skipped.
+            if (value <= static_cast<int64_t>(INT32_MAX) + 1)
+                value = value * 10 + (*p - '0');
             if (value > static_cast<int64_t>(INT32_MAX) + 1)
                 ok = false;
             ++p;
