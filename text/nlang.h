@@ -87,9 +87,12 @@ char *name_or_number(a_unit *unit, char *buf, size_t size);
 // A unit of the past as the side sees it, in a buffer of its own.
 const char *past_unit_handle(a_side *side, a_pastunit *past);
 // The cell (x, y) as a place the unit goes to or stands at, as the side
-// sees it, into buf of size bytes.
+// sees it, into buf of size bytes: "self (x,y)" or a unit of the side there
+// by name or type, else the direction from a unit of the side next to it
+// ("NE of Rome (x,y)"), else "x,y" (and ",z" when z is not 0); "?x,y?"
+// outside the area.
 void destination_desc(char *buf, size_t size, a_side *side, a_unit *unit, int x, int y,
-                      int flag);
+                      int z);
 
 // The names of the six hex directions, NE first, clockwise.
 extern const char *const dirnames[6];
@@ -168,6 +171,30 @@ void report_take(a_side *side, a_unit *unit, int needed, const short *amounts);
 // Shows the side the doctrine the first word of spec names (a doctrine, a
 // unit type or "default"), else the list of doctrines and each of them.
 void notify_doctrine(a_side *side, const char *spec);
+
+// Status texts of a unit, into buf of size bytes.  With label set, each
+// value comes after its label ("HP ", "ACP ", "  cXP ", "  Mor ",
+// "  Value "); a value short of its most reads "%d/%d".
+// "(%d)" with the size of a unit of an advanced type, else "".
+void size_desc(char *buf, size_t size, a_unit *unit, int label);
+void hp_desc(char *buf, size_t size, a_unit *unit, int label);
+// An incomplete unit shows its construction ("%d/%d done") instead, with
+// or without label; a unit that cannot act shows nothing.
+void acp_desc(char *buf, size_t size, a_unit *unit, int label);
+// Empty for a type without experience or morale, or a unit without a
+// point value.
+void cxp_desc(char *buf, size_t size, a_unit *unit, int label);
+void morale_desc(char *buf, size_t size, a_unit *unit, int label);
+void point_value_desc(char *buf, size_t size, a_unit *unit, int label);
+// The line-th group of three of the materials the unit's type can store,
+// "name amount/capacity  " each; 1 when anything was written.
+int supply_desc(char *buf, size_t size, a_unit *unit, int line);
+// The unit's tooling for each type it has any for ("No tooling" when
+// none); 0 and "" for a unit without tooling.
+int tooling_desc(char *buf, size_t size, a_unit *unit);
+// The latitude (which & 2) and longitude (which & 1) of a position in the
+// cell, as "30d15m S 10d E"; "" when the world has no circumference.
+void latlong_desc(char *buf, size_t size, int x, int y, int xf, int yf, int which);
 
 // Makes the text generators ready at start-up.
 void init_nlang();

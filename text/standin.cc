@@ -39,15 +39,6 @@ const char *type_name(int u)
 void create_game_help_nodes() {}
 void notify_instructions() {}
 
-// The plainest description of a cell: its coordinates.
-void destination_desc(char *buf, size_t size, a_side *, a_unit *, int x, int y, int)
-{
-    if (size == 0)
-        return;
-    buf[0] = '\0';
-    tprintf(buf, size, "%d,%d", x, y);
-}
-
 void task_desc(char *buf, size_t size, a_side *, a_unit *, a_task *task)
 {
     if (size == 0)
