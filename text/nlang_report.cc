@@ -10,6 +10,7 @@
 #include "core/types.h"
 #include "core/util.h"
 #include "gdl/read.h"
+#include "text/copy_text.h"
 #include "text/nlang.h"
 #include "world/history.h"
 #include "world/side.h"
@@ -19,16 +20,6 @@ namespace {
 
 // The longest text of a buffer of BUFSIZE bytes and its terminator.
 constexpr size_t MAXTEXT = BUFSIZE - 1;
-
-// Copies text into the caller's buffer of size bytes, cut to fit.
-void copy_into(char *buf, size_t size, const std::string &text)
-{
-    if (buf == nullptr || size == 0)
-        return;
-    size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    memcpy(buf, text.data(), n);
-    buf[n] = '\0';
-}
 
 // The event kinds whose first argument is a unit that patterns and
 // description lists may name.

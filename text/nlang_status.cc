@@ -9,21 +9,13 @@
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "text/copy_text.h"
 #include "text/nlang.h"
 #include "world/unit.h"
 #include "world/side.h"
 #include "world/world.h"
 
 namespace {
-
-void copy_into(char *buf, size_t size, const std::string &text)
-{
-    if (buf == nullptr || size == 0)
-        return;
-    size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    memcpy(buf, text.data(), n);
-    buf[n] = '\0';
-}
 
 // "%d" when the value is at its most, else "%d/%d".
 std::string value_of_most(int value, int most)
