@@ -87,9 +87,12 @@ char *name_or_number(a_unit *unit, char *buf, size_t size);
 // A unit of the past as the side sees it, in a buffer of its own.
 const char *past_unit_handle(a_side *side, a_pastunit *past);
 // The cell (x, y) as a place the unit goes to or stands at, as the side
-// sees it, into buf of size bytes.
+// sees it, into buf of size bytes: "self (x,y)" or a unit of the side there
+// by name or type, else the direction from a unit of the side next to it
+// ("NE of Rome (x,y)"), else "x,y" (and ",z" when z is not 0); "?x,y?"
+// outside the area.
 void destination_desc(char *buf, size_t size, a_side *side, a_unit *unit, int x, int y,
-                      int flag);
+                      int z);
 
 // The names of the six hex directions, NE first, clockwise.
 extern const char *const dirnames[6];
@@ -124,27 +127,74 @@ void set_initial_date(const char *date);
 // second is earlier).
 int turns_between(const char *date1, const char *date2);
 
-// The event type whose name is the symbol's name, or -1.
+// Events and action results.  History events and action results share
+// one numbering, the rows of hevtdefns.
+// The event kind whose keyword is the symbol's name, or -1.
 int find_event_type(a_obj *symbol);
-// 1 when a list pattern (an event type symbol, optionally followed by a
-// unit type name compared with the type of the event's first unit) matches
-// the event.
+// 1 when a pattern (an event kind symbol, optionally followed by a unit
+// type name) matches the event.  The type is compared only for
+// unit-vanished and unit-starved, with the past unit the event's first
+// argument names; for any other kind a pattern with a type never matches.
 int pattern_matches_event(a_obj *pattern, a_histevent *event);
-// A notice built from a list of strings and numbers into buf of size bytes;
-// a number n stands for the event's parameter n (the unit, side or value
-// it names).
+// The text of a description list into buf of size bytes: strings as they
+// are; a number 0..3 the past unit of the event's first argument as the
+// side sees it (unit-vanished and unit-starved only; "%d?" with the id
+// when it is not known); other numbers " ??%d?? ", anything else " ????? ".
 void event_desc_from_list(a_side *side, a_obj *list, a_histevent *event,
                           char *buf, size_t size);
+// The short text of an action result: its own, or its keyword, or "???"
+// for a code that names no row.
+const char *action_result_desc(int code);
+// Why the unit cannot act, after its handle as its side sees it, into buf
+// of size bytes; empty for no-path.
+void advance_failure_desc(char *buf, size_t size, a_unit *unit, int code);
+
 // The sections of the statistics file: one side's, or the game's heading
 // for a null side.
 void write_side_results(FILE *fp, a_side *side);
 void write_unit_record(FILE *fp, a_side *side);
 void write_combat_results(FILE *fp, a_side *side);
 
+// Reports.
 // Tells the sides involved what happened between unit and other (other may
 // be null): kind is "hit", "miss", "destroy", their "-occupant" forms,
 // "retreat", "detonate", "escape" and the like.
 void report_combat(a_unit *unit, a_unit *other, const char *kind);
+// 1 when a type pattern of "action-notices" accepts type u: its name, u*,
+// or a bound symbol holding a type's name, the type, or a list of these.
+int type_matches_symbol(a_obj *pattern, int u);
+// Tells the side what giver gave (amounts per material) to receiver, which
+// may be null.
+void report_give(a_side *side, a_unit *giver, a_unit *receiver, const short *amounts);
+// Tells the side what the unit got, or that it needed nothing.
+void report_take(a_side *side, a_unit *unit, int needed, const short *amounts);
+// Shows the side the doctrine the first word of spec names (a doctrine, a
+// unit type or "default"), else the list of doctrines and each of them.
+void notify_doctrine(a_side *side, const char *spec);
+
+// Status texts of a unit, into buf of size bytes.  With label set, each
+// value comes after its label ("HP ", "ACP ", "  cXP ", "  Mor ",
+// "  Value "); a value short of its most reads "%d/%d".
+// "(%d)" with the size of a unit of an advanced type, else "".
+void size_desc(char *buf, size_t size, a_unit *unit, int label);
+void hp_desc(char *buf, size_t size, a_unit *unit, int label);
+// An incomplete unit shows its construction ("%d/%d done") instead, with
+// or without label; a unit that cannot act shows nothing.
+void acp_desc(char *buf, size_t size, a_unit *unit, int label);
+// Empty for a type without experience or morale, or a unit without a
+// point value.
+void cxp_desc(char *buf, size_t size, a_unit *unit, int label);
+void morale_desc(char *buf, size_t size, a_unit *unit, int label);
+void point_value_desc(char *buf, size_t size, a_unit *unit, int label);
+// The line-th group of three of the materials the unit's type can store,
+// "name amount/capacity  " each; 1 when anything was written.
+int supply_desc(char *buf, size_t size, a_unit *unit, int line);
+// The unit's tooling for each type it has any for ("No tooling" when
+// none); 0 and "" for a unit without tooling.
+int tooling_desc(char *buf, size_t size, a_unit *unit);
+// The latitude (which & 2) and longitude (which & 1) of a position in the
+// cell, as "30d15m S 10d E"; "" when the world has no circumference.
+void latlong_desc(char *buf, size_t size, int x, int y, int xf, int yf, int which);
 
 // Makes the text generators ready at start-up.
 void init_nlang();

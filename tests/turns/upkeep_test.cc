@@ -48,10 +48,11 @@ class Upkeep : public HazardsTest {
         return unit->cp < 0 && unit->x < 0 && unit->transport == nullptr;
     }
 
-    static std::string place(int x, int y)
+    // The cell as the unit's side reads where the unit is.
+    static std::string place(a_unit *unit, int x, int y)
     {
         char buf[BUFSIZE + 1];
-        destination_desc(buf, sizeof buf, nullptr, nullptr, x, y, 0);
+        destination_desc(buf, sizeof buf, unit->side, unit, x, y, 0);
         return buf;
     }
 
@@ -123,7 +124,7 @@ TEST_F(Upkeep, AWaitingUnitAppearsOnItsTurnWithANotice)
     EXPECT_NE(newcomer->plan, nullptr);
     EXPECT_EQ(pelko_test::undated_notice_texts_of(side_n(1)),
               std::vector<std::string>{shown(std::string(unit_handle(side_n(1), newcomer))
-                                             + " has appeared at " + place(6, 5) + ".")});
+                                             + " has appeared at " + place(newcomer, 6, 5) + ".")});
 }
 
 TEST_F(Upkeep, AUnitWithNoRoomAndNoTransportKeepsWaitingAndTriesEveryTurn)
@@ -206,7 +207,7 @@ TEST_F(Upkeep, UnitsLeaveTheWorldOnTheirTurnWithANotice)
     extras_of(staying)->disappear = 3;
     set_g_turn(2);
     std::string expected = shown(std::string(unit_handle(side_n(1), leaving))
-                                 + " has disappeared from " + place(3, 3) + ".");
+                                 + " has disappeared from " + place(leaving, 3, 3) + ".");
     run_disappearances();
     EXPECT_FALSE(alive(leaving));
     EXPECT_TRUE(has_event(H_UNIT_LEFT_WORLD, leaving));

@@ -305,22 +305,28 @@ TEST_F(HistoryTest, EventNoticeEntries)
     set_g_event_notices(form(
         "((unit-created \"Another unit\")"
         " (side-won (a b c))"
-        " ((unit-killed tank) \"Tank lost\")"
+        " ((unit-starved tank) \"Tank starved\")"
+        " ((unit-killed tank) \"never: only vanished and starved units have a type\")"
         " ((unit-killed) (\"Lost \" 0 \" of type \" 1))"
-        " ((unit-moved foot) \"Foot moves\")"
+        " ((unit-moved foot) \"never\")"
         " (\"junk\" \"never\")"
-        " ((unit-moved) (\"Moved to \" 1 \",\" 2)))"));
+        " ((unit-moved) (\"Moved to \" 1 \",\" 2))"
+        " ((unit-vanished) (\"Gone: \" 0 \"/\" 3)))"));
     struct Case {
         int type;
         std::vector<int32_t> parms;
         std::string want;
     };
+    // Argument references name something only for vanished and starved
+    // units; elsewhere they add nothing.
     const std::vector<Case> cases = {
         {H_UNIT_CREATED, {1, unit->id}, "Another unit"},
         {H_SIDE_WON, {2, 0}, "(a b c)"},
-        {H_UNIT_KILLED, {other->id, tank}, "Tank lost"},
-        {H_UNIT_MOVED, {unit->id, 7, 8}, "Foot moves"},
-        {H_UNIT_MOVED, {other->id, 7, 8}, "Moved to 7,8"},
+        {H_UNIT_KILLED, {other->id, tank}, "Lost  of type "},
+        {H_UNIT_MOVED, {unit->id, 7, 8}, "Moved to ,"},
+        {H_UNIT_MOVED, {other->id, 7, 8}, "Moved to ,"},
+        // No past unit with the id.
+        {H_UNIT_VANISHED, {4242, 0}, "Gone: 4242?/4242?"},
         // No entry: the built-in notice.
         {H_SIDE_LOST, {1, 0}, "You lost!"},
     };
@@ -333,23 +339,28 @@ TEST_F(HistoryTest, EventNoticeEntries)
         EXPECT_EQ(notice_texts(sides[1]), std::vector<std::string>{c.want})
             << hevtdefns[c.type].name;
     }
-    // A string entry is the same for every observing side; a list names the
-    // unit as each side sees it.
+    // A string entry is the same for every observing side.
     headless::clear();
     record_event(H_UNIT_CREATED, ALLSIDES, {1, unit->id});
     for (a_side *s : sides)
         EXPECT_EQ(notice_texts(s), std::vector<std::string>{"Another unit"});
+    // A death names the past unit, whose type the pattern compares, and a
+    // list names it as each side sees it.
     headless::clear();
-    record_event(H_UNIT_KILLED, ALLSIDES, {unit->id, foot});
-    for (a_side *s : sides)
-        EXPECT_EQ(notice_texts(s),
-                  std::vector<std::string>{"Lost " + std::string(unit_handle(s, unit))
-                                           + " of type foot"});
-    // A death names the past unit, whose type the pattern compares.
-    headless::clear();
-    record_unit_death(other, H_UNIT_KILLED);
-    EXPECT_EQ(notice_texts(sides[1]), std::vector<std::string>{"Tank lost"});
+    record_unit_death(other, H_UNIT_STARVED);
+    EXPECT_EQ(notice_texts(sides[1]), std::vector<std::string>{"Tank starved"});
     EXPECT_TRUE(notice_texts(sides[2]).empty());
+    headless::clear();
+    record_unit_death(unit, H_UNIT_VANISHED);
+    ASSERT_NE(last_past_unit, nullptr);
+    for (a_side *s : sides)
+        if (!notice_texts(s).empty()) {
+            std::string phrase = past_unit_handle(s, last_past_unit);
+            EXPECT_EQ(notice_texts(s),
+                      std::vector<std::string>{"Gone: " + phrase + "/"
+                                               + past_unit_handle(s, last_past_unit)});
+        }
+    EXPECT_FALSE(notice_texts(sides[1]).empty());
     // A notice that is not a string is cut to 50 characters.
     set_g_event_notices(form(
         "((side-won (aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd eeeeeeeeee ffff)))"));
