@@ -34,6 +34,7 @@ class ReportTest : public pelko_test::EngineTest {
         armor = pelko_test::new_utype("armor");
         fuel = pelko_test::new_mtype("fuel");
         ammo = pelko_test::new_mtype("ammo");
+        add_types();
         init_sides();
         for (int i = 0; i < 2; ++i)
             sides.push_back(create_side());
@@ -43,6 +44,8 @@ class ReportTest : public pelko_test::EngineTest {
         headless::clear();
     }
     void TearDown() override { reset_engine(); }
+    // More types, made before the sides so that their arrays are sized for them.
+    virtual void add_types() {}
 
     // A living unit record of the side, outside the engine's lists.
     a_unit make(int type, a_side *side, int number)
@@ -211,7 +214,7 @@ TEST_F(ReportTest, DescriptionListsNameThePastUnit)
         // Other kinds: references add nothing.
         {"(\"Won \" 0 \" again\")", H_SIDE_WON, 1, sides[1], "Won  again"},
         // Bad elements.
-        {"(4 -1 \"x\")", H_SIDE_WON, 1, sides[1], " ??4??  ??-1?? x"},
+        {"(4 -1 \"x\")", H_SIDE_WON, 1, sides[1], " ??4??  ?\?-1?? x"},
         {"((a) b \"!\")", H_UNIT_VANISHED, -7, sides[1], " ?????  ????? !"},
         {"()", H_UNIT_VANISHED, -7, sides[1], ""},
     };
@@ -271,13 +274,16 @@ TEST_F(ReportTest, GivingAndTaking)
 
 class DoctrineTest : public ReportTest {
   protected:
-    void SetUp() override
+    // Nine unit types in all.
+    void add_types() override
     {
-        ReportTest::SetUp();
-        // Nine unit types in all.
         for (const char *name : {"a1", "a2", "a3", "a4", "a5", "a6", "a7"})
             pelko_test::new_utype(name);
         pelko_test::close_types();
+    }
+    void SetUp() override
+    {
+        ReportTest::SetUp();
         ASSERT_EQ(numutypes, 9);
         auto make_doctrine = [](const char *name, int locked) {
             a_doctrine *d = new_doctrine(0);
