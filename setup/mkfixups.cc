@@ -173,13 +173,16 @@ void set_edge_cell(int x, int y, int type)
         smooth_edge_elevation(x, y);
 }
 
+int edge_terrain_type()
+{
+    const int t = g_edge_terrain();
+    return valid_ttype(t) ? t : 0;
+}
+
 void set_edge_terrain(int flag)
 {
     a_stage_clock clock(terrain_timing.edge);
-    int t = g_edge_terrain();
-    if (!valid_ttype(t))
-        t = 0;
-    const int type = flag ? t : -1;
+    const int type = flag ? edge_terrain_type() : -1;
     const int w = area.width, h = area.halfheight;
     if (!area.xwrap) {
         for (int i = 0; i < h; ++i) {

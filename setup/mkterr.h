@@ -37,6 +37,9 @@ void add_edge_terrain();
 // type 0 when no terrain type) and its elevations are smoothed; flag 0:
 // only the elevations are smoothed.
 void set_edge_terrain(int flag);
+// The terrain type of the edge: "edge-terrain" when it names a terrain
+// type, else type 0.
+int edge_terrain_type();
 // type -1 leaves the cell's terrain alone.
 void set_edge_cell(int x, int y, int type);
 // The mean elevation of the cell's interior neighbours, held within the

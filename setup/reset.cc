@@ -44,6 +44,7 @@
 #include "setup/mknames.h"
 #include "setup/mkroads.h"
 #include "setup/mkunits.h"
+#include "text/help.h"
 #include "text/nlang.h"
 #include "turns/advanced.h"
 #include "turns/losses.h"
@@ -133,6 +134,8 @@ const a_reset_row reset_table[] = {
     {"sides", reset_side},
     {"unit lookups", reset_unit_lookups},
     {"text", reset_text},
+    {"help", reset_help},
+    {"help summaries", reset_help_summaries},
     {"calendar", reset_calendar},
     {"paint", reset_paint},
     {"world", reset_world},

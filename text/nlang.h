@@ -198,11 +198,11 @@ void latlong_desc(char *buf, size_t size, int x, int y, int xf, int yf, int whic
 
 // Makes the text generators ready at start-up.
 void init_nlang();
-// Makes the help nodes at start-up (for now nothing).
+// Makes the fixed help topics at start-up (text/help.h).
 void init_help();
-// Appends the loaded game's help topics (for now nothing).
+// Adds the loaded game's help topics, at the last set-up step.
 void create_game_help_nodes();
-// Tells every side with a display how to get help (for now nothing).
+// Sends the game's instructions to every side with a display as notices.
 void notify_instructions();
 
 // The phrase, notice and date-line buffers and the missing images as at

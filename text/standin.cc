@@ -3,6 +3,7 @@
 // asks for, deterministic and bounded, so that callers and their tests can
 // build on it.
 #include "text/nlang.h"
+#include "text/help.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -35,9 +36,6 @@ const char *type_name(int u)
 }
 
 }  // namespace
-
-void create_game_help_nodes() {}
-void notify_instructions() {}
 
 void task_desc(char *buf, size_t size, a_side *, a_unit *, a_task *task)
 {
@@ -130,5 +128,8 @@ void report_combat(a_unit *unit, a_unit *other, const char *kind)
 
 const char *const dirnames[6] = {"NE", "E", "SE", "SW", "W", "NW"};
 
-// Replaced by the help system's own.
-void init_help() {}
+// The type topics: nothing yet.
+void describe_utype(int, const char *, a_textbuffer *) {}
+void describe_mtype(int, const char *, a_textbuffer *) {}
+void describe_ttype(int, const char *, a_textbuffer *) {}
+void describe_atype(int, const char *, a_textbuffer *) {}
