@@ -1,0 +1,3 @@
+; Included by help-ping, and includes it back.
+(game-module "help-pong" (title "Pong"))
+(include "help-ping")

@@ -1,0 +1,4 @@
+; A second module included by the top.
+(game-module "help-side"
+  (title "Side Module")
+  )

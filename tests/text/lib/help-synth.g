@@ -1,0 +1,38 @@
+; Every synthesis method with its parameters, a misspelt method and two
+; list elements that are not symbols.
+(game-module "help-synth")
+(unit-type town (start-with 1) (independent-near-start 2) (unit-growth-chance 50)
+  (independent-growth-chance 5) (unit-takeover-chance 7) (independent-takeover-chance 8)
+  (country-units-max 4) (spur-chance 20) (spur-range 3) (road-to-edge-chance 10))
+(unit-type city)
+(unit-type camp (independent-near-start 1))
+(terrain-type sea (occurrence 3) (alt-percentile-max 20) (wet-percentile-max 100)
+  (country-terrain-max 0))
+(terrain-type plains (occurrence 0) (maze-room-occurrence 2) (maze-passage-occurrence 5)
+  (alt-percentile-min 20) (alt-percentile-max 100) (wet-percentile-max 50)
+  (country-growth-chance 50) (country-takeover-chance 10) (country-people-chance 30)
+  (independent-people-chance 40) (country-terrain-min 2) (river-chance 250))
+(terrain-type river (subtype border))
+(terrain-type road (subtype connection))
+(table favored-terrain (town sea 0) (camp plains 20))
+(table independent-density (city plains 150) (city sea 5))
+(table road-chance (town city 80))
+(table road-into-chance (plains plains 50) (road plains 30))
+(table adjacent-terrain-effect (river sea 0) (river road 1))
+(set synthesis-methods
+  '(make-countries make-earthlike-terrain make-fractal-percentile-terrain
+    make-independent-units make-initial-materials make-maze-terrain make-random-date
+    make-random-terrain make-rivers make-roads make-weather name-geographical-features
+    name-units-randomly make-contries 12 ("x")))
+(set country-radius-min 3)
+(set country-radius-max 5)
+(set country-separation-min 4)
+(set country-separation-max 9)
+(set growth-stop-chance 20)
+(set alt-blob-density 700)
+(set maze-room-density 2550)
+(set maze-passage-density 3001)
+(set edge-road-density 150)
+(set river-sink-terrain 0)
+(set edge-terrain 1)
+(set side-library '(((name "A")) ((name "B")) ((name "C"))))

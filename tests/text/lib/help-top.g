@@ -1,0 +1,21 @@
+; The top of a module tree three deep, with titles, versions, notes,
+; design notes and three scorekeepers.
+(game-module "help-top"
+  (title "Top Game")
+  (version "2.1")
+  (blurb "The top of the tree.")
+  (notes ("Top first." "" "Top 100%s."))
+  (design-notes ("Top design."))
+  (instructions ("Win." 3 "Fast."))
+  )
+(include "help-middle")
+(include "help-side")
+(unit-type soldier (help "foot %s soldier") (char "s") (image-name "soldier"))
+(unit-type tank (long-name "Main Battle Tank") (generic-char "T") (generic-name "armor")
+  (description-format (name)))
+(terrain-type plains (char "+") (help "open land"))
+(terrain-type sea)
+(material-type fuel (help "petrol") (char "f"))
+(scorekeeper 1 (do last-side-wins))
+(scorekeeper 2 (do last-alliance-wins))
+(scorekeeper 3 (do (if true last-side-wins)))
