@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/generic.h"
@@ -20,6 +21,7 @@
 #include "gdl/write.h"
 #include "headless/frontend.h"
 #include "setup/init.h"
+#include "text/help.h"
 #include "text/nlang.h"
 #include "ui/gif.h"
 #include "ui/imf.h"
@@ -329,6 +331,30 @@ std::string check_dates()
     return "";
 }
 
+// The game topics of the help keep no state: each renders the same text
+// twice.
+std::string check_help_topics()
+{
+    const std::pair<const char *, a_help_text_fn> topics[] = {
+        {"instructions", describe_instructions}, {"game overview", describe_game_overview},
+        {"scoring", describe_scoring},           {"modules", describe_game_modules},
+        {"game setup", describe_setup},          {"world", describe_world},
+    };
+    for (const auto &[name, fn] : topics) {
+        std::string texts[2];
+        for (std::string &text : texts) {
+            a_textbuffer buf;
+            init_textbuffer(&buf);
+            fn(0, name, &buf);
+            text = finish_textbuffer(&buf);
+            free_textbuffer(&buf);
+        }
+        if (texts[0] != texts[1])
+            return std::string("the help topic \"") + name + "\" differs when rendered again";
+    }
+    return "";
+}
+
 }  // namespace
 
 // Reads text as the main module through the form interpreter, then the
@@ -384,6 +410,8 @@ std::string check_module(const uint8_t *data, size_t size)
     if (!read_as_module(as_text(data, size), "fuzzed") || !play_a_little())
         return "";
     std::string fault = check_dates();
+    if (fault.empty())
+        fault = check_help_topics();
     if (!fault.empty())
         return fault;
     return save_and_reload();
