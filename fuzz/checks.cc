@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/generic.h"
@@ -331,16 +330,25 @@ std::string check_dates()
     return "";
 }
 
-// The game topics of the help keep no state: each renders the same text
-// twice.
+// The help topics keep no state: the game topics, and those of the first
+// type of each kind, each render the same text twice.
 std::string check_help_topics()
 {
-    const std::pair<const char *, a_help_text_fn> topics[] = {
-        {"instructions", describe_instructions}, {"game overview", describe_game_overview},
-        {"scoring", describe_scoring},           {"modules", describe_game_modules},
-        {"game setup", describe_setup},          {"world", describe_world},
+    struct topic {
+        const char *name;
+        a_help_text_fn fn;
+        int count;
     };
-    for (const auto &[name, fn] : topics) {
+    const topic topics[] = {
+        {"instructions", describe_instructions, 1}, {"game overview", describe_game_overview, 1},
+        {"scoring", describe_scoring, 1},           {"modules", describe_game_modules, 1},
+        {"game setup", describe_setup, 1},          {"world", describe_world, 1},
+        {"unit type", describe_utype, numutypes},   {"material type", describe_mtype, nummtypes},
+        {"terrain type", describe_ttype, numttypes}, {"advance type", describe_atype, numatypes},
+    };
+    for (const auto &[name, fn, count] : topics) {
+        if (count < 1)
+            continue;
         std::string texts[2];
         for (std::string &text : texts) {
             a_textbuffer buf;

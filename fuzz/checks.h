@@ -20,7 +20,8 @@ std::string check_read_form(const uint8_t *data, size_t size);
 std::string check_layer_rows(const uint8_t *data, size_t size);
 
 // The input read as a module through the form interpreter, then the game's
-// validity check; the game topics of the help must render the same twice;
+// validity check; the game topics of the help and those of the first type
+// of each kind must render the same twice;
 // the game read is then saved, and the save read back on a fresh game the
 // same way.
 std::string check_module(const uint8_t *data, size_t size);

@@ -57,16 +57,6 @@ a_unit *next_in_stack_walk(a_unit *u)
     return u != nullptr ? u->nexthere : nullptr;
 }
 
-// The terrain a cell emptied of m turns into: a cell-terrain type, or -1.
-// The table allows any 16-bit value, so a value that is no cell-terrain
-// type is reported and taken as none.
-int exhaustion_type_or_none(int t, int m)
-{
-    std::string owner = std::string(t_type_name(t)) + " for " + m_type_name(m);
-    return type_valued(TERRAIN_KIND, tm_exhaust_type(t, m), "terrain-exhaustion-type",
-                       owner.c_str(), [](int t2) { return t_subtype(t2) == 0; }, "cell-terrain");
-}
-
 // The unit takes what room it has; answers the part of amount it did not
 // take, with the excess of a stock above capacity cut back.
 int64_t give_to_unit(a_unit *unit, int m, int64_t amount)
@@ -89,6 +79,13 @@ int64_t give_to_unit(a_unit *unit, int m, int64_t amount)
 }
 
 }  // namespace
+
+int exhaustion_type_or_none(int t, int m)
+{
+    std::string owner = std::string(t_type_name(t)) + " for " + m_type_name(m);
+    return type_valued(TERRAIN_KIND, tm_exhaust_type(t, m), "terrain-exhaustion-type",
+                       owner.c_str(), [](int t2) { return t_subtype(t2) == 0; }, "cell-terrain");
+}
 
 int roll_exhaustion_type(int t, int m)
 {

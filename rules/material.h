@@ -43,3 +43,7 @@ void settle_material_yield(a_unit *unit, int m, int n);
 // with "change-on-exhaustion-chance" (t, m) percent, the cell-terrain type
 // of "terrain-exhaustion-type"; -1 when the roll fails or none is named.
 int roll_exhaustion_type(int t, int m);
+// The terrain a cell of t emptied of m turns into: a cell-terrain type, or
+// -1.  The table allows any 16-bit value, so a value that is no
+// cell-terrain type is reported and taken as none.
+int exhaustion_type_or_none(int t, int m);

@@ -8,6 +8,7 @@
 
 #include "core/frontend.h"
 #include "core/generic.h"
+#include "core/lisp.h"
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -171,6 +172,15 @@ void set_edge_cell(int x, int y, int type)
         set_terrain_at(x, y, type);
     if (area.elevations != nullptr)
         smooth_edge_elevation(x, y);
+}
+
+bool symbol_number(const char *name, int *value)
+{
+    a_obj *sym = intern_symbol(name);
+    if (!boundp(sym) || !numberp(symbol_value(sym)))
+        return false;
+    *value = c_number(symbol_value(sym));
+    return true;
 }
 
 int edge_terrain_type()

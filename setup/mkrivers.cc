@@ -14,6 +14,7 @@
 #include "core/types.h"
 #include "core/util.h"
 #include "rules/rules.h"
+#include "setup/mkterr.h"
 #include "world/world.h"
 
 int64_t river_sources, expected_rivers;
@@ -34,10 +35,8 @@ constexpr int max_connection_river_steps = 40;
 // The number that marks river types in "subtype-x", -1 when unbound.
 int river_marker()
 {
-    a_obj *sym = intern_symbol("river-x");
-    if (!boundp(sym) || !numberp(symbol_value(sym)))
-        return -1;
-    return c_number(symbol_value(sym));
+    int marker = -1;
+    return symbol_number("river-x", &marker) ? marker : -1;
 }
 
 bool has_river(int x, int y, int d, int t) { return (aux_terrain_at(x, y, t) >> d) & 1; }

@@ -23,6 +23,7 @@
 #include "core/util.h"
 #include "gdl/read.h"
 #include "setup/init.h"
+#include "setup/mkterr.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/view.h"
@@ -50,10 +51,8 @@ int terrain_or_zero(int x, int y)
 // The "subtype-x" that marks road types: the value of the symbol road-x.
 int road_subtype_x()
 {
-    a_obj *sym = intern_symbol(keyword_name(K_ROAD_X));
-    if (boundp(sym) && numberp(symbol_value(sym)))
-        return c_number(symbol_value(sym));
-    return -1;
+    int x = -1;
+    return symbol_number(keyword_name(K_ROAD_X), &x) ? x : -1;
 }
 
 int find_road_type()

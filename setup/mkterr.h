@@ -40,6 +40,11 @@ void set_edge_terrain(int flag);
 // The terrain type of the edge: "edge-terrain" when it names a terrain
 // type, else type 0.
 int edge_terrain_type();
+// The number bound to the symbol of that name (such as "river-x" or
+// "road-x", which mark the river and road kinds in "subtype-x"): true with
+// the number stored in value, false while the symbol is unbound or bound
+// to something else.
+bool symbol_number(const char *name, int *value);
 // type -1 leaves the cell's terrain alone.
 void set_edge_cell(int x, int y, int type);
 // The mean elevation of the cell's interior neighbours, held within the

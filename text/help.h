@@ -41,6 +41,11 @@ void append_help_heading(a_textbuffer *buf, const char *str);
 // nothing and warns.
 void append_notes(a_textbuffer *buf, a_obj *notes);
 
+// Readers of a property, of a table entry, and writers of one value.
+using a_property_reader = int (*)(int);
+using a_table_reader = int (*)(int, int);
+using a_value_formatter = void (*)(a_textbuffer *, int);
+
 // ---- The ring ----
 
 // A topic's text generator: the node's arg (the type index of a type
@@ -104,12 +109,13 @@ void describe_utype(int u, const char *key, a_textbuffer *buf);
 void describe_mtype(int m, const char *key, a_textbuffer *buf);
 void describe_ttype(int t, const char *key, a_textbuffer *buf);
 void describe_atype(int a, const char *key, a_textbuffer *buf);
+// "label: " and "name:value " for each unit type whose value of the table
+// at (u, m) is not dflt (only types that can fire when firing_only is
+// set), then a blank line; "(none)" when no type is listed.
+void list_um_values(a_textbuffer *buf, const char *label, a_table_reader fn, int m, int dflt,
+                    int firing_only);
 
 // ---- Predicates over properties and table rows ----
-
-using a_property_reader = int (*)(int);
-using a_table_reader = int (*)(int, int);
-using a_value_formatter = void (*)(a_textbuffer *, int);
 
 // 1 when some type of the kind gives a value other than dflt.
 int u_property_nondefault(a_property_reader fn, int dflt);

@@ -3,7 +3,6 @@
 // asks for, deterministic and bounded, so that callers and their tests can
 // build on it.
 #include "text/nlang.h"
-#include "text/help.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -127,9 +126,3 @@ void report_combat(a_unit *unit, a_unit *other, const char *kind)
 }
 
 const char *const dirnames[6] = {"NE", "E", "SE", "SW", "W", "NW"};
-
-// The type topics: nothing yet.
-void describe_utype(int, const char *, a_textbuffer *) {}
-void describe_mtype(int, const char *, a_textbuffer *) {}
-void describe_ttype(int, const char *, a_textbuffer *) {}
-void describe_atype(int, const char *, a_textbuffer *) {}
