@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 
 #include "tools/gifwrite.h"
@@ -22,6 +23,18 @@ using wide = __int128;
     fprintf(stderr, "mkimages: %s\n", why.c_str());
     abort();
 }
+
+// The pixels whose centres may lie between design coordinates lo and hi
+// (one pixel of margin each side), clamped to 0..n-1.
+struct span {
+    int first, last;
+    span(int64_t lo, int64_t hi, int n, int design, int w)
+    {
+        int64_t a = lo * w / design - 1, b = hi * w / design + 1;
+        first = (int)std::max<int64_t>(a, 0);
+        last = (int)std::min<int64_t>(b, n - 1);
+    }
+};
 
 }  // namespace
 
@@ -49,8 +62,9 @@ void canvas::set(int x, int y, color c)
 void canvas::rect(int x0, int y0, int x1, int y1, color c)
 {
     int64_t s = 2 * (int64_t)w;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+    span xs(x0, x1, w, design, w), ys(y0, y1, h, design, w);
+    for (int y = ys.first; y <= ys.last; ++y)
+        for (int x = xs.first; x <= xs.last; ++x) {
             int64_t px_ = (2 * (int64_t)x + 1) * design, py = (2 * (int64_t)y + 1) * design;
             if (px_ >= x0 * s && px_ < x1 * s && py >= y0 * s && py < y1 * s)
                 set(x, y, c);
@@ -60,8 +74,9 @@ void canvas::rect(int x0, int y0, int x1, int y1, color c)
 void canvas::disc(int cx, int cy, int r, color c)
 {
     int64_t s = 2 * (int64_t)w;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+    span xs(cx - r, cx + r, w, design, w), ys(cy - r, cy + r, h, design, w);
+    for (int y = ys.first; y <= ys.last; ++y)
+        for (int x = xs.first; x <= xs.last; ++x) {
             int64_t dx = (2 * (int64_t)x + 1) * design - cx * s;
             int64_t dy = (2 * (int64_t)y + 1) * design - cy * s;
             if ((wide)dx * dx + (wide)dy * dy <= (wide)(r * s) * (r * s))
@@ -90,8 +105,10 @@ bool canvas::in_line(int x, int y, int x0, int y0, int x1, int y1, int width) co
 
 void canvas::line(int x0, int y0, int x1, int y1, int width, color c)
 {
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
+    span xs(std::min(x0, x1) - width, std::max(x0, x1) + width, w, design, w);
+    span ys(std::min(y0, y1) - width, std::max(y0, y1) + width, h, design, w);
+    for (int y = ys.first; y <= ys.last; ++y)
+        for (int x = xs.first; x <= xs.last; ++x)
             if (in_line(x, y, x0, y0, x1, y1, width))
                 set(x, y, c);
 }
@@ -115,8 +132,16 @@ bool canvas::in_poly(int x, int y, const std::vector<point> &corners) const
 
 void canvas::poly(const std::vector<point> &corners, color c)
 {
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
+    int lx = corners[0].x, hx = lx, ly = corners[0].y, hy = ly;
+    for (const point &k : corners) {
+        lx = std::min(lx, k.x);
+        hx = std::max(hx, k.x);
+        ly = std::min(ly, k.y);
+        hy = std::max(hy, k.y);
+    }
+    span xs(lx, hx, w, design, w), ys(ly, hy, h, design, w);
+    for (int y = ys.first; y <= ys.last; ++y)
+        for (int x = xs.first; x <= xs.last; ++x)
             if (in_poly(x, y, corners))
                 set(x, y, c);
 }
