@@ -3,9 +3,9 @@
 // the engine's own readers with the sizes, flags and shapes they rely on.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -81,7 +81,7 @@ TEST(ImageLibraryFiles, CommittedFilesAreTheToolsOutput)
     pelko_test::TempDir dir;
     std::filesystem::create_directories(dir.file("lib"));
     std::filesystem::create_directories(dir.file("images"));
-    ASSERT_EQ(write_library(dir.path()), 0);
+    ASSERT_EQ(write_library(dir.path(), first), 0);
     std::set<std::string> written;
     for (size_t i = 0; i < first.size(); ++i) {
         SCOPED_TRACE(first[i].path);

@@ -693,9 +693,11 @@ std::vector<library_file> library()
     return out;
 }
 
-int write_library(const std::string &root)
+int write_library(const std::string &root) { return write_library(root, library()); }
+
+int write_library(const std::string &root, const std::vector<library_file> &files)
 {
-    for (const library_file &f : library()) {
+    for (const library_file &f : files) {
         std::string path = root + "/" + f.path;
         FILE *fp = fopen(path.c_str(), "wb");
         if (fp == nullptr) {

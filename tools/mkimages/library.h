@@ -17,6 +17,7 @@ struct library_file {
 std::vector<library_file> library();
 
 // Writes the files under root; answers 0, or 1 after a message on stderr.
+int write_library(const std::string &root, const std::vector<library_file> &files);
 int write_library(const std::string &root);
 
 }  // namespace mkimages
