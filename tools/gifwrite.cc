@@ -1,7 +1,7 @@
 // The GIF writer of tools/gifwrite.h.
 #include "tools/gifwrite.h"
 
-#include <map>
+#include <memory>
 #include <utility>
 
 namespace gifwrite {
@@ -101,7 +101,11 @@ std::vector<int> lzw_codes(const std::vector<uint8_t> &pixels, int min_code_size
 {
     const int clear = 1 << min_code_size, end = clear + 1;
     std::vector<int> codes;
-    std::map<std::pair<int, int>, int> table;
+    // The string table, flat: entry (code << 8 | pixel) holds the code of
+    // that string plus one, 0 when absent; `used` lists the entries set, for
+    // clearing.
+    std::unique_ptr<uint16_t[]> table(new uint16_t[(size_t)4096 << 8]());
+    std::vector<size_t> used;
     int next = clear + 2;
     if (opt.clear_first)
         codes.push_back(clear);
@@ -111,17 +115,20 @@ std::vector<int> lzw_codes(const std::vector<uint8_t> &pixels, int min_code_size
             current = p;
             continue;
         }
-        auto found = table.find({current, p});
-        if (found != table.end()) {
-            current = found->second;
+        size_t key = (size_t)current << 8 | p;
+        if (table[key] != 0) {
+            current = table[key] - 1;
             continue;
         }
         codes.push_back(current);
         if (next < 4096) {
-            table[{current, p}] = next++;
+            table[key] = (uint16_t)(++next);
+            used.push_back(key);
         } else if (opt.clear_when_full) {
             codes.push_back(clear);
-            table.clear();
+            for (size_t k : used)
+                table[k] = 0;
+            used.clear();
             next = clear + 2;
         }
         current = p;
