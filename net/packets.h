@@ -90,6 +90,10 @@ int incoming_queue_length();
 // Dispatches at most budget queued packets in order; how many it did.
 int flush_incoming_queue(int budget);
 
+// Bytes read from the connection of rid go to its receiving state (a state
+// that would pass its bound closes the connection).
+void take_bytes(int32_t rid, const char *bytes, int n);
+
 // Reads and handles what arrives within timeout_ms (negative: without
 // limit): at most one new packet is dispatched a call.  Budget bounds the
 // queued packets dispatched.

@@ -416,6 +416,51 @@ namespace {
 // The connection served last, so that buffered packets take turns.
 int32_t last_buffered = 0;
 
+// A run of reads that found nothing, with one time-out, within one second:
+// the debug file gets one line for the run.
+struct a_quiet_run {
+    int count = 0;
+    int timeout_ms = 0;
+    int64_t second = 0;
+};
+a_quiet_run quiet;
+
+void end_quiet_run()
+{
+    if (quiet.count > 0)
+        debug_printf("Rcvd nothing %d times (timeout %d secs)\n", quiet.count,
+                     quiet.timeout_ms / 1000);
+    quiet.count = 0;
+}
+
+void note_nothing_read(int timeout_ms)
+{
+    if (!Debug)
+        return;
+    const int64_t second = net_clock_ms() / 1000;
+    if (quiet.count > 0 && (quiet.timeout_ms != timeout_ms || quiet.second != second))
+        end_quiet_run();
+    if (quiet.count == 0) {
+        quiet.timeout_ms = timeout_ms;
+        quiet.second = second;
+    }
+    ++quiet.count;
+}
+
+}  // namespace
+
+void take_bytes(int32_t rid, const char *bytes, int n)
+{
+    if (Debug) {
+        end_quiet_run();
+        debug_printf("Rcvd: %d \"%.*s\"\n", rid, n, bytes);
+    }
+    if (!frame_reader_add(connections[rid].reader, bytes, static_cast<size_t>(n)))
+        connection_ended(rid, connections[rid].reader.reason.c_str());
+}
+
+namespace {
+
 // The next connection after the one served last whose buffer holds a
 // whole item (or a malformed one), with that item.
 frame_item next_buffered(int32_t &rid, std::string &packet)
@@ -455,8 +500,8 @@ void receive_data(int timeout_ms, int budget)
         char bytes[RECEIVE_BUFFER_SIZE + 1];
         int32_t from = 0;
         const int n = low_receive(&from, bytes, sizeof bytes, 0);
-        if (n > 0 && !frame_reader_add(connections[from].reader, bytes, static_cast<size_t>(n)))
-            connection_ended(from, connections[from].reader.reason.c_str());
+        if (n > 0)
+            take_bytes(from, bytes, n);
     }
     while (tries > 0 && flushed < budget) {
         int32_t rid = 0;
@@ -482,6 +527,10 @@ void receive_data(int timeout_ms, int budget)
             continue;
         case frame_item::packet:
             traffic("Rcvd: %s\n", packet.c_str());
+            if (rid == 0) {
+                run_warning("Packet from rid == 0, discarded \"%s\"", packet.c_str());
+                continue;
+            }
             if (!admitted(rid, packet))
                 continue;
             if (expecting_ack) {
@@ -510,11 +559,12 @@ void receive_data(int timeout_ms, int budget)
         }
         char bytes[RECEIVE_BUFFER_SIZE + 1];
         const int n = low_receive(&rid, bytes, sizeof bytes, timeout_ms);
-        if (n <= 0)
+        if (n <= 0) {
+            note_nothing_read(timeout_ms);
             return;
+        }
         --tries;
-        if (!frame_reader_add(connections[rid].reader, bytes, static_cast<size_t>(n)))
-            connection_ended(rid, connections[rid].reader.reason.c_str());
+        take_bytes(rid, bytes, n);
     }
 }
 
@@ -528,6 +578,7 @@ void reset_packets()
         c = a_connection();
     flushing_outgoing = false;
     last_buffered = 0;
+    quiet = a_quiet_run();
     expecting_ack = 0;
     ack_rid = 0;
     process_packets = 1;
