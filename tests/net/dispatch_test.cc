@@ -42,6 +42,14 @@ bool refused_warning()
 
 class Dispatch : public NetTest {
   public:
+    // Dump files of checksum reports go to a directory of the test's own.
+    void SetUp() override
+    {
+        NetTest::SetUp();
+        dir.chdir_into();
+    }
+    pelko_test::TempDir dir;
+
     // The master with the client 2, whose player has side 1, and 3 online.
     void master_with_client()
     {
@@ -83,6 +91,8 @@ TEST_F(Dispatch, TheMasterTakesFromAClientOnlyWhatThatCopyMayGive)
         {"Q2", true, true},
         {"Q3", false, false},
         {"E2 1 2 3", true, false},
+        {"Echecksum 2 1 2", true, false},
+        {"Echecksum 3 1 2", false, false},
         {"E3 1 2 3", false, false},
         {"Cwake-unit 1 1 0 0 0", true, true},
         {"Cwake-unit 2 5 0 0 0", false, false},
@@ -181,7 +191,8 @@ TEST_F(Dispatch, AClientTakesTheMastersKindsInTheirStages)
         {"s", STAGE_GAME_LOAD, false},
         {"vSTART", STAGE_GAME_LOAD, true},
         {"vOK", STAGE_VARIANT_SETUP, true},
-        {"vOK", STAGE_GAME_LOAD, false},
+        {"vOK", STAGE_GAME_LOAD, true},
+        {"vOK", STAGE_NOT_STARTED, false},
         {"v 1 1 0 0", STAGE_PLAYER_PRE_SETUP, true},
         {"v 1 1 0 0", STAGE_GAME_READY, false},
         {"v 9 1 0 0", STAGE_PLAYER_PRE_SETUP, false},
@@ -217,6 +228,17 @@ TEST_F(Dispatch, AClientTakesTheMastersKindsInTheirStages)
             EXPECT_EQ(randstate, 77);
         }
     }
+    // Before the master's module is here, no stage after its load.
+    for (const char *packet : {"vOK", "aSTART", "aOK", "v 0 1 0 0", "R5"}) {
+        SCOPED_TRACE(std::string(packet) + " before any module");
+        modtest::init_engine();
+        become(role::client);
+        current_stage = STAGE_GAME_LOAD;
+        receive_packet(1, packet);
+        EXPECT_TRUE(refused_warning());
+        EXPECT_EQ(current_stage, STAGE_GAME_LOAD);
+    }
+    load_game();
     reset_net();
     become(role::client);
     headless::clear();
