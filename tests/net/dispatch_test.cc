@@ -220,7 +220,9 @@ TEST_F(Dispatch, AClientTakesTheMastersKindsInTheirStages)
         headless::clear();
         receive_packet(1, c.packet);
         EXPECT_EQ(refused_warning(), !c.taken);
-        EXPECT_TRUE(sent().empty());
+        // Nothing is relayed (a checksum that differs is answered).
+        for (const sent_packet &p : sent())
+            EXPECT_EQ(p.text.rfind("Echecksum 2 ", 0), 0u) << p.text;
         if (!c.taken) {
             EXPECT_EQ(current_stage, c.stage);
         }
