@@ -35,6 +35,16 @@ void send_checksum();
 // Tells the copy rid that this copy computed another checksum.
 void send_checksum_error(int32_t rid, int32_t computed, int32_t received);
 
+// On a client: the passes replayed and the checksum packets checked since
+// start.
+int64_t passes_replayed();
+int64_t checksums_received();
+// Called right after each productive pass of a networked game: on the
+// master after its run and checksum packets went, on a client right after
+// the replay, before the pass's checksum packet is taken (for the
+// programs' logs and tests).
+extern void (*after_pass_hook)();
+
 void reset_net_setup();
 void reset_lockstep();
 

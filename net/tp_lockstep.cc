@@ -26,7 +26,12 @@
 #include "world/side.h"
 #include "world/unit.h"
 
+void (*after_pass_hook)() = nullptr;
+
 namespace {
+
+int64_t replayed = 0;
+int64_t checked = 0;
 
 // The clock this copy had before the lockstep clock took its place, and
 // the seconds the lockstep clock answers.
@@ -271,6 +276,8 @@ int net_run_game(int maxactions)
             sent_any_run = true;
             if (!endofgame)
                 send_checksum();
+            if (n > 0 && after_pass_hook != nullptr)
+                after_pass_hook();
         }
         if (n <= 0) {
             const int32_t sum_after = game_checksum();
@@ -302,7 +309,10 @@ void receive_run_packet(int32_t, const char *text)
     randstate = new_randstate;
     lockstep_seconds = n[3];
     run_game(static_cast<int>(n[0]));
+    ++replayed;
     note_pass_replayed();
+    if (after_pass_hook != nullptr)
+        after_pass_hook();
 }
 
 void receive_checksum_packet(int32_t, const char *text)
@@ -316,6 +326,7 @@ void receive_checksum_packet(int32_t, const char *text)
     const int32_t sender = static_cast<int32_t>(n[0]);
     const int32_t received = static_cast<int32_t>(n[1]);
     const int32_t computed = game_checksum();
+    ++checked;
     if (computed == received)
         return;
     if (!am_master())
@@ -334,8 +345,14 @@ void receive_checksum_error(int32_t rid, const char *text)
     dump_once("MASTER");
 }
 
+int64_t passes_replayed() { return replayed; }
+
+int64_t checksums_received() { return checked; }
+
 void reset_lockstep()
 {
+    after_pass_hook = nullptr;
+    replayed = checked = 0;
     if (wall_clock == lockstep_clock)
         wall_clock = own_clock != nullptr ? own_clock : system_wall_clock;
     own_clock = nullptr;

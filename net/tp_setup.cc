@@ -186,6 +186,8 @@ int try_join_game(const char *spec)
         master_rid = 0;
         return 0;
     }
+    // The master is there until it quits or its connection is lost.
+    online[master_rid] = 1;
     install_lockstep_clock();
     return 1;
 }
