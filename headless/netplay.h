@@ -35,7 +35,7 @@ batch_settings &batch();
 
 // Takes the program's own options ("--turns N", "--pass-log FILE",
 // "--port-file FILE", "--save NAME", "--player SPEC", "--desync-at N",
-// "--clock-offset N", "--hostile") out of argv; answers the new argc, or
+// "--clock-offset N", "--connect-pause MS", "--hostile") out of argv; answers the new argc, or
 // -1 with a line on standard error for a malformed one.
 int take_batch_options(int argc, char **argv);
 
