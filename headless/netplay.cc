@@ -273,3 +273,4 @@ int play_batch_game()
 
 }  // namespace headless
 
+

@@ -332,10 +332,16 @@ int low_receive(int32_t *rid, char *buffer, int size, int timeout_ms)
             *rid = which;
             return static_cast<int>(n);
         }
-        if (n == 0)
+        if (n == 0) {
             connection_eof(which);
-        else if (errno != EAGAIN && errno != EWOULDBLOCK)
+            // The caller may be waiting on this connection: it sees the
+            // end now, not when the rest of its time has passed.
+            return 0;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
             connection_ended(which, nullptr);
+            return 0;
+        }
         if (timeout_ms == 0)
             return 0;
         if (timeout_ms > 0 && net_clock_ms() - start > timeout_ms) {
