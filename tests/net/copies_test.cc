@@ -3,7 +3,9 @@
 // a file, the others join it; every copy logs each pass, and the logs must
 // be the same.  Each test bounds its waits, and a copy that outlives them
 // is killed.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/copies.h"
@@ -125,6 +127,108 @@ TEST(Copies, JoinsThatCannotBeServed)
     EXPECT_NE(lonely->result().err.find("No response from host at \"127.0.0.1:" + port + "\""),
               std::string::npos)
         << lonely->result().err;
+}
+
+size_t count_of(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// Every line of a dump is one of its forms, in its order of sections.
+void expect_dump_form(const std::string &dump, const std::string &title, int serial)
+{
+    const std::vector<std::string> lines = pelko_test::lines_of(dump);
+    ASSERT_GT(lines.size(), 20u);
+    EXPECT_EQ(lines[0], title);
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "GAME  net-play");
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4].rfind("TURN ", 0), 0u);
+    EXPECT_NE(lines[4].find("  RUN #" + std::to_string(serial)), std::string::npos) << lines[4];
+    EXPECT_EQ(lines[6].rfind("RANDSTATE ", 0), 0u);
+    static const char *const forms[] = {
+        "SIDE ", "self_unit_id ", "controlled_by_id ", "ingame ", "everingame ", "status ",
+        "willingtodraw ", "autofinish ", "finishedturn ", "advantage ", "UNIT #", "side ",
+        "type ", "number ", "x ", "y ", "z ", "hp ", "transport ", "\tPLAN ", "\tasleep ",
+        "\treserve ", "\tdelayed ", "\twaitingfortasks ", "\taicontrol ", "\t\tTASK ",
+        "\t\targs ", "\t\texecnum ", "\t\tretrynum "};
+    size_t sides = 0, units = 0;
+    for (size_t i = 8; i < lines.size(); ++i) {
+        const std::string &line = lines[i];
+        if (line.empty())
+            continue;
+        bool known = false;
+        for (const char *form : forms)
+            known = known || line.rfind(form, 0) == 0;
+        EXPECT_TRUE(known) << "line " << i << ": " << line;
+        sides += line.rfind("SIDE ", 0) == 0;
+        units += line.rfind("UNIT #", 0) == 0;
+    }
+    EXPECT_EQ(sides, 4u);
+    EXPECT_GE(units, 20u);
+}
+
+// A client whose state is changed behind the game's back is out of step
+// from that pass on: it and the master each dump once, at that pass, and
+// every copy plays on to the end.
+TEST(Copies, ACopyOutOfStepIsReportedAndDumpedOnce)
+{
+    auto host = start_host(1, 20);
+    auto joiner = start_joiner(port_of(*host), "ann", 20, {"--desync-at", "30"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
+    EXPECT_EQ(host->status(), 0) << host->result().err;
+    EXPECT_EQ(joiner->status(), 0) << joiner->result().err;
+    const std::string client_dump = joiner->file("Pelko-Client.Csums");
+    const std::string master_dump = host->file("Pelko-Master.Csums");
+    EXPECT_EQ(count_of(client_dump, "checksums at first sync error"), 1u);
+    EXPECT_EQ(count_of(master_dump, "checksums at first sync error"), 1u);
+    expect_dump_form(client_dump, "CLIENT (rid 2) checksums at first sync error:", 30);
+    expect_dump_form(master_dump, "MASTER (rid 1) checksums at first sync error:", 30);
+    // The logs agree up to that pass.
+    const std::vector<std::string> ours = pelko_test::lines_of(host->file("passes"));
+    const std::vector<std::string> theirs = pelko_test::lines_of(joiner->file("passes"));
+    ASSERT_GT(ours.size(), 30u);
+    ASSERT_GT(theirs.size(), 30u);
+    for (size_t i = 0; i < ours.size() && ours[i].rfind("30 ", 0) != 0; ++i)
+        EXPECT_EQ(ours[i], theirs[i]);
+}
+
+// A joined client that sends what it may not (another copy's side and
+// unit, a designer's command, the master's kinds) is refused each time,
+// and the game goes on in step.
+TEST(Copies, ARefusedClientDoesNotSplitTheGame)
+{
+    auto host = start_host(1, 30);
+    auto joiner = start_joiner(port_of(*host), "ann", 30, {"--hostile"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
+    expect_in_step({host.get(), joiner.get()}, 30);
+    const std::string warnings = host->result().warnings;
+    for (const char *refused : {"(S): \"S1 fin 0\"", "(C): \"Cdesigner-teleport ", "(X): \"X10 1 1 1\"",
+                                "(Z): \"Z1 5\"", "(s): \"s\"", "(a): \"aOK\"", "(B): \"B\"",
+                                "(r): \"r7\"", "(p): \"p9 x\"", "(W): \"Wcell 1 1 1 0 0\""})
+        EXPECT_NE(warnings.find(std::string("Refused packet from #2 ") + refused), std::string::npos)
+            << refused << "\n"
+            << warnings.substr(0, 2000);
+}
+
+// When a client is killed, the master notices, tells the other client, and
+// the killed copy's side is finished each turn: the two copies left reach
+// the last turn in step.
+TEST(Copies, TheGameGoesOnWithoutAKilledCopy)
+{
+    auto host = start_host(2, 100);
+    const std::string port = port_of(*host);
+    auto first = start_joiner(port, "ann", 100);
+    auto second = start_joiner(port, "bob", 100);
+    for (int i = 0; i < 2000 && pelko_test::lines_of(second->file("passes")).size() < 100; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    second->kill_now();
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), first.get()}, 60000));
+    expect_in_step({host.get(), first.get()}, 100);
+    EXPECT_TRUE(second->killed());
 }
 
 }  // namespace

@@ -3,9 +3,7 @@
 ; them, played by machine players.  Soldiers fight and take towns, towns
 ; build soldiers; nobody wins before the turns run out.
 (game-module "net-play"
-  (title "Lockstep")
-  (variants
-    ("Real Time" real-time "Time limits." 0)))
+  (title "Lockstep"))
 
 (terrain-type plains (char "+"))
 
