@@ -3,11 +3,14 @@
 // replays the master's instead), and send and take again.
 #include "headless/netplay.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ai/ai.h"
 #include "core/generic.h"
@@ -94,6 +97,38 @@ void send_hostile_packets()
     }
     for (const char *control : {"X10 1 1 1", "Z1 5", "s", "aOK", "B", "r7", "p9 x", "Wcell 1 1 1 0 0"})
         packet_sender(master_rid, control);
+}
+
+// The command stream of a client: sleep toggles of one of its units, each
+// waited for until the master's relay has been applied here.
+void run_command_stream(FILE *out)
+{
+    a_unit *unit = nullptr;
+    for (a_unit *u = unitlist; u != nullptr && unit == nullptr; u = u->unitlist_next)
+        if (alive(u) && u->plan != nullptr && u->side != nullptr && u->side->player != nullptr
+            && u->side->player->rid == my_rid)
+            unit = u;
+    if (unit == nullptr)
+        return;
+    std::vector<double> ms;
+    const int64_t bytes_before = bytes_sent;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < batch().command_stream && !host_lost(); ++i) {
+        const int want = unit->plan->asleep ? 0 : 1;
+        const auto given = std::chrono::steady_clock::now();
+        net_set_unit_asleep(unit->side, unit, want, 0);
+        flush_outgoing_queue();
+        for (int tries = 0; tries < 100000 && unit->plan->asleep != want && !host_lost(); ++tries)
+            receive_data(1, 32767);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - given).count());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty())
+        return;
+    fprintf(out, "commands %zu\nseconds %.6f\nmedian_ms %.3f\np99_ms %.3f\nclient_bytes %lld\n",
+            ms.size(), seconds, ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)],
+            static_cast<long long>(bytes_sent - bytes_before));
 }
 
 struct step_state {
@@ -197,6 +232,14 @@ int take_batch_options(int argc, char **argv)
             if ((v = value()) == nullptr || !number_of(v, 0, 60000, n))
                 goto bad;
             refused_connect_pause_ms = static_cast<int>(n);
+        } else if (strcmp(opt, "--stats") == 0) {
+            if ((v = value()) == nullptr)
+                goto bad;
+            s.stats_file = v;
+        } else if (strcmp(opt, "--command-stream") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 1, 1000000, n))
+                goto bad;
+            s.command_stream = static_cast<int>(n);
         } else if (strcmp(opt, "--hostile") == 0) {
             s.hostile = true;
         } else {
@@ -240,6 +283,12 @@ void note_hosted()
 int play_batch_game()
 {
     const batch_settings &s = batch();
+    FILE *stats = s.stats_file.empty() ? nullptr : fopen(s.stats_file.c_str(), "w");
+    if (stats != nullptr && s.command_stream > 0 && !am_master())
+        run_command_stream(stats);
+    const int64_t packets_at_start = packets_sent, bytes_at_start = bytes_sent;
+    const int first_turn = g_turn();
+    const auto play_start = std::chrono::steady_clock::now();
     step_state state;
     drive_options options;
     options.until_turn = s.turns;
@@ -252,6 +301,14 @@ int play_batch_game()
     options.finish_idle_sides = am_master();
     options.finish = net_finish_turn;
     const drive_result result = drive_game(options);
+    if (stats != nullptr) {
+        fprintf(stats, "passes %lld\nturns %d\nplay_seconds %.6f\npackets %lld\nbytes %lld\n",
+                static_cast<long long>(result.passes), g_turn() - first_turn,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - play_start).count(),
+                static_cast<long long>(packets_sent - packets_at_start),
+                static_cast<long long>(bytes_sent - bytes_at_start));
+        fclose(stats);
+    }
     after_pass_hook = nullptr;
     if (pass_log != nullptr)
         fclose(pass_log);

@@ -29,13 +29,20 @@ struct batch_settings {
     int desync_serial = -1;
     int64_t clock_offset = 0;
     bool hostile = false;
+    // Measurements: at the end, the passes, turns, packets and bytes this
+    // copy sent go to the stats file; a client with a command stream first
+    // gives that many sleep commands to one of its units, one after the
+    // other, and writes how long each took to take effect here.
+    std::string stats_file;
+    int command_stream = 0;
 };
 
 batch_settings &batch();
 
 // Takes the program's own options ("--turns N", "--pass-log FILE",
 // "--port-file FILE", "--save NAME", "--player SPEC", "--desync-at N",
-// "--clock-offset N", "--connect-pause MS", "--hostile") out of argv; answers the new argc, or
+// "--clock-offset N", "--connect-pause MS", "--hostile", "--stats FILE",
+// "--command-stream N") out of argv; answers the new argc, or
 // -1 with a line on standard error for a malformed one.
 int take_batch_options(int argc, char **argv);
 

@@ -64,6 +64,9 @@ extern int unjoined_limit_ms;
 // Consecutive waits a hosting master makes for one acknowledgement.
 constexpr int MASTER_ACK_WAITS = 4;
 
+// Packets written to the sockets since start (for measurements).
+extern int64_t packets_sent;
+
 // Where received packets are dispatched: receive_packet unless a test
 // points it elsewhere.
 extern void (*packet_receiver)(int32_t rid, const char *text);

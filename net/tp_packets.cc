@@ -23,6 +23,7 @@ int sendnow = 0;
 int show_traffic = 0;
 int ack_wait_ms = 30000;
 int unjoined_limit_ms = 30000;
+int64_t packets_sent = 0;
 void (*packet_receiver)(int32_t rid, const char *text) = receive_packet;
 
 namespace {
@@ -381,6 +382,7 @@ int send_packet(int32_t rid, const char *text)
     const std::string frame = encode_frame(text);
     if (!low_send(to, frame.data(), frame.size()))
         return 0;
+    ++packets_sent;
     expecting_ack = 1;
     ack_rid = to;
     const bool patient = am_master() && public_fd_valid;
@@ -587,5 +589,6 @@ void reset_packets()
     show_traffic = 0;
     ack_wait_ms = 30000;
     unjoined_limit_ms = 30000;
+    packets_sent = 0;
     packet_receiver = receive_packet;
 }
