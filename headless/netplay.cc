@@ -22,6 +22,7 @@
 #include "net/packets.h"
 #include "net/setup.h"
 #include "net/socket.h"
+#include "plans/plan.h"
 #include "turns/run.h"
 #include "world/side.h"
 #include "world/unit.h"

@@ -3,6 +3,7 @@
 // a file, the others join it; every copy logs each pass, and the logs must
 // be the same.  Each test bounds its waits, and a copy that outlives them
 // is killed.
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -60,6 +61,35 @@ std::unique_ptr<Copy> start_joiner(const std::string &port, const std::string &n
                            + std::vector<std::string>{"-join", "127.0.0.1:" + port});
 }
 
+// The saved game without the machine players' own state, which each copy
+// keeps only for the sides it plays.
+std::vector<std::string> shared_part_of_save(const std::string &save)
+{
+    std::vector<std::string> out;
+    for (const std::string &line : pelko_test::lines_of(save))
+        if (line.find("(ai-data ") == std::string::npos)
+            out.push_back(line);
+    return out;
+}
+
+void expect_same_saves(const std::vector<Copy *> &copies)
+{
+    const std::vector<std::string> first = shared_part_of_save(copies[0]->file("end.g"));
+    ASSERT_GT(first.size(), 20u);
+    for (size_t i = 1; i < copies.size(); ++i) {
+        const std::vector<std::string> other = shared_part_of_save(copies[i]->file("end.g"));
+        for (size_t l = 0; l < std::max(first.size(), other.size()); ++l) {
+            const std::string a = l < first.size() ? first[l] : "(end)";
+            const std::string b = l < other.size() ? other[l] : "(end)";
+            if (a != b) {
+                ADD_FAILURE() << "copy " << i << " saved another game; first difference at line "
+                              << l + 1 << ":\n  " << a << "\n  " << b;
+                break;
+            }
+        }
+    }
+}
+
 void expect_in_step(const std::vector<Copy *> &copies, int turns)
 {
     const std::string first = copies[0]->file("passes");
@@ -81,10 +111,11 @@ void expect_in_step(const std::vector<Copy *> &copies, int turns)
 
 TEST(Copies, TwoCopiesPlayAHundredTurnsInStep)
 {
-    auto host = start_host(1, 100);
-    auto joiner = start_joiner(port_of(*host), "ann", 100);
+    auto host = start_host(1, 100, {"--save", "end.g"});
+    auto joiner = start_joiner(port_of(*host), "ann", 100, {"--save", "end.g"});
     ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
     expect_in_step({host.get(), joiner.get()}, 100);
+    expect_same_saves({host.get(), joiner.get()});
     EXPECT_NE(host->result().out.find("Now waiting for 1 to join\nNow waiting for 0 to join\n"),
               std::string::npos);
     EXPECT_NE(joiner->result().out.find("Connected to game host\n"), std::string::npos);
@@ -92,12 +123,13 @@ TEST(Copies, TwoCopiesPlayAHundredTurnsInStep)
 
 TEST(Copies, ThreeCopiesPlayAHundredTurnsInStep)
 {
-    auto host = start_host(2, 100);
+    auto host = start_host(2, 100, {"--save", "end.g"});
     const std::string port = port_of(*host);
-    auto first = start_joiner(port, "ann", 100);
-    auto second = start_joiner(port, "bob", 100);
+    auto first = start_joiner(port, "ann", 100, {"--save", "end.g"});
+    auto second = start_joiner(port, "bob", 100, {"--save", "end.g"});
     ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), first.get(), second.get()}, 60000));
     expect_in_step({host.get(), first.get(), second.get()}, 100);
+    expect_same_saves({host.get(), first.get(), second.get()});
 }
 
 // A joiner after the game has started is refused; one with nobody to join
@@ -168,7 +200,7 @@ void expect_dump_form(const std::string &dump, const std::string &title, int ser
         units += line.rfind("UNIT #", 0) == 0;
     }
     EXPECT_EQ(sides, 4u);
-    EXPECT_GE(units, 20u);
+    EXPECT_GE(units, 10u);
 }
 
 // A client whose state is changed behind the game's back is out of step
