@@ -260,9 +260,14 @@ void connection_ended(int32_t rid, const char *reason)
         return;
     online[rid] = 0;
     notify_all("Lost connection to #%d", rid);
-    // The master applies and relays the copy's quit as its own packet.
+    // The master applies and relays the copy's quit as its own packet;
+    // while a packet is still going out to the copies, or a pass runs, the
+    // quit waits its turn in the queue.
     const std::string quit = "Q" + std::to_string(rid);
-    packet_receiver(my_rid, quit.c_str());
+    if (process_packets)
+        packet_receiver(my_rid, quit.c_str());
+    else
+        queue_incoming(my_rid, quit.c_str());
 }
 
 int receive_room(int32_t rid)

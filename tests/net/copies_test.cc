@@ -4,6 +4,7 @@
 // be the same.  Each test bounds its waits, and a copy that outlives them
 // is killed.
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -170,7 +171,9 @@ size_t count_of(const std::string &text, const std::string &part)
 }
 
 // Every line of a dump is one of its forms, in its order of sections.
-void expect_dump_form(const std::string &dump, const std::string &title, int serial)
+// The serial number is the pass's, or (on the master, whose next pass may
+// have run before the report arrived) the one after it.
+void expect_dump_form(const std::string &dump, const std::string &title, int serial, int latest)
 {
     const std::vector<std::string> lines = pelko_test::lines_of(dump);
     ASSERT_GT(lines.size(), 20u);
@@ -179,7 +182,11 @@ void expect_dump_form(const std::string &dump, const std::string &title, int ser
     EXPECT_EQ(lines[2], "GAME  net-play");
     EXPECT_EQ(lines[3], "");
     EXPECT_EQ(lines[4].rfind("TURN ", 0), 0u);
-    EXPECT_NE(lines[4].find("  RUN #" + std::to_string(serial)), std::string::npos) << lines[4];
+    const size_t run = lines[4].find("  RUN #");
+    ASSERT_NE(run, std::string::npos) << lines[4];
+    const int reported = std::atoi(lines[4].c_str() + run + 7);
+    EXPECT_GE(reported, serial) << lines[4];
+    EXPECT_LE(reported, latest) << lines[4];
     EXPECT_EQ(lines[6].rfind("RANDSTATE ", 0), 0u);
     static const char *const forms[] = {
         "SIDE ", "self_unit_id ", "controlled_by_id ", "ingame ", "everingame ", "status ",
@@ -217,8 +224,8 @@ TEST(Copies, ACopyOutOfStepIsReportedAndDumpedOnce)
     const std::string master_dump = host->file("Pelko-Master.Csums");
     EXPECT_EQ(count_of(client_dump, "checksums at first sync error"), 1u);
     EXPECT_EQ(count_of(master_dump, "checksums at first sync error"), 1u);
-    expect_dump_form(client_dump, "CLIENT (rid 2) checksums at first sync error:", 30);
-    expect_dump_form(master_dump, "MASTER (rid 1) checksums at first sync error:", 30);
+    expect_dump_form(client_dump, "CLIENT (rid 2) checksums at first sync error:", 30, 30);
+    expect_dump_form(master_dump, "MASTER (rid 1) checksums at first sync error:", 30, 31);
     // The logs agree up to that pass.
     const std::vector<std::string> ours = pelko_test::lines_of(host->file("passes"));
     const std::vector<std::string> theirs = pelko_test::lines_of(joiner->file("passes"));
