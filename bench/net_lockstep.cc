@@ -153,7 +153,7 @@ int main(int argc, char **argv)
 
     for (int joiners = 1; joiners <= 2; ++joiners) {
         const int copies = joiners + 1;
-        run_figures stream = play(root + "/stream", joiners, 2, commands);
+        run_figures stream = play(root + "/stream", joiners, 20, commands);
         const auto &c = stream.clients.empty() ? std::map<std::string, double>{} : stream.clients[0];
         if (c.count("commands") && c.at("seconds") > 0)
             printf("%d copies, command stream %s: %.0f commands in %.3f s: %.0f commands/s, latency "
