@@ -727,7 +727,7 @@ bool receive_module(const char *text)
         if (!plain_name_or_warn(name))
             return false;
         a_module *module = create_game_module(name);
-        module->filename = copy_string(name);
+        module->filename = copy_game_text(name);
         mainmodule = module;
     } else {
         mainmodule = get_game_module(name);

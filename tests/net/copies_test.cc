@@ -137,11 +137,13 @@ TEST(Copies, ThreeCopiesPlayAHundredTurnsInStep)
 // gives up after its attempts.
 TEST(Copies, JoinsThatCannotBeServed)
 {
-    auto host = start_host(1, 60);
+    // A game long enough to be running still when the late joiner comes;
+    // it is ended by the test.
+    auto host = start_host(1, 100000);
     const std::string port = port_of(*host);
-    auto joiner = start_joiner(port, "ann", 60);
+    auto joiner = start_joiner(port, "ann", 100000);
     // The host leaves the joining stage once the first has joined.
-    for (int i = 0; i < 400 && host->file("passes").empty(); ++i)
+    for (int i = 0; i < 4000 && host->file("passes").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     auto late = start_joiner(port, "cy", 60);
     ASSERT_TRUE(pelko_test::wait_for_copies({late.get()}, 20000));
@@ -149,9 +151,8 @@ TEST(Copies, JoinsThatCannotBeServed)
     EXPECT_NE(late->result().err.find("Cannot join ongoing game at \"127.0.0.1:" + port + "\""),
               std::string::npos)
         << late->result().err;
-    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
-    EXPECT_EQ(host->status(), 0);
-    EXPECT_EQ(joiner->status(), 0);
+    host->kill_now();
+    joiner->kill_now();
 
     // The host is gone now, and its port closed.
     auto lonely = start_joiner(port, "dee", 10, {"--connect-pause", "20"});
