@@ -161,8 +161,12 @@ std::string check_net_dispatch(const uint8_t *data, size_t size)
                     packet += static_cast<char>(data[at]);
                 continue;
             }
-            if (packet.empty())
+            // Checksum packets and their error reports write dump files
+            // and answer the master; their own tests cover them.
+            if (packet.empty() || packet[0] == 'Z' || packet[0] == 'E') {
+                packet.clear();
                 continue;
+            }
             relays.clear();
             const bool gives = kind_a_client_gives(packet);
             receive_packet(master ? 2 : 1, packet.c_str());

@@ -42,15 +42,25 @@ drive_result drive_game(const drive_options &options)
             out.capped = true;
             break;
         }
+        if (options.stop_now != nullptr && options.stop_now(options.context))
+            break;
         bool moving = !beforestart && !at_turn_start && !endofgame;
         if (options.before_pass != nullptr)
             options.before_pass(options.context);
-        // The machine players think before every pass, as in the main loop.
-        auto thinking = std::chrono::steady_clock::now();
-        run_local_ai(1, 20);
-        out.ai_seconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - thinking).count();
-        int result = run_game(options.budget);
+        int result;
+        if (options.step != nullptr) {
+            result = options.step(options.context, options.budget);
+            if (result < 0)
+                continue;
+        } else {
+            // The machine players think before every pass, as in the main
+            // loop.
+            auto thinking = std::chrono::steady_clock::now();
+            run_local_ai(1, 20);
+            out.ai_seconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - thinking).count();
+            result = run_game(options.budget);
+        }
         ++out.passes;
         if (options.after_pass != nullptr)
             options.after_pass(options.context, result);
@@ -62,7 +72,10 @@ drive_result drive_game(const drive_options &options)
                     && (options.finish_machine_sides || !side_has_ai(side))) {
                     if (side_has_ai(side))
                         ++out.forced_finishes;
-                    finish_turn(side);
+                    if (options.finish != nullptr)
+                        options.finish(side);
+                    else
+                        finish_turn(side);
                     ++out.idle_finishes;
                 }
         }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct a_side;
+
 namespace headless {
 
 // The start of play for a game whose module is loaded and checked: the
@@ -32,6 +34,14 @@ struct drive_options {
     // wants the count of turns the driver would have had to end
     // (drive_result::forced_finishes, 0 in a sound game).
     bool finish_machine_sides = false;
+    // The step run in place of the machine players' thinking and the pass
+    // (a networked game's step): it answers the pass's result, or -1 when
+    // it ran no pass, which does not count toward the cap.
+    int (*step)(void *context, int budget) = nullptr;
+    // Ends a side's turn for the finisher (finish_turn when null).
+    void (*finish)(a_side *side) = nullptr;
+    // A stop test of the caller's, checked before every step.
+    bool (*stop_now)(void *context) = nullptr;
     // Called before every pass with the turn and whether it starts a turn.
     void (*before_pass)(void *context) = nullptr;
     void (*after_pass)(void *context, int result) = nullptr;

@@ -351,11 +351,14 @@ a_player *add_default_player()
     return player;
 }
 
+std::string headless::given_player_spec;
+
 void make_default_player_spec()
 {
     record("make_default_player_spec", nullptr, nullptr, nullptr);
     free(default_player_spec);
-    default_player_spec = copy_string("WinSDL");
+    default_player_spec = copy_string(
+        headless::given_player_spec.empty() ? "WinSDL" : headless::given_player_spec.c_str());
 }
 
 void place_legends(a_side *side)
@@ -391,6 +394,7 @@ void send_chat(int rid, const char *)
 void reset_frontend()
 {
     headless::clear();
+    headless::given_player_spec.clear();
     std::deque<a_ui>().swap(headless::displays);
     headless::dside = nullptr;
     headless::init_errors_thrown = false;

@@ -69,6 +69,10 @@ a_side *display_side();
 // not to a game, so the engine's reset keeps it (and console reporting,
 // use_stdio, starts from it).  Tests leave it off and read the record.
 void set_user_reporting(bool on);
+
+// The player spec this program was given for its own player; when empty,
+// make_default_player_spec makes "WinSDL".
+extern std::string given_player_spec;
 bool user_reporting();
 
 // An init error ends the program.  A caller that reads many inputs in one

@@ -10,13 +10,14 @@
 #include "net/net.h"
 #include "setup/cmdline.h"
 #include "setup/init.h"
+#include "setup/startup.h"
 #include "text/nlang.h"
 #include "turns/run.h"
 #include "world/side.h"
 
 namespace headless {
 
-void start_up(int argc, char *argv[])
+void start_up(int argc, char *argv[], void (*after_hosting)())
 {
     clear_game_modules();
     init_data_structures();
@@ -27,21 +28,16 @@ void start_up(int argc, char *argv[])
     // command line chose.
     option_popup_new_game_dialog = 0;
     if (option_game_to_join != nullptr) {
-        int joined = try_join_game(option_game_to_join);
-        if (joined == 0) {
-            fprintf(stderr, "No response from host at \"%s\"\n", option_game_to_join);
+        // The master's packets bring this copy to the ready stage.
+        if (!join_and_follow(option_game_to_join))
             end_program(1);
-        }
-        if (joined == -2) {
-            fprintf(stderr, "Cannot join ongoing game at \"%s\"\n", option_game_to_join);
-            end_program(1);
-        }
-        printf("Connected to game host\n");
-        // From here the master's packets drive this copy through the stages.
         return;
     }
-    if (option_game_to_host != nullptr)
-        host_the_game(option_game_to_host);
+    if (option_game_to_host != nullptr && host_the_game(option_game_to_host)) {
+        if (after_hosting != nullptr)
+            after_hosting();
+        wait_for_remote_players();
+    }
     start_game_load_stage();
     load_all_modules();
     check_game_validity();
@@ -88,7 +84,7 @@ int launch_game(launch_seconds *seconds)
     }
     notify_instructions();
     if (am_master())
-        run_game(0);
+        net_run_game(0);
     return 1;
 }
 

@@ -1,7 +1,8 @@
 // The start-up of one copy of the program without a window: the engine's
 // data, the library directories, the four passes over the command line, and
-// then either joining another copy's game or bringing this copy's own game
-// to the player-setup stage.  The launch of the game comes after it.
+// then either joining another copy's game and following it to the ready
+// stage, or (hosting and waiting for the joiners first when asked) bringing
+// this copy's own game to the player-setup stage.  The launch of the game comes after it.
 #ifndef PELKO_HEADLESS_STARTUP_H
 #define PELKO_HEADLESS_STARTUP_H
 
@@ -11,7 +12,9 @@ namespace headless {
 // consume them) and returns at the player-setup stage.  Help, version and
 // command-line errors, a host that does not answer and design errors end
 // the program with the status the command line documents.
-void start_up(int argc, char *argv[]);
+// When this copy hosts, after_hosting (if given) is called before it waits
+// for the joiners.
+void start_up(int argc, char *argv[], void (*after_hosting)() = nullptr);
 
 // Brings the game from the player-setup stage to play: the players that no
 // copy owns go to the master, the game is made ready, synthesised and

@@ -150,8 +150,9 @@ int requests_in_flight();
 
 // ---- Setup stages and joining ----
 
-// The setup stages announced by the master to the other copies, and the
-// module it tells them to load (for now nothing is sent).
+// The setup stages announced by the master to the other copies ("R" with
+// the random state goes before "vOK" and before "aOK"), and the module it
+// tells them to load.
 void broadcast_start_game_load();
 void broadcast_start_variant_setup();
 void broadcast_variants_chosen();
@@ -159,25 +160,37 @@ void broadcast_start_player_setup();
 void broadcast_players_assigned();
 void broadcast_game_module();
 
-// Hosts the game given as host:port; 1 when this copy now hosts (for now 0).
+// Hosts the game given as host:port; 1 when this copy now hosts (remote id
+// 1, the master), 0 when the socket could not be opened.
 int host_the_game(const char *spec);
-// Joins the game at host:port: 1 when joined, 0 when the host did not
-// answer, -2 when refused (for now 0).
+// Joins the game at host:port: 1 when joined (this copy has its remote
+// id), 0 when the host did not answer in time, -2 when it refused.
 int try_join_game(const char *spec);
 
 struct a_side;
 
 // Adds or fills a player for each copy taking part, from that copy's
-// player spec (for now nothing: no copy joins).
+// player spec; players named "?" are reused in list order.
 void add_remote_players();
-// Records that the side is shown on its player's copy (for now nothing).
+// Records that the side is shown on its player's copy.
 void init_remote_ui(a_side *side);
 
 // The master's answers to a join: the joiner's remote id ("r"), the new
-// copy's player, and the refusal of a join after setup started.
+// copy's player ("p" packets of every copy present to it, then its own to
+// everybody), and the refusal of a join after setup started ("B").
 void send_rid(int32_t rid);
 void add_remote_player(int32_t rid, const char *spec);
 void refuse_join(int32_t rid);
+
+// ---- Lockstep ----
+
+// On the master (or a copy not networked): one run pass with at most
+// maxactions actions, then, when networked and the pass did something,
+// the run packet and the checksum.  Answers the pass's result; a client
+// runs no pass of its own and answers 0.
+int net_run_game(int maxactions);
+// The checksum of the state every copy must share.
+int32_t game_checksum();
 // The receivers of the run ("X"), checksum ("Z") and checksum error ("E")
 // packets.
 void receive_run_packet(int32_t rid, const char *text);

@@ -64,6 +64,9 @@ extern int unjoined_limit_ms;
 // Consecutive waits a hosting master makes for one acknowledgement.
 constexpr int MASTER_ACK_WAITS = 4;
 
+// Packets written to the sockets since start (for measurements).
+extern int64_t packets_sent;
+
 // Where received packets are dispatched: receive_packet unless a test
 // points it elsewhere.
 extern void (*packet_receiver)(int32_t rid, const char *text);
@@ -89,6 +92,10 @@ int outgoing_queue_length();
 int incoming_queue_length();
 // Dispatches at most budget queued packets in order; how many it did.
 int flush_incoming_queue(int budget);
+
+// Bytes read from the connection of rid go to its receiving state (a state
+// that would pass its bound closes the connection).
+void take_bytes(int32_t rid, const char *bytes, int n);
 
 // Reads and handles what arrives within timeout_ms (negative: without
 // limit): at most one new packet is dispatched a call.  Budget bounds the

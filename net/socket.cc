@@ -26,6 +26,7 @@ int fd_valid[MAXREMOTES];
 int public_fd = -1;
 int public_fd_valid = 0;
 int32_t nextrid = 2;
+int64_t bytes_sent = 0;
 int refused_connect_pause_ms = 1000;
 
 namespace {
@@ -248,6 +249,7 @@ int low_send(int32_t rid, const char *bytes, size_t length)
         }
         done += static_cast<size_t>(n);
     }
+    bytes_sent += static_cast<int64_t>(length);
     return 1;
 }
 
@@ -332,10 +334,16 @@ int low_receive(int32_t *rid, char *buffer, int size, int timeout_ms)
             *rid = which;
             return static_cast<int>(n);
         }
-        if (n == 0)
+        if (n == 0) {
             connection_eof(which);
-        else if (errno != EAGAIN && errno != EWOULDBLOCK)
+            // The caller may be waiting on this connection: it sees the
+            // end now, not when the rest of its time has passed.
+            return 0;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
             connection_ended(which, nullptr);
+            return 0;
+        }
         if (timeout_ms == 0)
             return 0;
         if (timeout_ms > 0 && net_clock_ms() - start > timeout_ms) {
@@ -366,6 +374,7 @@ void reset_sockets()
     public_fd = -1;
     public_fd_valid = 0;
     nextrid = 2;
+    bytes_sent = 0;
     last_served = 0;
     refused_connect_pause_ms = 1000;
 }

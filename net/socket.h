@@ -14,6 +14,8 @@
 // Per remote id: the connection's descriptor and whether it is open.
 extern int remote_fd[MAXREMOTES];
 extern int fd_valid[MAXREMOTES];
+// Bytes written to every connection since start (for measurements).
+extern int64_t bytes_sent;
 // The host's listening socket.
 extern int public_fd;
 extern int public_fd_valid;

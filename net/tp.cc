@@ -22,6 +22,7 @@
 #include "core/timestuff.h"
 #include "core/util.h"
 #include "gdl/module.h"
+#include "net/packets.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
@@ -75,9 +76,15 @@ void broadcast_packet(const char *text)
         packet_sender(master_rid, text);
         return;
     }
+    // Nothing received while the packet goes out is applied before it has
+    // gone to every copy: a packet applied in between would reach the
+    // copies after this one in another order than the master applied it.
+    const int processing = process_packets;
+    process_packets = 0;
     for (int32_t rid = 1; rid <= numremotes && rid < MAXREMOTES; ++rid)
         if (online[rid] && rid != my_rid)
             packet_sender(rid, text);
+    process_packets = processing;
 }
 
 void send_quit()

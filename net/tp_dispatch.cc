@@ -166,6 +166,9 @@ bool client_may_send(int32_t r, const char *text)
         // Once: a copy that joined is online.
         return !online[r];
     case KIND_FROM_NUMBER_IS_SENDER:
+        // The checksum error names its kind before the number.
+        if (text[0] == 'E' && strncmp(in.p, "checksum ", 9) == 0)
+            in.p += 9;
         return in.number() == r && in.ok;
     case KIND_FROM_SIDE_OWNER:
         return side_belongs(r, side_of(in.number())) && in.ok;
@@ -238,7 +241,8 @@ bool client_may_send(int32_t r, const char *text)
 // packet in its stage.
 bool client_takes(const char *text)
 {
-    const bool loaded = current_stage >= STAGE_VARIANT_SETUP;
+    // The master's module is loaded here once its "f" or "g" was taken.
+    const bool loaded = current_stage >= STAGE_GAME_LOAD && mainmodule != nullptr && mainmodule->loaded;
     const bool assigning = loaded && current_stage < STAGE_GAME_READY;
     switch (text[0]) {
     case 'r':
@@ -723,7 +727,7 @@ bool receive_module(const char *text)
         if (!plain_name_or_warn(name))
             return false;
         a_module *module = create_game_module(name);
-        module->filename = copy_string(name);
+        module->filename = copy_game_text(name);
         mainmodule = module;
     } else {
         mainmodule = get_game_module(name);

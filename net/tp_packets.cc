@@ -23,6 +23,7 @@ int sendnow = 0;
 int show_traffic = 0;
 int ack_wait_ms = 30000;
 int unjoined_limit_ms = 30000;
+int64_t packets_sent = 0;
 void (*packet_receiver)(int32_t rid, const char *text) = receive_packet;
 
 namespace {
@@ -259,9 +260,14 @@ void connection_ended(int32_t rid, const char *reason)
         return;
     online[rid] = 0;
     notify_all("Lost connection to #%d", rid);
-    // The master applies and relays the copy's quit as its own packet.
+    // The master applies and relays the copy's quit as its own packet;
+    // while a packet is still going out to the copies, or a pass runs, the
+    // quit waits its turn in the queue.
     const std::string quit = "Q" + std::to_string(rid);
-    packet_receiver(my_rid, quit.c_str());
+    if (process_packets)
+        packet_receiver(my_rid, quit.c_str());
+    else
+        queue_incoming(my_rid, quit.c_str());
 }
 
 int receive_room(int32_t rid)
@@ -381,6 +387,7 @@ int send_packet(int32_t rid, const char *text)
     const std::string frame = encode_frame(text);
     if (!low_send(to, frame.data(), frame.size()))
         return 0;
+    ++packets_sent;
     expecting_ack = 1;
     ack_rid = to;
     const bool patient = am_master() && public_fd_valid;
@@ -415,6 +422,51 @@ namespace {
 
 // The connection served last, so that buffered packets take turns.
 int32_t last_buffered = 0;
+
+// A run of reads that found nothing, with one time-out, within one second:
+// the debug file gets one line for the run.
+struct a_quiet_run {
+    int count = 0;
+    int timeout_ms = 0;
+    int64_t second = 0;
+};
+a_quiet_run quiet;
+
+void end_quiet_run()
+{
+    if (quiet.count > 0)
+        debug_printf("Rcvd nothing %d times (timeout %d secs)\n", quiet.count,
+                     quiet.timeout_ms / 1000);
+    quiet.count = 0;
+}
+
+void note_nothing_read(int timeout_ms)
+{
+    if (!Debug)
+        return;
+    const int64_t second = net_clock_ms() / 1000;
+    if (quiet.count > 0 && (quiet.timeout_ms != timeout_ms || quiet.second != second))
+        end_quiet_run();
+    if (quiet.count == 0) {
+        quiet.timeout_ms = timeout_ms;
+        quiet.second = second;
+    }
+    ++quiet.count;
+}
+
+}  // namespace
+
+void take_bytes(int32_t rid, const char *bytes, int n)
+{
+    if (Debug) {
+        end_quiet_run();
+        debug_printf("Rcvd: %d \"%.*s\"\n", rid, n, bytes);
+    }
+    if (!frame_reader_add(connections[rid].reader, bytes, static_cast<size_t>(n)))
+        connection_ended(rid, connections[rid].reader.reason.c_str());
+}
+
+namespace {
 
 // The next connection after the one served last whose buffer holds a
 // whole item (or a malformed one), with that item.
@@ -455,8 +507,8 @@ void receive_data(int timeout_ms, int budget)
         char bytes[RECEIVE_BUFFER_SIZE + 1];
         int32_t from = 0;
         const int n = low_receive(&from, bytes, sizeof bytes, 0);
-        if (n > 0 && !frame_reader_add(connections[from].reader, bytes, static_cast<size_t>(n)))
-            connection_ended(from, connections[from].reader.reason.c_str());
+        if (n > 0)
+            take_bytes(from, bytes, n);
     }
     while (tries > 0 && flushed < budget) {
         int32_t rid = 0;
@@ -482,6 +534,10 @@ void receive_data(int timeout_ms, int budget)
             continue;
         case frame_item::packet:
             traffic("Rcvd: %s\n", packet.c_str());
+            if (rid == 0) {
+                run_warning("Packet from rid == 0, discarded \"%s\"", packet.c_str());
+                continue;
+            }
             if (!admitted(rid, packet))
                 continue;
             if (expecting_ack) {
@@ -510,11 +566,12 @@ void receive_data(int timeout_ms, int budget)
         }
         char bytes[RECEIVE_BUFFER_SIZE + 1];
         const int n = low_receive(&rid, bytes, sizeof bytes, timeout_ms);
-        if (n <= 0)
+        if (n <= 0) {
+            note_nothing_read(timeout_ms);
             return;
+        }
         --tries;
-        if (!frame_reader_add(connections[rid].reader, bytes, static_cast<size_t>(n)))
-            connection_ended(rid, connections[rid].reader.reason.c_str());
+        take_bytes(rid, bytes, n);
     }
 }
 
@@ -528,6 +585,7 @@ void reset_packets()
         c = a_connection();
     flushing_outgoing = false;
     last_buffered = 0;
+    quiet = a_quiet_run();
     expecting_ack = 0;
     ack_rid = 0;
     process_packets = 1;
@@ -536,5 +594,6 @@ void reset_packets()
     show_traffic = 0;
     ack_wait_ms = 30000;
     unjoined_limit_ms = 30000;
+    packets_sent = 0;
     packet_receiver = receive_packet;
 }

@@ -26,6 +26,7 @@
 #include "gdl/write.h"
 #include "net/net.h"
 #include "net/packets.h"
+#include "net/setup.h"
 #include "net/socket.h"
 #include "plans/nearby.h"
 #include "plans/plan.h"
@@ -145,6 +146,8 @@ const a_reset_row reset_table[] = {
     {"net sockets", reset_sockets},
     {"net packets", reset_packets},
     {"net dispatch", reset_dispatch},
+    {"net setup", reset_net_setup},
+    {"net lockstep", reset_lockstep},
     {"maze terrain", reset_maze_terrain},
     {"rivers", reset_rivers},
     {"synthesis", reset_synth},

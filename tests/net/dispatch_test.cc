@@ -2,19 +2,34 @@
 // and the setup forms on a client, what the master accepts from a client
 // and relays, the checks of numbers, types, cells and names, the quit of a
 // copy, and build tasks arriving as the master applied them.
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/frontend.h"
 #include "core/generic.h"
+#include "core/util.h"
 #include "headless/frontend.h"
 #include "net/packets.h"
 #include "setup/init.h"
+#include "tests/gdl/module_support.h"
 #include "tests/net/net_fixture.h"
+#include "tests/support/engine.h"
+#include "tests/support/tempdir.h"
+#include "world/world.h"
 
 namespace nettest {
 namespace {
 
 a_unit *U(const char *sym) { return pelko_test::unit_by_symbol(sym); }
+
+bool reported(const std::string &text)
+{
+    for (const std::string &r : pelko_test::report_texts())
+        if (r.find(text) != std::string::npos)
+            return true;
+    return false;
+}
 
 bool refused_warning()
 {
@@ -27,6 +42,14 @@ bool refused_warning()
 
 class Dispatch : public NetTest {
   public:
+    // Dump files of checksum reports go to a directory of the test's own.
+    void SetUp() override
+    {
+        NetTest::SetUp();
+        dir.chdir_into();
+    }
+    pelko_test::TempDir dir;
+
     // The master with the client 2, whose player has side 1, and 3 online.
     void master_with_client()
     {
@@ -68,6 +91,8 @@ TEST_F(Dispatch, TheMasterTakesFromAClientOnlyWhatThatCopyMayGive)
         {"Q2", true, true},
         {"Q3", false, false},
         {"E2 1 2 3", true, false},
+        {"Echecksum 2 1 2", true, false},
+        {"Echecksum 3 1 2", false, false},
         {"E3 1 2 3", false, false},
         {"Cwake-unit 1 1 0 0 0", true, true},
         {"Cwake-unit 2 5 0 0 0", false, false},
@@ -98,6 +123,15 @@ TEST_F(Dispatch, TheMasterTakesFromAClientOnlyWhatThatCopyMayGive)
         {"V1.0", false, false},
         {"c2 hello", false, false},
         {"?what", false, false},
+        {"U1 1 plan 99", false, false},
+        {"T1 5 15 0 0 9", false, false},
+        {"T1 99 999 0 0 9", false, false},
+        {"Cwake-area 1 99 99 1 0", false, false},
+        {"Wuser 99 4 1 0", false, false},
+        {"Q100", false, false},
+        {"M2 99999999999 hello", false, false},
+        {"wsub/dir.g", false, false},
+        {"jagain", false, false},
     };
     for (const case_t &c : cases) {
         SCOPED_TRACE(c.packet);
@@ -118,6 +152,16 @@ TEST_F(Dispatch, TheMasterTakesFromAClientOnlyWhatThatCopyMayGive)
                 if (online[rid])
                     want.push_back({rid, c.packet, ""});
         EXPECT_EQ(sent(), want);
+        // A refused packet keeps the connection: the same copy's next
+        // command counts.
+        if (!c.taken) {
+            sent().clear();
+            headless::clear();
+            receive_packet(2, "U1 1 sleep 1 0");
+            EXPECT_FALSE(refused_warning());
+            EXPECT_EQ(U("digger")->plan->asleep, 1);
+            EXPECT_EQ(texts_sent(), (std::vector<std::string>{"U1 1 sleep 1 0", "U1 1 sleep 1 0"}));
+        }
     }
 }
 
@@ -147,7 +191,8 @@ TEST_F(Dispatch, AClientTakesTheMastersKindsInTheirStages)
         {"s", STAGE_GAME_LOAD, false},
         {"vSTART", STAGE_GAME_LOAD, true},
         {"vOK", STAGE_VARIANT_SETUP, true},
-        {"vOK", STAGE_GAME_LOAD, false},
+        {"vOK", STAGE_GAME_LOAD, true},
+        {"vOK", STAGE_NOT_STARTED, false},
         {"v 1 1 0 0", STAGE_PLAYER_PRE_SETUP, true},
         {"v 1 1 0 0", STAGE_GAME_READY, false},
         {"v 9 1 0 0", STAGE_PLAYER_PRE_SETUP, false},
@@ -175,11 +220,27 @@ TEST_F(Dispatch, AClientTakesTheMastersKindsInTheirStages)
         headless::clear();
         receive_packet(1, c.packet);
         EXPECT_EQ(refused_warning(), !c.taken);
-        EXPECT_TRUE(sent().empty());
+        // Nothing is relayed (a checksum that differs is answered).
+        for (const sent_packet &p : sent())
+            EXPECT_EQ(p.text.rfind("Echecksum 2 ", 0), 0u) << p.text;
+        if (!c.taken) {
+            EXPECT_EQ(current_stage, c.stage);
+        }
         if (c.taken && c.packet[0] == 'R') {
             EXPECT_EQ(randstate, 77);
         }
     }
+    // Before the master's module is here, no stage after its load.
+    for (const char *packet : {"vOK", "aSTART", "aOK", "v 0 1 0 0", "R5"}) {
+        SCOPED_TRACE(std::string(packet) + " before any module");
+        modtest::init_engine();
+        become(role::client);
+        current_stage = STAGE_GAME_LOAD;
+        receive_packet(1, packet);
+        EXPECT_TRUE(refused_warning());
+        EXPECT_EQ(current_stage, STAGE_GAME_LOAD);
+    }
+    load_game();
     reset_net();
     become(role::client);
     headless::clear();
@@ -384,6 +445,287 @@ TEST_F(Dispatch, TheTrafficDisplayShowsPacketsWhenOn)
     EXPECT_EQ(shown, (std::vector<std::string>{"Starting to flush the incoming queue.",
                                                 "1 packets flushed from the incoming queue.",
                                                 "The incoming queue is empty."}));
+}
+
+// A copy that quits leaves its sides to the run pass, on the master that
+// takes its "Q" and on a client that takes the relay: their turns end
+// without them.  A side whose machine player is still there is waited for.
+TEST_F(Dispatch, ACopyThatQuitsLeavesItsSidesToTheRunPass)
+{
+    struct case_t {
+        role r;
+        int32_t from;
+        const char *packet;
+        bool quits;
+    } cases[] = {
+        {role::master, 2, "Q2", true},
+        {role::client, 1, "Q3", true},
+        {role::client, 1, "Q4", false},
+    };
+    static a_remote_ui shown{};
+    static a_remote_ai machine{};
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(std::string(role_name(c.r)) + " " + c.packet);
+        reset_net();
+        load_game();
+        if (c.r == role::master)
+            master_with_client();
+        else
+            become(role::client);
+        a_player *player = side_n(1)->player;
+        if (player == nullptr) {
+            player = add_player();
+            side_n(1)->player = player;
+        }
+        player->rid = c.r == role::master ? 2 : 3;
+        // No side ends its turn by itself.
+        for (a_side *side = sidelist; side != nullptr; side = side->next)
+            side->autofinish = 0;
+        side_n(1)->ui = nullptr;
+        side_n(1)->remote_ui = &shown;
+        side_n(1)->remote_ai = &machine;
+        receive_packet(c.from, c.packet);
+        EXPECT_FALSE(refused_warning());
+        EXPECT_EQ(side_n(1)->remote_ui == nullptr, c.quits);
+        EXPECT_EQ(side_n(1)->remote_ai == nullptr, c.quits);
+        for (int pass = 0; pass < 20 && side_n(1)->finishedturn == 0; ++pass)
+            run_game(10);
+        EXPECT_EQ(side_n(1)->finishedturn, c.quits ? 1 : 0);
+        EXPECT_EQ(side_n(2)->finishedturn, 0);
+        side_n(1)->remote_ui = nullptr;
+        side_n(1)->remote_ai = nullptr;
+    }
+}
+
+// A main goal for a unit without a plan is released by the receiver (the
+// leak checker sees it otherwise), and a unit with a plan keeps it.
+TEST_F(Dispatch, AMainGoalNobodyKeepsIsReleased)
+{
+    become(role::client);
+    receive_packet(1, "U1 6 maingoal 6 3 4 0 0");
+    EXPECT_FALSE(refused_warning());
+    EXPECT_EQ(U("post")->plan, nullptr);
+    receive_packet(1, "U1 1 maingoal 6 3 4 0 0");
+    ASSERT_NE(U("digger")->plan->goal, nullptr);
+    EXPECT_EQ(U("digger")->plan->goal->type, 6);
+}
+
+// What the painters may have changed at a cell, layer by layer; a layer
+// that was never made is left out.
+std::string cell_layers(int x, int y)
+{
+    std::string s = "terrain " + std::to_string(terrain_at(x, y));
+    for (int t = 0; t < numttypes; ++t)
+        if (aux_terrain_defined(t))
+            s += " aux" + std::to_string(t) + " " + std::to_string(aux_terrain_at(x, y, t));
+    auto layer = [&](const char *name, bool made, int value) {
+        if (made)
+            s += std::string(" ") + name + " " + std::to_string(value);
+    };
+    layer("people", area.people_sides != nullptr, area.people_sides != nullptr ? people_side_at(x, y) : 0);
+    layer("control", area.control_sides != nullptr, area.control_sides != nullptr ? control_side_at(x, y) : 0);
+    layer("feature", area.features != nullptr, area.features != nullptr ? raw_feature_at(x, y) : 0);
+    layer("elev", area.elevations != nullptr, area.elevations != nullptr ? elev_at(x, y) : 0);
+    layer("temp", area.temperatures != nullptr, area.temperatures != nullptr ? temperature_at(x, y) : 0);
+    layer("wind", area.winds != nullptr, area.winds != nullptr ? raw_wind_at(x, y) : 0);
+    for (int m = 0; m < nummtypes; ++m)
+        layer(("m" + std::to_string(m)).c_str(), cell_material_defined(m),
+              cell_material_defined(m) ? material_at(x, y, m) : 0);
+    return s;
+}
+
+// Every painter's packet, which only the master sends: a client applies
+// it at the cell it names, and the master refuses it from a client.
+TEST_F(Dispatch, ThePaintKindsApplyFromTheMasterOnly)
+{
+    struct case_t {
+        const char *packet;
+        const char *painted;  // in cell_layers at (4, 3) afterwards
+    } cases[] = {
+        {"Wcell 1 4 3 0 2", "terrain 2"},
+        {"Wbord 1 4 3 2 3 1", "aux3 4"},
+        {"Wconn 1 4 3 0 1 1", "aux1 1"},
+        {"Wcoat 1 4 3 0 4 2", "aux4 2"},
+        {"Wpeop 1 4 3 0 2", "people 2"},
+        {"Wctrl 1 4 3 0 3", "control 3"},
+        {"Wfeat 1 4 3 0 7", "feature 7"},
+        {"Welev 1 4 3 0 0 50 0", "elev 50"},
+        {"Wtemp 1 4 3 0 20", "temp 20"},
+        {"Wm 1 4 3 0 0 9", "m0 9"},
+        {"Wwind 1 4 3 0 2 3", "wind 26"},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.packet);
+        reset_net();
+        load_game();
+        become(role::client);
+        const std::string before = cell_layers(4, 3);
+        EXPECT_EQ(before.find(c.painted), std::string::npos) << before;
+        receive_packet(1, c.packet);
+        EXPECT_FALSE(refused_warning());
+        EXPECT_NE(cell_layers(4, 3).find(c.painted), std::string::npos) << cell_layers(4, 3);
+        // A neighbour keeps its cell: radius 0 paints one cell.
+        EXPECT_EQ(cell_layers(4, 4).find(c.painted), std::string::npos) << cell_layers(4, 4);
+        EXPECT_TRUE(sent().empty());
+
+        reset_net();
+        load_game();
+        master_with_client();
+        const std::string on_master = cell_layers(4, 3);
+        receive_packet(2, c.packet);
+        EXPECT_TRUE(refused_warning());
+        EXPECT_EQ(cell_layers(4, 3), on_master);
+        EXPECT_TRUE(sent().empty());
+    }
+}
+
+// The kinds and commands no command of a client sends, as a client takes
+// them from the master: the designer's creation and disbanding, the
+// version, chat and the save; names in saves are plain or refused.
+TEST_F(Dispatch, TheMastersOwnKindsApplyOnAClient)
+{
+    pelko_test::ProcessSettingsKept kept;
+    pelko_test::TempDir home;
+    setenv("PELKO_HOME", home.path().c_str(), 1);
+    const std::string own_version = std::string("V") + version_string();
+    struct case_t {
+        std::string packet;
+        bool taken;
+        bool (*applied)();
+    } cases[] = {
+        {"Cdesigner-create-unit 1 0 1 3 3", true,
+         [] {
+             a_unit *unit = unit_at(3, 3);
+             return unit != nullptr && unit->type == 0 && unit->side == side_n(1);
+         }},
+        {"Cdesigner-create-unit 1 9 1 3 3", false, [] { return unit_at(3, 3) == nullptr; }},
+        {"Cdesigner-disband 1 0 0 0 0", true, [] { return !alive(U("digger")); }},
+        {own_version, true,
+         [] { return !reported("should not link up"); }},
+        {"Vold-0.1", true,
+         [] {
+             return reported(std::string("Pelko versions \"old-0.1\" and \"")
+                                                + version_string() + "\" should not link up");
+         }},
+        {"c3 hello there", true,
+         [] {
+             for (const headless::Call &call : headless::calls())
+                 if (call.name == "send_chat")
+                     return call.args == std::vector<int>{3};
+             return false;
+         }},
+        {"c100 hello", false, [] { return headless::calls().empty(); }},
+        {"wnet-save.g", true,
+         [] { return std::filesystem::exists(std::string(getenv("PELKO_HOME")) + "/net-save.g"); }},
+        {"w.hidden.g", false,
+         [] { return !std::filesystem::exists(std::string(getenv("PELKO_HOME")) + "/.hidden.g"); }},
+        {"w", false, [] { return true; }},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.packet);
+        reset_net();
+        load_game();
+        become(role::client);
+        headless::clear();
+        receive_packet(1, c.packet.c_str());
+        EXPECT_EQ(refused_warning(), !c.taken);
+        EXPECT_TRUE(c.applied());
+        EXPECT_TRUE(sent().empty());
+    }
+}
+
+std::vector<int> &assignment_rows_told()
+{
+    static std::vector<int> rows;
+    return rows;
+}
+
+// The assignment forms on a client during player setup, each through its
+// operation, with the rows the interface is told of; "update" tells none.
+TEST_F(Dispatch, TheAssignmentFormsOnAClient)
+{
+    struct case_t {
+        const char *packet;
+        bool taken;
+        std::vector<int> told;
+        bool (*applied)();
+    } cases[] = {
+        {"a-1 add", true, {4}, [] { return numsides == 4 && assignments[4].player != nullptr; }},
+        {"a0 remove 3", true, {3, 3}, [] { return numsides == 2; }},
+        {"a1 advantage 4", true, {1}, [] { return assignments[1].player->initial_advantage == 4; }},
+        {"a2 ai mplayer", true, {2},
+         [] {
+             const char *name = assignments[2].player->ai_type_name;
+             return name != nullptr && std::string(name) == "mplayer";
+         }},
+        {"a2 ai ", true, {2}, [] { return assignments[2].player->ai_type_name == nullptr; }},
+        {"a1 exchange 2", true, {2, 1}, [] { return assignments[1].player->id == 1 && assignments[2].player->id == 0; }},
+        {"a1 rename -1", true, {1}, [] { return std::string(side_n(1)->name) != "Ones"; }},
+        {"a7 update bob,mplayer@here", true, {},
+         [] {
+             // No player has the id 7: a new one is made.
+             for (a_player *player = playerlist; player != nullptr; player = player->next)
+                 if (player->name != nullptr && std::string(player->name) == "bob")
+                     return player->id != 7 && numsides == 3;
+             return false;
+         }},
+        {"a0 update carl,mplayer@there", true, {},
+         [] { return find_player(0) != nullptr && std::string(find_player(0)->name) == "carl"; }},
+        {"a1 advantage 99999999999", false, {}, [] { return assignments[1].player->initial_advantage == 1; }},
+        {"a99 rename 0", false, {}, [] { return true; }},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.packet);
+        reset_net();
+        load_game();
+        make_trial_assignments();
+        for (int row = 1; row <= 3; ++row)
+            assignments[row].player->initial_advantage = 1;
+        become(role::client);
+        current_stage = STAGE_PLAYER_PRE_SETUP;
+        update_assignment_callback = [](int row) { assignment_rows_told().push_back(row); };
+        assignment_rows_told().clear();
+        headless::clear();
+        receive_packet(1, c.packet);
+        EXPECT_EQ(refused_warning(), !c.taken);
+        EXPECT_TRUE(c.applied());
+        EXPECT_EQ(assignment_rows_told(), c.told);
+        EXPECT_TRUE(sent().empty());
+    }
+    update_assignment_callback = nullptr;
+}
+
+// "f" and "g" with a name load the master's module on a client in the
+// game-load stage; a name from a packet is a plain file name or refused.
+TEST_F(Dispatch, AClientLoadsTheModuleTheMasterNames)
+{
+    struct case_t {
+        const char *packet;
+        bool loaded;
+        const char *name;
+    } cases[] = {
+        {"g net-game", true, "net-game"},
+        {"f net-game.g", true, "net-game.g"},
+        {"f ../lib/net-game.g", false, ""},
+        {"f .net-game.g", false, ""},
+        {"f lib/net-game.g", false, ""},
+        {"f ", false, ""},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.packet);
+        modtest::init_engine();
+        become(role::client);
+        current_stage = STAGE_GAME_LOAD;
+        headless::clear();
+        receive_packet(1, c.packet);
+        EXPECT_EQ(refused_warning(), !c.loaded);
+        ASSERT_EQ(mainmodule != nullptr && mainmodule->loaded, c.loaded);
+        if (c.loaded) {
+            EXPECT_STREQ(c.packet[0] == 'f' ? mainmodule->filename : mainmodule->name, c.name);
+            EXPECT_NE(side_n(3), nullptr);
+        }
+        EXPECT_TRUE(sent().empty());
+    }
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <netinet/in.h>
 #include <thread>
 
+#include "core/util.h"
 #include "setup/init.h"
 #include "tests/net/wire_peer.h"
+#include "tests/support/tempdir.h"
 
 namespace wiretest {
 namespace {
@@ -209,6 +211,28 @@ TEST_F(WireTest, TheMasterRelaysTheQuitOfALostCopy)
     EXPECT_FALSE(expecting_ack);
 }
 
+// A copy that said "Q" and then closes is gone quietly: its quit is
+// relayed once, and no loss is told.
+TEST_F(WireTest, AConnectionClosingAfterItsQuitSendsNoSecondOne)
+{
+    const int port = host();
+    Peer leaving = joined_peer(port, 2);
+    Peer other = joined_peer(port, 3);
+    packet_receiver = receive_packet;
+    headless::clear();
+    other.write("+");
+    leaving.send_packet("Q2");
+    receive_data(500, 32767);
+    EXPECT_EQ(online[2], 0);
+    EXPECT_EQ(other.read_for(50), frame("Q2"));
+    leaving.close_now();
+    for (int i = 0; i < 3 && fd_valid[2]; ++i)
+        receive_data(300, 32767);
+    EXPECT_FALSE(fd_valid[2]);
+    EXPECT_FALSE(has_notice("Lost connection to #2"));
+    EXPECT_EQ(other.read_for(50), "");
+}
+
 TEST_F(WireTest, AClientLosingTheHostStopsWithoutSpinning)
 {
     Peer p = client_of_pair();
@@ -371,6 +395,56 @@ TEST_F(WireTest, ConnectionsPastTheLastRemoteIdAreClosedAtOnce)
     EXPECT_EQ(wait_for_remote_data(1000), 0);
     EXPECT_EQ(accept_remote_connection(), 0);
     EXPECT_TRUE(p.closed_by_engine());
+}
+
+// A packet whose connection has no remote id is neither acknowledged nor
+// used, and the copies that have one are served as before.
+TEST_F(WireTest, APacketFromRemoteIdZeroIsDiscarded)
+{
+    Peer master = client_of_pair();
+    Peer nobody = pair_at(0);
+    const std::string bytes = frame("S1 fin 0");
+    take_bytes(0, bytes.data(), static_cast<int>(bytes.size()));
+    master.send_packet("M0 1 fine");
+    receive_data(100, 32767);
+    receive_data(100, 32767);
+    EXPECT_TRUE(has_report("Packet from rid == 0, discarded \"S1 fin 0\""));
+    EXPECT_EQ(received(), (packets{{1, "M0 1 fine"}}));
+    // The one acknowledgement is the master's.
+    EXPECT_EQ(master.read_for(50), "+");
+    EXPECT_EQ(nobody.read_for(50), "");
+    close(remote_fd[0]);
+    remote_fd[0] = -1;
+    fd_valid[0] = 0;
+}
+
+// With debugging on, every read goes to the debug file, and a run of reads
+// that found nothing with one time-out is one line.
+TEST_F(WireTest, EmptyReadsAreSummarisedInTheDebugFile)
+{
+    pelko_test::TempDir dir;
+    dir.chdir_into();
+    Peer master = client_of_pair();
+    toggle_debugging(&Debug);
+    for (int i = 0; i < 3; ++i)
+        receive_data(0, 32767);
+    master.write("$M0 1 hi");
+    receive_data(100, 32767);
+    receive_data(0, 32767);
+    toggle_debugging(&Debug);
+    const std::string log = dir.read("Pelko-Client.DebugOut");
+    const size_t quiet = log.find("Rcvd nothing 3 times (timeout 0 secs)\n");
+    const size_t read = log.find("Rcvd: 1 \"$M0 1 hi\"\n");
+    ASSERT_NE(quiet, std::string::npos) << log;
+    ASSERT_NE(read, std::string::npos) << log;
+    EXPECT_LT(quiet, read);
+    // After the read, the frame's missing end is awaited for 100 ms, then
+    // a read without a wait starts a run of its own, which closes the
+    // first; the last run is told only when another starts.
+    size_t runs = 0;
+    for (size_t at = read; (at = log.find("Rcvd nothing", at + 1)) != std::string::npos;)
+        ++runs;
+    EXPECT_EQ(runs, 1u) << log;
 }
 
 }  // namespace

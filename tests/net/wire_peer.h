@@ -13,7 +13,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -120,6 +124,81 @@ class Peer {
 
   private:
     int fd_ = -1;
+};
+
+// A peer that acknowledges every frame it receives, from a thread of its
+// own, as a copy of the program would; what it received is kept.  The
+// thread ends when the engine closes the connection or the peer is
+// stopped.
+class AckingPeer {
+  public:
+    explicit AckingPeer(Peer peer) : peer_(std::move(peer))
+    {
+        thread_ = std::thread([this] { serve(); });
+    }
+    AckingPeer(const AckingPeer &) = delete;
+    AckingPeer &operator=(const AckingPeer &) = delete;
+    ~AckingPeer() { stop(); }
+
+    void send_packet(const std::string &text)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        peer_.send_packet(text);
+    }
+    // Everything received so far, acknowledgements included.
+    std::string received()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return got_;
+    }
+    // Waits (at most ms) until the received bytes hold the text.
+    bool wait_for(const std::string &text, int ms = 2000)
+    {
+        for (int waited = 0; waited < ms; waited += 10) {
+            if (received().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    void stop()
+    {
+        stopping_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+  private:
+    void serve()
+    {
+        std::string pending;
+        while (!stopping_) {
+            pollfd p{peer_.fd(), POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0)
+                continue;
+            char buf[4096];
+            ssize_t n = ::recv(peer_.fd(), buf, sizeof buf, 0);
+            if (n <= 0)
+                return;
+            std::lock_guard<std::mutex> hold(lock_);
+            got_.append(buf, static_cast<size_t>(n));
+            pending.append(buf, static_cast<size_t>(n));
+            // Each whole frame is acknowledged; "+" from the engine is not.
+            for (;;) {
+                const size_t end = pending.find('^');
+                if (end == std::string::npos || pending.size() < end + 3)
+                    break;
+                pending.erase(0, end + 3);
+                ::send(peer_.fd(), "+", 1, MSG_NOSIGNAL);
+            }
+        }
+    }
+
+    Peer peer_;
+    std::mutex lock_;
+    std::string got_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
 };
 
 // The packets handed to the dispatcher.

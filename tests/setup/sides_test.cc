@@ -295,8 +295,7 @@ TEST_F(Sides, DisplaysDesignersAndMachinePlayers)
         {"one display", {"Ann@here", "-r"}, -1, "", ""},
         {"two displays on this copy", {"Ann@here", "Bob@there", "-r"}, -1,
          "Only 1 of 2 requested displays opened\n", ""},
-        {"a display on a copy that did not open it", {"Ann@here", "-r"}, 0,
-         "None of the 1 requested displays opened\n", ""},
+        {"a display on another copy, which opens there", {"Ann@here", "-r"}, 0, "", ""},
         {"no display", {",mplayer", ",mplayer", "-r"}, -1,
          "Need at least one local or remote display to run\n", ""},
         {"designers", {"Ann@here", "Bob@", "-r", "-design"}, -1, "", "1"},
@@ -321,6 +320,7 @@ TEST_F(Sides, DisplaysDesignersAndMachinePlayers)
                                  : nullptr;
         EXPECT_EQ(headless::display_side(), shown_side);
         EXPECT_EQ(side_n(2)->ui, nullptr);
+        EXPECT_EQ(side_n(1)->remote_ui != nullptr, c.remote_player >= 0);
     }
 }
 

@@ -15,8 +15,12 @@
 
 (material-type fuel)
 
-(terrain-type plains (char "+") (capacity 16))
+(terrain-type plains (char "+") (capacity 16) (temperature-max 40))
 (terrain-type road (char "=") (subtype connection))
+; For the painters: a second cell terrain, a border and a coating.
+(terrain-type forest (char "%") (capacity 16) (temperature-max 40))
+(terrain-type river (subtype border))
+(terrain-type snow (subtype coating))
 
 (advance-type digging (rp 10))
 

@@ -1,0 +1,334 @@
+// The game step without a screen: send what is queued, take what came,
+// let this copy's machine players decide, run the master's pass (a client
+// replays the master's instead), and send and take again.
+#include "headless/netplay.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ai/ai.h"
+#include "core/generic.h"
+#include "core/timestuff.h"
+#include "core/util.h"
+#include "headless/driver.h"
+#include "headless/frontend.h"
+#include "net/net.h"
+#include "net/packets.h"
+#include "net/setup.h"
+#include "net/socket.h"
+#include "plans/plan.h"
+#include "turns/run.h"
+#include "world/side.h"
+#include "world/unit.h"
+
+namespace headless {
+
+batch_settings &batch()
+{
+    static batch_settings settings;
+    return settings;
+}
+
+namespace {
+
+bool number_of(const char *text, int64_t low, int64_t high, int64_t &out)
+{
+    char *end = nullptr;
+    errno = 0;
+    long long v = strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || v < low || v > high)
+        return false;
+    out = v;
+    return true;
+}
+
+FILE *pass_log = nullptr;
+
+void log_pass()
+{
+    if (pass_log == nullptr)
+        return;
+    fprintf(pass_log, "%d %d %d %d\n", g_run_serial_number(), g_turn(), game_checksum(), randstate);
+    fflush(pass_log);
+}
+
+int64_t shifted_clock() { return system_wall_clock() + batch().clock_offset; }
+
+// The log line of each pass, and the desync hook: one unit's hit points
+// change on this client alone.
+void after_pass()
+{
+    log_pass();
+    if (am_master() || g_run_serial_number() != batch().desync_serial)
+        return;
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+        if (alive(unit)) {
+            unit->hp = static_cast<int16_t>(unit->hp > 1 ? unit->hp - 1 : unit->hp + 1);
+            return;
+        }
+}
+
+bool host_lost() { return !am_master() && (!fd_valid[1] || !online[master_rid]); }
+
+// A client's packets that the master must refuse: another copy's side and
+// unit, a designer command without designer mode, and the master's kinds.
+void send_hostile_packets()
+{
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        if (side->player == nullptr || side->player->rid == my_rid || side == indepside)
+            continue;
+        std::string fin = "S" + std::to_string(side->id) + " fin 0";
+        packet_sender(master_rid, fin.c_str());
+        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+            if (alive(unit) && unit->side == side) {
+                std::string sleep = "U" + std::to_string(side->id) + " " + std::to_string(unit->id)
+                                    + " sleep 1 0";
+                packet_sender(master_rid, sleep.c_str());
+                std::string teleport = "Cdesigner-teleport " + std::to_string(unit->id) + " 0 0 0 0";
+                packet_sender(master_rid, teleport.c_str());
+                break;
+            }
+        break;
+    }
+    for (const char *control : {"X10 1 1 1", "Z1 5", "s", "aOK", "B", "r7", "p9 x", "Wcell 1 1 1 0 0"})
+        packet_sender(master_rid, control);
+}
+
+// The command stream of a client: sleep toggles of one of its units, each
+// waited for until the master's relay has been applied here.
+void run_command_stream(FILE *out)
+{
+    a_unit *unit = nullptr;
+    for (a_unit *u = unitlist; u != nullptr && unit == nullptr; u = u->unitlist_next)
+        if (alive(u) && u->plan != nullptr && u->side != nullptr && u->side->player != nullptr
+            && u->side->player->rid == my_rid)
+            unit = u;
+    if (unit == nullptr)
+        return;
+    std::vector<double> ms;
+    const int64_t bytes_before = bytes_sent;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < batch().command_stream && !host_lost(); ++i) {
+        const int want = unit->plan->asleep ? 0 : 1;
+        const auto given = std::chrono::steady_clock::now();
+        net_set_unit_asleep(unit->side, unit, want, 0);
+        flush_outgoing_queue();
+        for (int tries = 0; tries < 100000 && unit->plan->asleep != want && !host_lost(); ++tries)
+            receive_data(1, 32767);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - given).count());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty())
+        return;
+    fprintf(out, "commands %zu\nseconds %.6f\nmedian_ms %.3f\np99_ms %.3f\nclient_bytes %lld\n",
+            ms.size(), seconds, ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)],
+            static_cast<long long>(bytes_sent - bytes_before));
+}
+
+struct step_state {
+    int64_t changes_seen = -1;
+    bool lost = false;
+    bool hostile_sent = false;
+};
+
+void take_packets(int timeout_ms)
+{
+    flush_outgoing_queue();
+    receive_data(timeout_ms, 32767);
+}
+
+int game_step(void *context, int budget)
+{
+    auto &state = *static_cast<step_state *>(context);
+    take_packets(0);
+    if (am_master()) {
+        run_local_ai(1, 20);
+        const int n = net_run_game(budget);
+        take_packets(n > 0 ? 0 : 1);
+        return n;
+    }
+    if (host_lost()) {
+        state.lost = true;
+        return -1;
+    }
+    if (batch().hostile && !state.hostile_sent) {
+        state.hostile_sent = true;
+        sendnow = 1;
+        send_hostile_packets();
+        sendnow = 0;
+    }
+    // The machine players decide again only when something changed.
+    if (client_changes() != state.changes_seen) {
+        state.changes_seen = client_changes();
+        const int32_t before = game_checksum();
+        run_local_ai(1, 20);
+        const int32_t after = game_checksum();
+        if (after != before)
+            run_warning("Machine players changed the checksum %d -> %d", before, after);
+    }
+    const int64_t replays = passes_replayed();
+    take_packets(1);
+    // A replayed pass counts once its checksum has been compared.
+    for (int i = 0; i < 20000 && checksums_received() < passes_replayed() && !endofgame && !host_lost(); ++i)
+        take_packets(1);
+    const int64_t done = passes_replayed() - replays;
+    return done > 0 ? static_cast<int>(std::min<int64_t>(done, INT_MAX)) : -1;
+}
+
+bool stop_now(void *context)
+{
+    auto &state = *static_cast<step_state *>(context);
+    if (host_lost())
+        state.lost = true;
+    return state.lost;
+}
+
+}  // namespace
+
+int take_batch_options(int argc, char **argv)
+{
+    batch_settings &s = batch();
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const char *opt = argv[i];
+        auto value = [&]() -> const char * { return i + 1 < argc ? argv[++i] : nullptr; };
+        int64_t n = 0;
+        const char *v = nullptr;
+        if (strcmp(opt, "--turns") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 1, INT_MAX, n))
+                goto bad;
+            s.turns = static_cast<int>(n);
+        } else if (strcmp(opt, "--pass-log") == 0) {
+            if ((v = value()) == nullptr)
+                goto bad;
+            s.pass_log = v;
+        } else if (strcmp(opt, "--port-file") == 0) {
+            if ((v = value()) == nullptr)
+                goto bad;
+            s.port_file = v;
+        } else if (strcmp(opt, "--save") == 0) {
+            if ((v = value()) == nullptr)
+                goto bad;
+            s.save_name = v;
+        } else if (strcmp(opt, "--player") == 0) {
+            if ((v = value()) == nullptr)
+                goto bad;
+            given_player_spec = v;
+        } else if (strcmp(opt, "--desync-at") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 0, INT_MAX, n))
+                goto bad;
+            s.desync_serial = static_cast<int>(n);
+        } else if (strcmp(opt, "--clock-offset") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, -4000000000LL, 4000000000LL, n))
+                goto bad;
+            s.clock_offset = n;
+        } else if (strcmp(opt, "--connect-pause") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 0, 60000, n))
+                goto bad;
+            refused_connect_pause_ms = static_cast<int>(n);
+        } else if (strcmp(opt, "--stats") == 0) {
+            if ((v = value()) == nullptr)
+                goto bad;
+            s.stats_file = v;
+        } else if (strcmp(opt, "--command-stream") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 1, 1000000, n))
+                goto bad;
+            s.command_stream = static_cast<int>(n);
+        } else if (strcmp(opt, "--hostile") == 0) {
+            s.hostile = true;
+        } else {
+            argv[out++] = argv[i];
+        }
+        continue;
+    bad:
+        fprintf(stderr, "Option %s needs a valid value\n", opt);
+        return -1;
+    }
+    argv[out] = nullptr;
+    if (s.clock_offset != 0)
+        wall_clock = shifted_clock;
+    return out;
+}
+
+void prepare_batch_game()
+{
+    set_counting_only(true);
+    if (!batch().pass_log.empty())
+        pass_log = fopen(batch().pass_log.c_str(), "w");
+    after_pass_hook = after_pass;
+}
+
+void note_hosted()
+{
+    const std::string &file = batch().port_file;
+    if (file.empty())
+        return;
+    // Written whole under another name first, so that a reader never sees
+    // half a number.
+    const std::string partial = file + ".part";
+    FILE *fp = fopen(partial.c_str(), "w");
+    if (fp == nullptr)
+        return;
+    fprintf(fp, "%d\n", hosted_port());
+    fclose(fp);
+    rename(partial.c_str(), file.c_str());
+}
+
+int play_batch_game()
+{
+    const batch_settings &s = batch();
+    FILE *stats = s.stats_file.empty() ? nullptr : fopen(s.stats_file.c_str(), "w");
+    if (stats != nullptr && s.command_stream > 0 && !am_master())
+        run_command_stream(stats);
+    const int64_t packets_at_start = packets_sent, bytes_at_start = bytes_sent;
+    const int first_turn = g_turn();
+    const auto play_start = std::chrono::steady_clock::now();
+    step_state state;
+    drive_options options;
+    options.until_turn = s.turns;
+    options.max_passes = s.max_passes;
+    options.step = game_step;
+    options.stop_now = stop_now;
+    options.context = &state;
+    // Only the master ends idle sides' turns, through the command, so that
+    // every copy ends them alike.
+    options.finish_idle_sides = am_master();
+    options.finish = net_finish_turn;
+    const drive_result result = drive_game(options);
+    if (stats != nullptr) {
+        fprintf(stats, "passes %lld\nturns %d\nplay_seconds %.6f\npackets %lld\nbytes %lld\n",
+                static_cast<long long>(result.passes), g_turn() - first_turn,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - play_start).count(),
+                static_cast<long long>(packets_sent - packets_at_start),
+                static_cast<long long>(bytes_sent - bytes_at_start));
+        fclose(stats);
+    }
+    after_pass_hook = nullptr;
+    if (pass_log != nullptr)
+        fclose(pass_log);
+    pass_log = nullptr;
+    if (state.lost) {
+        fprintf(stderr, "Lost connection to the game host\n");
+        return 1;
+    }
+    if (!s.save_name.empty())
+        save_game(s.save_name.c_str());
+    if (am_master()) {
+        if (numremotes > 1)
+            send_quit();
+    } else if (fd_valid[1] && online[master_rid]) {
+        send_quit();
+    }
+    return result.capped ? 1 : 0;
+}
+
+}  // namespace headless
+
+

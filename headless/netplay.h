@@ -1,0 +1,64 @@
+// The game step of a networked game without a screen, and the headless
+// program's own settings: they come from options that the program removes
+// from its command line before the engine reads it, and none of them
+// enters the engine.
+#ifndef PELKO_HEADLESS_NETPLAY_H
+#define PELKO_HEADLESS_NETPLAY_H
+
+#include <cstdint>
+#include <string>
+
+namespace headless {
+
+struct batch_settings {
+    // Stop once this turn has ended (0: at the end of the game).
+    int turns = 0;
+    // The most passes (replayed ones on a client) before giving up.
+    int64_t max_passes = 1000000;
+    // A file that gets one line per pass run (or replayed): serial number,
+    // turn, checksum and random state.
+    std::string pass_log;
+    // The host writes the port it listens on into this file.
+    std::string port_file;
+    // The game is saved under this name in the home directory at the end.
+    std::string save_name;
+    // Test hooks: after replaying the pass that ends with this run serial
+    // number, a client changes one unit's hit points (-1: never); the
+    // copy's own clock runs this many seconds ahead; once in play, a
+    // client sends packets it may not send.
+    int desync_serial = -1;
+    int64_t clock_offset = 0;
+    bool hostile = false;
+    // Measurements: at the end, the passes, turns, packets and bytes this
+    // copy sent go to the stats file; a client with a command stream first
+    // gives that many sleep commands to one of its units, one after the
+    // other, and writes how long each took to take effect here.
+    std::string stats_file;
+    int command_stream = 0;
+};
+
+batch_settings &batch();
+
+// Takes the program's own options ("--turns N", "--pass-log FILE",
+// "--port-file FILE", "--save NAME", "--player SPEC", "--desync-at N",
+// "--clock-offset N", "--connect-pause MS", "--hostile", "--stats FILE",
+// "--command-stream N") out of argv; answers the new argc, or
+// -1 with a line on standard error for a malformed one.
+int take_batch_options(int argc, char **argv);
+
+// Before the start: the front end only counts, and every pass of a
+// networked game goes to the pass log.
+void prepare_batch_game();
+
+// Called once this copy hosts: writes the port file.
+void note_hosted();
+
+// Plays the launched game to its stop test through the game step and
+// ends it: the save, the quit to the other copies.  Answers the exit
+// status: 0, or 1 when a client lost its host before the stop, or the
+// cap was reached.
+int play_batch_game();
+
+}  // namespace headless
+
+#endif

@@ -1,0 +1,272 @@
+// Hosting and joining, and the setup stages as the master announces them:
+// a copy hosts and becomes the master (remote id 1), others join before
+// setup starts, each gets its remote id and learns every copy present, and
+// the master's stage packets bring every copy through the same module,
+// variants, random state and players.
+#include "net/setup.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "core/frontend.h"
+#include "core/util.h"
+#include "gdl/module.h"
+#include "net/packets.h"
+#include "net/socket.h"
+#include "setup/init.h"
+#include "turns/run2.h"
+#include "world/side.h"
+
+int hosting = 0;
+int join_rid_wait_ms = 30000;
+
+namespace {
+
+// The game text gathered for the next packet to tmprid.
+std::string text_packet;
+
+// The remote display records this copy made; the reset gives them back.
+std::deque<a_remote_ui> remote_uis;
+
+void send_text(int32_t rid, const std::string &text) { packet_sender(rid, text.c_str()); }
+
+std::string player_packet(int32_t rid, const char *spec)
+{
+    return "p" + std::to_string(rid) + " " + (spec != nullptr ? spec : "");
+}
+
+// This copy's own player spec, made by the interface when missing.
+const char *own_player_spec()
+{
+    if (default_player_spec == nullptr)
+        make_default_player_spec();
+    return default_player_spec != nullptr ? default_player_spec : "";
+}
+
+void set_remote_spec(int32_t rid, const char *spec)
+{
+    free(remote_player_specs[rid]);
+    remote_player_specs[rid] = copy_string(spec != nullptr ? spec : "");
+}
+
+}  // namespace
+
+// ---- Hosting ----
+
+int host_the_game(const char *spec)
+{
+    hosting = 1;
+    // The players the command line gave a display play here.
+    for (int i = 0; i < numsides && i <= MAXSIDES; ++i) {
+        Assign &row = assignments[i];
+        if (row.side != nullptr && row.side->ingame && row.player != nullptr
+            && row.player->display_name != nullptr)
+            row.player->rid = 1;
+    }
+    if (!open_remote_connection(spec, hosting)) {
+        hosting = 0;
+        return 0;
+    }
+    master_rid = my_rid = 1;
+    const char *own = own_player_spec();
+    online[1] = 1;
+    set_remote_spec(1, own);
+    add_remote_locally(1, own);
+    numremotes = 1;
+    install_lockstep_clock();
+    return 1;
+}
+
+void send_rid(int32_t rid)
+{
+    send_text(rid, "r" + std::to_string(rid));
+}
+
+void refuse_join(int32_t rid)
+{
+    packet_sender(rid, "B");
+    connection_ended(rid, "join after setup started");
+}
+
+void add_remote_player(int32_t rid, const char *spec)
+{
+    if (rid < 1 || rid >= MAXREMOTES)
+        return;
+    // The announcement of the copy must fit one packet.
+    if (strlen(spec) + player_packet(rid, "").size() > static_cast<size_t>(MAXPACKETTEXT)) {
+        run_warning("Player spec of #%d too long, refusing the join", rid);
+        refuse_join(rid);
+        return;
+    }
+    if (numremotes < rid)
+        numremotes = rid;
+    online[rid] = 1;
+    // The new copy learns every copy already present, the host first.
+    for (int32_t i = 1; i <= numremotes; ++i)
+        if (i != rid && online[i])
+            send_text(rid, player_packet(i, remote_player_specs[i]));
+    set_remote_spec(rid, spec);
+    add_remote_locally(rid, spec);
+    broadcast_packet(player_packet(rid, spec).c_str());
+}
+
+void add_remote_players()
+{
+    a_player *reused = playerlist;
+    for (int32_t i = 1; i <= numremotes && i < MAXREMOTES; ++i) {
+        if (!online[i])
+            continue;
+        // Players named "?" are taken in list order before new ones.
+        while (reused != nullptr && (reused->name == nullptr || strcmp(reused->name, "?") != 0))
+            reused = reused->next;
+        a_player *player = reused;
+        if (player != nullptr)
+            reused = reused->next;
+        else
+            player = add_player();
+        parse_player_spec(player, remote_player_specs[i]);
+        canonicalize_player(player);
+        player->rid = i;
+    }
+}
+
+void init_remote_ui(a_side *side)
+{
+    if (side == nullptr)
+        return;
+    if (side->remote_ui == nullptr) {
+        remote_uis.emplace_back();
+        side->remote_ui = &remote_uis.back();
+    }
+    side->remote_ui->rid = side->player != nullptr ? side->player->rid : 0;
+}
+
+// ---- Joining ----
+
+int send_join(const char *)
+{
+    const std::string text = std::string("j") + own_player_spec();
+    return send_packet(1, text.c_str());
+}
+
+int try_join_game(const char *spec)
+{
+    hosting = 0;
+    if (spec == nullptr || !open_remote_connection(spec, 0)) {
+        close_remote_connection(1);
+        return 0;
+    }
+    // The host's answers come on the master's connection.
+    master_rid = 1;
+    sendnow = 1;
+    const int sent = send_join(spec);
+    sendnow = 0;
+    if (!sent) {
+        close_remote_connection(1);
+        master_rid = 0;
+        return 0;
+    }
+    const int64_t deadline = net_clock_ms() + join_rid_wait_ms;
+    while (my_rid == 0 && !bounced && fd_valid[1]) {
+        const int64_t left = deadline - net_clock_ms();
+        if (left <= 0)
+            break;
+        receive_data(static_cast<int>(left), 32767);
+    }
+    if (bounced) {
+        close_remote_connection(1);
+        bounced = 0;
+        master_rid = 0;
+        return -2;
+    }
+    if (my_rid == 0) {
+        close_remote_connection(1);
+        master_rid = 0;
+        return 0;
+    }
+    // The master is there until it quits or its connection is lost.
+    online[master_rid] = 1;
+    install_lockstep_clock();
+    return 1;
+}
+
+// ---- The stages, announced by the master ----
+
+void broadcast_start_game_load() { broadcast_packet("s"); }
+
+void broadcast_start_variant_setup() { broadcast_packet("vSTART"); }
+
+namespace {
+
+// Every copy runs the steps that draw from the generator itself, from the
+// master's state.
+void broadcast_random_state()
+{
+    const std::string text = "R" + std::to_string(randstate);
+    broadcast_packet(text.c_str());
+}
+
+}  // namespace
+
+void broadcast_variants_chosen()
+{
+    broadcast_random_state();
+    broadcast_packet("vOK");
+}
+
+void broadcast_start_player_setup() { broadcast_packet("aSTART"); }
+
+void broadcast_players_assigned()
+{
+    broadcast_random_state();
+    broadcast_packet("aOK");
+}
+
+void broadcast_game_module()
+{
+    if (mainmodule == nullptr)
+        return;
+    std::string text;
+    if (mainmodule->filename != nullptr && mainmodule->filename[0] != '\0')
+        text = std::string("f ") + mainmodule->filename;
+    else
+        text = std::string("g ") + (mainmodule->name != nullptr ? mainmodule->name : "");
+    for (int32_t rid = 1; rid <= numremotes && rid < MAXREMOTES; ++rid)
+        if (online[rid] && rid != my_rid)
+            send_text(rid, text);
+}
+
+// ---- Game texts in packets ----
+
+void add_to_packet(const char *text)
+{
+    std::string rest = text != nullptr ? text : "";
+    if (!text_packet.empty() && text_packet.size() + rest.size() > TEXT_PACKET_SIZE) {
+        send_text(tmprid, text_packet);
+        text_packet.clear();
+    }
+    while (rest.size() > TEXT_PACKET_SIZE) {
+        send_text(tmprid, rest.substr(0, TEXT_PACKET_SIZE));
+        rest.erase(0, TEXT_PACKET_SIZE);
+    }
+    text_packet += rest;
+}
+
+void flush_write()
+{
+    if (text_packet.empty())
+        return;
+    send_text(tmprid, text_packet);
+    text_packet.clear();
+}
+
+void reset_net_setup()
+{
+    hosting = 0;
+    join_rid_wait_ms = 30000;
+    text_packet.clear();
+    text_packet.shrink_to_fit();
+    std::deque<a_remote_ui>().swap(remote_uis);
+}

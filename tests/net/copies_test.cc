@@ -1,0 +1,275 @@
+// Games of several copies of the headless program as processes on
+// 127.0.0.1: the host listens on a port the kernel chooses and writes it to
+// a file, the others join it; every copy logs each pass, and the logs must
+// be the same.  Each test bounds its waits, and a copy that outlives them
+// is killed.
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/copies.h"
+#include "tests/support/text.h"
+
+namespace nettest {
+namespace {
+
+using pelko_test::Copy;
+
+const std::string batch_program = PELKO_BATCH;
+
+std::vector<std::string> library()
+{
+    return {"-L", std::string(PELKO_TEST_DATA_DIR) + "/lib", "-L",
+            std::string(PELKO_SOURCE_DIR) + "/tests/ai/lib"};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A host waiting for joiners, playing "net-play" until the turn.
+std::unique_ptr<Copy> start_host(int joiners, int turns, const std::vector<std::string> &extra = {})
+{
+    return std::make_unique<Copy>(
+        batch_program, std::vector<std::string>{"--turns", std::to_string(turns), "--port-file", "port",
+                                                "--pass-log", "passes", "--player", "hal,mplayer@host"}
+                           + extra + std::vector<std::string>{"-g", "net-play", "-R", "5"} + library()
+                           + std::vector<std::string>{"-host", "127.0.0.1:0", "-h",
+                                                      std::to_string(joiners)});
+}
+
+std::string port_of(Copy &host)
+{
+    std::string port = host.wait_for_file("port", 10000);
+    while (!port.empty() && port.back() == '\n')
+        port.pop_back();
+    EXPECT_FALSE(port.empty()) << host.result().err;
+    return port;
+}
+
+std::unique_ptr<Copy> start_joiner(const std::string &port, const std::string &name, int turns,
+                                   const std::vector<std::string> &extra = {})
+{
+    return std::make_unique<Copy>(
+        batch_program, std::vector<std::string>{"--turns", std::to_string(turns), "--pass-log", "passes",
+                                                "--player", name + ",mplayer@" + name}
+                           + extra + library()
+                           + std::vector<std::string>{"-join", "127.0.0.1:" + port});
+}
+
+// The saved game without the machine players' own state, which each copy
+// keeps only for the sides it plays.
+std::vector<std::string> shared_part_of_save(const std::string &save)
+{
+    std::vector<std::string> out;
+    for (const std::string &line : pelko_test::lines_of(save))
+        if (line.find("(ai-data ") == std::string::npos)
+            out.push_back(line);
+    return out;
+}
+
+void expect_same_saves(const std::vector<Copy *> &copies)
+{
+    const std::vector<std::string> first = shared_part_of_save(copies[0]->file("end.g"));
+    ASSERT_GT(first.size(), 20u);
+    for (size_t i = 1; i < copies.size(); ++i) {
+        const std::vector<std::string> other = shared_part_of_save(copies[i]->file("end.g"));
+        for (size_t l = 0; l < std::max(first.size(), other.size()); ++l) {
+            const std::string a = l < first.size() ? first[l] : "(end)";
+            const std::string b = l < other.size() ? other[l] : "(end)";
+            if (a != b) {
+                ADD_FAILURE() << "copy " << i << " saved another game; first difference at line "
+                              << l + 1 << ":\n  " << a << "\n  " << b;
+                break;
+            }
+        }
+    }
+}
+
+void expect_in_step(const std::vector<Copy *> &copies, int turns)
+{
+    const std::string first = copies[0]->file("passes");
+    std::vector<std::string> lines = pelko_test::lines_of(first);
+    ASSERT_GT(lines.size(), 10u);
+    // "serial turn checksum randstate": the last pass is at the last turn.
+    EXPECT_EQ(lines.back().substr(lines.back().find(' ') + 1, std::to_string(turns).size() + 1),
+              std::to_string(turns) + " ");
+    for (size_t i = 0; i < copies.size(); ++i) {
+        SCOPED_TRACE("copy " + std::to_string(i));
+        const pelko_test::ChildRun run = copies[i]->result();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(copies[i]->file("passes"), first);
+        EXPECT_EQ(run.warnings.find("out of sync"), std::string::npos);
+        for (const char *dump : {"Pelko-Master.Csums", "Pelko-Client.Csums", "Pelko.Csums"})
+            EXPECT_FALSE(copies[i]->has_file(dump)) << dump;
+    }
+}
+
+TEST(Copies, TwoCopiesPlayAHundredTurnsInStep)
+{
+    auto host = start_host(1, 100, {"--save", "end.g"});
+    auto joiner = start_joiner(port_of(*host), "ann", 100, {"--save", "end.g"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
+    expect_in_step({host.get(), joiner.get()}, 100);
+    expect_same_saves({host.get(), joiner.get()});
+    EXPECT_NE(host->result().out.find("Now waiting for 1 to join\nNow waiting for 0 to join\n"),
+              std::string::npos);
+    EXPECT_NE(joiner->result().out.find("Connected to game host\n"), std::string::npos);
+}
+
+TEST(Copies, ThreeCopiesPlayAHundredTurnsInStep)
+{
+    auto host = start_host(2, 100, {"--save", "end.g"});
+    const std::string port = port_of(*host);
+    auto first = start_joiner(port, "ann", 100, {"--save", "end.g"});
+    auto second = start_joiner(port, "bob", 100, {"--save", "end.g"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), first.get(), second.get()}, 60000));
+    expect_in_step({host.get(), first.get(), second.get()}, 100);
+    expect_same_saves({host.get(), first.get(), second.get()});
+}
+
+// A joiner after the game has started is refused; one with nobody to join
+// gives up after its attempts.
+TEST(Copies, JoinsThatCannotBeServed)
+{
+    // A game long enough to be running still when the late joiner comes;
+    // it is ended by the test.
+    auto host = start_host(1, 100000);
+    const std::string port = port_of(*host);
+    auto joiner = start_joiner(port, "ann", 100000);
+    // The host leaves the joining stage once the first has joined.
+    for (int i = 0; i < 4000 && host->file("passes").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto late = start_joiner(port, "cy", 60);
+    ASSERT_TRUE(pelko_test::wait_for_copies({late.get()}, 20000));
+    EXPECT_EQ(late->status(), 1);
+    EXPECT_NE(late->result().err.find("Cannot join ongoing game at \"127.0.0.1:" + port + "\""),
+              std::string::npos)
+        << late->result().err;
+    host->kill_now();
+    joiner->kill_now();
+
+    // The host is gone now, and its port closed.
+    auto lonely = start_joiner(port, "dee", 10, {"--connect-pause", "20"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({lonely.get()}, 20000));
+    EXPECT_EQ(lonely->status(), 1);
+    EXPECT_NE(lonely->result().err.find("No response from host at \"127.0.0.1:" + port + "\""),
+              std::string::npos)
+        << lonely->result().err;
+}
+
+size_t count_of(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// Every line of a dump is one of its forms, in its order of sections.
+// The serial number is the pass's, or (on the master, whose next pass may
+// have run before the report arrived) the one after it.
+void expect_dump_form(const std::string &dump, const std::string &title, int serial, int latest)
+{
+    const std::vector<std::string> lines = pelko_test::lines_of(dump);
+    ASSERT_GT(lines.size(), 20u);
+    EXPECT_EQ(lines[0], title);
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "GAME  net-play");
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4].rfind("TURN ", 0), 0u);
+    const size_t run = lines[4].find("  RUN #");
+    ASSERT_NE(run, std::string::npos) << lines[4];
+    const int reported = std::atoi(lines[4].c_str() + run + 7);
+    EXPECT_GE(reported, serial) << lines[4];
+    EXPECT_LE(reported, latest) << lines[4];
+    EXPECT_EQ(lines[6].rfind("RANDSTATE ", 0), 0u);
+    static const char *const forms[] = {
+        "SIDE ", "self_unit_id ", "controlled_by_id ", "ingame ", "everingame ", "status ",
+        "willingtodraw ", "autofinish ", "finishedturn ", "advantage ", "UNIT #", "side ",
+        "type ", "number ", "x ", "y ", "z ", "hp ", "transport ", "\tPLAN ", "\tasleep ",
+        "\treserve ", "\tdelayed ", "\twaitingfortasks ", "\taicontrol ", "\t\tTASK ",
+        "\t\targs ", "\t\texecnum ", "\t\tretrynum "};
+    size_t sides = 0, units = 0;
+    for (size_t i = 8; i < lines.size(); ++i) {
+        const std::string &line = lines[i];
+        if (line.empty())
+            continue;
+        bool known = false;
+        for (const char *form : forms)
+            known = known || line.rfind(form, 0) == 0;
+        EXPECT_TRUE(known) << "line " << i << ": " << line;
+        sides += line.rfind("SIDE ", 0) == 0;
+        units += line.rfind("UNIT #", 0) == 0;
+    }
+    EXPECT_EQ(sides, 4u);
+    EXPECT_GE(units, 10u);
+}
+
+// A client whose state is changed behind the game's back is out of step
+// from that pass on: it and the master each dump once, at that pass, and
+// every copy plays on to the end.
+TEST(Copies, ACopyOutOfStepIsReportedAndDumpedOnce)
+{
+    auto host = start_host(1, 20);
+    auto joiner = start_joiner(port_of(*host), "ann", 20, {"--desync-at", "30"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
+    EXPECT_EQ(host->status(), 0) << host->result().err;
+    EXPECT_EQ(joiner->status(), 0) << joiner->result().err;
+    const std::string client_dump = joiner->file("Pelko-Client.Csums");
+    const std::string master_dump = host->file("Pelko-Master.Csums");
+    EXPECT_EQ(count_of(client_dump, "checksums at first sync error"), 1u);
+    EXPECT_EQ(count_of(master_dump, "checksums at first sync error"), 1u);
+    expect_dump_form(client_dump, "CLIENT (rid 2) checksums at first sync error:", 30, 30);
+    expect_dump_form(master_dump, "MASTER (rid 1) checksums at first sync error:", 30, 31);
+    // The logs agree up to that pass.
+    const std::vector<std::string> ours = pelko_test::lines_of(host->file("passes"));
+    const std::vector<std::string> theirs = pelko_test::lines_of(joiner->file("passes"));
+    ASSERT_GT(ours.size(), 30u);
+    ASSERT_GT(theirs.size(), 30u);
+    for (size_t i = 0; i < ours.size() && ours[i].rfind("30 ", 0) != 0; ++i)
+        EXPECT_EQ(ours[i], theirs[i]);
+}
+
+// A joined client that sends what it may not (another copy's side and
+// unit, a designer's command, the master's kinds) is refused each time,
+// and the game goes on in step.
+TEST(Copies, ARefusedClientDoesNotSplitTheGame)
+{
+    auto host = start_host(1, 30);
+    auto joiner = start_joiner(port_of(*host), "ann", 30, {"--hostile"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
+    expect_in_step({host.get(), joiner.get()}, 30);
+    const std::string warnings = host->result().warnings;
+    for (const char *refused : {"(S): \"S1 fin 0\"", "(C): \"Cdesigner-teleport ", "(X): \"X10 1 1 1\"",
+                                "(Z): \"Z1 5\"", "(s): \"s\"", "(a): \"aOK\"", "(B): \"B\"",
+                                "(r): \"r7\"", "(p): \"p9 x\"", "(W): \"Wcell 1 1 1 0 0\""})
+        EXPECT_NE(warnings.find(std::string("Refused packet from #2 ") + refused), std::string::npos)
+            << refused << "\n"
+            << warnings.substr(0, 2000);
+}
+
+// When a client is killed, the master notices, tells the other client, and
+// the killed copy's side is finished each turn: the two copies left reach
+// the last turn in step.
+TEST(Copies, TheGameGoesOnWithoutAKilledCopy)
+{
+    auto host = start_host(2, 100);
+    const std::string port = port_of(*host);
+    auto first = start_joiner(port, "ann", 100);
+    auto second = start_joiner(port, "bob", 100);
+    for (int i = 0; i < 2000 && pelko_test::lines_of(second->file("passes")).size() < 100; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    second->kill_now();
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), first.get()}, 60000));
+    expect_in_step({host.get(), first.get()}, 100);
+    EXPECT_TRUE(second->killed());
+}
+
+}  // namespace
+}  // namespace nettest
