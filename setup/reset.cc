@@ -134,6 +134,7 @@ const a_reset_row reset_table[] = {
     {"unit lookups", reset_unit_lookups},
     {"text", reset_text},
     {"calendar", reset_calendar},
+    {"status texts", reset_status_text},
     {"paint", reset_paint},
     {"world", reset_world},
     {"command line", reset_cmdline},

@@ -97,6 +97,31 @@ void destination_desc(char *buf, size_t size, a_side *side, a_unit *unit, int x,
 // The names of the six hex directions, NE first, clockwise.
 extern const char *const dirnames[6];
 
+// Places, into buf of size bytes.
+struct a_feature;
+// " + road,river": the connection types present in the cell, in type
+// order; "" when none.
+void linear_desc(char *buf, size_t size, int x, int y);
+// The feature's name for players: the name itself when it has no "%"; else
+// the name written into buf with "%t" standing for the type name and "%T"
+// for it with the text capitalised; "unnamed" and the type name for a
+// feature without a name; "anonymous feature" without either; null for no
+// feature.
+const char *feature_desc(a_feature *feature, char *buf, size_t size);
+// The feature_desc of the feature at the cell, in a buffer of this folder
+// the next call overwrites; null where there is none.
+const char *feature_name_at(int x, int y);
+// Where the unit (or a unit of type u, or nothing when u is -1 and unit is
+// null) is at (x, y), as the side sees the cell: "In" the transport or the
+// terrain, or "Empty" terrain or "Unknown" for a bare cell, then feature,
+// elevation, temperature and wind, and " at x,y".
+void location_desc(char *buf, size_t size, a_side *side, a_unit *unit, int u, int x, int y);
+// The other units of the unit's stack by type ("2(1) inf here also"), ""
+// when it stands alone.
+void others_here_desc(char *buf, size_t size, a_unit *unit);
+// The unit's direct occupants by type ("Occs 2 inf"), "" without any.
+void occupants_desc(char *buf, size_t size, a_unit *unit);
+
 // Small texts.
 // The ordinal suffix of n: "st", "nd", "rd" or "th".
 const char *ordinal_suffix(int n);
@@ -210,3 +235,5 @@ void notify_instructions();
 void reset_text();
 // The calendar as at process start: not yet read.
 void reset_calendar();
+// The feature name buffer as at process start.
+void reset_status_text();

@@ -1,10 +1,13 @@
-// Status texts of a unit for panels and one-liners: hit and action points,
-// experience, morale, point value, supplies, tooling, and latitude and
-// longitude.  Each writer fills the caller's buffer, cut to fit.
+// Status texts of a unit or a cell for panels and one-liners: hit and
+// action points, experience, morale, point value, supplies, tooling, where
+// a unit is, what else shares its cell and what it carries, feature names,
+// destinations, and latitude and longitude.  Each writer fills the
+// caller's buffer, cut to fit.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/tables.h"
 #include "core/types.h"
@@ -12,6 +15,7 @@
 #include "text/copy_text.h"
 #include "text/nlang.h"
 #include "world/unit.h"
+#include "world/view.h"
 #include "world/side.h"
 #include "world/world.h"
 
@@ -48,7 +52,53 @@ std::string degrees(int minutes, char positive, char negative)
     return text + " " + (minutes < 0 ? negative : positive);
 }
 
+// The name of direction dir, "?" for a value no direction has (the low
+// bits of a wind read from a module may be 6 or 7).
+const char *direction_name(int dir) { return dir >= 0 && dir < NUMDIRS ? dirnames[dir] : "?"; }
+
+// Per type, the complete and incomplete units of a chain of units linked
+// by nexthere.
+struct a_type_count {
+    std::vector<int> complete, incomplete;
+};
+
+a_type_count count_chain(a_unit *first)
+{
+    a_type_count counts{std::vector<int>(numutypes, 0), std::vector<int>(numutypes, 0)};
+    for (a_unit *unit = first; unit != nullptr; unit = unit->nexthere)
+        if (is_unit_type(unit->type))
+            ++(completed(unit) ? counts.complete : counts.incomplete)[unit->type];
+    return counts;
+}
+
+// The counts by type: "%d" complete, "(%d)" incomplete, then the type's
+// shortest generic name, entries separated by a blank.
+std::string count_entries(const a_type_count &counts)
+{
+    std::string text;
+    for (int u = 0; u < numutypes; ++u) {
+        int complete = counts.complete[u], incomplete = counts.incomplete[u];
+        if (complete <= 0 && incomplete <= 0)
+            continue;
+        if (!text.empty())
+            text += " ";
+        if (complete > 0)
+            text += std::to_string(complete);
+        if (incomplete > 0)
+            text += "(" + std::to_string(incomplete) + ")";
+        text += std::string(" ") + shortest_generic_name(u);
+    }
+    return text;
+}
+
+// The feature name buffer that feature_name_at answers.
+std::string feature_name_buf;
+
 }  // namespace
+
+const char *const dirnames[6] = {"NE", "E", "SE", "SW", "W", "NW"};
+
+void reset_status_text() { std::string().swap(feature_name_buf); }
 
 void size_desc(char *buf, size_t size, a_unit *unit, int)
 {
@@ -199,5 +249,136 @@ void destination_desc(char *buf, size_t size, a_side *side, a_unit *unit, int x,
     text = std::to_string(x) + "," + std::to_string(y);
     if (z != 0)
         text += "," + std::to_string(z);
+    copy_into(buf, size, text);
+}
+
+void linear_desc(char *buf, size_t size, int x, int y)
+{
+    std::string text;
+    if (area.aux_terrain != nullptr) {
+        for (int t = 0; t < numttypes; ++t) {
+            if (t_subtype(t) != 2 || !aux_terrain_defined(t) || aux_terrain_at(x, y, t) == 0)
+                continue;
+            text += text.empty() ? " + " : ",";
+            text += t_type_name(t);
+        }
+    }
+    copy_into(buf, size, text);
+}
+
+const char *feature_desc(a_feature *feature, char *buf, size_t size)
+{
+    if (feature == nullptr)
+        return nullptr;
+    const char *name = feature->name;
+    const char *type = feature->type_name;
+    bool has_name = name != nullptr && name[0] != '\0';
+    bool has_type = type != nullptr && type[0] != '\0';
+    std::string text;
+    if (!has_name && !has_type) {
+        text = "anonymous feature";
+    } else if (!has_name) {
+        text = std::string("unnamed ") + type;
+    } else if (strchr(name, '%') == nullptr) {
+        return name;
+    } else {
+        // "%t" and "%T" stand for the type name; after the first "%T" every
+        // replacement also capitalises the text so far.
+        bool capitals = false;
+        for (const char *p = name; *p != '\0'; ++p) {
+            if (*p != '%') {
+                text += *p;
+                continue;
+            }
+            if (p[1] == '\0')
+                break;
+            ++p;
+            if (*p == 't' || *p == 'T') {
+                capitals |= *p == 'T';
+                if (has_type) {
+                    text += type;
+                    if (capitals && !text.empty())
+                        capitalize(text.data());
+                }
+            } else {
+                text += *p;
+            }
+        }
+    }
+    copy_into(buf, size, text);
+    return buf;
+}
+
+const char *feature_name_at(int x, int y)
+{
+    if (area.features == nullptr || !in_area(x, y))
+        return nullptr;
+    a_feature *feature = find_feature(raw_feature_at(x, y));
+    if (feature == nullptr)
+        return nullptr;
+    feature_name_buf.assign(BUFSIZE, '\0');
+    const char *text = feature_desc(feature, feature_name_buf.data(), BUFSIZE);
+    if (text != feature_name_buf.data())
+        feature_name_buf = text;
+    feature_name_buf.resize(strlen(feature_name_buf.c_str()));
+    return feature_name_buf.c_str();
+}
+
+void location_desc(char *buf, size_t size, a_side *side, a_unit *unit, int u, int x, int y)
+{
+    std::string text;
+    int t = terrain_at(x, y);
+    const char *terrain = t >= 0 && t < numttypes ? t_type_name(t) : "?";
+    char linear[BUFSIZE];
+    linear_desc(linear, sizeof linear, x, y);
+    bool unseen = false;
+    if (unit != nullptr && unit->transport != nullptr) {
+        text = std::string("In ") + short_unit_handle(unit->transport);
+    } else if (unit != nullptr || u >= 0) {
+        text = std::string("In ") + terrain + linear;
+    } else {
+        // A side without a terrain view has seen every cell.
+        unseen = side != nullptr && !side->see_all && !side_knows_terrain(side, x, y);
+        text = unseen ? std::string("Unknown") : std::string("Empty ") + terrain + linear;
+    }
+    if (!unseen) {
+        const char *feature = feature_name_at(x, y);
+        if (feature != nullptr && feature[0] != '\0')
+            text += std::string(" (") + feature + ")";
+        if (area.elevations != nullptr)
+            text += " (El " + std::to_string(elev_at(x, y)) + ")";
+        if (area.temperatures != nullptr)
+            text += " (T " + std::to_string(temperature_at(x, y)) + ")";
+        if (area.winds != nullptr) {
+            int wind = raw_wind_at(x, y);
+            int force = wind >> 3;
+            if (force == 0)
+                text += " (W calm)";
+            else
+                text += " (W f" + std::to_string(force) + " " + direction_name(wind & 7) + ")";
+        }
+    }
+    text += " at " + std::to_string(x) + "," + std::to_string(y);
+    copy_into(buf, size, text);
+}
+
+void others_here_desc(char *buf, size_t size, a_unit *unit)
+{
+    std::string text;
+    a_unit *first = unit != nullptr ? unit_at(unit->x, unit->y) : nullptr;
+    if (first != nullptr && first->nexthere != nullptr) {
+        a_type_count counts = count_chain(first);
+        if (is_unit_type(unit->type))
+            --(completed(unit) ? counts.complete : counts.incomplete)[unit->type];
+        text = count_entries(counts) + " here also";
+    }
+    copy_into(buf, size, text);
+}
+
+void occupants_desc(char *buf, size_t size, a_unit *unit)
+{
+    std::string text;
+    if (unit != nullptr && unit->occupant != nullptr)
+        text = "Occs " + count_entries(count_chain(unit->occupant));
     copy_into(buf, size, text);
 }

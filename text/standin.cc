@@ -128,7 +128,5 @@ void report_combat(a_unit *unit, a_unit *other, const char *kind)
     low_notify(unit->side, buf);
 }
 
-const char *const dirnames[6] = {"NE", "E", "SE", "SW", "W", "NW"};
-
 // Replaced by the help system's own.
 void init_help() {}
