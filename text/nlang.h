@@ -180,11 +180,15 @@ void write_side_results(FILE *fp, a_side *side);
 void write_unit_record(FILE *fp, a_side *side);
 void write_combat_results(FILE *fp, a_side *side);
 
-// Reports.
-// Tells the sides involved what happened between unit and other (other may
-// be null): kind is "hit", "miss", "destroy", their "-occupant" forms,
-// "retreat", "detonate", "escape" and the like.
-void report_combat(a_unit *unit, a_unit *other, const char *kind);
+// Reports.  The sides told of a combat are those with an active display
+// that see all or own one of the two units, each with the units' handles
+// as it sees them.
+// Tells them one outcome between first and second (null for a
+// detonation): kind is "destroy", "hit", "miss", their "-occupant" forms,
+// "resist", "resist/slaughter", "capture", "liberate", "escape", "retreat"
+// or "detonate".  The first matching entry of "action-notices" replaces
+// the built-in sentence; "miss-occupant" is never told.
+void report_combat(a_unit *first, a_unit *second, const char *kind);
 // 1 when a type pattern of "action-notices" accepts type u: its name, u*,
 // or a bound symbol holding a type's name, the type, or a list of these.
 int type_matches_symbol(a_obj *pattern, int u);

@@ -116,17 +116,5 @@ void write_combat_results(FILE *fp, a_side *side)
     fprintf(fp, "\n");
 }
 
-// The plainest report of combat: one notice to the unit's side naming the
-// kind and the two units' ids (0 for none).
-void report_combat(a_unit *unit, a_unit *other, const char *kind)
-{
-    if (unit == nullptr || kind == nullptr)
-        return;
-    char buf[BUFSIZE + 1];
-    snprintf(buf, sizeof buf - 1, "combat %s: %d %d", kind, unit->id,
-             other != nullptr ? other->id : 0);
-    low_notify(unit->side, buf);
-}
-
 // Replaced by the help system's own.
 void init_help() {}
