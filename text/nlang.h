@@ -139,8 +139,6 @@ void record_missing_image(int kind, const char *name);
 // 0 when no image was missing; else the summary into buf of size bytes
 // (it starts with a blank) and 1.
 int missing_images(char *buf, size_t size);
-// The task in words, into buf of size bytes.
-void task_desc(char *buf, size_t size, a_side *side, a_unit *unit, a_task *task);
 
 // Calendar and dates.  The calendar is read from the game's "calendar" and
 // "initial-date" on first use and kept for the run.
@@ -224,6 +222,19 @@ int tooling_desc(char *buf, size_t size, a_unit *unit);
 // The latitude (which & 2) and longitude (which & 1) of a position in the
 // cell, as "30d15m S 10d E"; "" when the world has no circumference.
 void latlong_desc(char *buf, size_t size, int x, int y, int xf, int yf, int which);
+
+// Plans, tasks and goals in words, into buf of size bytes.
+struct a_goal;
+// "Plan: " and the plan type, its flags, its goal and formation, the
+// number of tasks and "."; "" for a unit without a plan.
+void plan_desc(char *buf, size_t size, a_unit *unit);
+// The task's display name and its arguments in words ("Move to adj 5,6");
+// "" for no task.  The side and unit, either may be null, are the ones
+// the task is for.  With Debug on, the execution and failure counts follow.
+void task_desc(char *buf, size_t size, a_side *side, a_unit *unit, a_task *task);
+// The goal in words ("Vicinity is known 10,12 5x3"), "null goal" for
+// none; answers buf.
+char *goal_desc(char *buf, size_t size, a_goal *goal);
 
 // Makes the text generators ready at start-up.
 void init_nlang();

@@ -39,21 +39,6 @@ const char *type_name(int u)
 void create_game_help_nodes() {}
 void notify_instructions() {}
 
-void task_desc(char *buf, size_t size, a_side *, a_unit *, a_task *task)
-{
-    if (size == 0)
-        return;
-    buf[0] = '\0';
-    if (task == nullptr || task->type < 0 || task->type >= NUMTASKTYPES) {
-        tprintf(buf, size, "no task");
-        return;
-    }
-    const a_taskdefn &defn = taskdefns[task->type];
-    tprintf(buf, size, "%s", defn.display_name);
-    for (int i = 0; i < 6 && defn.argtypes[i] != '\0'; ++i)
-        tprintf(buf, size, "%s%d", i == 0 ? " " : ",", task->args[i]);
-}
-
 void write_side_results(FILE *fp, a_side *side)
 {
     if (fp == nullptr)
