@@ -97,7 +97,7 @@ TEST_F(PlanTextTest, EveryTaskType)
     const std::string camp_short = short_unit_handle(camp);
     const int r = roman->id;
     pelko_test::set_table("tp-to-build", tank, town, 8);
-    roman->tech = static_cast<int16_t *>(xmalloc(numutypes * sizeof(int16_t)));
+    ASSERT_NE(roman->tech, nullptr);
     roman->tech[tank] = 3;
     struct Case {
         a_task task;

@@ -201,7 +201,7 @@ TEST_F(StatusTest, DestinationsNameTheSideUnitsAtOrNextToTheCell)
     ASSERT_NE(other, nullptr);
     a_unit *self = pelko_test::place_acting(tank, side, 4, 4, 0);
     a_unit *rome = pelko_test::place_acting(town, side, 7, 2, 0);
-    rome->name = copy_string("Rome");
+    rome->name = copy_game_text("Rome");
     a_unit *edge = pelko_test::place_acting(truck, side, 6, 1, 0);
     a_unit *foreign = pelko_test::place_acting(truck, other, 2, 7, 0);
     ASSERT_NE(foreign, nullptr);
