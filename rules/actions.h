@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -131,6 +132,12 @@ void play_action_movie(a_unit *unit, const a_action *action);
 // 1 when a type item of an entry accepts the unit: the unit's type name,
 // u*, or a bound symbol holding the type's name, its index or the type.
 int action_notice_types_match(a_obj *item, a_unit *unit);
+// The first entry of a list of notices or movies whose head is the keyword,
+// or a list (keyword ...) that types_match accepts; nullptr when none does.
+// Entries that are not lists are passed over, with the run warning
+// "Non-list in action-notices" when warn_non_list.
+a_obj *first_matching_entry(a_obj *list, const char *keyword, bool warn_non_list,
+                            const std::function<bool(a_obj *head)> &types_match);
 // The text of a notice composed from a list of strings, numbers and the
 // symbols unit and actee, as the side sees the units.
 std::string format_action_notice(a_obj *list, a_side *side, a_unit *unit, a_unit *actee);

@@ -39,13 +39,10 @@ a_unit *notice_actee(a_unit *unit, const a_action *action)
     return find_unit(action->actee);
 }
 
-// The first entry of an action-notices or action-movies list whose head
-// is the action's keyword, or a list (keyword ...) that types_match
-// accepts; nullptr when none does.  Entries that are not lists are passed
-// over, with a warning when warn_non_list.
-template <class TypesMatch>
+}  // namespace
+
 a_obj *first_matching_entry(a_obj *list, const char *keyword, bool warn_non_list,
-                            TypesMatch types_match)
+                            const std::function<bool(a_obj *head)> &types_match)
 {
     for (a_obj *rest = list; consp(rest); rest = cdr(rest)) {
         a_obj *entry = car(rest);
@@ -61,8 +58,6 @@ a_obj *first_matching_entry(a_obj *list, const char *keyword, bool warn_non_list
     }
     return nullptr;
 }
-
-}  // namespace
 
 int action_notice_types_match(a_obj *item, a_unit *unit)
 {

@@ -138,6 +138,7 @@ const a_reset_row reset_table[] = {
     {"help", reset_help},
     {"help summaries", reset_help_summaries},
     {"calendar", reset_calendar},
+    {"status texts", reset_status_text},
     {"paint", reset_paint},
     {"world", reset_world},
     {"command line", reset_cmdline},

@@ -97,6 +97,31 @@ void destination_desc(char *buf, size_t size, a_side *side, a_unit *unit, int x,
 // The names of the six hex directions, NE first, clockwise.
 extern const char *const dirnames[6];
 
+// Places, into buf of size bytes.
+struct a_feature;
+// " + road,river": the connection types present in the cell, in type
+// order; "" when none.
+void linear_desc(char *buf, size_t size, int x, int y);
+// The feature's name for players: the name itself when it has no "%"; else
+// the name written into buf with "%t" standing for the type name and "%T"
+// for it with the text capitalised; "unnamed" and the type name for a
+// feature without a name; "anonymous feature" without either; null for no
+// feature.
+const char *feature_desc(a_feature *feature, char *buf, size_t size);
+// The feature_desc of the feature at the cell, in a buffer of this folder
+// the next call overwrites; null where there is none.
+const char *feature_name_at(int x, int y);
+// Where the unit (or a unit of type u, or nothing when u is -1 and unit is
+// null) is at (x, y), as the side sees the cell: "In" the transport or the
+// terrain, or "Empty" terrain or "Unknown" for a bare cell, then feature,
+// elevation, temperature and wind, and " at x,y".
+void location_desc(char *buf, size_t size, a_side *side, a_unit *unit, int u, int x, int y);
+// The other units of the unit's stack by type ("2(1) inf here also"), ""
+// when it stands alone.
+void others_here_desc(char *buf, size_t size, a_unit *unit);
+// The unit's direct occupants by type ("Occs 2 inf"), "" without any.
+void occupants_desc(char *buf, size_t size, a_unit *unit);
+
 // Small texts.
 // The ordinal suffix of n: "st", "nd", "rd" or "th".
 const char *ordinal_suffix(int n);
@@ -114,8 +139,6 @@ void record_missing_image(int kind, const char *name);
 // 0 when no image was missing; else the summary into buf of size bytes
 // (it starts with a blank) and 1.
 int missing_images(char *buf, size_t size);
-// The task in words, into buf of size bytes.
-void task_desc(char *buf, size_t size, a_side *side, a_unit *unit, a_task *task);
 
 // Calendar and dates.  The calendar is read from the game's "calendar" and
 // "initial-date" on first use and kept for the run.
@@ -155,11 +178,15 @@ void write_side_results(FILE *fp, a_side *side);
 void write_unit_record(FILE *fp, a_side *side);
 void write_combat_results(FILE *fp, a_side *side);
 
-// Reports.
-// Tells the sides involved what happened between unit and other (other may
-// be null): kind is "hit", "miss", "destroy", their "-occupant" forms,
-// "retreat", "detonate", "escape" and the like.
-void report_combat(a_unit *unit, a_unit *other, const char *kind);
+// Reports.  The sides told of a combat are those with an active display
+// that see all or own one of the two units, each with the units' handles
+// as it sees them.
+// Tells them one outcome between first and second (null for a
+// detonation): kind is "destroy", "hit", "miss", their "-occupant" forms,
+// "resist", "resist/slaughter", "capture", "liberate", "escape", "retreat"
+// or "detonate".  The first matching entry of "action-notices" replaces
+// the built-in sentence; "miss-occupant" is never told.
+void report_combat(a_unit *first, a_unit *second, const char *kind);
 // 1 when a type pattern of "action-notices" accepts type u: its name, u*,
 // or a bound symbol holding a type's name, the type, or a list of these.
 int type_matches_symbol(a_obj *pattern, int u);
@@ -196,6 +223,19 @@ int tooling_desc(char *buf, size_t size, a_unit *unit);
 // cell, as "30d15m S 10d E"; "" when the world has no circumference.
 void latlong_desc(char *buf, size_t size, int x, int y, int xf, int yf, int which);
 
+// Plans, tasks and goals in words, into buf of size bytes.
+struct a_goal;
+// "Plan: " and the plan type, its flags, its goal and formation, the
+// number of tasks and "."; "" for a unit without a plan.
+void plan_desc(char *buf, size_t size, a_unit *unit);
+// The task's display name and its arguments in words ("Move to adj 5,6");
+// "" for no task.  The side and unit, either may be null, are the ones
+// the task is for.  With Debug on, the execution and failure counts follow.
+void task_desc(char *buf, size_t size, a_side *side, a_unit *unit, a_task *task);
+// The goal in words ("Vicinity is known 10,12 5x3"), "null goal" for
+// none; answers buf.
+char *goal_desc(char *buf, size_t size, a_goal *goal);
+
 // Makes the text generators ready at start-up.
 void init_nlang();
 // Makes the fixed help topics at start-up (text/help.h).
@@ -210,3 +250,5 @@ void notify_instructions();
 void reset_text();
 // The calendar as at process start: not yet read.
 void reset_calendar();
+// The feature name buffer as at process start.
+void reset_status_text();

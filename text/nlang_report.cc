@@ -5,11 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "core/frontend.h"
 #include "core/generic.h"
 #include "core/lisp.h"
 #include "core/types.h"
 #include "core/util.h"
 #include "gdl/read.h"
+#include "rules/actions.h"
 #include "text/copy_text.h"
 #include "text/nlang.h"
 #include "world/history.h"
@@ -76,6 +78,126 @@ const a_failure_text failure_texts[] = {
 // The handle of the unit as the side sees it, copied out of the shared
 // handle buffer.
 std::string handle(a_side *side, a_unit *unit) { return unit_handle(side, unit); }
+
+// ---- Combat ----
+
+// Which handles a built-in combat sentence shows, in its order.
+enum a_handle_order { first_second, second_first, second_only, first_only, no_notice };
+
+// A built-in combat sentence: before, the first handle shown, between, the
+// second handle shown (when the order has two), after.
+struct a_combat_sentence {
+    const char *kind;
+    a_handle_order order;
+    const char *before, *between, *after;
+};
+const a_combat_sentence combat_sentences[] = {
+    {"destroy", first_second, "", " destroys ", "!"},
+    {"destroy-occupant", second_only, " - and destroys occupant ", "", "!"},
+    {"hit", first_second, "", " hits ", "!"},
+    {"hit-occupant", second_only, " - and hits occupant ", "", "!"},
+    {"miss", first_second, "", " misses ", "."},
+    {"miss-occupant", no_notice, "", "", ""},
+    {"resist", second_first, "", " resists capture by ", "!"},
+    {"resist/slaughter", second_first, "", " resists capture; ", " slaughtered!"},
+    {"capture", first_second, "", " captures ", "!"},
+    {"liberate", first_second, "", " liberates ", "!"},
+    {"escape", second_only, "", "", " escapes!"},
+    {"retreat", second_only, "", "", " retreats!"},
+    {"detonate", first_only, "", "", " detonates!"},
+};
+
+const a_combat_sentence *find_combat_sentence(const char *kind)
+{
+    for (const a_combat_sentence &sentence : combat_sentences)
+        if (strcmp(sentence.kind, kind) == 0)
+            return &sentence;
+    return nullptr;
+}
+
+// A side told of a combat: one with an active display that sees all or
+// owns one of the units.
+bool involved(a_side *side, a_unit *first, a_unit *second)
+{
+    if (!active_display(side))
+        return false;
+    return side->see_all || (first != nullptr && first->side == side)
+           || (second != nullptr && second->side == side);
+}
+
+std::string combat_sentence(const a_combat_sentence &sentence, a_side *side, a_unit *first,
+                            a_unit *second)
+{
+    std::string one = handle(side, first);
+    std::string two = handle(side, second);
+    std::string text = sentence.before;
+    switch (sentence.order) {
+    case first_second:
+        text += one + sentence.between + two;
+        break;
+    case second_first:
+        text += two + sentence.between + one;
+        break;
+    case second_only:
+        text += two;
+        break;
+    case first_only:
+        text += one;
+        break;
+    case no_notice:
+        break;
+    }
+    return text + sentence.after;
+}
+
+// A module's notice assembled from its pieces for the side.
+std::string assembled_notice(a_obj *pieces, a_side *side, a_unit *first, a_unit *second)
+{
+    std::string text;
+    for (a_obj *rest = pieces; consp(rest); rest = cdr(rest)) {
+        a_obj *item = car(rest);
+        if (stringp(item)) {
+            text += c_string(item);
+        } else if (symbolp(item)) {
+            const char *name = c_string(item);
+            if (strcmp(name, "actor") == 0)
+                text += handle(side, first);
+            else if (strcmp(name, "actee") == 0)
+                text += handle(side, second);
+            else
+                text += std::string(" ??") + name + "?? ";
+        } else if (numberp(item)) {
+            text += std::to_string(c_number(item));
+        } else {
+            text += " ????? ";
+        }
+        if (text.size() > MAXTEXT)
+            break;
+    }
+    return text;
+}
+
+// Tries the module's action notices; true when one matched and was sent.
+bool module_combat_notice(a_unit *first, a_unit *second, const char *kind)
+{
+    a_obj *entry = first_matching_entry(g_action_notices(), kind, true, [&](a_obj *head) {
+        return first != nullptr && second != nullptr
+               && type_matches_symbol(cadr(head), first->type)
+               && type_matches_symbol(caddr(head), second->type);
+    });
+    if (entry == nullptr)
+        return false;
+    a_obj *notice = cadr(entry);
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        if (!involved(side, first, second))
+            continue;
+        if (stringp(notice))
+            notify(side, "%s", c_string(notice));
+        else if (listp(notice))
+            notify(side, "%s", assembled_notice(notice, side, first, second).c_str());
+    }
+    return true;
+}
 
 // " %d %s" for each material with an amount above 0; empty when none.
 std::string amounts_list(const short *amounts)
@@ -223,6 +345,20 @@ int type_matches_symbol(a_obj *pattern, int u)
         if (names_u(car(rest)))
             return 1;
     return 0;
+}
+
+void report_combat(a_unit *first, a_unit *second, const char *kind)
+{
+    if (kind == nullptr)
+        return;
+    if (g_action_notices() != lispnil && module_combat_notice(first, second, kind))
+        return;
+    const a_combat_sentence *sentence = find_combat_sentence(kind);
+    if (sentence == nullptr || sentence->order == no_notice)
+        return;
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (involved(side, first, second))
+            notify(side, "%s", combat_sentence(*sentence, side, first, second).c_str());
 }
 
 void report_give(a_side *side, a_unit *giver, a_unit *receiver, const short *amounts)

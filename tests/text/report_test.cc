@@ -1,6 +1,6 @@
 // Texts of action results and of history events (patterns and description
 // lists of event notices), the type patterns of action notices, and the
-// reports of giving, taking and doctrines.
+// reports of combat, giving, taking and doctrines.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -270,6 +270,166 @@ TEST_F(ReportTest, GivingAndTaking)
     headless::clear();
     report_give(sides[0], &giver, &receiver, both);
     EXPECT_TRUE(headless::notices().empty());
+}
+
+// Combat reports go to the sides with a display that own one of the two
+// units or see all, each with the handles as it sees them.
+class CombatReportTest : public ReportTest {
+  protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        watcher = create_side();
+        blind = create_side();
+        ASSERT_NE(blind, nullptr);
+        watcher->see_all = 1;
+        blind->see_all = 1;  // but no display
+        bystander = create_side();
+        for (a_side *side : {sides[0], sides[1], watcher, bystander})
+            pelko_test::give_display(side);
+        roman = make(infantry, sides[0], 1);
+        gaul = make(armor, sides[1], 2);
+    }
+    // What each side was told, in the order roman's, gaul's, the watcher's.
+    static std::vector<Texts> told(const std::vector<a_side *> &to)
+    {
+        std::vector<Texts> out;
+        for (a_side *side : to)
+            out.push_back(pelko_test::notice_texts_of(side));
+        return out;
+    }
+    std::vector<a_side *> involved() const { return {sides[0], sides[1], watcher}; }
+    a_side *watcher = nullptr, *blind = nullptr, *bystander = nullptr;
+    a_unit roman{}, gaul{};
+};
+
+TEST_F(CombatReportTest, BuiltInSentencesFromEachSidesPointOfView)
+{
+    set_g_action_notices(lispnil);
+    // The sentence of each kind from the handles of the first and second
+    // unit ("" for none).
+    struct Case {
+        const char *kind;
+        std::string (*sentence)(const std::string &a, const std::string &b);
+    };
+    const Case cases[] = {
+        {"destroy", [](const std::string &a, const std::string &b) { return a + " destroys " + b + "!"; }},
+        {"destroy-occupant",
+         [](const std::string &, const std::string &b) { return " - and destroys occupant " + b + "!"; }},
+        {"hit", [](const std::string &a, const std::string &b) { return a + " hits " + b + "!"; }},
+        {"hit-occupant",
+         [](const std::string &, const std::string &b) { return " - and hits occupant " + b + "!"; }},
+        {"miss", [](const std::string &a, const std::string &b) { return a + " misses " + b + "."; }},
+        {"miss-occupant", nullptr},
+        {"resist",
+         [](const std::string &a, const std::string &b) { return b + " resists capture by " + a + "!"; }},
+        {"resist/slaughter",
+         [](const std::string &a, const std::string &b) {
+             return b + " resists capture; " + a + " slaughtered!";
+         }},
+        {"capture", [](const std::string &a, const std::string &b) { return a + " captures " + b + "!"; }},
+        {"liberate",
+         [](const std::string &a, const std::string &b) { return a + " liberates " + b + "!"; }},
+        {"escape", [](const std::string &, const std::string &b) { return b + " escapes!"; }},
+        {"retreat", [](const std::string &, const std::string &b) { return b + " retreats!"; }},
+        {"no-such-kind", nullptr},
+    };
+    for (const Case &c : cases) {
+        headless::clear();
+        report_combat(&roman, &gaul, c.kind);
+        std::vector<Texts> want;
+        for (a_side *side : involved()) {
+            const std::string a = unit_handle(side, &roman);
+            const std::string b = unit_handle(side, &gaul);
+            want.push_back(c.sentence != nullptr ? Texts{capital(c.sentence(a, b))} : Texts{});
+        }
+        EXPECT_EQ(told(involved()), want) << c.kind;
+        EXPECT_TRUE(pelko_test::notice_texts_of(bystander).empty()) << c.kind;
+        EXPECT_TRUE(pelko_test::notice_texts_of(blind).empty()) << c.kind;
+    }
+    // Each side reads its own unit as its own.
+    const std::string own = unit_handle(sides[0], &roman);
+    EXPECT_NE(own, unit_handle(sides[1], &roman));
+    // A detonation has no second unit: the owner and the watcher hear of it.
+    headless::clear();
+    report_combat(&gaul, nullptr, "detonate");
+    EXPECT_EQ(told(involved()),
+              (std::vector<Texts>{{}, {capital(std::string(unit_handle(sides[1], &gaul)) + " detonates!")},
+                                  {capital(std::string(unit_handle(watcher, &gaul)) + " detonates!")}}));
+}
+
+TEST_F(CombatReportTest, ModuleNoticesReplaceTheSentences)
+{
+    interp_form(nullptr, form("(define tanks (armor))"));
+    interp_form(nullptr, form("(define foot infantry)"));
+    struct Case {
+        const char *notices;
+        const char *kind;
+        bool swap;              // armor on infantry rather than infantry on armor
+        const char *want;       // null: the built-in sentence
+        int warnings;
+    };
+    const Case cases[] = {
+        {"((hit \"Boom.\"))", "hit", false, "Boom.", 0},
+        {"((hit \"Boom.\"))", "miss", false, nullptr, 0},
+        {"(((hit u* armor) \"Armor hit.\"))", "hit", false, "Armor hit.", 0},
+        {"(((hit u* armor) \"Armor hit.\"))", "hit", true, nullptr, 0},
+        {"(((hit u* tanks) \"Tank hit.\"))", "hit", false, "Tank hit.", 0},
+        {"(((hit u* tanks) \"Tank hit.\"))", "hit", true, nullptr, 0},
+        {"(((hit foot u*) \"Foot hit.\"))", "hit", false, "Foot hit.", 0},
+        {"(((hit) \"Head only.\"))", "hit", false, nullptr, 0},
+        {"(7 \"text\" (hit \"After.\"))", "hit", false, "After.", 2},
+        {"(((hit armor u*) \"First.\") (hit \"Second.\"))", "hit", false, "Second.", 0},
+        {"((resist/slaughter \"Slain.\"))", "resist/slaughter", false, "Slain.", 0},
+        // Sent as text, never as a format.
+        {"((hit \"100% %s %n\"))", "hit", false, "100% %s %n", 0},
+        // A notice of another kind of object: matched, and nothing said.
+        {"((hit 5) (hit \"Later.\"))", "hit", false, "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.notices) + " " + c.kind + (c.swap ? " swapped" : ""));
+        set_g_action_notices(form(c.notices));
+        headless::clear();
+        a_unit *first = c.swap ? &gaul : &roman;
+        a_unit *second = c.swap ? &roman : &gaul;
+        report_combat(first, second, c.kind);
+        std::vector<Texts> want;
+        for (a_side *side : involved()) {
+            const std::string a = unit_handle(side, first);
+            const std::string b = unit_handle(side, second);
+            if (c.want == nullptr)
+                want.push_back({capital(std::string(c.kind) == "hit" ? a + " hits " + b + "!"
+                                                                     : a + " misses " + b + ".")});
+            else if (c.want[0] != '\0')
+                want.push_back({c.want});
+            else
+                want.push_back({});
+        }
+        EXPECT_EQ(told(involved()), want);
+        EXPECT_EQ(pelko_test::report_texts(),
+                  Texts(static_cast<size_t>(c.warnings), "Non-list in action-notices"));
+    }
+    // A detonation's missing second unit matches no type.
+    set_g_action_notices(form("(((detonate u* u*) \"Both.\") (detonate \"Alone.\"))"));
+    headless::clear();
+    report_combat(&gaul, nullptr, "detonate");
+    EXPECT_EQ(told(involved()), (std::vector<Texts>{{}, {"Alone."}, {"Alone."}}));
+}
+
+TEST_F(CombatReportTest, NoticeListsArePiecedTogetherPerSide)
+{
+    set_g_action_notices(
+        form("((hit (actor \" struck \" actee \" \" 3 other (1 2) \"%s\")))"));
+    headless::clear();
+    report_combat(&roman, &gaul, "hit");
+    std::vector<Texts> want;
+    for (a_side *side : involved()) {
+        const std::string a = unit_handle(side, &roman);
+        const std::string b = unit_handle(side, &gaul);
+        want.push_back({capital(a + " struck " + b + " 3 ??other??  ????? %s")});
+    }
+    EXPECT_EQ(told(involved()), want);
+    EXPECT_NE(want[0], want[1]);
 }
 
 class DoctrineTest : public ReportTest {

@@ -1,6 +1,7 @@
 // Status texts of a unit: values with and without labels, at full and
-// partial values, supplies three to a line, tooling, and latitude and
-// longitude in the four quadrants.
+// partial values, supplies three to a line, tooling, latitude and
+// longitude in the four quadrants, places, feature names, and the units
+// that share a cell or ride in one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "text/nlang.h"
 #include "world/side.h"
 #include "world/unit.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -33,6 +35,12 @@ class StatusTest : public pelko_test::EngineTest {
         utypes[town].advanced = 1;
         truck = pelko_test::new_utype("truck");
         plains = pelko_test::new_ttype("plains");
+        sea = pelko_test::new_ttype("sea");
+        wall = pelko_test::new_ttype("wall", 1);
+        road = pelko_test::new_ttype("road", 2);
+        river = pelko_test::new_ttype("river", 2);
+        ttypes[plains].capacity = 20;
+        utypes[truck].capacity = 4;
         for (const char *name : {"fuel", "ammo", "food", "wood", "gold"})
             materials.push_back(pelko_test::new_mtype(name));
         pelko_test::close_types();
@@ -49,7 +57,7 @@ class StatusTest : public pelko_test::EngineTest {
         return buf;
     }
 
-    int tank = 0, town = 0, truck = 0, plains = 0;
+    int tank = 0, town = 0, truck = 0, plains = 0, sea = 0, wall = 0, road = 0, river = 0;
     std::vector<int> materials;
 };
 
@@ -193,7 +201,7 @@ TEST_F(StatusTest, DestinationsNameTheSideUnitsAtOrNextToTheCell)
     ASSERT_NE(other, nullptr);
     a_unit *self = pelko_test::place_acting(tank, side, 4, 4, 0);
     a_unit *rome = pelko_test::place_acting(town, side, 7, 2, 0);
-    rome->name = copy_string("Rome");
+    rome->name = copy_game_text("Rome");
     a_unit *edge = pelko_test::place_acting(truck, side, 6, 1, 0);
     a_unit *foreign = pelko_test::place_acting(truck, other, 2, 7, 0);
     ASSERT_NE(foreign, nullptr);
@@ -227,6 +235,181 @@ TEST_F(StatusTest, DestinationsNameTheSideUnitsAtOrNextToTheCell)
     EXPECT_EQ(desc(self, 2, 6, 0), "2,6");
     EXPECT_EQ(desc(self, 2, 7, 0), "2,7");
     EXPECT_EQ(desc(self, 2, 6, 3), "2,6,3");
+}
+
+TEST_F(StatusTest, FeatureNamesFillInTheTypeName)
+{
+    char buf[BUFSIZE];
+    EXPECT_EQ(feature_desc(nullptr, buf, sizeof buf), nullptr);
+    struct Case {
+        const char *type_name, *name, *want;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "anonymous feature"},
+        {"", "", "anonymous feature"},
+        {"lake", nullptr, "unnamed lake"},
+        {"lake", "", "unnamed lake"},
+        {"lake", "%T of Doom", "Lake of Doom"},
+        {"lake", "Big %T", "Big lake"},
+        {"lake", "the %t of %T and %t", "The lake of lake and lake"},
+        {"lake", "%t of %T", "Lake of lake"},
+        {"lake", "100%% %x%t", "100% xlake"},
+        {"lake", "ends in %", "ends in "},
+        {nullptr, "%T of %t Doom", " of  Doom"},
+        {"", "Big %T", "Big "},
+        {"lake", "%s%n%d", "snd"},
+    };
+    for (const Case &c : cases) {
+        a_feature feature{};
+        feature.type_name = c.type_name;
+        feature.name = c.name;
+        buf[0] = '\0';
+        const char *got = feature_desc(&feature, buf, sizeof buf);
+        ASSERT_NE(got, nullptr);
+        EXPECT_STREQ(got, c.want) << (c.name != nullptr ? c.name : "(null)");
+    }
+    // A name without "%" is answered as it is.
+    a_feature plain{};
+    plain.type_name = "lake";
+    plain.name = "Loch";
+    EXPECT_EQ(feature_desc(&plain, buf, sizeof buf), plain.name);
+    // Cut to the caller's buffer.
+    a_feature lake{};
+    lake.type_name = "lake";
+    lake.name = "%T of Doom";
+    char small[5];
+    EXPECT_STREQ(feature_desc(&lake, small, sizeof small), "Lake");
+}
+
+TEST_F(StatusTest, LinearTerrainListsTheConnectionsOfTheCell)
+{
+    ASSERT_TRUE(set_area_shape(10, 10, 0));
+    pelko_test::fill_terrain(plains);
+    char buf[BUFSIZE];
+    linear_desc(buf, sizeof buf, 4, 7);
+    EXPECT_STREQ(buf, "");
+    allocate_area_aux_terrain(river);
+    allocate_area_aux_terrain(wall);
+    set_aux_terrain_at(4, 7, wall, 1);
+    linear_desc(buf, sizeof buf, 4, 7);
+    EXPECT_STREQ(buf, "");  // borders are never listed
+    set_aux_terrain_at(4, 7, river, 3);
+    linear_desc(buf, sizeof buf, 4, 7);
+    EXPECT_STREQ(buf, " + river");
+    allocate_area_aux_terrain(road);
+    set_aux_terrain_at(4, 7, road, 1);
+    linear_desc(buf, sizeof buf, 4, 7);
+    EXPECT_STREQ(buf, " + road,river");
+    linear_desc(buf, sizeof buf, 4, 20);
+    EXPECT_STREQ(buf, "");
+}
+
+TEST_F(StatusTest, LocationsOfUnitsTypesAndBareCells)
+{
+    ASSERT_TRUE(set_area_shape(10, 10, 0));
+    set_world_circumference(10);  // the area wraps
+    ASSERT_TRUE(area.xwrap);
+    pelko_test::fill_terrain(plains);
+    set_terrain_at(2, 3, sea);
+    allocate_area_aux_terrain(road);
+    set_aux_terrain_at(4, 7, road, 1);
+    a_side *side = create_side();
+    a_side *blind = create_side();
+    ASSERT_NE(blind, nullptr);
+    a_unit *truck_unit = pelko_test::place_acting(truck, side, 4, 7, 0);
+    a_unit *rider = pelko_test::place_acting(tank, side, 4, 7, 0);
+    leave_cell(rider);
+    enter_transport(rider, truck_unit);
+    ASSERT_EQ(rider->transport, truck_unit);
+    auto where = [&](a_side *s, a_unit *unit, int u, int x, int y) {
+        char buf[BUFSIZE];
+        location_desc(buf, sizeof buf, s, unit, u, x, y);
+        return std::string(buf);
+    };
+    // No optional layers.
+    EXPECT_EQ(where(side, rider, -1, 4, 7), std::string("In ") + short_unit_handle(truck_unit)
+                                                 + " at 4,7");
+    EXPECT_EQ(where(side, truck_unit, -1, 4, 7), "In plains + road at 4,7");
+    EXPECT_EQ(where(side, nullptr, tank, 12, 3), "In sea at 12,3");
+    EXPECT_EQ(where(side, nullptr, -1, 4, 7), "Empty plains + road at 4,7");
+    EXPECT_EQ(where(nullptr, nullptr, -1, 2, 3), "Empty sea at 2,3");
+    // A side that has seen only some cells.
+    blind->see_all = 0;
+    init_view(blind);
+    ASSERT_NE(blind->terrain_view, nullptr);
+    blind->terrain_view[cell_index(4, 7)] = static_cast<uint8_t>(plains + 1);
+    EXPECT_EQ(where(blind, nullptr, -1, 2, 3), "Unknown at 2,3");
+    EXPECT_EQ(where(blind, nullptr, -1, 14, 7), "Empty plains + road at 14,7");
+    // The same cells with every optional layer.
+    a_feature *lake = create_feature(copy_game_text("lake"), copy_game_text("%T of Doom"));
+    ASSERT_NE(lake, nullptr);
+    set_raw_feature_at(4, 7, lake->id);
+    set_raw_feature_at(2, 3, lake->id);
+    allocate_area_elevations();
+    set_elev_at(4, 7, 120);
+    allocate_area_temperatures();
+    set_temperature_at(4, 7, -5);
+    allocate_area_winds();
+    set_raw_wind_at(4, 7, 19);  // force 2 towards SW
+    set_raw_wind_at(2, 3, 7);   // below 8: calm
+    EXPECT_EQ(where(blind, nullptr, -1, 2, 3), "Unknown at 2,3");
+    EXPECT_EQ(where(blind, nullptr, -1, 4, 7),
+              "Empty plains + road (Lake of Doom) (El 120) (T -5) (W f2 SW) at 4,7");
+    EXPECT_EQ(where(side, truck_unit, -1, 4, 7),
+              "In plains + road (Lake of Doom) (El 120) (T -5) (W f2 SW) at 4,7");
+    EXPECT_EQ(where(side, nullptr, -1, 12, 3), "Empty sea (Lake of Doom) (El 0) (T 0) (W calm) at 12,3");
+    // A wind whose low bits name no direction.
+    set_raw_wind_at(4, 7, 15);
+    EXPECT_EQ(where(side, rider, -1, 4, 7), std::string("In ") + short_unit_handle(truck_unit)
+                                                + " (Lake of Doom) (El 120) (T -5) (W f1 ?) at 4,7");
+    // The feature name of a cell.
+    EXPECT_STREQ(feature_name_at(4, 7), "Lake of Doom");
+    EXPECT_EQ(feature_name_at(5, 7), nullptr);
+    EXPECT_EQ(feature_name_at(4, 20), nullptr);
+    set_raw_feature_at(5, 7, lake->id + 1);
+    EXPECT_EQ(feature_name_at(5, 7), nullptr);
+}
+
+TEST_F(StatusTest, OthersHereAndOccupantsCountByTypeAndCompleteness)
+{
+    ASSERT_TRUE(set_area_shape(10, 10, 0));
+    pelko_test::fill_terrain(plains);
+    a_side *side = create_side();
+    a_unit *unit = pelko_test::place_acting(tank, side, 3, 3, 0);
+    auto others = [](a_unit *u) {
+        char buf[BUFSIZE];
+        others_here_desc(buf, sizeof buf, u);
+        return std::string(buf);
+    };
+    auto occupants = [](a_unit *u) {
+        char buf[BUFSIZE];
+        occupants_desc(buf, sizeof buf, u);
+        return std::string(buf);
+    };
+    EXPECT_EQ(others(unit), "");
+    EXPECT_EQ(occupants(unit), "");
+    const std::string tk = shortest_generic_name(tank), tn = shortest_generic_name(town),
+                      tr = shortest_generic_name(truck);
+    pelko_test::place_acting(tank, side, 3, 3, 0);
+    EXPECT_EQ(others(unit), "1 " + tk + " here also");
+    a_unit *site = pelko_test::place_acting(town, side, 3, 3, 0);
+    site->cp = 0;  // incomplete
+    a_unit *lorry = pelko_test::place_acting(truck, side, 3, 3, 0);
+    pelko_test::place_acting(truck, side, 3, 3, 0);
+    EXPECT_EQ(others(unit), "1 " + tk + " (1) " + tn + " 2 " + tr + " here also");
+    EXPECT_EQ(others(site), "2 " + tk + " 2 " + tr + " here also");
+    // Occupants of a transport are counted in its own line only.
+    a_unit *rider = pelko_test::place_acting(tank, side, 3, 3, 0);
+    leave_cell(rider);
+    enter_transport(rider, lorry);
+    a_unit *cargo = pelko_test::place_acting(tank, side, 3, 3, 0);
+    leave_cell(cargo);
+    enter_transport(cargo, lorry);
+    cargo->cp = 0;
+    EXPECT_EQ(others(unit), "1 " + tk + " (1) " + tn + " 2 " + tr + " here also");
+    EXPECT_EQ(occupants(lorry), "Occs 1(1) " + tk);
+    // An occupant subtracts itself from the stack it is not part of.
+    EXPECT_EQ(others(rider), "1 " + tk + " (1) " + tn + " 2 " + tr + " here also");
 }
 
 }  // namespace

@@ -311,7 +311,7 @@ TEST_F(PlayerTest, TheOrderCommandAndItsResults)
          {"New standing order: if infantry in Old Ironsides Sentry 9"}, 2, ship->id, 0, 0, 0},
         {"infantry within 2 \"Old Ironsides\" sentry 1", 0,
          {"New standing order: if infantry within 2 0,0 Sentry 1"}, 3, 0, 0, 2, 0},
-        {"infantry at 7,8 disband", 0, {"New standing order: if infantry at 7,8 Disband"},
+        {"infantry at 7,8 disband", 0, {"New standing order: if infantry at 7,8 Disband raw"},
          1, 7, 8, 0, 0},
         {"navy at 1,1 sentry 1", -1, {"Unit type \"navy\" not recognized"}, 0, 0, 0, 0, -2},
         {"all beside 1,1 sentry 1", -2, {"Condition type \"beside\" not recognized"},
