@@ -395,6 +395,9 @@ int ai_go_after_victim(a_unit *unit, int radius, int through_network)
 
 void update_unit_plans(a_side *side)
 {
+    // Deciding plans moves nothing, so each town's threat scan holds for
+    // every unit deciding.
+    const threat_scan_scope threats;
     for_side_units(side, [&](a_unit *unit) { call_decide_plan(side, unit); });
 }
 

@@ -11,6 +11,7 @@
 #define PELKO_WORLD_VIEW_H
 
 #include <cstdint>
+#include <functional>
 
 struct a_side;
 struct a_unit;
@@ -74,6 +75,13 @@ a_unit_view *unit_view_chain(a_side *side, int b);
 // The first view the side holds at the cell, then the next after view.
 a_unit_view *unit_view_at(a_side *side, int x, int y);
 a_unit_view *unit_view_next(a_side *side, int x, int y, a_unit_view *view);
+// Hands visit(x, y) each cell of the area at which the side may hold
+// views, row by row from the south, each row from the west: every cell at
+// which unit_view_at finds a view is among them, in time proportional to
+// the cells holding views (and a bit per cell).  False, visiting nothing,
+// when the side's table does not mark the whole area (a side that sees
+// all, or a table made for another area): then the caller walks the cells.
+bool for_cells_holding_views(a_side *side, const std::function<void(int, int)> &visit);
 // Records that the side sees the unit now; the view when anything the side
 // knew changed, else null.
 a_unit_view *add_unit_view(a_side *side, a_unit *unit);
