@@ -346,10 +346,9 @@ int ai_go_after_victim(a_unit *unit, int radius, int through_network)
                       ainame != nullptr ? ainame : "none", radius);
     }
     victim_rating = 0;
-    int rx = 0, ry = 0;
     {
         const victim_search_scope search(unit);
-        limited_search_around(unit->x, unit->y, radius, ai_victim_here, &rx, &ry, 1, 5);
+        victim_ring_search(unit->x, unit->y, radius, 5);
     }
     if (victim_rating <= 0) {
         if (debugm_on())

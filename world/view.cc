@@ -488,8 +488,9 @@ a_unit_view *unit_view_at(a_side *side, int x, int y)
     return first_lying_at(first_at_xy(*t, wx, y), wx, y);
 }
 
-bool for_cells_holding_views(a_side *side, const std::function<void(int, int)> &visit)
+bool view_cell_marks(a_side *side, const uint64_t **bits)
 {
+    *bits = nullptr;
     if (side == nullptr || side->see_all)
         return false;
     const ViewTable *t = table_of(side);
@@ -500,9 +501,21 @@ bool for_cells_holding_views(a_side *side, const std::function<void(int, int)> &
         return t->first_at.empty();
     if (t->array_width != area.width || t->array_height != area.height || area.width <= 0)
         return false;
-    const int64_t width = t->array_width;
-    for (size_t w = 0; w < t->occupied.size(); ++w) {
-        for (uint64_t bits = t->occupied[w]; bits != 0; bits &= bits - 1) {
+    *bits = t->occupied.data();
+    return true;
+}
+
+bool for_cells_holding_views(a_side *side, const std::function<void(int, int)> &visit)
+{
+    const uint64_t *marks = nullptr;
+    if (!view_cell_marks(side, &marks))
+        return false;
+    if (marks == nullptr)
+        return true;
+    const int64_t width = area.width;
+    const size_t words = static_cast<size_t>((width * area.height + 63) / 64);
+    for (size_t w = 0; w < words; ++w) {
+        for (uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
             const int64_t e = static_cast<int64_t>(w) * 64 + std::countr_zero(bits);
             visit(static_cast<int>(e % width), static_cast<int>(e / width));
         }
