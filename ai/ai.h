@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 struct a_side;
 
@@ -240,6 +241,11 @@ void reset_roles();
 
 // What a builder should build for its plan type, -1 for no choice.
 int preferred_build_type(a_side *side, a_unit *builder, int plantype);
+// The choice's count of the units of untrusted sides in the interior that
+// the side knows of, by type; walk_every_cell finds the side's views by
+// visiting every cell, as the reference for finding them by the cells that
+// hold any.
+const std::vector<int64_t> &enemy_survey(a_side *side, bool walk_every_cell);
 int build_depot_for_self(a_side *side, a_unit *unit);
 int can_develop_on(int u, int t);
 int needs_develop(a_side *side, int t);

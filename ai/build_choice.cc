@@ -84,10 +84,21 @@ void count_enemy(a_side *side, a_side *other, int type)
 
 // The units of untrusted sides in the interior, by type: the side's views
 // of them, or the real units with their occupants for a side that sees
-// all.
-void survey_enemies(a_side *side)
+// all.  Only counts are kept, so the views are visited in any order: at
+// the cells that hold any when the side's table can tell them.
+void survey_enemies(a_side *side, bool walk_every_cell)
 {
     enemies.assign(static_cast<size_t>(numutypes), 0);
+    auto count_views_at = [&](int x, int y) {
+        for (a_unit_view *v = unit_view_at(side, x, y); v != nullptr;
+             v = unit_view_next(side, x, y, v))
+            count_enemy(side, side_n(v->siden), v->type);
+    };
+    if (!walk_every_cell && for_cells_holding_views(side, [&](int x, int y) {
+            if (y >= 1 && y <= area.height - 2 && inside_area(x, y))
+                count_views_at(x, y);
+        }))
+        return;
     for (int x = 0; x < area.width; ++x) {
         for (int y = 1; y <= area.height - 2; ++y) {
             if (!inside_area(x, y))
@@ -96,9 +107,7 @@ void survey_enemies(a_side *side)
                 for (a_unit *top = unit_at(x, y); top != nullptr; top = top->nexthere)
                     walk_unit_and_occupants(top, [&](a_unit *u) { count_enemy(side, u->side, u->type); });
             } else {
-                for (a_unit_view *v = unit_view_at(side, x, y); v != nullptr;
-                     v = unit_view_next(side, x, y, v))
-                    count_enemy(side, side_n(v->siden), v->type);
+                count_views_at(x, y);
             }
         }
     }
@@ -290,6 +299,12 @@ int incomplete_occupant_type(a_unit *builder)
 
 }  // namespace
 
+const std::vector<int64_t> &enemy_survey(a_side *side, bool walk_every_cell)
+{
+    survey_enemies(side, walk_every_cell);
+    return enemies;
+}
+
 int preferred_build_type(a_side *side, a_unit *builder, int plantype)
 {
     if (side == nullptr || builder == nullptr || !is_unit_type(builder->type) || numutypes <= 0)
@@ -298,7 +313,7 @@ int preferred_build_type(a_side *side, a_unit *builder, int plantype)
     if (plantype == PLAN_EXPLORATORY)
         survey_frontier(side);
     else
-        survey_enemies(side);
+        survey_enemies(side, false);
     if (!weigh_transport_need(side, builder))
         weigh_by_plan(side, builder, plantype);
     if (debugm_on())

@@ -18,6 +18,7 @@
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
+#include "rules/capture.h"
 #include "text/nlang.h"
 #include "turns/run.h"
 #include "world/side.h"
@@ -377,6 +378,8 @@ int run_local_ai(int activity, int)
         need_ai_init_turn = 0;
     }
     if (need_ai_planning) {
+        // Deciding plans gives plans, goals and tasks only.
+        const threat_scan_scope threats;
         for_local_ai_sides([](a_side *side) {
             for_units_of(side, [side](a_unit *unit) {
                 if (ai_eligible(unit) && !unit->plan->asleep && !acp_independent_type(unit->type))
@@ -405,6 +408,9 @@ int run_local_ai(int activity, int)
             });
         });
     if (need_ai_action_reaction) {
+        // The reviews give tasks and goals only; nothing a threat scan sees
+        // changes until they are done.
+        const threat_scan_scope threats;
         for_local_ai_sides([](a_side *side) {
             for_units_of(side, [side](a_unit *unit) {
                 if (ai_eligible(unit)

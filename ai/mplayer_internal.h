@@ -71,8 +71,11 @@ struct a_view_census {
     };
     const a_side *side = nullptr;
     std::vector<seen> views;
-    // The census of the side's views now (none for a side that sees all).
+    // The census of the side's views now (none for a side that sees all),
+    // from the cells that hold views.
     void take(a_side *of);
+    // The same by visiting every cell of the area.
+    void take_by_walk(a_side *of);
     // Whether the census is one of the side's.
     bool of(const a_side *s) const { return s != nullptr && side == s; }
     static int64_t key(int x, int y);

@@ -346,10 +346,9 @@ int ai_go_after_victim(a_unit *unit, int radius, int through_network)
                       ainame != nullptr ? ainame : "none", radius);
     }
     victim_rating = 0;
-    int rx = 0, ry = 0;
     {
         const victim_search_scope search(unit);
-        limited_search_around(unit->x, unit->y, radius, ai_victim_here, &rx, &ry, 1, 5);
+        victim_ring_search(unit->x, unit->y, radius, 5);
     }
     if (victim_rating <= 0) {
         if (debugm_on())
@@ -395,6 +394,9 @@ int ai_go_after_victim(a_unit *unit, int radius, int through_network)
 
 void update_unit_plans(a_side *side)
 {
+    // Deciding plans moves nothing, so each town's threat scan holds for
+    // every unit deciding.
+    const threat_scan_scope threats;
     for_side_units(side, [&](a_unit *unit) { call_decide_plan(side, unit); });
 }
 

@@ -150,6 +150,31 @@ void a_view_census::take(a_side *of)
     views.clear();
     if (of == nullptr || of->see_all)
         return;
+    // The cells holding views, put in the walk's order.
+    std::vector<int64_t> cells;
+    if (for_cells_holding_views(of, [&](int x, int y) {
+            if (in_area(x, y))
+                cells.push_back(key(x, y));
+        })) {
+        std::sort(cells.begin(), cells.end());
+        const int h = area.height;
+        for (const int64_t cell : cells) {
+            const int x = static_cast<int>(cell / h), y = static_cast<int>(cell % h);
+            for (a_unit_view *view = unit_view_at(of, x, y); view != nullptr;
+                 view = unit_view_next(of, x, y, view))
+                views.push_back({cell, view->siden, view->type});
+        }
+        return;
+    }
+    take_by_walk(of);
+}
+
+void a_view_census::take_by_walk(a_side *of)
+{
+    side = of;
+    views.clear();
+    if (of == nullptr || of->see_all)
+        return;
     for (int x = 0; x < area.width; ++x)
         for (int y = 0; y < area.height; ++y) {
             if (!in_area(x, y))

@@ -149,6 +149,13 @@ struct a_unit_view;
 // The cell test of the search: rates the side's views at (x, y) and keeps
 // the best; counts each improvement in *counter.  Always answers 0.
 int ai_victim_here(int x, int y, int *counter);
+// The ring search around (x0, y0) for tmpunit's victims:
+// limited_search_around(x0, y0, dist, ai_victim_here, ..., 1, limit),
+// with the same visits of cells holding views, in the same order, and the
+// same draws, but finding those cells by the side's marks instead of
+// asking at every cell of the rings.  The plain search serves where the
+// marks cannot tell.
+void victim_ring_search(int x0, int y0, int dist, int limit);
 int rate_victim(a_unit_view *view, int occ, int flags);
 // 1 attack, 2 fire, 0 neither.
 int choose_damage_method(int ut, int vt);

@@ -4,6 +4,7 @@
 // of the current search stays in the victim globals for the pursuit to
 // read.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -188,6 +189,10 @@ int ai_victim_here(int x, int y, int *counter)
         const int vt = v->type;
         if (!is_unit_type(vt))
             continue;
+        // Most views near a unit are of its own side's units: passed over
+        // before anything about them is worked out.
+        if (!enemy_side(u->side, side_n(v->siden)))
+            continue;
         const int hr = type_hit_range_max(ut, vt);
         const int d = distance(u->x, u->y, x, y);
         int occ = cannot_have_occs;
@@ -220,6 +225,96 @@ int ai_victim_here(int x, int y, int *counter)
             ++*counter;
     }
     return 0;
+}
+
+namespace {
+
+// A marked cell of a ring search: its ring d, the ring's side k (the
+// corner it starts from) and its place j along that side, and the cell as
+// the walk computes it (x not yet wrapped).
+struct ring_spot {
+    int d, k, j, x, y;
+};
+
+int hex_distance(int dx, int dy)
+{
+    return std::max({std::abs(dx), std::abs(dy), std::abs(dx + dy)});
+}
+
+// The side k of ring d and the place j on it of the offset (dx, dy), for
+// the walk's turn; false when none (never for an offset on the ring).
+bool place_on_ring(int dx, int dy, int d, int turn, int *k, int *j)
+{
+    for (int c = 0; c < NUMDIRS; ++c) {
+        const int ex = dx - d * dirx[c], ey = dy - d * diry[c];
+        const int m = (c + 3 + turn + NUMDIRS) % NUMDIRS;
+        // Each direction has a component of 1 or -1.
+        const int along = dirx[m] != 0 ? ex * dirx[m] : ey * diry[m];
+        if (along >= 0 && along < d && along * dirx[m] == ex && along * diry[m] == ey) {
+            *k = c;
+            *j = along;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void victim_ring_search(int x0, int y0, int dist, int limit)
+{
+    a_unit *u = tmpunit;
+    const uint64_t *marks = nullptr;
+    if (limit <= 0 || u == nullptr || u->side == nullptr || !in_area(x0, y0)
+        || !view_cell_marks(u->side, &marks)) {
+        int rx = 0, ry = 0;
+        limited_search_around(x0, y0, dist, ai_victim_here, &rx, &ry, 1, limit);
+        return;
+    }
+    // The walk's draws: its turn, then a starting side for each ring.
+    const int turn = (xrandom(257) & 1) ? 1 : -1;
+    dist = std::min<int>(dist, area.maxdim);
+    const int top = area.height - 2;
+    // At a cell the side holds no view of, the test does nothing: only the
+    // marked cells of the rows the walk visits are handed to it.
+    std::vector<ring_spot> spots;
+    if (marks != nullptr && dist >= 1) {
+        const int64_t width = area.width;
+        for (int y = std::max(1, y0 - dist); y <= std::min(top, y0 + dist); ++y) {
+            const int dy = y - y0;
+            for (int dx = std::max(-dist, -dist - dy); dx <= std::min(dist, dist - dy); ++dx) {
+                const int x = x0 + dx;
+                if ((dx == 0 && dy == 0) || !inside_area(x, y))
+                    continue;
+                const int64_t e = y * width + wrapx(x);
+                if ((marks[static_cast<size_t>(e >> 6)] >> (e & 63) & 1) == 0)
+                    continue;
+                ring_spot spot{hex_distance(dx, dy), 0, 0, x, y};
+                if (place_on_ring(dx, dy, spot.d, turn, &spot.k, &spot.j))
+                    spots.push_back(spot);
+            }
+        }
+        std::sort(spots.begin(), spots.end(),
+                  [](const ring_spot &a, const ring_spot &b) { return a.d < b.d; });
+    }
+    int counter = 0;
+    size_t at = 0;
+    for (int d = 1; d <= dist; ++d) {
+        const int s = xrandom(6);
+        size_t end = at;
+        while (end < spots.size() && spots[end].d == d)
+            ++end;
+        // The walk goes round from side s.
+        auto order = [s](const ring_spot &a) { return ((a.k - s + NUMDIRS) % NUMDIRS) * 1000000LL + a.j; };
+        std::sort(spots.begin() + static_cast<long>(at), spots.begin() + static_cast<long>(end),
+                  [&](const ring_spot &a, const ring_spot &b) { return order(a) < order(b); });
+        for (size_t i = at; i < end; ++i) {
+            ai_victim_here(wrapx(spots[i].x), spots[i].y, &counter);
+            if (counter >= limit)
+                return;
+        }
+        at = end;
+    }
 }
 
 int rate_victim(a_unit_view *view, int occ, int flags)

@@ -42,4 +42,27 @@ bool occ_can_defend_transport(int o, int t);
 bool defended_by_occupants(a_unit *transport);
 bool enough_to_garrison(a_unit *unit, int n);
 // The first unit found within r of the unit that threatens it, or null.
+// While a threat_scan_scope is open, each (unit, r) is scanned once and
+// the answer kept.
 a_unit *threat_within_range(a_unit *unit, int r);
+// The scan itself, never kept: the reference the kept answers are held to.
+a_unit *scan_for_threat(a_unit *unit, int r);
+
+// Keeps the threat scans' answers for as long as the object lives.  Sound
+// only while nothing moves, appears, vanishes, changes side, type or
+// completion, and no side's sight or trust changes: as when the machine
+// players review their units after an action, which gives tasks and
+// goals and nothing else.  A scope opened while another is open leaves
+// that one as it is.
+class threat_scan_scope {
+  public:
+    threat_scan_scope();
+    ~threat_scan_scope();
+    threat_scan_scope(const threat_scan_scope &) = delete;
+    threat_scan_scope &operator=(const threat_scan_scope &) = delete;
+
+  private:
+    bool opened_;
+};
+// Closes any open scope and gives back the kept answers.
+void reset_threat_scans();

@@ -6,6 +6,9 @@
 #include "rules/capture.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "ai/ai.h"
 #include "core/generic.h"
@@ -152,7 +155,81 @@ bool enough_to_garrison(a_unit *unit, int n)
     return true;
 }
 
+namespace {
+
+// The answers of the open scope, by unit (its address, id and cell, so
+// that a unit freed and made again at the address is not taken for it)
+// and range.
+struct kept_threat {
+    a_unit *unit;
+    int32_t id;
+    int x, y, r;
+    a_unit *found;
+};
+
+struct threat_answers {
+    bool open = false;
+    std::vector<kept_threat> kept;
+    // Index into kept by unit id and range.
+    std::unordered_map<uint64_t, size_t> by_key;
+};
+
+threat_answers threat_memo;
+
+uint64_t threat_key(int32_t id, int r)
+{
+    return static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32 | static_cast<uint32_t>(r);
+}
+
+void close_threat_scans()
+{
+    threat_memo.open = false;
+    threat_memo.kept.clear();
+    threat_memo.by_key.clear();
+}
+
+}  // namespace
+
+threat_scan_scope::threat_scan_scope() : opened_(!threat_memo.open)
+{
+    if (opened_) {
+        close_threat_scans();
+        threat_memo.open = true;
+    }
+}
+
+threat_scan_scope::~threat_scan_scope()
+{
+    if (opened_)
+        close_threat_scans();
+}
+
+void reset_threat_scans()
+{
+    close_threat_scans();
+    threat_memo.kept.shrink_to_fit();
+    std::unordered_map<uint64_t, size_t> empty;
+    threat_memo.by_key.swap(empty);
+}
+
 a_unit *threat_within_range(a_unit *unit, int r)
+{
+    if (!threat_memo.open || unit == nullptr)
+        return scan_for_threat(unit, r);
+    const uint64_t key = threat_key(unit->id, r);
+    auto found = threat_memo.by_key.find(key);
+    if (found != threat_memo.by_key.end()) {
+        const kept_threat &k = threat_memo.kept[found->second];
+        if (k.unit == unit && k.x == unit->x && k.y == unit->y && k.r == r)
+            return k.found;
+    }
+    a_unit *threat = scan_for_threat(unit, r);
+    threat_memo.by_key[key] = threat_memo.kept.size();
+    threat_memo.kept.push_back({unit, unit->id, unit->x, unit->y, r, threat});
+    return threat;
+}
+
+a_unit *scan_for_threat(a_unit *unit, int r)
 {
     if (unit == nullptr || !valid_type(unit->type) || unit->side == nullptr || r < 0
         || !in_area(unit->x, unit->y))

@@ -34,6 +34,7 @@
 #include "plans/task.h"
 #include "plans/victim_index.h"
 #include "rules/actions.h"
+#include "rules/capture.h"
 #include "rules/combat.h"
 #include "rules/supply.h"
 #include "rules/move.h"
@@ -102,6 +103,7 @@ const a_reset_row reset_table[] = {
     {"movement", reset_move},
     {"detonation", reset_detonation},
     {"combat", reset_combat},
+    {"threat scans", reset_threat_scans},
     {"line of fire", reset_fire},
     {"plans", reset_plans},
     {"victims", reset_victims},

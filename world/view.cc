@@ -21,6 +21,7 @@
 // filed in.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -485,6 +486,41 @@ a_unit_view *unit_view_at(a_side *side, int x, int y)
     if (t == nullptr || !fits_int16(wx) || !fits_int16(y))
         return nullptr;
     return first_lying_at(first_at_xy(*t, wx, y), wx, y);
+}
+
+bool view_cell_marks(a_side *side, const uint64_t **bits)
+{
+    *bits = nullptr;
+    if (side == nullptr || side->see_all)
+        return false;
+    const ViewTable *t = table_of(side);
+    // Without a table of its own the side holds no views.
+    if (t == nullptr)
+        return true;
+    if (t->first_in_area.empty())
+        return t->first_at.empty();
+    if (t->array_width != area.width || t->array_height != area.height || area.width <= 0)
+        return false;
+    *bits = t->occupied.data();
+    return true;
+}
+
+bool for_cells_holding_views(a_side *side, const std::function<void(int, int)> &visit)
+{
+    const uint64_t *marks = nullptr;
+    if (!view_cell_marks(side, &marks))
+        return false;
+    if (marks == nullptr)
+        return true;
+    const int64_t width = area.width;
+    const size_t words = static_cast<size_t>((width * area.height + 63) / 64);
+    for (size_t w = 0; w < words; ++w) {
+        for (uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
+            const int64_t e = static_cast<int64_t>(w) * 64 + std::countr_zero(bits);
+            visit(static_cast<int>(e % width), static_cast<int>(e / width));
+        }
+    }
+    return true;
 }
 
 a_unit_view *unit_view_next(a_side *side, int x, int y, a_unit_view *view)

@@ -11,6 +11,7 @@
 #define PELKO_WORLD_VIEW_H
 
 #include <cstdint>
+#include <functional>
 
 struct a_side;
 struct a_unit;
@@ -74,6 +75,19 @@ a_unit_view *unit_view_chain(a_side *side, int b);
 // The first view the side holds at the cell, then the next after view.
 a_unit_view *unit_view_at(a_side *side, int x, int y);
 a_unit_view *unit_view_next(a_side *side, int x, int y, a_unit_view *view);
+// Hands visit(x, y) each cell of the area at which the side may hold
+// views, row by row from the south, each row from the west: every cell at
+// which unit_view_at finds a view is among them, in time proportional to
+// the cells holding views (and a bit per cell).  False, visiting nothing,
+// when the side's table does not mark the whole area (a side that sees
+// all, or a table made for another area): then the caller walks the cells.
+bool for_cells_holding_views(a_side *side, const std::function<void(int, int)> &visit);
+// The side's marks of the cells holding views as a bit per cell of the
+// area, row by row (cell y * area.width + x is bit e % 64 of word e / 64),
+// set at every cell at which unit_view_at finds a view; *bits is null when
+// the side holds none.  False when for_cells_holding_views is: the table
+// cannot tell.  Good until the side's table next changes.
+bool view_cell_marks(a_side *side, const uint64_t **bits);
 // Records that the side sees the unit now; the view when anything the side
 // knew changed, else null.
 a_unit_view *add_unit_view(a_side *side, a_unit *unit);

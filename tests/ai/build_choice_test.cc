@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,44 @@ TEST_F(BuildChoiceTest, EnemySurveyByViewsOrByRealUnits)
     set_trust(reds, blues, 1);
     EXPECT_EQ(shown_weights(choose(inland, PLAN_OFFENSIVE).debug),
               "infantry,1 plane,1 chopper,1 fort,1 settler,1");
+}
+
+// The survey finds the side's views through the cells that hold any as
+// the walk of every cell does: random stacks of views of every side and
+// type, in the edge rows too, added and removed, with and without trust.
+TEST_F(BuildChoiceTest, EnemySurveyByViewCellsAgreesWithTheWalk)
+{
+    std::mt19937 pick(5);
+    auto below = [&](int n) { return static_cast<int>(pick() % static_cast<unsigned>(n)); };
+    std::vector<a_unit_view *> held;
+    int64_t counted = 0;
+    for (int step = 0; step < 400; ++step) {
+        if (held.empty() || below(4) != 0) {
+            a_unit_view *v = create_bare_unit_view();
+            v->id = 1000 + step;
+            v->type = static_cast<int16_t>(below(numutypes));
+            v->siden = static_cast<int16_t>(below(3));
+            v->unit = nullptr;
+            v->occupant = v->transport = v->nexthere = nullptr;
+            // Crowded cells now and then.
+            const int x = below(2) == 0 ? 2 : below(area.width);
+            const int y = below(2) == 0 ? 1 : below(area.height);
+            add_unit_view_raw(reds, v, x, y);
+            held.push_back(v);
+        } else {
+            const size_t k = static_cast<size_t>(below(static_cast<int>(held.size())));
+            ASSERT_EQ(remove_unit_view(reds, held[k]), 1);
+            held.erase(held.begin() + static_cast<long>(k));
+        }
+        if (step % 40 != 39)
+            continue;
+        set_trust(reds, blues, step % 80 == 79 ? 1 : 0);
+        const std::vector<int64_t> walked = enemy_survey(reds, true);
+        EXPECT_EQ(enemy_survey(reds, false), walked) << step;
+        for (int64_t n : walked)
+            counted += n;
+    }
+    EXPECT_GT(counted, 100);
 }
 
 // The frontier: seen cells with an unseen neighbour, by terrain.  The

@@ -583,6 +583,15 @@ TEST_F(TheatersTest, ViewCensusServesAsTheWalksOfTheArea)
         a_view_census census;
         census.take(reds);
         views_seen += static_cast<int>(census.views.size());
+        // Taken from the cells holding views, as by the walk of every cell.
+        a_view_census walked;
+        walked.take_by_walk(reds);
+        ASSERT_EQ(census.views.size(), walked.views.size());
+        for (size_t i = 0; i < census.views.size(); ++i) {
+            EXPECT_EQ(census.views[i].cell, walked.views[i].cell) << i;
+            EXPECT_EQ(census.views[i].siden, walked.views[i].siden) << i;
+            EXPECT_EQ(census.views[i].type, walked.views[i].type) << i;
+        }
         EXPECT_EQ(outcome(&census), plain);
         // A census of another side is not used.
         a_view_census others;

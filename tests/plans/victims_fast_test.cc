@@ -106,11 +106,11 @@ std::string text_of(const Outcome &o)
 class VictimFastTest : public movetest::RulesTest {
   public:
     // A random game: the blues search, the reds and greens are seen.
-    void build(uint32_t seed)
+    void build(uint32_t seed, bool wrapping = false)
     {
         reset_engine();
         sides.clear();
-        load("victims-field");
+        load("victims-field", wrapping ? "((wrap true))" : nullptr);
         blues = side_n(1);
         reds = side_n(2);
         greens = side_n(3);
@@ -372,6 +372,53 @@ TEST_F(VictimFastTest, SearchesEqualThePlainSearchInSequence)
     }
     EXPECT_GT(searches, 300);
     EXPECT_GT(found, 100);
+}
+
+// The ring search by the side's marks of cells holding views against the
+// plain ring search, from the same generator state: on a bounded and on a
+// wrapping field, from every blue unit and from cells near the edges,
+// radii from none to past the whole field and limits from 1 to 6, the same
+// victim, the same generator state and the same number of draws.
+TEST_F(VictimFastTest, RingSearchByMarksEqualsThePlainRingSearch)
+{
+    int found = 0, searches = 0;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        const bool wrapping = seed % 2 == 0;
+        build(seed, wrapping);
+        SCOPED_TRACE("state " + std::to_string(seed) + (wrapping ? " wrapping" : ""));
+        init_xrandom(static_cast<int>(seed));
+        std::vector<std::pair<int, int>> centres;
+        for (a_unit *searcher : blue_units())
+            centres.emplace_back(searcher->x, searcher->y);
+        for (int i = 0; i < 10; ++i)
+            centres.emplace_back(pick(3) == 0 ? 0 : area.width - 1 - pick(2), 1 + pick(area.height - 2));
+        const std::vector<a_unit *> searchers = blue_units();
+        for (size_t i = 0; i < centres.size(); ++i) {
+            const auto [x0, y0] = centres[i];
+            if (!inside_area(x0, y0))
+                continue;
+            tmpunit = searchers[i % searchers.size()];
+            const int radius = pick(4) == 0 ? pick(40) - 1 : 1 + pick(12);
+            const int limit = 1 + pick(6);
+            const int32_t start = randstate;
+            uint64_t before = random_draws;
+            victim_rating = 0;
+            int rx = 0, ry = 0;
+            limited_search_around(x0, y0, radius, ai_victim_here, &rx, &ry, 1, limit);
+            const Outcome plain = outcome(before);
+            randstate = start;
+            before = random_draws;
+            victim_rating = 0;
+            victim_ring_search(x0, y0, radius, limit);
+            const Outcome marked = outcome(before);
+            ASSERT_EQ(text_of(marked), text_of(plain))
+                << "at " << x0 << "," << y0 << " radius " << radius << " limit " << limit;
+            found += victim_rating > 0;
+            ++searches;
+        }
+    }
+    EXPECT_GT(searches, 200);
+    EXPECT_GT(found, 60);
 }
 
 }  // namespace

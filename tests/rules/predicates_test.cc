@@ -2,6 +2,7 @@
 // models, whether occupants defend a transport and garrison it enough, and
 // the search for a threat, with its visiting order and each condition.
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,72 @@ TEST_F(ThreatTest, GarrisonAndDefenders)
         c.occupants(ship);
         EXPECT_EQ(defended_by_occupants(ship), c.defended) << c.what;
     }
+}
+
+// While a scope is open each (unit, range) is scanned once: on random
+// stacks of the three sides, sides that see all or know only some cells,
+// every answer is the scan's, asked once and again, and nothing is drawn.
+// What changes inside the scope is not seen until it closes, and a scope
+// opened inside another leaves it open.
+TEST_F(ThreatTest, KeptScansAnswerAsTheScan)
+{
+    std::mt19937 pick(11);
+    auto below = [&](int n) { return static_cast<int>(pick() % static_cast<unsigned>(n)); };
+    const int rows[] = {1, 2, 5, 6};
+    int threats = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        reset_engine();
+        sides.clear();
+        load_combat();
+        const int kinds[] = {utype("infantry"), utype("tank"), utype("base")};
+        std::vector<a_unit *> units;
+        for (int i = 0; i < 14; ++i) {
+            const int x = below(area.width), y = rows[below(4)];
+            if (unit_at(x, y) != nullptr)
+                continue;
+            // Cells a type cannot enter are left empty.
+            a_unit *u = create_unit(kinds[below(3)], 1);
+            ASSERT_NE(u, nullptr);
+            set_unit_side(u, sides[static_cast<size_t>(1 + below(3))]);
+            if (enter_cell(u, x, y) == 1)
+                units.push_back(u);
+        }
+        for (a_side *side : {sides[1], sides[2], sides[3]}) {
+            side->see_all = below(2);
+            if (side->terrain_view != nullptr)
+                for (int k = below(30); k > 0; --k)
+                    side->terrain_view[cell_index(below(area.width), below(area.height))] = 0;
+        }
+        const int32_t state = randstate;
+        const threat_scan_scope scope;
+        for (int again = 0; again < 2; ++again)
+            for (a_unit *u : units)
+                for (int r = 0; r <= 4; ++r) {
+                    a_unit *found = threat_within_range(u, r);
+                    EXPECT_EQ(found, scan_for_threat(u, r)) << u->id << " " << r;
+                    threats += found != nullptr;
+                }
+        EXPECT_EQ(randstate, state);
+    }
+    EXPECT_GT(threats, 20);
+
+    // Kept until the scope closes.
+    reset_engine();
+    sides.clear();
+    setup();
+    {
+        const threat_scan_scope outer;
+        EXPECT_EQ(threat_within_range(me, 1), nullptr);
+        a_unit *east = place(utype("tank"), sides[3], 4, 2);
+        {
+            const threat_scan_scope inner;
+        }
+        EXPECT_EQ(threat_within_range(me, 1), nullptr);
+        EXPECT_EQ(scan_for_threat(me, 1), east);
+        EXPECT_EQ(threat_within_range(me, 2), east);
+    }
+    EXPECT_NE(threat_within_range(me, 1), nullptr);
 }
 
 TEST_F(ThreatTest, PredicatesDrawNothingAndChangeNothing)

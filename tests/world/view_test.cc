@@ -70,6 +70,14 @@ TEST_F(ViewTest, ASideSeeingAllIsAnsweredFromTheStackAndStoresNothing)
     EXPECT_EQ(s[2]->unit_views, nullptr);
     EXPECT_EQ(unit_view_at(s[2], CX + 1, CY), nullptr);
     EXPECT_EQ(unit_view_at(s[2], -4, CY), nullptr);
+    // Its cells holding views cannot be told from a table: the callers
+    // walk the cells.
+    int visited = 0;
+    EXPECT_FALSE(for_cells_holding_views(s[2], [&](int, int) { ++visited; }));
+    EXPECT_EQ(visited, 0);
+    // A side with no table holds views nowhere.
+    EXPECT_TRUE(for_cells_holding_views(s[1], [&](int, int) { ++visited; }));
+    EXPECT_EQ(visited, 0);
 }
 
 TEST_F(ViewTest, ViewsOfOneBucketAreToldApartByTheirCell)
@@ -545,6 +553,17 @@ void FilingTest::against_plain(bool wrapping)
                         continue;
                     ASSERT_EQ(unit_view_next(side, x, y, v), plain.after(x, y, v)) << v->id;
                 }
+            // The cells said to hold views are those of the area where the
+            // plain table has any, row by row.
+            std::vector<std::pair<int, int>> marked, holding;
+            ASSERT_TRUE(for_cells_holding_views(side, [&](int x, int y) {
+                marked.emplace_back(y, x);
+            }));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (plain.at(x, y) != nullptr)
+                        holding.emplace_back(y, x);
+            ASSERT_EQ(marked, holding);
             for (int32_t id = -4; id <= 60; ++id)
                 ASSERT_EQ(unit_view_with_id(side, id), plain.with_id(id)) << id;
             for (int b = 0; b < NUM_VIEW_BUCKETS; ++b) {

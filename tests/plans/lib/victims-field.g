@@ -7,7 +7,10 @@
 ; cell.  The blues and the greens trust each other; nobody sees
 ; everything.
 (game-module "victims-field"
-  (title "Victims"))
+  (title "Victims")
+  (variants
+    ("Wrapping" wrap "The area wraps around the world east-west." false
+      (true (world 24)))))
 
 (unit-type raider (char "r") (hp-max 4) (acp-per-turn 4) (capacity 2))
 (unit-type scout (char "s") (hp-max 2) (acp-per-turn 2))
