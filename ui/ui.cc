@@ -8,8 +8,18 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/frontend.h"
+#include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "net/net.h"
+#include "plans/plan.h"
+#include "plans/plans.h"
+#include "rules/material.h"
+#include "rules/move.h"
+#include "rules/rules.h"
+#include "text/nlang.h"
+#include "world/history.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/view.h"
@@ -752,6 +762,597 @@ int cell_is_in_middle(a_vp *vp, int x, int y)
     int my = y >= 2 && y <= area.height - 3 ? std::min(vp->pixel_height / 4, 2 * vp->row_step)
                                             : std::min<int>(vp->pixel_height / 4, vp->row_step);
     return mx <= cx && cx <= vp->pixel_width - mx && my <= cy && cy <= vp->pixel_height - my;
+}
+
+// ---- Clicks and unit selection ----
+
+const char *dirchars = "ulnbhy";
+
+namespace {
+
+bool is_independent(const a_unit *unit) { return unit->side == nullptr || unit->side == indepside; }
+
+// The material the unit could extract, else load, at the cell; -1 for none.
+int collectable_material(a_unit *unit, int x, int y)
+{
+    int m = -1;
+    if (can_extract_at(unit, x, y, &m))
+        return m;
+    if (can_load_at(unit, x, y, &m))
+        return m;
+    return -1;
+}
+
+bool try_collect(a_unit *unit, int x, int y)
+{
+    int m = collectable_material(unit, x, y);
+    if (m < 0)
+        return false;
+    net_set_collect_task(unit, m, x, y);
+    return true;
+}
+
+void set_reason(int *reason, int value)
+{
+    if (reason != nullptr)
+        *reason = value;
+}
+
+// The hostile checks of a click on another unit, in order: the first that
+// passes is requested.  Overrun is asked only for another cell.
+bool try_hostile(a_unit *unit, a_unit *other, int x, int y, int z, bool overrun, int *reason)
+{
+    if (check_capture_action(unit, unit, other) == H_ACTION_OK) {
+        net_prep_capture_action(unit, unit, other);
+        return true;
+    }
+    if (overrun) {
+        int r = check_overrun_action(unit, unit, x, y, z, 100);
+        if (r == H_ACTION_OK) {
+            net_prep_overrun_action(unit, unit, x, y, z, 100);
+            return true;
+        }
+        if (r == H_INSUFFICIENT_AMMO)
+            set_reason(reason, r);
+    }
+    int r = check_attack_action(unit, unit, other, 100);
+    if (r == H_ACTION_OK) {
+        net_prep_attack_action(unit, unit, other, 100);
+        return true;
+    }
+    if (r == H_INSUFFICIENT_AMMO)
+        set_reason(reason, r);
+    r = check_fire_at_action(unit, unit, other, -1);
+    if (r == H_ACTION_OK) {
+        net_prep_fire_at_action(unit, unit, other, -1);
+        return true;
+    }
+    if (r == H_INSUFFICIENT_AMMO)
+        set_reason(reason, r);
+    if (check_detonate_action(unit, unit, x, y, z) == H_ACTION_OK) {
+        net_prep_detonate_action(unit, unit, x, y, z);
+        return true;
+    }
+    return false;
+}
+
+bool try_move(a_unit *unit, int x, int y, int z, int *reason)
+{
+    int r = check_move_action(unit, unit, x, y, z);
+    if (r == H_ACTION_OK) {
+        net_prep_move_action(unit, unit, x, y, z);
+        return true;
+    }
+    set_reason(reason, r);
+    return false;
+}
+
+bool immobile_advanced(const a_unit *unit)
+{
+    return u_speed(unit->type) < 1 && u_advanced(unit->type);
+}
+
+}  // namespace
+
+int advance_into_cell(a_side *side, a_unit *unit, int x, int y, a_unit *other, int *reason)
+{
+    set_reason(reason, 0);
+    if (side->designer)
+        return net_designer_teleport(unit, x, y, other);
+    if (other == unit)
+        other = nullptr;
+    const int z = unit->z;
+    if (x != unit->x || y != unit->y) {
+        if (unit->act == nullptr || unit->plan == nullptr) {
+            notify(side, "%s cannot act right now.", unit_handle(side, unit));
+            return 0;
+        }
+        const int dist = distance(unit->x, unit->y, x, y);
+        if (immobile_advanced(unit) && dist <= unit->reach) {
+            net_toggle_user_at(unit->id, x, y);
+            return 1;
+        }
+        if (dist > 1) {
+            if (try_collect(unit, x, y))
+                return 1;
+            if (u_speed(unit->type) < 1)
+                return 0;
+            if (impl_move_to(side, unit, x, y, 0))
+                return 1;
+            set_reason(reason, H_NO_PATH);
+            return 0;
+        }
+        if (other == nullptr) {
+            if (try_move(unit, x, y, z, reason))
+                return 1;
+            int m = -1;
+            if (can_extract_at(unit, x, y, &m)) {
+                net_set_collect_task(unit, m, x, y);
+                return 1;
+            }
+            return 0;
+        }
+        if (!unit_trusts_unit(unit, other) && !(is_independent(other) && sides_allow_entry(unit, other))) {
+            if (try_hostile(unit, other, x, y, z, true, reason))
+                return 1;
+            if (try_collect(unit, x, y))
+                return 1;
+            int r = check_move_action(unit, unit, x, y, z);
+            if (r == H_ACTION_OK) {
+                net_prep_move_action(unit, unit, x, y, z);
+                return 1;
+            }
+            return 0;
+        }
+        if (can_occupy(unit, other)) {
+            if (check_enter_action(unit, unit, other) == H_ACTION_OK)
+                net_prep_enter_action(unit, unit, other);
+            return 1;
+        }
+        if (can_occupy(other, unit)) {
+            a_unit *actor = u_acp(other->type) > 0 ? other : unit;
+            net_prep_enter_action(actor, other, unit);
+            net_set_move_to_task(unit, x, y, 0);
+            return 1;
+        }
+        a_unit *carriers[2] = {other->transport,
+                               other->transport != nullptr ? other->transport->transport : nullptr};
+        for (a_unit *t : carriers) {
+            if (t == nullptr || !can_occupy(unit, t))
+                continue;
+            if (check_enter_action(unit, unit, t) == H_ACTION_OK)
+                net_prep_enter_action(unit, unit, t);
+            return 1;
+        }
+        if (check_transfer_part_action(unit, unit, unit->hp, other) == H_ACTION_OK) {
+            net_prep_transfer_part_action(unit, unit, unit->hp, other);
+            return 1;
+        }
+        if (try_collect(unit, x, y))
+            return 1;
+        return try_move(unit, x, y, z, reason) ? 1 : 0;
+    }
+    if (immobile_advanced(unit)) {
+        net_toggle_user_at(unit->id, x, y);
+        return 1;
+    }
+    if (other != nullptr) {
+        if (unit_trusts_unit(unit, other)) {
+            if (check_transfer_part_action(unit, unit, unit->hp, other) == H_ACTION_OK) {
+                net_prep_transfer_part_action(unit, unit, unit->hp, other);
+                return 1;
+            }
+            if (check_enter_action(unit, unit, other) == H_ACTION_OK) {
+                net_prep_enter_action(unit, unit, other);
+                return 1;
+            }
+            return 0;
+        }
+        return try_hostile(unit, other, x, y, z, false, reason) ? 1 : 0;
+    }
+    if (unit->transport != nullptr)
+        return try_move(unit, x, y, z, reason) ? 1 : 0;
+    return 1;
+}
+
+int unit_could_attack(a_unit *unit, int, a_side *side, int, int)
+{
+    // Every combat model answers yes; only trust keeps the cursor off.
+    return trusted_side(unit->side, side) ? 0 : 1;
+}
+
+int impl_move_to(a_side *side, a_unit *unit, int x, int y, int)
+{
+    if (side->designer) {
+        notify(side, "%s will teleport to (%d,%d).", unit_handle(side, unit), x, y);
+        net_designer_teleport(unit, x, y, nullptr);
+        return 1;
+    }
+    bool room = side_thinks_it_can_put_type_at(side, unit->type, x, y) != 0;
+    if (room && choose_move_direction(unit, x, y, 0) >= 0) {
+        notify(side, "%s will move to (%d,%d).", unit_handle(side, unit), x, y);
+        net_set_move_to_task(unit, x, y, 0);
+        return 1;
+    }
+    if (!room)
+        notify(side, "%s cannot move to (%d,%d). No room.", unit_handle(side, unit), x, y);
+    else
+        notify(side, "%s cannot move to (%d,%d). No way there.", unit_handle(side, unit), x, y);
+    notify(side, "Please pick a new destination (or Escape to cancel).");
+    return 0;
+}
+
+int impl_build(a_side *side, a_unit *unit, int type, int x, int y, int count)
+{
+    if (!is_unit_type(type)) {
+        run_warning("Unit type %d cannot be built", type);
+        return 0;
+    }
+    if (x == 0 && y == 0) {
+        x = unit->x;
+        y = unit->y;
+    }
+    if (!unit_can_build_type_at(unit, type, x, y))
+        return 0;
+    if (u_speed(unit->type) > 0) {
+        if (count <= 0)
+            count = 1;
+    } else {
+        if (count < 0) {
+            const a_doctrine *doctrine = doctrine_for(side, unit->type);
+            count = doctrine != nullptr && doctrine->construction_run != nullptr
+                        ? doctrine->construction_run[type]
+                        : 0;
+        }
+        if (count <= 0)
+            count = 1;
+    }
+    notify(side, "%s will build %d %s at (%d,%d).", unit_handle(side, unit), count,
+           utypes[type].name, x, y);
+    net_set_build_task(unit, type, count, x, y);
+    int range = std::min(uu_build_range(unit->type, type), uu_create_range(unit->type, type));
+    if (distance(unit->x, unit->y, x, y) > range)
+        net_push_move_to_task(unit, x, y, range);
+    return 1;
+}
+
+int impl_change_type(a_side *side, a_unit *unit, int type)
+{
+    if (!is_unit_type(type)) {
+        run_warning("Unit type %d is not a type to change into", type);
+        return 0;
+    }
+    if (!type_can_occupy_cell_without(type, unit->x, unit->y, unit)) {
+        cmd_error(side, "%s cannot change into a %s: not enough room.", unit_handle(side, unit),
+                  utypes[type].name);
+        return 0;
+    }
+    int r = check_change_type_action(unit, unit, type);
+    if (r == H_ACTION_OK) {
+        notify(side, "%s changes into a %s.", unit_handle(side, unit), utypes[type].name);
+        net_prep_change_type_action(unit, unit, type);
+        return 1;
+    }
+    cmd_error(side, "%s cannot change into a %s: %s.", unit_handle(side, unit), utypes[type].name,
+              action_result_desc(r));
+    return 0;
+}
+
+int could_be_next_unit(a_unit *unit)
+{
+    if (unit == nullptr || !in_play(unit) || !completed(unit) || unit->act == nullptr)
+        return 0;
+    a_plan *plan = unit->plan;
+    bool may_act = unit->act->acp > 0
+                   || (u_acp_independent(unit->type) && can_build(unit)
+                       && (unit->buildingdone != 1 || (plan != nullptr && plan->waitingfortasks)));
+    if (!may_act || plan == nullptr || unit->busy)
+        return 0;
+    return !plan->asleep && !plan->reserve && !plan->delayed && plan->waitingfortasks ? 1 : 0;
+}
+
+namespace {
+
+bool next_unit_gates(a_side *side)
+{
+    return side != nullptr && side->ingame && !side->finishedturn && side->actionvector != nullptr;
+}
+
+bool wants_orders(a_side *side, a_unit *unit)
+{
+    return unit != nullptr && could_be_next_unit(unit) && side_controls_unit(side, unit);
+}
+
+}  // namespace
+
+a_unit *autonext_unit(a_side *side, a_unit *unit)
+{
+    if (!next_unit_gates(side))
+        return nullptr;
+    if (wants_orders(side, unit))
+        return unit;
+    const a_unitvector *vec = side->actionvector;
+    int n = vec->numunits, start = -1;
+    for (int i = 0; i < n && start < 0; ++i) {
+        a_unit *u = vec->units[i].unit;
+        if (unit != nullptr ? u == unit
+                            : u != nullptr && in_play(u) && side_controls_unit(side, u))
+            start = i;
+    }
+    if (start < 0)
+        return nullptr;
+    for (int k = 1; k <= n; ++k) {
+        a_unit *u = vec->units[(start + k) % n].unit;
+        if (wants_orders(side, u))
+            return u;
+    }
+    return nullptr;
+}
+
+a_unit *autonext_unit_inbox(a_side *side, a_unit *unit, a_vp *vp)
+{
+    if (!next_unit_gates(side))
+        return nullptr;
+    if (wants_orders(side, unit))
+        return unit;
+    int rx, ry, rtype = 0;
+    if (unit != nullptr) {
+        rx = unit->x;
+        ry = unit->y;
+        rtype = unit->type;
+    } else if (!nearest_cell(vp, vp->pixel_width / 2, vp->pixel_height / 2, &rx, &ry, nullptr,
+                             nullptr)) {
+        rx = area.width / 2;
+        ry = area.halfheight;
+    }
+    a_unit *best = nullptr;
+    int bestscore = -999;
+    const a_unitvector *vec = side->actionvector;
+    for (int i = 0; i < vec->numunits; ++i) {
+        a_unit *u = vec->units[i].unit;
+        if (!wants_orders(side, u))
+            continue;
+        int score = 10 - distance(u->x, u->y, rx, ry);
+        if (cell_is_in_middle(vp, u->x, u->y))
+            score += 10;
+        if (u->type == rtype)
+            score += 2;
+        if (score > bestscore) {
+            bestscore = score;
+            best = u;
+        }
+    }
+    return best;
+}
+
+a_unit *find_next_occupant(a_unit *unit)
+{
+    if (unit->occupant != nullptr)
+        return unit->occupant;
+    if (unit->nexthere != nullptr)
+        return unit->nexthere;
+    for (a_unit *t = unit->transport; t != nullptr; t = t->transport)
+        if (t->nexthere != nullptr)
+            return t->nexthere;
+    // The end of the cell: around to its first unit.
+    a_unit *first = unit_at(unit->x, unit->y);
+    return first != nullptr ? first : unit;
+}
+
+a_unit *embarkation_unit(a_unit *unit)
+{
+    auto fits = [unit](a_unit *c) {
+        return c != unit && c != unit->transport
+               && check_enter_action(unit, unit, c) == H_ACTION_OK;
+    };
+    for (a_unit *u = unit_at(unit->x, unit->y); u != nullptr; u = u->nexthere) {
+        if (fits(u))
+            return u;
+        for (a_unit *o = u->occupant; o != nullptr; o = o->nexthere)
+            if (fits(o))
+                return o;
+    }
+    return nullptr;
+}
+
+int char_to_dir(int ch, int *dirp, int *dir2p, int *modp)
+{
+    int mod = 0;
+    if (ch >= 'A' && ch <= 'Z') {
+        ch += 'a' - 'A';
+        mod = 1;
+    } else if (ch >= 1 && ch <= 26) {
+        ch += 96;
+        mod = 2;
+    }
+    if (modp != nullptr)
+        *modp = mod;
+    for (int d = 0; d < 6; ++d)
+        if (dirchars[d] == ch) {
+            if (dirp != nullptr)
+                *dirp = d;
+            return 1;
+        }
+    if (ch == 'k' || ch == 'j') {
+        int first = ch == 'k' ? 5 : 3, second = ch == 'k' ? 0 : 2;
+        bool even = xrandom(257) % 2 == 0;
+        if (dirp != nullptr)
+            *dirp = even ? first : second;
+        if (dir2p != nullptr)
+            *dir2p = even ? second : first;
+        return 2;
+    }
+    return 0;
+}
+
+namespace {
+
+bool ready_for_supplies(const a_unit *unit) { return in_play(unit) && completed(unit); }
+
+// Sets or clears the plan's low-supply flag by where the unit stands now.
+void note_supply(a_unit *unit, bool set_when_low)
+{
+    if (unit->plan == nullptr)
+        return;
+    bool past = past_halfway_point(unit) != 0;
+    if (set_when_low ? past : !past) {
+        unit->plan->supply_is_low = set_when_low ? 1 : 0;
+        update_unit_display(unit->side, unit, 1);
+    }
+}
+
+// What is asked of each material: the request, or sensible when -1.
+bool give_supplies_to(a_unit *unit, a_unit *receiver, const int16_t *amounts, int16_t *given)
+{
+    if (!ready_for_supplies(receiver))
+        return false;
+    bool any = false;
+    for (int m = 0; m < nummtypes; ++m) {
+        given[m] = 0;
+        int room = um_storage_x(receiver->type, m) - receiver->supply[m];
+        int available = std::min<int>(unit->supply[m], room);
+        int amount = amounts == nullptr || amounts[m] == -1 ? available / 2 : amounts[m];
+        if (amount > 0 && unit->supply[m] < um_storage_x(unit->type, m) / 2)
+            amount = std::max(1, amount / 2);
+        if (amount <= 0)
+            continue;
+        int moved = transfer_supply(unit, receiver, m, amount);
+        given[m] = static_cast<int16_t>(moved);
+        if (moved > 0)
+            any = true;
+    }
+    if (any) {
+        note_supply(unit, true);
+        note_supply(receiver, false);
+    }
+    return any;
+}
+
+// The next unit of a depth-first walk within top, or null at its end.
+a_unit *next_within(a_unit *u, a_unit *top)
+{
+    if (u->occupant != nullptr)
+        return u->occupant;
+    while (u != top && u->nexthere == nullptr)
+        u = u->transport;
+    return u != top ? u->nexthere : nullptr;
+}
+
+}  // namespace
+
+a_unit *give_supplies(a_unit *unit, const int16_t *amounts, int16_t *given)
+{
+    if (unit->transport != nullptr && give_supplies_to(unit, unit->transport, amounts, given))
+        return unit->transport;
+    auto trusted_taker = [&](a_unit *u) {
+        return u != unit && unit_trusts_unit(unit, u) && give_supplies_to(unit, u, amounts, given);
+    };
+    for (a_unit *o = unit->occupant; o != nullptr; o = next_within(o, unit))
+        if (trusted_taker(o))
+            return o;
+    for (a_unit *u = unit_at(unit->x, unit->y); u != nullptr; u = u->nexthere)
+        if (trusted_taker(u))
+            return u;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int dir = 0; dir < 6; ++dir) {
+            int nx, ny;
+            if (!point_in_dir(unit->x, unit->y, dir, &nx, &ny))
+                continue;
+            for (a_unit *top = unit_at(nx, ny); top != nullptr; top = top->nexthere) {
+                if (pass == 0) {
+                    if (trusted_taker(top))
+                        return top;
+                    continue;
+                }
+                for (a_unit *u = top; u != nullptr; u = next_within(u, top))
+                    if (trusted_taker(u))
+                        return u;
+            }
+        }
+    return nullptr;
+}
+
+int take_supplies(a_unit *unit, const int16_t *amounts, int16_t *taken)
+{
+    a_unit *transport = unit->transport;
+    if (transport != nullptr && !ready_for_supplies(transport))
+        transport = nullptr;
+    a_unit *outer = transport != nullptr ? transport->transport : nullptr;
+    if (outer != nullptr && !ready_for_supplies(outer))
+        outer = nullptr;
+    int result = 0;
+    bool any = false;
+    for (int m = 0; m < nummtypes; ++m) {
+        taken[m] = 0;
+        int want = amounts == nullptr || amounts[m] == -1
+                       ? um_storage_x(unit->type, m) - unit->supply[m]
+                       : amounts[m];
+        if (want > 0)
+            result = 1;
+        for (a_unit *supplier : {outer, transport}) {
+            if (supplier == nullptr || want <= 0)
+                continue;
+            int amount = want;
+            if (supplier->supply[m] < um_storage_x(supplier->type, m) / 2
+                && (um_base_consumption(supplier->type, m) > 0
+                    || um_consumption_per_move(supplier->type, m) > 0))
+                amount = std::max(1, amount / 2);
+            int moved = transfer_supply(supplier, unit, m, amount);
+            taken[m] = static_cast<int16_t>(taken[m] + moved);
+            want -= moved;
+            if (moved > 0)
+                any = true;
+        }
+    }
+    if (any) {
+        if (transport != nullptr)
+            note_supply(transport, true);
+        note_supply(unit, false);
+    }
+    return result;
+}
+
+void pick_a_focus(a_side *side, int *xp, int *yp)
+{
+    if (in_area(side->init_center_x, side->init_center_y)) {
+        *xp = side->init_center_x;
+        *yp = side->init_center_y;
+        return;
+    }
+    if (side->startx < 0 || side->starty < 0)
+        calc_start_xy(side);
+    if (side->startx < 0 || side->starty < 0) {
+        *xp = area.width / 2 - area.height / 4;
+        *yp = area.halfheight;
+        return;
+    }
+    int sx = side->startx, sy = side->starty;
+    *xp = sx;
+    *yp = sy;
+    if (side->unithead == nullptr)
+        return;
+    int best = area.maxdim;
+    for (a_unit *u = side->unithead->next; u != side->unithead; u = u->next) {
+        if (!in_play(u))
+            continue;
+        int d = distance(u->x, u->y, sx, sy);
+        if (d < best) {
+            best = d;
+            *xp = u->x;
+            *yp = u->y;
+            if (d == 0)
+                break;
+        }
+    }
+}
+
+int num_active_displays()
+{
+    int n = 0;
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (active_display(side))
+            ++n;
+    return n;
 }
 
 void reset_ui()
