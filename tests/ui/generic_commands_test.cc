@@ -130,4 +130,151 @@ TEST_F(UiTest, SelectionFilters)
     EXPECT_EQ(t2->plan->delayed, 1);
 }
 
+
+// The commands that prepare an action for the unit, and their refusals.
+TEST_F(UiTest, ActionCommands)
+{
+    a_unit *t = unit("trooper"), *marine = unit("marine"), *cutter = unit("cutter");
+    // Nothing to enter, then a ship in the cell.
+    key('e', t);
+    EXPECT_EQ(errors(), std::vector<std::string>{std::string("Nothing for ") + unit_handle(ones, t) + " to enter!"});
+    a_unit *boat = place(utype("ship"), ones, 4, 3);
+    key('e', t);
+    EXPECT_EQ(next_action(t), "enter " + std::to_string(boat->id) + " 0 0 0");
+    // Out of a ship inside a carrier: the carrier takes no soldiers, so
+    // the marine steps into its own cell.
+    headless::clear();
+    key(5, marine);
+    EXPECT_EQ(next_action(marine), "move 6 3 0 0");
+    // Without a transport.
+    a_unit *lone = place(utype("soldier"), ones, 2, 5);
+    key(5, lone);
+    EXPECT_EQ(errors(), std::vector<std::string>{"Not in a transport"});
+    // The carrier is not inside anything, so the ship goes out to the cell.
+    key(5, cutter);
+    EXPECT_EQ(next_action(cutter), "move 6 3 0 0");
+    // Sappers detonate where they stand; soldiers cannot.
+    headless::clear();
+    a_unit *sapper = place(utype("sapper"), ones, 3, 4);
+    key('!', sapper);
+    EXPECT_EQ(next_action(sapper), "detonate 3 4 0 0");
+    key('!', lone);
+    EXPECT_EQ(notices(), std::vector<std::string>{"Can't detonate for some reason?"});
+    EXPECT_EQ(next_action(lone), "none");
+    // Detaching: refused for an incomplete unit, and a check that fails is
+    // told plainly.
+    headless::clear();
+    key(4, lone);
+    EXPECT_EQ(notices(), std::vector<std::string>{"Can't detach for some reason?"});
+    a_unit *half = place(utype("town"), ones, 3, 5);
+    half->cp = 0;
+    completenesses[half->type] = 1;
+    headless::clear();
+    key(4, half);
+    EXPECT_EQ(errors(), std::vector<std::string>{std::string(unit_handle(ones, half)) + " is incomplete; cannot detach"});
+    // Disbanding goes through the command layer.
+    headless::clear();
+    key('D', lone);
+    EXPECT_TRUE(errors().empty());
+}
+
+// give and take: half of what fits by default, halved again for a giver
+// low on its own stock; take with no transport answers that it has room.
+TEST_F(UiTest, GiveAndTake)
+{
+    int fuel = mtype("fuel");
+    a_unit *t = unit("trooper");
+    a_unit *ship = place(utype("ship"), ones, 4, 3);
+    t->supply[fuel] = 10;
+    ship->supply[fuel] = 0;
+    key('g', t);
+    // Room 20, available min(10, 20) = 10, half of it.
+    EXPECT_EQ(t->supply[fuel], 5);
+    EXPECT_EQ(ship->supply[fuel], 5);
+    // Now below half its storage (5 < 10 / 2 is false: 5 is half), so the
+    // next give is not halved; once at 4 it is.
+    key('g', t);
+    EXPECT_EQ(t->supply[fuel], 3);
+    key('g', t);
+    // available 3, half 1, giver below half: max(1, 1 / 2) = 1.
+    EXPECT_EQ(t->supply[fuel], 2);
+    // An explicit amount.
+    key('g', t, 2);
+    EXPECT_EQ(t->supply[fuel], 1);
+    // take from the transport: the marine takes from the cutter, and
+    // before it from the carrier.
+    a_unit *marine = unit("marine"), *cutter = unit("cutter"), *flattop = unit("flattop");
+    marine->supply[fuel] = 0;
+    cutter->supply[fuel] = 20;
+    flattop->supply[fuel] = 3;
+    headless::clear();
+    key('t', marine);
+    // Wants 10: the carrier (below half, but it burns none) gives 3, the
+    // ship the other 7.
+    EXPECT_EQ(flattop->supply[fuel], 0);
+    EXPECT_EQ(cutter->supply[fuel], 13);
+    EXPECT_EQ(marine->supply[fuel], 10);
+    // A ship low on the fuel it burns gives only half of what is asked.
+    marine->supply[fuel] = 0;
+    cutter->supply[fuel] = 8;
+    key('t', marine);
+    EXPECT_EQ(marine->supply[fuel], 5);
+    EXPECT_EQ(cutter->supply[fuel], 3);
+    // No transport: nothing moves, and the answer says there was room.
+    int16_t want[2] = {-1, -1}, got[2] = {9, 9};
+    t->supply[fuel] = 0;
+    EXPECT_EQ(take_supplies(t, want, got), 1);
+    EXPECT_EQ(got[0], 0);
+    EXPECT_EQ(got[1], 0);
+    // Full of all it can hold: no room, 0.
+    t->supply[fuel] = 10;
+    EXPECT_EQ(take_supplies(t, want, got), 0);
+}
+
+// Commands refused once the game is over: all but down, Wlog, gdl and the
+// debugging switches.
+TEST_F(UiTest, RefusedAfterTheEnd)
+{
+    endofgame = 1;
+    int refused = 0;
+    for (int i = 0; i < NUMCOMMANDS; ++i) {
+        void (*fn)(a_side *) = commands[i].fn;
+        // The front end's own commands answer for themselves.
+        if (fn == do_debug || fn == do_debugg || fn == do_debugm || fn == do_warning_log
+            || fn == do_gdl || fn == do_down)
+            continue;
+        bool generic = false;
+        for (auto g : {do_reserve, do_detonate, do_auto, do_clear_plan, do_delay, do_disband,
+                       do_detach, do_embark, do_disembark, do_give, do_idle, do_end_turn,
+                       do_return, do_sleep, do_take, do_wake, do_wake_all, do_add_player,
+                       do_ai_side, do_c_rate, do_distrust, do_doctrine, do_draw_willingness,
+                       do_set_rate, do_release, do_force_global_replan, do_research, do_run,
+                       do_submit, do_trust})
+            generic |= g == fn;
+        if (!generic)
+            continue;
+        SCOPED_TRACE(commands[i].name);
+        headless::clear();
+        headless::select_units({unit("trooper")});
+        ones->prefixarg = 3;
+        execute_long_command(ones, (std::string(commands[i].name) + " 1").c_str());
+        EXPECT_EQ(errors(), std::vector<std::string>{"Cannot do after game is over!"});
+        EXPECT_EQ(notices(), std::vector<std::string>{"Cannot do after game is over!"});
+        ++refused;
+    }
+    EXPECT_EQ(refused, 31);
+    EXPECT_EQ(ones->finishedturn, 0);
+    EXPECT_EQ(unit("trooper")->plan->reserve, 0);
+    // These still run.
+    headless::clear();
+    line("down");
+    EXPECT_EQ(errors(), std::vector<std::string>{"not yet implemented"});
+    int debug = Debug;
+    line("DD");
+    EXPECT_EQ(Debug, !debug);
+    line("DD");
+    line("gdl (set last-turn 77)");
+    EXPECT_EQ(g_last_turn(), 77);
+}
+
 }  // namespace
