@@ -18,6 +18,7 @@
 
 (material-type fuel)
 (material-type ore)
+(material-type coal)
 
 (terrain-type plains (char "+") (capacity 16))
 
@@ -43,7 +44,7 @@
 (table base-consumption
   (ship fuel 1))
 (table conversion
-  (fuel ore 2))
+  (fuel (ore coal) 2))
 
 (table acp-to-create (town soldier 1))
 (table acp-to-build (town soldier 1))
