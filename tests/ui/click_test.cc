@@ -423,8 +423,8 @@ TEST_F(UiTest, DeepStack)
     xform_unit(vp, inner, &sx, &sy, &sw, &sh);
     EXPECT_GE(sw, 0);
     free_vp(vp);
-    int16_t want[3] = {-1, -1, -1}, got[3];
-    EXPECT_NE(give_supplies(inner, want, got), inner);
+    std::vector<int16_t> want(nummtypes, -1), got(nummtypes, 0);
+    EXPECT_NE(give_supplies(inner, want.data(), got.data()), inner);
 }
 
 }  // namespace

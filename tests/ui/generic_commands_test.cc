@@ -221,14 +221,13 @@ TEST_F(UiTest, GiveAndTake)
     EXPECT_EQ(marine->supply[fuel], 5);
     EXPECT_EQ(cutter->supply[fuel], 3);
     // No transport: nothing moves, and the answer says there was room.
-    int16_t want[2] = {-1, -1}, got[2] = {9, 9};
+    std::vector<int16_t> want(nummtypes, -1), got(nummtypes, 9);
     t->supply[fuel] = 0;
-    EXPECT_EQ(take_supplies(t, want, got), 1);
-    EXPECT_EQ(got[0], 0);
-    EXPECT_EQ(got[1], 0);
+    EXPECT_EQ(take_supplies(t, want.data(), got.data()), 1);
+    EXPECT_EQ(got, std::vector<int16_t>(nummtypes, 0));
     // Full of all it can hold: no room, 0.
     t->supply[fuel] = 10;
-    EXPECT_EQ(take_supplies(t, want, got), 0);
+    EXPECT_EQ(take_supplies(t, want.data(), got.data()), 0);
 }
 
 // Commands refused once the game is over: all but down, Wlog, gdl and the
