@@ -427,4 +427,52 @@ TEST_F(UiTest, DeepStack)
     EXPECT_NE(give_supplies(inner, want.data(), got.data()), inner);
 }
 
+
+// Giving goes to the first taker: the transport, the occupants, the cell's
+// other units, then the neighbours' top units, then everything next door;
+// never to a unit the giver does not trust.
+TEST_F(UiTest, GiveSuppliesOrder)
+{
+    int fuel = mtype("fuel");
+    std::vector<int16_t> want(nummtypes, -1), got(nummtypes, 0);
+    a_unit *giver = place(utype("ship"), ones, 3, 5);
+    a_unit *rider = place(utype("soldier"), ones, 3, 5);
+    leave_cell(rider);
+    enter_transport(rider, giver);
+    a_unit *mate = place(utype("soldier"), twos, 3, 5);
+    a_unit *next_door = place(utype("soldier"), ones, 4, 5);
+    a_unit *foe = place(utype("soldier"), threes, 3, 4);
+    a_unit *deep = place(utype("soldier"), ones, 4, 4);
+    a_unit *deep_ship = place(utype("ship"), ones, 4, 4);
+    leave_cell(deep);
+    enter_transport(deep, deep_ship);
+    for (a_unit *u : {rider, mate, next_door, foe, deep, deep_ship})
+        u->supply[fuel] = 0;
+    std::vector<a_unit *> order;
+    for (int i = 0; i < 6; ++i) {
+        giver->supply[fuel] = 20;
+        a_unit *to = give_supplies(giver, want.data(), got.data());
+        order.push_back(to);
+        if (to == nullptr)
+            break;
+        EXPECT_GT(got[fuel], 0);
+        to->supply[fuel] = static_cast<int16_t>(um_storage_x(to->type, fuel));
+    }
+    // deep_ship is a top unit next door (in direction order it comes before
+    // next_door); its rider is found only in the last stage.
+    EXPECT_EQ(order, (std::vector<a_unit *>{rider, mate, deep_ship, next_door, deep, nullptr}));
+    EXPECT_EQ(foe->supply[fuel], 0);
+    // The giver's and the receiver's low-supply flags follow.
+    a_unit *ship = place(utype("ship"), ones, 2, 6);
+    a_unit *taker = place(utype("soldier"), ones, 2, 6);
+    ship->supply[fuel] = 12;
+    taker->supply[fuel] = 0;
+    taker->plan->supply_is_low = 1;
+    headless::clear();
+    EXPECT_EQ(give_supplies(ship, want.data(), got.data()), taker);
+    EXPECT_EQ(ship->supply[fuel], 7);
+    EXPECT_EQ(ship->plan->supply_is_low, 1);
+    EXPECT_EQ(taker->plan->supply_is_low, 0);
+}
+
 }  // namespace
