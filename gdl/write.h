@@ -140,6 +140,9 @@ int write_module_sections(a_module *module, FILE *fp);
 // Sections of a saved game, in the order they are written.
 void write_variants(a_variant *variants);
 void write_type_definitions();
+// The name a type is defined under in a save, unescaped: a unit type's
+// internal name, the name of a type of another kind.
+const char *type_head_name(int kind, int i);
 void write_tables(int compress);
 // One table: name, cell getter, default, the index kinds of rows and
 // columns, whether it holds dice and whether to compress it.

@@ -5,7 +5,11 @@
 // write_side.cc.
 #include "gdl/write.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "core/lisp.h"
 #include "core/types.h"
@@ -59,30 +63,48 @@ void head_entry_break(int k)
     }
 }
 
-// Whether the terrain type's name, read back, is the type itself.  Of two
-// types that share a name, the name is the one defined last; the other is
-// named in the terrain head by its index, which reads back as itself.
-bool name_reads_back_as_terrain(int t)
+// Which terrain types the terrain head names by their own names: those
+// whose names, read back, are the types themselves.  Reading binds each
+// name to the type defined last under it.  A save that defines the types
+// defines terrain types after units and materials and before advances;
+// otherwise the game's own definitions are read first, so the names are
+// bound as they are now.  A type whose name reads back as another is named
+// by its index, which reads back as itself.
+std::vector<bool> terrain_names_reading_back(bool types_written)
 {
-    const char *name = t_type_name(t);
-    a_symbol *sym = name != nullptr ? lookup_symbol(name) : nullptr;
-    if (sym == nullptr || !boundp(sym->symbol))
-        return false;
-    a_obj *value = symbol_value(sym->symbol);
-    return ttypep(value) && value->v.typeindex == t;
+    std::vector<bool> reads_back(static_cast<size_t>(std::max<int>(numttypes, 0)));
+    if (!types_written) {
+        for (int t = 0; t < numttypes; ++t) {
+            const char *name = t_type_name(t);
+            a_symbol *sym = name != nullptr ? lookup_symbol(name) : nullptr;
+            a_obj *value = sym != nullptr && boundp(sym->symbol) ? symbol_value(sym->symbol)
+                                                                 : nullptr;
+            reads_back[static_cast<size_t>(t)] =
+                value != nullptr && ttypep(value) && value->v.typeindex == t;
+        }
+        return reads_back;
+    }
+    std::unordered_set<std::string_view> taken_later;
+    for (int a = 0; a < numatypes; ++a)
+        taken_later.insert(type_head_name(ADVANCE_KIND, a));
+    for (int t = numttypes - 1; t >= 0; --t)
+        reads_back[static_cast<size_t>(t)] =
+            taken_later.insert(type_head_name(TERRAIN_KIND, t)).second;
+    return reads_back;
 }
 
-void write_terrain_layer(int compress)
+void write_terrain_layer(int compress, bool types_written)
 {
     start_layer_form("terrain");
     newline_form();
     add_text_to_form("  (by-name");
+    const std::vector<bool> reads_back = terrain_names_reading_back(types_written);
     for (int t = 0; t < numttypes && t <= max_named_terrain_cell; ++t) {
         head_entry_break(t);
         space_form();
         add_char_to_form('(');
-        if (name_reads_back_as_terrain(t))
-            add_text_to_form(printed_symbol(t_type_name(t)).c_str());
+        if (reads_back[static_cast<size_t>(t)])
+            add_text_to_form(printed_symbol(type_head_name(TERRAIN_KIND, t)).c_str());
         else
             add_text_to_form(std::to_string(t).c_str());
         add_num_to_form(t);
@@ -231,7 +253,7 @@ void write_areas(a_module *module)
     bool material = all || module->def_area_material;
     bool weather = all || module->def_area_weather;
     if (terrain && area.terrain != nullptr)
-        write_terrain_layer(compress);
+        write_terrain_layer(compress, all || module->def_types);
     if (terrain) {
         for (int t = 0; t < numttypes; ++t) {
             if (!aux_terrain_defined(t))

@@ -26,10 +26,6 @@
 #include "turns/run.h"
 #include "world/score.h"
 
-namespace {
-
-bool is_debug_row(const char *name) { return strncmp(name, "zz-", 3) == 0; }
-
 // The name written after the head of a type's definition form, unescaped:
 // a unit type's internal name, the name of a type of another kind.
 const char *type_head_name(int kind, int i)
@@ -40,6 +36,10 @@ const char *type_head_name(int kind, int i)
     const char *name = *reinterpret_cast<const char *const *>(desc.record(i) + desc.name_offset);
     return name != nullptr ? name : "";
 }
+
+namespace {
+
+bool is_debug_row(const char *name) { return strncmp(name, "zz-", 3) == 0; }
 
 // The name of a type as a symbol that reads back as that type.
 std::string type_symbol(int kind, int i)

@@ -2,7 +2,9 @@
 // orders, with the designations of sides and players, the word splitter of
 // the typed commands and the standing-order command.  Kept apart from
 // world/side.cc because it is mostly text handling.
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -175,14 +177,32 @@ int actual_advantage(a_side *side)
 
 // ---- Doctrines ----
 
+namespace {
+
+// The next number for a doctrine made without one.  Past the widest
+// number, the lowest one not taken serves (0 once all are).
+int next_free_doctrine_id()
+{
+    if (next_doctrine_id <= INT16_MAX)
+        return next_doctrine_id++;
+    for (int id = 1; id <= INT16_MAX; ++id)
+        if (find_doctrine(id) == nullptr)
+            return id;
+    return 0;
+}
+
+}  // namespace
+
 a_doctrine *new_doctrine(int id)
 {
     a_doctrine *doctrine = static_cast<a_doctrine *>(xmalloc(sizeof(a_doctrine)));
+    // A doctrine read with its own number never lowers the next number,
+    // else a later doctrine would take the number of one read before it.
     if (id > 0) {
         doctrine->id = static_cast<int16_t>(id);
-        next_doctrine_id = id + 1;
+        next_doctrine_id = std::max(next_doctrine_id, id + 1);
     } else {
-        doctrine->id = static_cast<int16_t>(next_doctrine_id++);
+        doctrine->id = static_cast<int16_t>(next_free_doctrine_id());
     }
     doctrine->resupply_percent = 50;
     doctrine->rearm_percent = 20;

@@ -19,11 +19,14 @@ using write_test::WriteTest;
 
 class WriteArea : public WriteTest {
   protected:
-    // Writes the world and the area of a module that saves everything.
-    static std::string world_and_area()
+    // Writes the world and the area of a module that saves everything, or,
+    // without types, one that saves the area's layers and not the types.
+    static std::string world_and_area(bool types = true)
     {
         a_module module{};
-        module.def_all = 1;
+        module.def_all = types ? 1 : 0;
+        module.def_area_terrain = module.def_area_misc = 1;
+        module.def_area_material = module.def_area_weather = 1;
         module.compress_layers = 1;
         return captured([&] {
             write_world();
@@ -410,7 +413,9 @@ TEST_F(WriteArea, SeventyTerrainTypesComeBackCellForCell)
 
 // Types whose names read back as another type (a later type of the same
 // name, or a name that is a unit type's) are named by their index in the
-// terrain head, so that every cell reads back as the type it holds.
+// terrain head, so that every cell reads back as the type it holds.  Here
+// the area is written without the types, which the game's own definitions
+// give when it is read back.
 TEST_F(WriteArea, TerrainTypesWhoseNamesAreTakenComeBackCellForCell)
 {
     const char *types = "(terrain-type plains) (terrain-type sea) (terrain-type plains)\n"
@@ -421,12 +426,35 @@ TEST_F(WriteArea, TerrainTypesWhoseNamesAreTakenComeBackCellForCell)
     allocate_area_terrain();
     fill(set_terrain_at, [](int x, int y) { return (x + 2 * y) % 4; });
     std::vector<std::string> before = layer_dump();
-    std::string text = world_and_area();
+    std::string text = world_and_area(false);
     EXPECT_TRUE(has_line(text, "  (by-name (0 0) (sea 1) (plains 2) (3 3))")) << text;
     fresh_engine();
     read_back(types + text);
     EXPECT_EQ(layer_dump(), before) << text;
     EXPECT_TRUE(warnings().empty());
+}
+
+// A save that defines the types binds their names as it defines them:
+// units, materials, then terrain.  A terrain type whose name a material
+// type took in the game's own order, or that has a name of its own apart
+// from the symbol it was defined by, is named in the head as the save
+// defines it, and the save reads back to the same text.
+TEST_F(WriteArea, TerrainHeadNamesTypesAsTheSaveDefinesThem)
+{
+    const char *types = "(terrain-type sea (name \".\")) (terrain-type hills)\n"
+                        "(material-type hills) (terrain-type forest)\n";
+    read_back(types);
+    make_area(8, 6, false);
+    allocate_area_terrain();
+    fill(set_terrain_at, [](int x, int y) { return (x + 2 * y) % 3; });
+    std::vector<std::string> before = layer_dump();
+    auto save = [] { return captured([] { write_type_definitions(); }) + world_and_area(); };
+    std::string text = save();
+    EXPECT_TRUE(has_line(text, "  (by-name (|.| 0) (hills 1) (forest 2))")) << text;
+    fresh_engine();
+    read_back(text);
+    EXPECT_EQ(layer_dump(), before) << text;
+    EXPECT_EQ(save(), text);
 }
 
 TEST_F(WriteArea, RowsLongerThanAThousandCharactersComeBackWhole)

@@ -152,6 +152,25 @@ TEST_F(PlayerTest, DoctrinesNumberOnFromTheLastGivenNumber)
     EXPECT_EQ(find_doctrine(1), nullptr);
 }
 
+// A doctrine given a lower number than one before it (a saved side naming
+// its default doctrine 2 after doctrine 3 was read) leaves the next number
+// alone, so no two doctrines share one; past the widest number, the lowest
+// free one serves.
+TEST_F(PlayerTest, DoctrineNumbersStayDistinct)
+{
+    a_doctrine *d3 = new_doctrine(3);
+    a_doctrine *d2 = new_doctrine(2);
+    a_doctrine *made = new_doctrine(0);
+    EXPECT_EQ(d3->id, 3);
+    EXPECT_EQ(d2->id, 2);
+    EXPECT_EQ(made->id, 4);
+    EXPECT_EQ(find_doctrine(3), d3);
+    a_doctrine *widest = new_doctrine(INT16_MAX);
+    EXPECT_EQ(widest->id, INT16_MAX);
+    EXPECT_EQ(new_doctrine(0)->id, 1);
+    EXPECT_EQ(new_doctrine(0)->id, 5);
+}
+
 TEST_F(PlayerTest, EveryTypeGetsTheDefaultDoctrine)
 {
     a_doctrine *own = new_doctrine(0);
