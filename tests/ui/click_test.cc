@@ -458,9 +458,9 @@ TEST_F(UiTest, GiveSuppliesOrder)
         EXPECT_GT(got[fuel], 0);
         to->supply[fuel] = static_cast<int16_t>(um_storage_x(to->type, fuel));
     }
-    // deep_ship is a top unit next door (in direction order it comes before
-    // next_door); its rider is found only in the last stage.
-    EXPECT_EQ(order, (std::vector<a_unit *>{rider, mate, deep_ship, next_door, deep, nullptr}));
+    // The neighbours in direction order: east (next_door) before southeast
+    // (deep_ship); deep_ship's rider is found only in the last stage.
+    EXPECT_EQ(order, (std::vector<a_unit *>{rider, mate, next_door, deep_ship, deep, nullptr}));
     EXPECT_EQ(foe->supply[fuel], 0);
     // The giver's and the receiver's low-supply flags follow.
     a_unit *ship = place(utype("ship"), ones, 2, 6);
