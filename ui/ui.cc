@@ -498,7 +498,7 @@ void xform_unit_view(a_side *side, a_vp *vp, a_unit_view *uview, int *sxp, int *
         ++n;
     }
     if (k < 0) {
-        run_warning("xform_unit_view weirdness with %d", uview->id);
+        run_warning("xform_unit_view weirdness with");
         *sxp = *syp = 0;
         *swp = *shp = 1;
         return;

@@ -121,6 +121,19 @@ TEST_F(BoxTest, OccupantBoxes)
     // Without drawn occupants they share the transport's box.
     vp->draw_occupants = 0;
     EXPECT_EQ(box(t), s);
+    // Asked for a unit that is not among the occupants: a run error, and
+    // the box of place -1.
+    vp->draw_occupants = 1;
+    a_unit *outsider = unit("trooper");
+    Box odd;
+    headless::clear();
+    xform_occupant(vp, ship, outsider, s.x, s.y, s.w, s.h, &odd.x, &odd.y, &odd.w, &odd.h);
+    EXPECT_EQ(odd, (Box{s.x + 1, s.y + 16 - 8, 8, 8}));
+    ASSERT_EQ(headless::reports().size(), 1u);
+    EXPECT_EQ(headless::reports()[0].kind, headless::ReportKind::RunError);
+    EXPECT_EQ(headless::reports()[0].text, "xform_occupant weirdness");
+    headless::clear();
+    vp->draw_occupants = 0;
     // A unit out of play: warned, nothing written.
     t3->hp = 0;
     EXPECT_EQ(box(t3), (Box{-1, -1, -1, -1}));
