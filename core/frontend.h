@@ -13,6 +13,7 @@ struct a_unit;
 struct a_histevent;
 struct a_image_family;
 struct a_image;
+struct a_unitvector;
 
 // Console reporting, off unless a front end turns it on.
 extern int use_stdio;
@@ -98,6 +99,67 @@ void print_form(a_obj *form);
 void end_printing_forms();
 void add_remote_locally(int rid, const char *spec);
 void send_chat(int rid, const char *text);
+
+// ---- Commands ----
+
+// Reports a command that cannot run: notifies the display side with the
+// message (nothing for an empty format); the first error since the last
+// key also beeps.
+void cmd_error(a_side *side, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// The units the side's display has selected, for the generic commands to
+// act on.  The vector belongs to the front end and is refilled by each call.
+a_unitvector *get_selected_units(a_side *side);
+
+// The commands each front end provides for its own screen; the command
+// table binds them by name beside the generic ones.
+void do_distance(a_side *side);
+void do_up(a_side *side);
+void do_recenter(a_side *side);
+void do_help(a_side *side);
+void do_set_view_angle(a_side *side);
+void do_escape(a_side *side);
+void do_zoom_out(a_side *side);
+void do_zoom_in(a_side *side);
+void do_attack(a_side *side);
+void do_add_terrain(a_side *side);
+void do_dir(a_side *side);
+void do_dir_multiple(a_side *side);
+void do_change_type(a_side *side);
+void do_fire(a_side *side);
+void do_set_formation(a_side *side);
+void do_fire_into(a_side *side);
+void do_give_unit(a_side *side);
+void do_occupant(a_side *side);
+void do_move_to(a_side *side);
+void do_message(a_side *side);
+void do_other(a_side *side);
+void do_produce(a_side *side);
+void do_build(a_side *side);
+void do_repair(a_side *side);
+void do_quit(a_side *side);
+void do_remove_terrain(a_side *side);
+void do_refresh(a_side *side);
+void do_save(a_side *side);
+void do_flash(a_side *side);
+void do_survey(a_side *side);
+void do_collect(a_side *side);
+void do_copying(a_side *side);
+void do_follow_action(a_side *side);
+void do_standing_orders(a_side *side);
+void do_map(a_side *side);
+void do_name(a_side *side);
+void do_new_map(a_side *side);
+void do_orders_popup(a_side *side);
+void do_print_view(a_side *side);
+void do_resign(a_side *side);
+void do_side_closeup(a_side *side);
+void do_unit_closeup(a_side *side);
+void do_version(a_side *side);
+void do_warranty(a_side *side);
+void do_world_map(a_side *side);
+void do_design(a_side *side);
+void do_profile(a_side *side);
+void do_trace(a_side *side);
 
 // Forgets everything the front end recorded and every hook it set, as at
 // process start; called last by the engine's reset.

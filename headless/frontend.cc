@@ -13,7 +13,9 @@
 #include "core/lisp.h"
 #include "core/timestuff.h"
 #include "core/util.h"
+#include "headless/commands.h"
 #include "net/net.h"
+#include "ui/cmd.h"
 #include "world/side.h"
 
 int use_stdio = 0;
@@ -88,6 +90,14 @@ void clear()
     calls_made = 0;
     notices_sent = 0;
     error_popped_up = 0;
+}
+
+void record_command(const char *name, a_side *side, const char *text)
+{
+    Call *call = record(name, side, nullptr, nullptr,
+                        {static_cast<int>(tmpkey), side != nullptr ? side->prefixarg : -1});
+    if (call != nullptr && text != nullptr)
+        call->text = text;
 }
 
 void set_active(a_side *side, bool active)
@@ -395,6 +405,7 @@ void reset_frontend()
 {
     headless::clear();
     headless::given_player_spec.clear();
+    headless::forget_commands();
     std::deque<a_ui>().swap(headless::displays);
     headless::dside = nullptr;
     headless::init_errors_thrown = false;

@@ -45,6 +45,11 @@ long read_progress_count();
 // Forgets everything recorded so far.
 void clear();
 
+// Records a call of a command function: its name, the side, the key being
+// run (tmpkey) and the side's prefix argument as numbers, and the argument
+// text (empty when none).
+void record_command(const char *name, a_side *side, const char *text);
+
 // By default every display call and notice is recorded, for tests to read
 // back.  A long game or a benchmark may ask for them to be counted only, so
 // that the front end's memory stays flat however long it plays.  Reports and

@@ -60,6 +60,7 @@
 #include "turns/weather.h"
 #include "ui/gif.h"
 #include "ui/imf.h"
+#include "ui/cmd.h"
 #include "ui/ui.h"
 #include "world/history.h"
 #include "world/score.h"
@@ -125,6 +126,7 @@ const a_reset_row reset_table[] = {
     {"independents' player", reset_iplayer},
     {"machine players", reset_ai_driver},
     {"ui", reset_ui},
+    {"commands", reset_commands},
     {"image families", reset_imf},
     {"gif reader", reset_gif},
     {"units", reset_units},

@@ -24,6 +24,7 @@
 #include "rules/actions.h"
 #include "setup/cmdline.h"
 #include "setup/synth.h"
+#include "ui/cmd.h"
 
 namespace {
 
@@ -221,6 +222,14 @@ const figure figures[] = {
          return n;
      }},
     {"NUMPACKETKEYS", 60, [] { return NUMPACKETKEYS; }},
+    {"command rows", 99, [] { return count_rows(commands); }},
+    {"NUMCOMMANDS", 99, [] { return NUMCOMMANDS; }},
+    {"command rows with a key", 63, [] {
+         int64_t n = 0;
+         for (int i = 0; i < NUMCOMMANDS; ++i)
+             n += commands[i].key != 0;
+         return n;
+     }},
     {"side packet keys", 23, [] { return packet_rows('S'); }},
     {"side packet keys with a text", 10, [] { return packet_rows('S', true); }},
     {"unit packet keys", 19, [] { return packet_rows('U'); }},

@@ -1,0 +1,278 @@
+// The commands about sides and the game: trust, control, the machine
+// player, conversion rates, doctrine, research, running free, the play
+// rate, the draw, and the switches; and the copy-local commands refused in
+// a networked game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ai/ai.h"
+#include "core/tables.h"
+#include "core/util.h"
+#include "tests/ui/ui_fixture.h"
+#include "turns/run.h"
+#include "world/side.h"
+
+namespace {
+
+using uitest::UiTest;
+
+std::string title(a_side *side) { return short_side_title(side); }
+
+// The summary tells each non-empty list in a fixed order, the sides of each
+// in the order of the side list (the independents first).
+TEST_F(UiTest, TrustAndItsSummary)
+{
+    line("trust");
+    EXPECT_EQ(notices(), (std::vector<std::string>{
+                             "We trust them, and vice versa: " + title(twos) + ".",
+                             "We don't trust them, and vice versa: " + title(indepside) + ", "
+                                 + title(threes) + ".",
+                         }));
+    line("trust Threes");
+    EXPECT_TRUE(trusted_side(ones, threes));
+    line("distrust Twos");
+    EXPECT_FALSE(trusted_side(ones, twos));
+    line("trust Independents");
+    line("trust Ones", indepside);
+    headless::clear();
+    line("distrust");
+    EXPECT_EQ(notices(), (std::vector<std::string>{
+                             "We trust them, and vice versa: " + title(indepside) + ".",
+                             "We trust them, but they don't trust us: " + title(threes) + ".",
+                             "They trust us, but we don't trust them: " + title(twos) + ".",
+                         }));
+    headless::clear();
+    line("trust nobody");
+    line("trust Ones");
+    line("distrust 1");
+    EXPECT_EQ(errors(), (std::vector<std::string>{"No side matching \"nobody\"",
+                                                  "We're not confused about trusting ourselves!",
+                                                  "We're not confused about trusting ourselves!"}));
+}
+
+TEST_F(UiTest, SubmitAndRelease)
+{
+    line("release");
+    line("release Nobody");
+    line("release Ones");
+    line("release Twos");
+    line("submit");
+    line("submit Ones");
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "No side given to release!", "Can't get a side from \"Nobody\"!",
+                            "Can't release ourselves!?", "You don't control " + title(twos) + "!",
+                            "No side given to submit to!", "Can't submit to ourselves!?"}));
+    EXPECT_EQ(ones->controlled_by, nullptr);
+    headless::clear();
+    line("submit Twos");
+    EXPECT_EQ(ones->controlled_by, twos);
+    // Already controlled: told so, and the command goes on (to a request
+    // that the rules refuse).
+    line("submit Nobody");
+    EXPECT_EQ(errors(), (std::vector<std::string>{"You are already controlled by " + title(twos) + "!",
+                                                  "Can't get a side from \"Nobody\"!"}));
+    line("submit Threes");
+    EXPECT_EQ(ones->controlled_by, twos);
+    headless::clear();
+    line("release Ones", twos);
+    EXPECT_EQ(ones->controlled_by, nullptr);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(UiTest, MachinePlayerOfTheSide)
+{
+    ones->player = add_player();
+    line("ai");
+    EXPECT_STREQ(ones->player->ai_type_name, "mplayer");
+    line("ai");
+    EXPECT_EQ(ones->player->ai_type_name, nullptr);
+    line("ai mplayer");
+    EXPECT_STREQ(ones->player->ai_type_name, "mplayer");
+    line("ai none");
+    EXPECT_EQ(ones->player->ai_type_name, nullptr);
+    // The request is told to the side, then every side hears the change.
+    std::vector<std::string> wants;
+    for (const std::string &n : pelko_test::undated_notice_texts_of(ones))
+        if (n.rfind("Want", 0) == 0)
+            wants.push_back(n);
+    EXPECT_EQ(wants, (std::vector<std::string>{
+                             "Want to have AI mplayer running this side.",
+                             "Want to have no AI running this side.",
+                             "Want to have AI mplayer running this side.",
+                             "Want to have no AI running this side.",
+                         }));
+    headless::clear();
+    line("ai +");
+    EXPECT_EQ(ones->ai_may_resign, 1);
+    line("ai -");
+    EXPECT_EQ(ones->ai_may_resign, 0);
+    line("ai ?");
+    std::vector<std::string> expected = {"AI may decide to draw or resign.",
+                                         "AI may only recommend whether to draw or resign."};
+    for (const char *n = next_ai_type_name(nullptr); n != nullptr; n = next_ai_type_name(n))
+        expected.push_back(std::string(" ") + n + " - " + ai_type_help(find_ai_type(n)));
+    EXPECT_GE(expected.size(), 3u);
+    EXPECT_EQ(notices(), expected);
+    EXPECT_EQ(ones->player->ai_type_name, nullptr);
+}
+
+TEST_F(UiTest, ConversionRates)
+{
+    int ore = mtype("ore"), coal = mtype("coal");
+    line("c-rate 30 10");
+    ASSERT_NE(ones->c_rates, nullptr);
+    EXPECT_EQ(ones->c_rates[ore], 30);
+    EXPECT_EQ(ones->c_rates[coal], 10);
+    // Fewer numbers than targets: the rest are 0; huge ones are clamped.
+    line("c-rate 99999999999");
+    EXPECT_EQ(ones->c_rates[ore], 32767);
+    EXPECT_EQ(ones->c_rates[coal], 0);
+    line("c-rate");
+    line("c-rate 0 0");
+    EXPECT_EQ(notices(), (std::vector<std::string>{"Fuel conversion rates:   ore 75%  coal 25%",
+                                                   "Fuel conversion rates:   ore 100%  coal 0%",
+                                                   "Fuel conversion rates:   ore 100%  coal 0%",
+                                                   "Fuel conversion rates:   ore 0%  coal 0%"}));
+}
+
+TEST_F(UiTest, Doctrine)
+{
+    line("doctrine set steady resupply 70");
+    EXPECT_EQ(ones->default_doctrine->resupply_percent, 70);
+    line("doctrine set");
+    line("doctrine help");
+    line("doctrine other things");
+    EXPECT_EQ(notices(), (std::vector<std::string>{"Set what?",
+                                                   "Doctrine set <doct-name> <property> <value>",
+                                                   "\"doctrine\" alone to see current settings"}));
+    headless::clear();
+    line("doctrine");
+    EXPECT_FALSE(notices().empty());
+}
+
+TEST_F(UiTest, Research)
+{
+    set_g_side_can_research(1);
+    line("research iron");
+    line("research zinc");
+    EXPECT_EQ(errors(), (std::vector<std::string>{"Ambiguous: \"iron\"",
+                                                  "Not a valid advance: \"zinc\""}));
+    headless::clear();
+    line("research whe");
+    EXPECT_EQ(ones->current_advance, 2);
+    line("research");
+    line("research nothing");
+    EXPECT_EQ(ones->current_advance, -1);
+    line("research");
+    EXPECT_EQ(notices(), (std::vector<std::string>{
+                             "Your wise men will search for the secret of wheel.",
+                             "Your wise men are 0/5 of the way to achieving wheel.",
+                             "Next advances: iron, iron-working, wheel, copper",
+                             "Bronze, steel",
+                             "Your wise men will rest now.",
+                             "Your wise men are resting.",
+                             "Next advances: iron, iron-working, wheel, copper",
+                             "Bronze, steel",
+                         }));
+    set_g_side_can_research(0);
+    headless::clear();
+    line("research wheel");
+    EXPECT_EQ(errors(), std::vector<std::string>{"Side cannot do research."});
+}
+
+TEST_F(UiTest, RunFreeRateAndDraw)
+{
+    line("run 1");
+    EXPECT_EQ(ones->autofinish, 1);
+    EXPECT_EQ(autofinish_count, 1);
+    EXPECT_EQ(autofinish_start, g_turn());
+    ones->autofinish = 0;
+    autofinish_count = 0;
+    line("run 0");
+    line("run -5");
+    line("run", ones, 3);
+    EXPECT_EQ(autofinish_count, 3);
+    EXPECT_EQ(notices(), (std::vector<std::string>{"Running free for 1 turn.",
+                                                   "Running free for 0 turns.",
+                                                   "Running free for 0 turns.",
+                                                   "Running free for 3 turns."}));
+    line("rate 10 20");
+    EXPECT_EQ(slow_play_rate, 10);
+    EXPECT_EQ(fast_play_rate, 20);
+    // A missing number reads as 0, which the play rate refuses.
+    line("rate 7");
+    EXPECT_EQ(slow_play_rate, 10);
+    EXPECT_EQ(pelko_test::report_texts(),
+              std::vector<std::string>{"Bad play rates slow=7 fast=0, ignoring"});
+    line("rate 0 9999999999");
+    EXPECT_EQ(fast_play_rate, INT32_MAX);
+    line("draw");
+    EXPECT_EQ(ones->willingtodraw, 1);
+    EXPECT_EQ(ones->prefixarg, 1);
+    line("draw", ones, 0);
+    EXPECT_EQ(ones->willingtodraw, 0);
+}
+
+TEST_F(UiTest, Switches)
+{
+    int logged = warnings_logged;
+    line("Wlog");
+    EXPECT_EQ(warnings_logged, !logged);
+    line("Wlog");
+    EXPECT_EQ(warnings_logged, logged);
+    int g = DebugG;
+    line("DG");
+    EXPECT_EQ(DebugG, !g);
+    line("DG");
+    // Every side with a display is told.
+    const long shown = num_active_displays();
+    EXPECT_EQ(shown, 4);
+    std::vector<std::string> n = notices();
+    EXPECT_EQ(std::count(n.begin(), n.end(), "Warnings now being logged in \"Pelko.Warnings\".\n")
+                  + std::count(n.begin(), n.end(), "Warnings will not be logged.\n"),
+              2 * shown);
+    EXPECT_EQ(std::count(n.begin(), n.end(), "Graphics debugging: 1"), shown);
+    headless::set_active(twos, false);
+    EXPECT_EQ(num_active_displays(), 3);
+    int redraws = 0;
+    for (const auto &c : headless::calls())
+        redraws += c.name == "update_everything";
+    EXPECT_EQ(redraws, 2);
+}
+
+// give, take, c-rate and gdl change this copy only, so a networked game
+// refuses them; the other commands go to the master as packets.
+TEST_F(UiTest, CopyLocalCommandsInANetworkedGame)
+{
+    std::vector<std::string> sent;
+    static std::vector<std::string> *log;
+    log = &sent;
+    my_rid = master_rid = 1;
+    numremotes = 2;
+    online[1] = online[2] = 1;
+    packet_sender = [](int32_t, const char *text) {
+        log->push_back(text);
+        return 1;
+    };
+    a_unit *t = unit("trooper");
+    int fuel = mtype("fuel");
+    t->supply[fuel] = 10;
+    place(utype("ship"), ones, 4, 3);
+    key('g', t);
+    key('t', t);
+    line("c-rate 5 5");
+    line("gdl (set last-turn 77)");
+    EXPECT_EQ(errors(), std::vector<std::string>(4, "Not available in a networked game."));
+    EXPECT_EQ(t->supply[fuel], 10);
+    EXPECT_TRUE(ones->c_rates == nullptr || ones->c_rates[mtype("ore")] == 0);
+    EXPECT_NE(g_last_turn(), 77);
+    EXPECT_TRUE(sent.empty());
+    line("trust Threes");
+    EXPECT_TRUE(trusted_side(ones, threes));
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+}  // namespace
