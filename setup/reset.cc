@@ -57,6 +57,7 @@
 #include "turns/weather.h"
 #include "ui/gif.h"
 #include "ui/imf.h"
+#include "ui/prefs.h"
 #include "ui/ui.h"
 #include "world/history.h"
 #include "world/score.h"
@@ -121,6 +122,7 @@ const a_reset_row reset_table[] = {
     {"independents' player", reset_iplayer},
     {"machine players", reset_ai_driver},
     {"ui", reset_ui},
+    {"preferences", reset_prefs},
     {"image families", reset_imf},
     {"gif reader", reset_gif},
     {"units", reset_units},
