@@ -2,13 +2,17 @@
 #include "sdl/sdlmain.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 
 #include "core/frontend.h"
+#include "core/generic.h"
 #include "core/lisp.h"
 #include "core/util.h"
 #include "net/net.h"
+#include "sdl/sdlimf.h"
+#include "sdl/sdlinit.h"
 #include "sdl/sdlscreen.h"
 #include "setup/init.h"
 #include "ui/prefs.h"
@@ -102,6 +106,93 @@ SDL_Surface *sdl_video_mode(int width, int height)
 }  // namespace
 
 SDL_Surface *(*set_video_mode)(int, int) = sdl_video_mode;
+
+namespace {
+
+void no_update(int) {}
+
+// 1 when SDL settled on a driver without a screen that the environment did
+// not name: with no display SDL 2 starts anyway, on its "offscreen" driver.
+bool driver_without_screen()
+{
+    char name[64] = "";
+    if (SDL_VideoDriverName(name, sizeof name) == nullptr)
+        return false;
+    if (strcmp(name, "offscreen") != 0 && strcmp(name, "dummy") != 0)
+        return false;
+    const char *asked = getenv("SDL_VIDEODRIVER");
+    return asked == nullptr || strcmp(asked, name) != 0;
+}
+
+}  // namespace
+
+void initial_ui_init()
+{
+    using_sdl = 1;
+    // The platform's default signal actions apply until the engine installs
+    // its own handlers; SDL would turn SIGINT and SIGTERM into quit events.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0 || driver_without_screen())
+        init_error("could not open SDL display");
+    const char *full = getenv("PELKOFULLSCREEN");
+    fullscreen = full != nullptr && full[0] != '\0' ? 1 : 0;
+    if (fullscreen) {
+        // "Any size" or none keeps the default window size.
+        SDL_Rect **modes = SDL_ListModes(nullptr, SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
+        if (modes != nullptr && modes != reinterpret_cast<SDL_Rect **>(-1)
+            && modes[0] != nullptr) {
+            mainw = modes[0]->w;
+            mainh = modes[0]->h;
+        }
+    }
+    mscreen = set_video_mode(mainw, mainh);
+    if (mscreen == nullptr)
+        init_error("could not set SDL video mode %dx%d", mainw, mainh);
+    imf_interp_hook = sdl_interp_imf;
+    generic_cursor = get_cursor(g_generic_cursor(), 0, 0);
+    if (generic_cursor != nullptr) {
+        SDL_ShowCursor(0);
+        use_cursors = 1;
+    }
+    small_font = load_small_font();
+    if (small_font == nullptr)
+        init_error("could not open SDL small_font");
+    SDL_EnableKeyRepeat(500, 30);
+    SDL_EnableUNICODE(1);
+    update_variant_callback = no_update;
+    update_assignment_callback = no_update;
+    if (ui == nullptr)
+        ui = new a_real_ui{};
+}
+
+int key_character(const SDL_keysym &key)
+{
+    bool letter = key.sym >= SDLK_a && key.sym <= SDLK_z;
+    if (letter && (key.mod & KMOD_CTRL))
+        return key.sym - SDLK_a + 1;
+    if (key.unicode != 0)
+        return key.unicode & 0x7F;
+    switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return 13;
+    case SDLK_ESCAPE:
+        return 27;
+    case SDLK_BACKSPACE:
+        return 8;
+    case SDLK_TAB:
+        return 9;
+    case SDLK_DELETE:
+        return 127;
+    default:
+        break;
+    }
+    if (key.sym < 32 || key.sym > 126)
+        return 0;
+    if (letter && (key.mod & KMOD_SHIFT))
+        return key.sym - SDLK_a + 'A';
+    return key.sym;
+}
 
 void reset_frontend()
 {

@@ -34,6 +34,18 @@ extern a_side *dside;
 // SDL's tick count, through a pointer that tests can step.
 extern Uint32 (*sdl_ticks)();
 
+// Opens SDL and the window, the font and the cursor.  SDL's own signal
+// handlers stay off.  An init error when SDL cannot start, when it could
+// only start on a driver without a screen that nobody asked for, when the
+// window cannot be made or no library directory has "font.bmp".
+void initial_ui_init();
+
+// The character a key gives: a letter with Ctrl held gives 1..26; a key
+// SDL gives no text for gives its own character (Return 13, Escape 27,
+// Backspace 8, Tab 9, Delete 127, printable keys their ASCII character,
+// letters upper case with Shift); otherwise the key's text masked to 7 bits.
+int key_character(const SDL_keysym &key);
+
 // Loads "font.bmp" from the first library directory that has one and makes
 // its magenta transparent; null when no directory has it.
 SDL_Surface *load_small_font();
