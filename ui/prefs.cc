@@ -112,7 +112,9 @@ void interpret_preferences(a_obj *form)
 
 void get_preferences()
 {
-    FILE *fp = open_file(preferences_filename(), "r");
+    char *name = preferences_filename();
+    FILE *fp = open_file(name, "r");
+    free(name);
     if (fp == nullptr)
         return;
     int start = 0, end = 0;
