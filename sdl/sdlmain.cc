@@ -9,10 +9,12 @@
 #include "core/frontend.h"
 #include "core/generic.h"
 #include "core/lisp.h"
+#include "core/timestuff.h"
 #include "core/util.h"
 #include "net/net.h"
 #include "sdl/sdlimf.h"
 #include "sdl/sdlinit.h"
+#include "sdl/sdlmap.h"
 #include "sdl/sdlscreen.h"
 #include "setup/init.h"
 #include "ui/prefs.h"
@@ -27,6 +29,7 @@ a_cursor *generic_cursor = nullptr;
 int use_cursors = 0;
 a_side *dside = nullptr;
 Uint32 (*sdl_ticks)() = SDL_GetTicks;
+Uint8 *(*sdl_key_state)(int *) = SDL_GetKeyState;
 
 int use_stdio = 0;
 int error_popped_up = 0;
@@ -194,6 +197,146 @@ int key_character(const SDL_keysym &key)
     return key.sym;
 }
 
+// Events
+// ------
+
+int point_in_map(a_map *map, int x, int y)
+{
+    if (map == nullptr)
+        return 0;
+    return x >= map->x && x <= map->x + map->vp->pixel_width && y >= map->y
+                   && y <= map->y + map->vp->pixel_height
+               ? 1
+               : 0;
+}
+
+namespace {
+
+// A key-up, or the loss of the focus, waiting in SDL's queue.
+bool key_released_or_focus_lost()
+{
+    SDL_Event events[16];
+    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_EVENTMASK(SDL_KEYUP)) > 0)
+        return true;
+    int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_EVENTMASK(SDL_ACTIVEEVENT));
+    for (int i = 0; i < n; ++i)
+        if (events[i].active.gain == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void scroll_while_key_held(a_screen *screen, SDLKey key, int dx, int dy)
+{
+    a_vp *vp = screen->map->vp;
+    while (!key_released_or_focus_lost() && screen->has_focus) {
+        int numkeys = 0;
+        Uint8 *keys = sdl_key_state(&numkeys);
+        if (keys == nullptr || key < 0 || key >= numkeys || !keys[key])
+            break;
+        int sx = vp->scroll_x, sy = vp->scroll_y;
+        set_view_position(vp, sx + dx, sy + dy);
+        if (vp->scroll_x == sx && vp->scroll_y == sy)
+            break;
+        focus_on_center(vp);
+        redraw_screen(screen);
+        SDL_Delay(1);
+        SDL_PumpEvents();
+    }
+}
+
+void focus_changed(a_screen *screen, int gain)
+{
+    screen->has_focus = gain;
+    use_cursors = gain && generic_cursor != nullptr ? 1 : 0;
+    if (gain) {
+        if (use_cursors)
+            SDL_ShowCursor(0);
+        SDL_GetMouseState(&screen->mousex, &screen->mousey);
+        screen->cursor_kind = CURSOR_NORMAL;
+        screen->scroll_code[0] = screen->scroll_code[1] = CURSOR_NO_SCROLL;
+        set_tool_cursor(screen);
+    } else {
+        SDL_ShowCursor(1);
+    }
+    update_cursor(screen);
+}
+
+void autoscroll(a_screen *screen, int x, int y)
+{
+    if (!use_cursors)
+        return;
+    int which = point_in_map(screen->map, x, y) ? 0 : point_in_map(screen->overview, x, y) ? 1 : -1;
+    if (which < 0) {
+        screen->scroll_code[0] = screen->scroll_code[1] = CURSOR_NO_SCROLL;
+        set_tool_cursor(screen);
+        return;
+    }
+    a_map *map = which == 0 ? screen->map : screen->overview;
+    a_vp *vp = map->vp;
+    x -= map->x;
+    y -= map->y;
+    int old_code = screen->scroll_code[which], code = CURSOR_NO_SCROLL, dx = 0, dy = 0;
+    if (x > 0 && x < autoscroll_width && vp->scroll_x > vp->scroll_x_min) {
+        code = CURSOR_SCROLL_LEFT;
+        dx = -1;
+    } else if (x > vp->pixel_width - autoscroll_width && vp->scroll_x < vp->scroll_x_max) {
+        code = CURSOR_SCROLL_RIGHT;
+        dx = 1;
+    }
+    if (y > 0 && y < autoscroll_width && vp->scroll_y > vp->scroll_y_min) {
+        code = CURSOR_SCROLL_UP;
+        dy = -1;
+    } else if (y > vp->pixel_height - autoscroll_width && vp->scroll_y < vp->scroll_y_max) {
+        code = CURSOR_SCROLL_DOWN;
+        dy = 1;
+    }
+    screen->scroll_code[which] = code;
+    if (dx != 0 || dy != 0) {
+        if (!screen->scroll_armed[which]) {
+            record_ms();
+            screen->scroll_armed[which] = 1;
+        } else if (n_ms_elapsed(autoscroll_delay)) {
+            set_view_position(vp, vp->scroll_x + autoscroll_step * dx,
+                              vp->scroll_y + autoscroll_step * dy);
+            if (which == 0)
+                focus_on_center(vp);
+            redraw_screen(screen);
+        }
+    } else {
+        screen->scroll_armed[which] = 0;
+    }
+    if (screen->scroll_code[which] != old_code)
+        set_tool_cursor(screen);
+}
+
+void set_tool_cursor(a_screen *screen)
+{
+    if (!use_cursors || ui == nullptr)
+        return;
+    auto entry = [](int code) {
+        a_cursor *cursor = code >= 0 && code < num_cursor_codes ? ui->cursors[code] : nullptr;
+        return cursor != nullptr ? cursor : generic_cursor;
+    };
+    a_cursor *cursor = entry(screen->mode);
+    if (screen->cursor_kind != CURSOR_NORMAL)
+        cursor = entry(screen->cursor_kind);
+    if (screen->scroll_code[0] != CURSOR_NO_SCROLL)
+        cursor = entry(screen->scroll_code[0]);
+    if (screen->scroll_code[1] != CURSOR_NO_SCROLL)
+        cursor = entry(screen->scroll_code[1]);
+    screen->cursor = cursor;
+}
+
+void update_cursor(a_screen *screen)
+{
+    if (a_cursor *cursor = screen->cursor; cursor != nullptr && cursor->surface != nullptr)
+        add_update(screen, screen->mousex - cursor->hotx, screen->mousey - cursor->hoty,
+                   cursor->surface->w, cursor->surface->h);
+    update_screen(screen, 1);
+}
+
 void reset_frontend()
 {
     reset_screen();
@@ -213,6 +356,7 @@ void reset_frontend()
     generic_cursor = nullptr;
     use_cursors = 0;
     sdl_ticks = SDL_GetTicks;
+    sdl_key_state = SDL_GetKeyState;
     set_video_mode = sdl_video_mode;
     use_stdio = 0;
     error_popped_up = 0;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct a_map;
+struct a_screen;
 struct a_side;
 
 // A software cursor: its 32 by 32 image and the pixel that lies at the
@@ -45,6 +47,45 @@ void initial_ui_init();
 // Backspace 8, Tab 9, Delete 127, printable keys their ASCII character,
 // letters upper case with Shift); otherwise the key's text masked to 7 bits.
 int key_character(const SDL_keysym &key);
+
+// The keyboard's state, through a pointer that tests can replace: SDL
+// updates it from real keys only, not from events pushed into its queue.
+extern Uint8 *(*sdl_key_state)(int *numkeys);
+
+// Cursor codes: the modes, the kinds and the edge-scrolling directions.
+enum {
+    CURSOR_SURVEY = 1,
+    CURSOR_MOVE = 2,
+    CURSOR_NORMAL = 3,
+    CURSOR_ATTACK = 4,
+    CURSOR_NO_SCROLL = 7,
+    CURSOR_SCROLL_UP = 8,
+    CURSOR_SCROLL_RIGHT = 9,
+    CURSOR_SCROLL_DOWN = 10,
+    CURSOR_SCROLL_LEFT = 11,
+};
+// Edge scrolling: the band along a map's edges, the wait before the map
+// moves, and its step.
+constexpr int autoscroll_width = 16;
+constexpr int autoscroll_delay = 800;
+constexpr int autoscroll_step = 8;
+
+// 1 when the window pixel lies on the map (both edges included).
+int point_in_map(a_map *map, int x, int y);
+// Scrolls the main map by (dx, dy) pixels a step while the key is held:
+// until a key-up is waiting, the key state shows the key up, the window
+// loses its focus, or a step no longer moves the map.
+void scroll_while_key_held(a_screen *screen, SDLKey key, int dx, int dy);
+// The window gained or lost the mouse focus.  Only with a cursor of its own
+// does the program hide the system pointer.
+void focus_changed(a_screen *screen, int gain);
+// Edge scrolling for the pointer at a window pixel: after 800 ms in the
+// band along a map's edge, the map moves 8 pixels on every call.
+void autoscroll(a_screen *screen, int x, int y);
+// The software cursor for the mode, the kind and the edge scrolling.
+void set_tool_cursor(a_screen *screen);
+// Redraws the pointer's place at once.
+void update_cursor(a_screen *screen);
 
 // Loads "font.bmp" from the first library directory that has one and makes
 // its magenta transparent; null when no directory has it.
