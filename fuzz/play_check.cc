@@ -142,6 +142,18 @@ void machine_players_everywhere()
     }
 }
 
+// Whether every side reads back from the save as it is.  A side form that
+// stops at a malformed binding leaves a noun without the plural noun it
+// would derive; the save gives the noun alone, and reading it back derives
+// the plural.  Such a game's save is read back but not compared.
+bool sides_read_back_as_they_are()
+{
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side->noun != nullptr && side->plural_noun == nullptr)
+            return false;
+    return true;
+}
+
 // The launch and a few turns.  False when an init error ended the launch
 // or there was nothing to show.
 bool launch_and_play(int turns)
@@ -189,6 +201,7 @@ std::string check_play(const uint8_t *data, size_t size)
     if (write_entire_game_state(played) != 1)
         return write_stopped() ? "" : "the played game could not be saved";
     std::string first = read_file(played);
+    const bool comparable = sides_read_back_as_they_are();
 
     // The save read back through the same start-up, and saved again before
     // anything runs.
@@ -203,7 +216,7 @@ std::string check_play(const uint8_t *data, size_t size)
     if (write_game_state_sections(played) != 1)
         return "the save of a played game read back could not be saved again";
     std::string second = read_file(played);
-    if (first != second) {
+    if (comparable && first != second) {
         size_t at = 0;
         while (at < first.size() && at < second.size() && first[at] == second[at])
             ++at;

@@ -256,7 +256,11 @@ void write_side_properties(a_side *side)
     write_str_prop("plural-noun", side->plural_noun, "", 0, 1);
     write_str_prop("adjective", side->adjective, "", 0, 1);
     write_str_prop("color", side->color, "", 0, 1);
-    write_str_prop("emblem-name", side->emblem_name, "", 0, 1);
+    // Every side is made with an emblem name (its colour's, or "none" for
+    // the independents); one whose form took it away is written with an
+    // empty one, so that it reads back without.
+    const bool no_emblem = side->emblem_name == nullptr || side->emblem_name[0] == '\0';
+    write_str_prop("emblem-name", no_emblem ? "" : side->emblem_name, "", no_emblem, 1);
     write_unit_namers(side);
     write_lisp_prop("units", side->units, lispnil, 0, 0, 1);
     write_str_prop("class", side->sideclass, "", 0, 1);

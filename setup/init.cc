@@ -407,9 +407,10 @@ const char *saved_type_name(int kind, int i)
     return name;
 }
 
-// Two types of one kind may not share a name: a saved game names types by
-// their names, and the name reads back as the later type, so that the
-// earlier one's tables, units and layers would come back as the other's.
+// Two types of one kind may not share a name, nor a unit type's display
+// name be an earlier unit type's name: a saved game names types by their
+// names, and the name reads back as the later type, so that the earlier
+// one's tables, units and layers would come back as the other's.
 // The kinds in order; of each kind the first pair in index order, the
 // earlier type first.
 void check_type_names()
@@ -427,6 +428,21 @@ void check_type_names()
             // The first later type of each name pairs with its first type;
             // the pair of the lowest first type is reported.
             if (!added && (earlier < 0 || seen->second < earlier)) {
+                earlier = seen->second;
+                later = i;
+            }
+        }
+        // A unit type's display name is bound to it as well, so that a
+        // display name that is an earlier unit type's name takes that name
+        // from it.
+        for (int i = 0; kind == UNIT_KIND && i < count; ++i) {
+            const char *shown = utypes[i].name;
+            if (shown == nullptr || saved_type_name(kind, i) == nullptr
+                || strcmp(shown, saved_type_name(kind, i)) == 0)
+                continue;
+            auto seen = first_of.find(shown);
+            if (seen != first_of.end() && seen->second < i
+                && (earlier < 0 || seen->second < earlier)) {
                 earlier = seen->second;
                 later = i;
             }

@@ -654,6 +654,35 @@ TEST_F(SideWrite, ActivityIsWrittenSoThatItReadsBack)
     }
 }
 
+// A side's emblem is its colour's unless its form took it away (a value
+// that is not a string); the save keeps either, and a changed one.
+TEST_F(SideWrite, AnEmblemTakenAwayReadsBackAway)
+{
+    struct case_t {
+        const char *emblem;  // null: the form took it away
+        const char *written;
+        const char *read;
+    } cases[] = {
+        {nullptr, "(emblem-name \"\")", ""},
+        {"", "(emblem-name \"\")", ""},
+        {"star", "(emblem-name \"star\")", "star"},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.written);
+        fresh_game();
+        make_sides({1});
+        ASSERT_NE(side_n(1)->emblem_name, nullptr);
+        side_n(1)->emblem_name = c.emblem;
+        std::string props = properties_of(side_n(1));
+        EXPECT_TRUE(has(props, c.written)) << props;
+        reload(saved_sides());
+        ASSERT_NE(side_n(1), nullptr);
+        ASSERT_NE(side_n(1)->emblem_name, nullptr);
+        EXPECT_STREQ(side_n(1)->emblem_name, c.read);
+        EXPECT_EQ(properties_of(side_n(1)), props);
+    }
+}
+
 // ---- Lists per side number ----
 
 TEST_F(SideWrite, TrustsAndTradesRunToTheHighestSideNumber)

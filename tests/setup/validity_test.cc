@@ -93,6 +93,9 @@ const ErrorCase error_cases[] = {
      "unit types 0 and 2 are both named \"walker\""},
     {nullptr, "(unit-type walker) (unit-type boat (name-internal \"walker\")) (terrain-type plains)",
      "unit types 0 and 1 are both named \"walker\""},
+    // A unit type's display name takes the symbol of an earlier type's name.
+    {nullptr, "(unit-type walker) (unit-type boat (name \"walker\")) (terrain-type plains)",
+     "unit types 0 and 1 are both named \"walker\""},
     {nullptr, "(unit-type walker) (terrain-type plains) (material-type food) (material-type food)",
      "material types 0 and 1 are both named \"food\""},
     {nullptr, "(unit-type walker) (terrain-type plains) (terrain-type sea) (terrain-type plains)",
@@ -157,6 +160,14 @@ TEST(ValidityErrors, ZeroCpPasses)
     load("cp-zero");
     EXPECT_EQ(checked(), "");
     EXPECT_TRUE(headless::reports().empty()) << modtest::joined_reports();
+}
+
+// A display name that a later unit type takes as its name leaves each type
+// its own name: the later definition binds it last, in the save as here.
+TEST(ValidityErrors, ADisplayNameALaterTypeTakesPasses)
+{
+    load(nullptr, "(unit-type boat (name \"walker\")) (unit-type walker) (terrain-type plains)");
+    EXPECT_EQ(checked(), "");
 }
 
 // The reader refuses a second unit with an id already in use, naming the
