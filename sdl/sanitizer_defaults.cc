@@ -13,4 +13,11 @@ extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libSDL2\n";
 }
+
+// The suppressed blocks are expected; their count is no news on standard
+// error, where the programs' own messages go.
+extern "C" const char *__lsan_default_options()
+{
+    return "print_suppressions=0";
+}
 #endif

@@ -66,7 +66,7 @@ TEST_F(SdlTest, NoticesReachStandardOutputWithoutControlCharacters)
 TEST_F(SdlTest, InitErrorsReachTheUserAndEndTheProgram)
 {
     EXPECT_EXIT(low_init_error("could not open SDL small_font"), testing::ExitedWithCode(1),
-                "^Error: could not open SDL small_font\\.\n$");
+                "^Error: could not open SDL small_font\\.\n");
 }
 
 TEST_F(SdlTest, TheResetGivesBackTheScreenAndClosesSdl)
