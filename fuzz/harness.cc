@@ -123,6 +123,15 @@ void before_input()
     _exit(0);
 }
 
+int run_input(const uint8_t *data, size_t size, size_t max_size,
+              std::string (*check)(const uint8_t *data, size_t size))
+{
+    if (size > max_size)
+        return -1;
+    before_input();
+    return report(check(data, size));
+}
+
 int report(const std::string &fault)
 {
     if (!fault.empty()) {

@@ -37,6 +37,11 @@ int report(const std::string &fault);
 // Megabytes an input may grow the process by and still join the corpus.
 constexpr long heavy_input_mb = 48;
 
+// One input of a target: refused (-1) when longer than max_size, else run
+// through check after before_input, and the fault it answers reported.
+int run_input(const uint8_t *data, size_t size, size_t max_size,
+              std::string (*check)(const uint8_t *data, size_t size));
+
 // The engine as in a fresh process, then started as the game starts it: the
 // definition language, the world, the types and the globals, no module, no
 // library directory, a fixed random seed, warnings kept out of the log file.
@@ -48,3 +53,16 @@ std::string as_text(const uint8_t *data, size_t size);
 
 
 }  // namespace fuzz
+
+// The two entry points libFuzzer calls, for a target whose inputs of up to
+// max_size bytes go to check.
+#define PELKO_FUZZ_TARGET(check, max_size)                                      \
+    extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)               \
+    {                                                                          \
+        fuzz::start(*argc, *argv);                                             \
+        return 0;                                                              \
+    }                                                                          \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)    \
+    {                                                                          \
+        return fuzz::run_input(data, size, (max_size), (check));               \
+    }

@@ -7,16 +7,4 @@
 #include "fuzz/checks.h"
 #include "fuzz/harness.h"
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    fuzz::start(*argc, *argv);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    if (size > fuzz::max_input_size)
-        return -1;
-    fuzz::before_input();
-    return fuzz::report(fuzz::check_saved_game(data, size));
-}
+PELKO_FUZZ_TARGET(fuzz::check_saved_game, fuzz::max_input_size)
