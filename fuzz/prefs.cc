@@ -13,16 +13,4 @@ constexpr size_t max_prefs_input = (size_t)64 << 10;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    fuzz::start(*argc, *argv);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    if (size > max_prefs_input)
-        return -1;
-    fuzz::before_input();
-    return fuzz::report(fuzz::check_prefs(data, size));
-}
+PELKO_FUZZ_TARGET(fuzz::check_prefs, max_prefs_input)
