@@ -6,7 +6,9 @@
 set -e
 cd "$(dirname "$0")"
 
-packages="g++ make cmake libgtest-dev"
+# The game program draws its window with SDL 1.2 (the compatibility layer
+# over SDL 2), found through pkg-config.
+packages="g++ make cmake pkg-config libgtest-dev libsdl1.2-compat-dev"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

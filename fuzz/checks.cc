@@ -4,11 +4,13 @@
 // can run the same checks.
 #include "fuzz/checks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/generic.h"
@@ -22,8 +24,10 @@
 #include "setup/init.h"
 #include "text/help.h"
 #include "text/nlang.h"
+#include "turns/run2.h"
 #include "ui/gif.h"
 #include "ui/imf.h"
+#include "ui/prefs.h"
 #include "ui/ui.h"
 #include "world/score.h"
 #include "world/side.h"
@@ -578,6 +582,92 @@ std::string check_imf(const uint8_t *data, size_t size)
     for (a_image_file *f = image_files; f != nullptr; f = f->next)
         if (f->loaded)
             return std::string("family file ") + f->name + " counted as read";
+    return "";
+}
+
+// Preferences: applied twice, saturated
+// -------------------------------------
+
+namespace {
+
+// Every destination of the preferences, as numbers and the font family.
+struct prefs_state {
+    std::vector<int64_t> numbers;
+    bool has_family = false;
+    std::string family;
+
+    bool operator==(const prefs_state &) const = default;
+};
+
+prefs_state preferences_now()
+{
+    prefs_state state;
+    for (const a_preference &pref : preference_table()) {
+        if (pref.view_field != nullptr)
+            state.numbers.push_back(default_vp.*pref.view_field);
+        else if (pref.number != nullptr)
+            state.numbers.push_back(*pref.number);
+    }
+    state.numbers.push_back(want_checkpoints);
+    state.has_family = default_font_family != nullptr;
+    if (state.has_family)
+        state.family = default_font_family;
+    return state;
+}
+
+}  // namespace
+
+std::string check_prefs(const uint8_t *data, size_t size)
+{
+    fresh_game();
+    if (size == 0)
+        return "";
+    std::string bytes(reinterpret_cast<const char *>(data), size);
+    FILE *fp = fmemopen(bytes.data(), bytes.size(), "r");
+    if (fp == nullptr)
+        abort();
+    int start = 1, end = 1;
+    a_obj *form = read_form(fp, &start, &end);
+    fclose(fp);
+    if (form == lispeof)
+        return "";
+    interpret_preferences(form);
+    // The last number each 16-bit field was given, by the first keyword
+    // that matches each binding.
+    std::vector<std::pair<int16_t a_vp::*, int64_t>> given;
+    for (a_obj *rest = form; consp(rest); rest = cdr(rest)) {
+        a_obj *binding = car(rest);
+        if (!consp(binding) || !symbolp(car(binding)))
+            continue;
+        const char *keyword = c_string(car(binding));
+        for (const a_preference &pref : preference_table()) {
+            if (strcmp(pref.keyword, keyword) != 0)
+                continue;
+            if (pref.view_field != nullptr) {
+                a_obj *value = cadr(binding);
+                int64_t number = numberp(value) ? c_number(value) : 0;
+                auto old = std::find_if(given.begin(), given.end(), [&](const auto &g) {
+                    return g.first == pref.view_field;
+                });
+                if (old != given.end())
+                    old->second = number;
+                else
+                    given.emplace_back(pref.view_field, number);
+            }
+            break;
+        }
+    }
+    for (const auto &[field, number] : given) {
+        int64_t held = default_vp.*field;
+        int64_t expected = std::clamp<int64_t>(number, INT16_MIN, INT16_MAX);
+        if (held != expected)
+            return "a 16-bit preference given " + std::to_string(number) + " holds " +
+                   std::to_string(held);
+    }
+    prefs_state once = preferences_now();
+    interpret_preferences(form);
+    if (!(preferences_now() == once))
+        return "applying the preferences again changed them";
     return "";
 }
 

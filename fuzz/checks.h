@@ -59,6 +59,11 @@ std::string check_gif(const uint8_t *data, size_t size);
 // index: at most 2048 families, every name valid, no family file opened.
 std::string check_imf(const uint8_t *data, size_t size);
 
+// The input's first form applied as the preferences file.  Applying it a
+// second time changes no destination, and every 16-bit field holds the
+// last number its bindings gave, saturated.
+std::string check_prefs(const uint8_t *data, size_t size);
+
 // Reads the text as the module of that name and checks the game: false
 // when reading ended in an init error.
 bool read_as_module(const std::string &text, const char *name);

@@ -31,6 +31,7 @@ cmdline 1048576
 play 1048576
 gif 262144
 imf 65536
+prefs 65536
 net_frames 65536
 net_dispatch 65536
 "

@@ -61,6 +61,7 @@
 #include "ui/gif.h"
 #include "ui/imf.h"
 #include "ui/cmd.h"
+#include "ui/prefs.h"
 #include "ui/ui.h"
 #include "world/history.h"
 #include "world/score.h"
@@ -127,6 +128,7 @@ const a_reset_row reset_table[] = {
     {"machine players", reset_ai_driver},
     {"ui", reset_ui},
     {"commands", reset_commands},
+    {"preferences", reset_prefs},
     {"image families", reset_imf},
     {"gif reader", reset_gif},
     {"units", reset_units},

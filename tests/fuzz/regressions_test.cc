@@ -37,6 +37,7 @@ const target_row targets[] = {
     {"play", fuzz::check_play},
     {"gif", fuzz::check_gif},
     {"imf", fuzz::check_imf},
+    {"prefs", fuzz::check_prefs},
     {"net_frames", fuzz::check_net_frames},
     {"net_dispatch", fuzz::check_net_dispatch},
 };

@@ -1,0 +1,30 @@
+// The maps of the screen: the main map above the panels and the overview
+// inside the unit panel, each a viewport placed in the window.
+#pragma once
+
+#include "ui/ui.h"
+
+struct a_screen;
+
+struct a_map {
+    // The viewport that drawing walks: the screen copies vp into it and
+    // cuts it to the rectangle being redrawn.
+    a_vp *scratch_vp;
+    a_vp *vp;
+    a_screen *screen;
+    // The window pixel of the viewport's origin.
+    int x, y;
+    // 0 the main map, 1 the overview.
+    int kind;
+};
+
+// A new map of that kind, drawing terrain, grid, unit and feature names,
+// people and control; its power, size, focus, screen and origin are the
+// caller's to set.  Maps live as long as their screen.
+a_map *create_map(int kind);
+// Gives back a map and its viewports.
+void free_map(a_map *map);
+// The window pixel of the top-left corner of a cell's box.
+void xform(a_map *map, int x, int y, int *sxp, int *syp);
+// Draws the rectangle of the window that the map's scratch viewport covers.
+void draw_map(a_map *map);

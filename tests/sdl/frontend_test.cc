@@ -1,0 +1,87 @@
+// What the SDL front end gives the engine: the display side and its
+// preferences, the notices on standard output, and a reset that gives back
+// the screen and closes SDL.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include "core/frontend.h"
+#include "sdl/sdlmap.h"
+#include "tests/sdl/sdl_fixture.h"
+#include "tests/support/tempdir.h"
+#include "turns/run2.h"
+#include "ui/prefs.h"
+#include "world/side.h"
+
+namespace {
+
+using sdl_test::SdlTest;
+
+TEST_F(SdlTest, TheFirstSideWithADisplayIsShownAndReadsThePreferences)
+{
+    pelko_test::ProcessSettingsKept kept;
+    pelko_test::TempDir dir;
+    dir.write("prefs.txt", "((default-power 4) (checkpoint-interval 5))\n");
+    setenv("PELKOPREFERENCES", dir.file("prefs.txt").c_str(), 1);
+
+    a_player machine{}, named{}, later{};
+    named.display_name = "WinSDL";
+    later.display_name = "WinSDL";
+    a_side first{}, second{}, third{};
+    first.player = &machine;
+    second.player = &named;
+    third.player = &later;
+    init_ui(&first);
+    EXPECT_EQ(first.ui, nullptr);
+    EXPECT_EQ(dside, nullptr);
+    EXPECT_EQ(default_vp.power, 0);
+    init_ui(&second);
+    EXPECT_EQ(dside, &second);
+    ASSERT_NE(second.ui, nullptr);
+    EXPECT_EQ(second.ui->active, 0);
+    EXPECT_EQ(active_display(&second), 0);
+    EXPECT_EQ(default_vp.power, 4);
+    EXPECT_EQ(checkpoint_interval, 5);
+    // Only one side is shown.
+    init_ui(&third);
+    EXPECT_EQ(third.ui, nullptr);
+    EXPECT_EQ(dside, &second);
+    second.ui->active = 1;
+    EXPECT_EQ(active_display(&second), 1);
+    EXPECT_EQ(active_display(nullptr), 0);
+}
+
+TEST_F(SdlTest, NoticesReachStandardOutputWithoutControlCharacters)
+{
+    a_side side{};
+    side.id = 3;
+    testing::internal::CaptureStdout();
+    low_notify(&side, "Attack\x1b[2J on \"x\"\tnow\x7f!\n");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "To 3: Attack?[2J on \"x\"\tnow?!\n\n");
+}
+
+TEST_F(SdlTest, InitErrorsReachTheUserAndEndTheProgram)
+{
+    EXPECT_EXIT(low_init_error("could not open SDL small_font"), testing::ExitedWithCode(1),
+                "^Error: could not open SDL small_font\\.\n");
+}
+
+TEST_F(SdlTest, TheResetGivesBackTheScreenAndClosesSdl)
+{
+    open_window(320, 240);
+    open_screen();
+    ASSERT_NE(sscreen, nullptr);
+    ASSERT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    reset_frontend();
+    EXPECT_EQ(sscreen, nullptr);
+    EXPECT_EQ(ui, nullptr);
+    EXPECT_EQ(mscreen, nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(using_sdl, 0);
+    EXPECT_EQ(sdl_ticks, &SDL_GetTicks);
+}
+
+}  // namespace
