@@ -12,6 +12,7 @@
 #include "core/timestuff.h"
 #include "core/util.h"
 #include "net/net.h"
+#include "sdl/sdlcmd.h"
 #include "sdl/sdlimf.h"
 #include "sdl/sdlinit.h"
 #include "sdl/sdlmap.h"
@@ -339,6 +340,7 @@ void update_cursor(a_screen *screen)
 
 void reset_frontend()
 {
+    reset_sdl_commands();
     reset_screen();
     std::deque<a_ui>().swap(displays);
     dside = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/frontend.h"
+#include "sdl/sdlcmd.h"
 #include "sdl/sdlmap.h"
 #include "tests/sdl/sdl_fixture.h"
 #include "tests/support/tempdir.h"
@@ -67,6 +68,40 @@ TEST_F(SdlTest, InitErrorsReachTheUserAndEndTheProgram)
 {
     EXPECT_EXIT(low_init_error("could not open SDL small_font"), testing::ExitedWithCode(1),
                 "^Error: could not open SDL small_font\\.\n");
+}
+
+// A refused command is told to the side at this display, whichever side
+// it names, and beeps only on the first refusal since the last key; with
+// no current unit nothing is selected.
+TEST_F(SdlTest, CommandErrorsGoToTheDisplaySideAndBeepOnce)
+{
+    open_window(640, 480);
+    open_screen();
+    a_player player{};
+    player.display_name = "WinSDL";
+    a_side shown{}, other{};
+    shown.id = 2;
+    shown.player = &player;
+    other.id = 5;
+    init_ui(&shown);
+    ASSERT_EQ(dside, &shown);
+    shown.ui->active = 1;
+    testing::internal::CaptureStdout();
+    cmd_error(&other, "No current unit to command!");
+    cmd_error(&other, "Cannot do after game is over!");
+    cmd_error(&other, "%s", "");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "To 2: No current unit to command!\nBeep!\n"
+                   "To 2: Cannot do after game is over!\nTo 2: \n");
+    EXPECT_EQ(ui->errcount, 3);
+    ui->errcount = 0;
+    testing::internal::CaptureStdout();
+    cmd_error(&other, "%s", "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "To 2: \nBeep!\n");
+    a_unitvector *selected = get_selected_units(&shown);
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->numunits, 0);
+    EXPECT_FALSE(current_unit_still_valid(sscreen));
 }
 
 TEST_F(SdlTest, TheResetGivesBackTheScreenAndClosesSdl)
