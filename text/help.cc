@@ -101,7 +101,10 @@ void warranty_lines(int *first, int *last)
 
 void init_textbuffer(a_textbuffer *buf) { obstack_init(buf); }
 
-char *finish_textbuffer(a_textbuffer *buf)
+// The C library's obstack_finish rounds the next object's address up by
+// arithmetic on a null base pointer, which the pointer-overflow check
+// reports although the result is the intended address.
+__attribute__((no_sanitize("pointer-overflow"))) char *finish_textbuffer(a_textbuffer *buf)
 {
     obstack_1grow(buf, '\0');
     return static_cast<char *>(obstack_finish(buf));
