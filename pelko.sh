@@ -48,8 +48,6 @@ case "$1" in
     exec ./fuzz/run.sh "$@"
     ;;
   test)
-    # The image library's tests load the font with SDL's BMP reader.
-    packages="$packages pkg-config libsdl1.2-compat-dev"
     install_missing
     if [ -n "$PELKO_SANITIZE" ] && [ "$PELKO_SANITIZE" != 0 ]; then
       dir=build-sanitize
