@@ -593,23 +593,38 @@ void do_force_global_replan(a_side *side)
             net_force_replan(unit);
 }
 
-void do_release(a_side *side)
+namespace {
+
+// The other side the command's argument names, or null after telling why:
+// no argument, no such side, or the commanding side itself.
+a_side *other_side_argument(a_side *side, const char *none_text, const char *self_text)
 {
-    if (refused_after_end(side))
-        return;
     if (!has_arg()) {
-        cmd_error(side, "No side given to release!");
-        return;
+        cmd_error(side, "%s", none_text);
+        return nullptr;
     }
     a_side *other = parse_side_spec(cmdargstr);
     if (other == nullptr) {
         cmd_error(side, "Can't get a side from \"%s\"!", cmdargstr);
-        return;
+        return nullptr;
     }
     if (other == side) {
-        cmd_error(side, "Can't release ourselves!?");
-        return;
+        cmd_error(side, "%s", self_text);
+        return nullptr;
     }
+    return other;
+}
+
+}  // namespace
+
+void do_release(a_side *side)
+{
+    if (refused_after_end(side))
+        return;
+    a_side *other = other_side_argument(side, "No side given to release!",
+                                        "Can't release ourselves!?");
+    if (other == nullptr)
+        return;
     if (other->controlled_by == side)
         net_set_controlled_by(other, side, 0);
     else
@@ -623,19 +638,10 @@ void do_submit(a_side *side)
     if (side->controlled_by != nullptr)
         cmd_error(side, "You are already controlled by %s!",
                   short_side_title(side->controlled_by));
-    if (!has_arg()) {
-        cmd_error(side, "No side given to submit to!");
+    a_side *other = other_side_argument(side, "No side given to submit to!",
+                                        "Can't submit to ourselves!?");
+    if (other == nullptr)
         return;
-    }
-    a_side *other = parse_side_spec(cmdargstr);
-    if (other == nullptr) {
-        cmd_error(side, "Can't get a side from \"%s\"!", cmdargstr);
-        return;
-    }
-    if (other == side) {
-        cmd_error(side, "Can't submit to ourselves!?");
-        return;
-    }
     net_set_controlled_by(side, other, 1);
 }
 
