@@ -13,6 +13,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "world/history.h"
 #include "world/side.h"
+#include "world/view.h"
 
 namespace {
 
@@ -473,6 +474,85 @@ TEST_F(UiTest, GiveSuppliesOrder)
     EXPECT_EQ(ship->supply[fuel], 7);
     EXPECT_EQ(ship->plan->supply_is_low, 1);
     EXPECT_EQ(taker->plan->supply_is_low, 0);
+}
+
+// With room at the destination but none on the way, the way is missing.
+TEST_F(UiTest, MoveToNoWayThere)
+{
+    a_unit *t = unit("trooper");
+    // Two soldiers do not fit in one cell.
+    pelko_test::set_table("unit-size-in-terrain", utype("soldier"), ttype("plains"), 9);
+    for (int dir = 0; dir < NUMDIRS; ++dir) {
+        int nx, ny;
+        if (point_in_dir(t->x, t->y, dir, &nx, &ny) && unit_at(nx, ny) == nullptr)
+            place(utype("soldier"), ones, nx, ny);
+        // The side judges by what it has seen there.
+        add_unit_view(ones, unit_at(nx, ny));
+    }
+    headless::clear();
+    EXPECT_EQ(impl_move_to(ones, t, 4, 6, 0), 0);
+    EXPECT_EQ(notices(), (std::vector<std::string>{
+                             cap(unit_handle(ones, t)) + " cannot move to (4,6). No way there.",
+                             "Please pick a new destination (or Escape to cancel)."}));
+    EXPECT_EQ(tasks(t), "");
+}
+
+// A hostile click that only ammunition keeps from working says so; one
+// that can neither attack nor overrun fires.
+TEST_F(UiTest, ClickAmmunitionAndFire)
+{
+    a_unit *t = unit("trooper"), *enemy = unit("enemy");
+    int fuel = mtype("fuel");
+    pelko_test::set_table("hit-by", utype("soldier"), fuel, 1);
+    pelko_test::set_table("consumption-per-attack", utype("soldier"), fuel, 1);
+    t->supply[fuel] = 0;
+    int reason = -1;
+    EXPECT_EQ(advance_into_cell(ones, t, enemy->x, enemy->y, enemy, &reason), 0);
+    EXPECT_EQ(reason, H_INSUFFICIENT_AMMO);
+    EXPECT_EQ(reason, 42);
+    EXPECT_EQ(next_action(t), "none");
+    // With ammunition but unable to attack or overrun, it fires.
+    t->supply[fuel] = 10;
+    pelko_test::set_table("acp-to-attack", utype("soldier"), utype("soldier"), 0);
+    utypes[utype("soldier")].acp_to_fire = 1;
+    pelko_test::set_table("fire-hit-chance", utype("soldier"), utype("soldier"), 50);
+    reason = -1;
+    EXPECT_EQ(advance_into_cell(ones, t, enemy->x, enemy->y, enemy, &reason), 1);
+    EXPECT_EQ(next_action(t), "fire-at " + id(enemy) + " -1 0");
+}
+
+// A builder that acts without action points may be next while it builds.
+TEST_F(UiTest, NextUnitWithoutActionPoints)
+{
+    a_unit *town = unit("hometown");
+    town->plan->waitingfortasks = 1;
+    town->act->acp = 0;
+    EXPECT_EQ(could_be_next_unit(town), 0);
+    utypes[town->type].acp_independent = 1;
+    town->buildingdone = 0;
+    EXPECT_EQ(could_be_next_unit(town), 1);
+    // Its building done: only while it waits for tasks.
+    town->buildingdone = 1;
+    EXPECT_EQ(could_be_next_unit(town), 1);
+    town->plan->waitingfortasks = 0;
+    EXPECT_EQ(could_be_next_unit(town), 0);
+}
+
+// A side without a start gets one worked out before the focus is picked.
+TEST_F(UiTest, FirstFocusWithoutAStart)
+{
+    ones->init_center_x = -1;
+    ones->startx = ones->starty = -1;
+    int x = -1, y = -1;
+    pick_a_focus(ones, &x, &y);
+    EXPECT_GE(ones->startx, 0);
+    EXPECT_GE(ones->starty, 0);
+    bool on_a_unit = false;
+    for (a_unit *u : pelko_test::side_units(ones))
+        on_a_unit = on_a_unit || (u->x == x && u->y == y);
+    EXPECT_TRUE(on_a_unit) << x << "," << y;
+    EXPECT_EQ(x, 6);
+    EXPECT_EQ(y, 3);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "rules/actions.h"
 #include "tests/ui/ui_fixture.h"
 #include "turns/run.h"
+#include "turns/run2.h"
 #include "world/side.h"
 
 namespace {
@@ -274,6 +275,44 @@ TEST_F(UiTest, RefusedAfterTheEnd)
     line("DD");
     line("gdl (set last-turn 77)");
     EXPECT_EQ(g_last_turn(), 77);
+}
+
+// A unit of parts splits off half of them as a new unit; replanning frees
+// every unit of the side from its plan.
+TEST_F(UiTest, DetachAndReplan)
+{
+    a_unit *lone = place(utype("soldier"), ones, 2, 5);
+    utypes[lone->type].acp_to_transfer_part = 1;
+    utypes[lone->type].parts_max = 4;
+    key(4, lone);
+    EXPECT_TRUE(notices().empty());
+    EXPECT_EQ(next_action(lone), "transfer-part 2 0 0 0");
+    // Every unit of the side in the area loses its tasks and sleep.
+    a_unit *t = unit("trooper");
+    net_set_move_to_task(t, 4, 6, 0);
+    unit("cutter")->plan->asleep = 1;
+    unit("marine")->plan->reserve = 1;
+    line("replan");
+    EXPECT_EQ(tasks(t), "");
+    EXPECT_EQ(unit("cutter")->plan->asleep, 0);
+    EXPECT_EQ(unit("marine")->plan->reserve, 0);
+    // Not the other sides' units.
+    unit("ally")->plan->asleep = 1;
+    line("replan");
+    EXPECT_EQ(unit("ally")->plan->asleep, 1);
+}
+
+// add-player asks for a side at the next turn, by the argument or a
+// machine player.
+TEST_F(UiTest, AddPlayer)
+{
+    line("add-player Kim,mplayer");
+    line("add-player");
+    EXPECT_EQ(requested_side_count(), 2);
+    EXPECT_EQ(pelko_test::undated_notice_texts_of(twos),
+              (std::vector<std::string>{
+                  "Will add a new side (player \"Kim,mplayer\") at the start of the next turn",
+                  "Will add a new side (player \",ai\") at the start of the next turn"}));
 }
 
 }  // namespace

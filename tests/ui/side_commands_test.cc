@@ -150,7 +150,10 @@ TEST_F(UiTest, Doctrine)
                                                    "\"doctrine\" alone to see current settings"}));
     headless::clear();
     line("doctrine");
-    EXPECT_FALSE(notices().empty());
+    std::vector<std::string> listing = notices();
+    ASSERT_FALSE(listing.empty());
+    EXPECT_EQ(listing[0], "Doctrines available: steady");
+    EXPECT_GT(listing.size(), 1u);
 }
 
 TEST_F(UiTest, Research)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/ui/ui_fixture.h"
+#include "world/view.h"
 
 namespace {
 
@@ -191,6 +192,52 @@ TEST_F(BoxTest, UnitUnderThePointer)
     EXPECT_EQ(found, flattop);
     // Off the map.
     EXPECT_EQ(nearest_unit(ones, vp, 5, vp->total_height + 10, &found), 0);
+    EXPECT_EQ(found, nullptr);
+}
+
+// What a side remembers is placed as the units themselves are, and a
+// pixel finds the view whose box holds it.
+TEST_F(BoxTest, ViewsUnderThePointer)
+{
+    a_unit *flattop = unit("flattop");
+    a_unit *second = place(utype("ship"), ones, 6, 3);
+    a_unit *third = place(utype("soldier"), ones, 6, 3);
+    // The views of the units on the ground, each its own stack place.
+    std::vector<a_unit *> units{flattop, second, third};
+    for (a_unit *u : units)
+        add_unit_view(threes, u);
+    auto view_of = [&](a_unit *u) {
+        for (a_unit_view *v = unit_view_at(threes, 6, 3); v != nullptr;
+             v = unit_view_next(threes, 6, 3, v))
+            if (v->id == u->id)
+                return v;
+        return static_cast<a_unit_view *>(nullptr);
+    };
+    for (int power : {5, 6, 7}) {
+        set_view_power(vp, power);
+        for (a_unit *u : units) {
+            SCOPED_TRACE(std::to_string(power) + " " + std::to_string(u->id));
+            a_unit_view *v = view_of(u);
+            ASSERT_NE(v, nullptr);
+            Box b{-1, -1, -1, -1};
+            xform_unit_view(threes, vp, v, &b.x, &b.y, &b.w, &b.h);
+            EXPECT_EQ(b, box(u));
+        }
+    }
+    set_view_power(vp, 5);
+    for (a_unit *u : {second, third}) {
+        Box b = box(u);
+        a_unit_view *found = nullptr;
+        EXPECT_EQ(nearest_unit_view(threes, vp, b.x + b.w / 2, b.y + b.h - 2, &found), 1);
+        EXPECT_EQ(found, view_of(u)) << u->id;
+    }
+    // Below power 5 the first view of the cell.
+    set_view_power(vp, 4);
+    Box b = box(third);
+    a_unit_view *found = nullptr;
+    EXPECT_EQ(nearest_unit_view(threes, vp, b.x + b.w / 2, b.y + b.h - 2, &found), 1);
+    EXPECT_EQ(found, unit_view_at(threes, 6, 3));
+    EXPECT_EQ(nearest_unit_view(threes, vp, 5, vp->total_height + 10, &found), 0);
     EXPECT_EQ(found, nullptr);
 }
 
