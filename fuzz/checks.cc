@@ -54,6 +54,19 @@ std::string read_file(const char *path)
 
 namespace {
 
+// The input as a file read from memory; the input outlives every read.
+FILE *open_bytes(const uint8_t *data, size_t size)
+{
+    FILE *fp = fmemopen(const_cast<uint8_t *>(data), size, "r");
+    if (fp == nullptr)
+        abort();
+    return fp;
+}
+
+}  // namespace
+
+namespace {
+
 // The printed text of a form, and whether the printer printed it whole (a
 // printer that has to stop says so in a warning).
 bool print_form(a_obj *form, std::string *out)
@@ -103,9 +116,7 @@ std::string check_read_form(const uint8_t *data, size_t size)
     fresh_game();
     if (size == 0)
         return "";
-    FILE *fp = fmemopen(const_cast<uint8_t *>(data), size, "r");
-    if (fp == nullptr)
-        abort();
+    FILE *fp = open_bytes(data, size);
     std::string fault;
     int start = 1, end = 1;
     for (;;) {
@@ -467,10 +478,7 @@ std::string check_gif(const uint8_t *data, size_t size)
     fresh_game();
     if (size == 0)
         return "";
-    std::string bytes(reinterpret_cast<const char *>(data), size);
-    FILE *fp = fmemopen(bytes.data(), bytes.size(), "rb");
-    if (fp == nullptr)
-        abort();
+    FILE *fp = open_bytes(data, size);
     a_file_image fimg{};
     int ok = read_gif_file_image(&fimg, fp);
     fclose(fp);
@@ -566,10 +574,7 @@ std::string check_imf(const uint8_t *data, size_t size)
     fresh_game();
     if (size == 0)
         return "";
-    std::string bytes(reinterpret_cast<const char *>(data), size);
-    FILE *fp = fmemopen(bytes.data(), bytes.size(), "r");
-    if (fp == nullptr)
-        abort();
+    FILE *fp = open_bytes(data, size);
     load_image_families(fp, 0, nullptr);
     fclose(fp);
     if (numimages > max_image_families)
@@ -622,10 +627,7 @@ std::string check_prefs(const uint8_t *data, size_t size)
     fresh_game();
     if (size == 0)
         return "";
-    std::string bytes(reinterpret_cast<const char *>(data), size);
-    FILE *fp = fmemopen(bytes.data(), bytes.size(), "r");
-    if (fp == nullptr)
-        abort();
+    FILE *fp = open_bytes(data, size);
     int start = 1, end = 1;
     a_obj *form = read_form(fp, &start, &end);
     fclose(fp);
