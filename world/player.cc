@@ -179,15 +179,21 @@ int actual_advantage(a_side *side)
 
 namespace {
 
+// Where the search for a free number goes on: numbers are never given
+// back while the doctrine list lasts, so no number below it is free.
+int free_doctrine_search = 1;
+
 // The next number for a doctrine made without one.  Past the widest
 // number, the lowest one not taken serves (0 once all are).
 int next_free_doctrine_id()
 {
+    if (doctrine_list == nullptr)
+        free_doctrine_search = 1;
     if (next_doctrine_id <= INT16_MAX)
         return next_doctrine_id++;
-    for (int id = 1; id <= INT16_MAX; ++id)
-        if (find_doctrine(id) == nullptr)
-            return id;
+    for (; free_doctrine_search <= INT16_MAX; ++free_doctrine_search)
+        if (find_doctrine(free_doctrine_search) == nullptr)
+            return free_doctrine_search++;
     return 0;
 }
 
@@ -522,6 +528,7 @@ void reset_players()
     nextplayerid = 0;
     doctrine_list = last_doctrine = nullptr;
     next_doctrine_id = 1;
+    free_doctrine_search = 1;
     forget_players_and_doctrines();
     sidedesigbuf[0] = '\0';
     playerdesigbuf[0] = '\0';
