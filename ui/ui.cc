@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <limits>
 
 #include "core/frontend.h"
+#include "core/generic.h"
+#include "core/lisp.h"
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -24,6 +28,7 @@
 #include "world/unit.h"
 #include "world/view.h"
 #include "world/world.h"
+#include "ui/imf.h"
 
 int big_unit_images = 0;
 
@@ -1358,5 +1363,361 @@ int num_active_displays()
 void reset_ui()
 {
     reset_recorded_imfs();
+    reset_ui_chars();
     big_unit_images = 0;
+}
+
+// ---- Type images and what a side sees ----
+
+a_image_family **recorded_imfs = nullptr;
+int num_recorded_imfs = 0;
+int max_recorded_imfs = 0;
+
+char *unitchars = nullptr;
+char *terrchars = nullptr;
+char unseen_char_1 = ' ';
+char unseen_char_2 = ' ';
+
+namespace {
+
+bool nonempty(const char *text) { return text != nullptr && text[0] != '\0'; }
+
+// A zero-filled bitmap of the image's, from the image budget; null when
+// the budget refuses it.
+uint8_t *new_bitmap(uint8_t **slot, int64_t size)
+{
+    image_data_free(*slot);
+    *slot = static_cast<uint8_t *>(image_data_alloc(size));
+    return *slot;
+}
+
+a_image_family *after_generation(a_image_family *imf)
+{
+    if (imf_interp_hook != nullptr)
+        return imf_interp_hook(imf, nullptr, 0);
+    return imf;
+}
+
+// A 16 by 16 picture: the index bits on every inner row, a bar across the
+// middle, and a mask one pixel in from the edges.
+a_image_family *add_default_unit_image(a_image_family *imf, int u)
+{
+    a_image *img = get_img(imf, 16, 16);
+    if (img == nullptr)
+        return imf;
+    if (uint8_t *mono = new_bitmap(&img->mono_bits, 32)) {
+        for (int row = 2; row <= 13; ++row) {
+            mono[2 * row] = static_cast<uint8_t>((u >> 4) & 0xFF);
+            mono[2 * row + 1] = static_cast<uint8_t>((u * 16) & 0xFF);
+        }
+        for (int row = 7; row <= 8; ++row) {
+            mono[2 * row] = 0x1F;
+            mono[2 * row + 1] = 0xF8;
+        }
+    }
+    if (uint8_t *mask = new_bitmap(&img->mask_bits, 32)) {
+        for (int row = 1; row <= 14; ++row) {
+            mask[2 * row] = 0x7F;
+            mask[2 * row + 1] = 0xFE;
+        }
+    }
+    return after_generation(imf);
+}
+
+// The 8 by 8 tile of materials and terrain: the index bits around a bar.
+void fill_type_tile(a_image *img, int i)
+{
+    img->tile = 1;
+    if (uint8_t *mono = new_bitmap(&img->mono_bits, 8)) {
+        uint8_t bits = static_cast<uint8_t>((i << 2) & 0xFF);
+        mono[1] = mono[2] = mono[4] = mono[5] = bits;
+        mono[3] = 0x7E;
+    }
+}
+
+a_image_family *add_default_material_image(a_image_family *imf, int m)
+{
+    if (a_image *img = get_img(imf, 8, 8))
+        fill_type_tile(img, m);
+    if (a_image *solid = get_img(imf, 1, 1)) {
+        solid->tile = 1;
+        int grey = static_cast<int>(15000 + static_cast<int64_t>(m) * 45000 / std::max<int>(nummtypes, 1));
+        release_color_table(solid->color_table);
+        solid->color_table = new_color_table();
+        solid->color_table[0] = 0;
+        solid->color_table[1] = grey;
+        solid->color_table[2] = grey;
+        solid->color_table[3] = grey;
+        solid->color_count = 1;
+    }
+    return after_generation(imf);
+}
+
+a_image_family *add_default_terrain_image(a_image_family *imf, int t)
+{
+    if (a_image *img = get_img(imf, 8, 8))
+        fill_type_tile(img, t);
+    return after_generation(imf);
+}
+
+// An 8 by 8 picture framed top and bottom, the side number between.
+a_image_family *add_default_side_image(a_image_family *imf, int n)
+{
+    a_image *img = get_img(imf, 8, 8);
+    if (img == nullptr)
+        return imf;
+    if (uint8_t *mono = new_bitmap(&img->mono_bits, 8)) {
+        mono[0] = mono[7] = 0xFF;
+        for (int row = 1; row <= 6; ++row)
+            mono[row] = static_cast<uint8_t>(n & 0xFF);
+    }
+    if (uint8_t *mask = new_bitmap(&img->mask_bits, 8))
+        memset(mask, 0xFF, 8);
+    return after_generation(imf);
+}
+
+// The family of a type's images, with a generated image when it has none.
+template <typename Generate>
+a_image_family *type_images(const char *image_name, const char *own_name, int index,
+                            Generate generate)
+{
+    const char *name = nonempty(image_name) ? image_name : own_name;
+    if (name == nullptr)
+        name = "";
+    a_image_family *imf = get_generic_images(name);
+    if (imf != nullptr && imf->images == nullptr) {
+        imf->placeholder = 1;
+        imf = generate(imf, index);
+    }
+    record_imf_get(imf);
+    return imf;
+}
+
+}  // namespace
+
+a_image_family *get_unit_type_images(a_side *, int u)
+{
+    if (!is_unit_type(u))
+        return nullptr;
+    const char *own = u_internal_name(u);
+    if (!nonempty(own))
+        own = u_type_name(u);
+    a_image_family *imf = type_images(u_image_name(u), own, u, add_default_unit_image);
+    if (imf != nullptr && imf->images != nullptr && imf->images->width > 32)
+        big_unit_images = 1;
+    return imf;
+}
+
+a_image_family *get_material_type_images(a_side *, int m)
+{
+    if (m < 0 || m >= nummtypes)
+        return nullptr;
+    return type_images(m_image_name(m), m_type_name(m), m, add_default_material_image);
+}
+
+a_image_family *get_terrain_type_images(a_side *, int t)
+{
+    if (t < 0 || t >= numttypes)
+        return nullptr;
+    return type_images(t_image_name(t), t_type_name(t), t, add_default_terrain_image);
+}
+
+a_image_family *get_emblem_images(a_side *side, a_side *side2)
+{
+    std::string name;
+    if (side2 == nullptr) {
+        name = "s0";
+    } else if (nonempty(side2->emblem_name)) {
+        name = side2->emblem_name;
+    } else {
+        // The first colour of the scheme, else the side's number; every
+        // copy is told the name chosen.
+        if (nonempty(side2->color))
+            name.assign(side2->color, strcspn(side2->color, ","));
+        if (name.empty())
+            name = "s" + std::to_string(side_number(side2));
+        net_set_side_emblemname(side, side2, name.c_str());
+    }
+    a_image_family *imf = get_generic_images(name.c_str());
+    if (imf != nullptr && imf->images == nullptr && name != "none") {
+        imf->placeholder = 1;
+        imf = add_default_side_image(imf, side2 != nullptr ? side_number(side2) : 0);
+    }
+    record_imf_get(imf);
+    return imf;
+}
+
+void record_imf_get(a_image_family *imf)
+{
+    if (imf == nullptr || imf->name == nullptr)
+        return;
+    for (int i = 0; i < num_recorded_imfs; ++i)
+        if (strcmp(recorded_imfs[i]->name, imf->name) == 0)
+            return;
+    if (recorded_imfs == nullptr) {
+        max_recorded_imfs = numttypes + numutypes + 17;
+        recorded_imfs =
+            static_cast<a_image_family **>(xmalloc(max_recorded_imfs * sizeof(*recorded_imfs)));
+    } else if (num_recorded_imfs >= max_recorded_imfs) {
+        int grown = max_recorded_imfs + max_recorded_imfs / 2;
+        auto **bigger = static_cast<a_image_family **>(xmalloc(grown * sizeof(*recorded_imfs)));
+        memcpy(bigger, recorded_imfs, num_recorded_imfs * sizeof(*recorded_imfs));
+        free(recorded_imfs);
+        recorded_imfs = bigger;
+        max_recorded_imfs = grown;
+    }
+    recorded_imfs[num_recorded_imfs++] = imf;
+    make_generic_image_data(imf);
+}
+
+void reset_recorded_imfs()
+{
+    free(recorded_imfs);
+    recorded_imfs = nullptr;
+    num_recorded_imfs = 0;
+    max_recorded_imfs = 0;
+}
+
+void describe_imf(a_side *side, const char *kind, const char *name, a_image_family *imf)
+{
+    bool listing = DebugG != 0 && dgfp != nullptr;
+    if (kind == nullptr)
+        kind = "";
+    if (name == nullptr)
+        name = "";
+    if (imf == nullptr) {
+        if (listing)
+            debugg_printf("No image family for %s %s for %s", kind, name, side_desig(side));
+        return;
+    }
+    if (listing) {
+        debugg_printf("%s %s family for %s has %d images", kind, name, side_desig(side),
+                      imf->image_count);
+        if (imf->source_file != nullptr && imf->source_file->name != nullptr)
+            debugg_printf(" and is in %s", imf->source_file->name);
+        debugg_printf("\n");
+    }
+    for (a_image *img = imf->images; img != nullptr; img = img->next) {
+        if (listing) {
+            debugg_printf("    %dx%d", img->width, img->height);
+            if (img->tile)
+                debugg_printf(" tile");
+            if (img->terrain)
+                debugg_printf(" terrain");
+            if (img->connection)
+                debugg_printf(" connection");
+            if (img->border)
+                debugg_printf(" border");
+            if (img->transition)
+                debugg_printf(" transition");
+            if (img->subimage_count > 0)
+                debugg_printf(" %d subimages", img->subimage_count);
+        }
+        if (imf_describe_hook != nullptr)
+            imf_describe_hook(side, img);
+        if (listing)
+            debugg_printf("\n");
+    }
+}
+
+void init_ui_chars()
+{
+    if (unitchars == nullptr && numutypes > 0) {
+        unitchars = static_cast<char *>(xmalloc(numutypes + 1));
+        for (int u = 0; u < numutypes; ++u) {
+            const char *c = u_uchar(u);
+            const char *from = nonempty(c) ? c : utype_name_n(u, 1);
+            unitchars[u] = from != nullptr ? from[0] : '\0';
+        }
+    }
+    if (terrchars == nullptr && numttypes > 0) {
+        terrchars = static_cast<char *>(xmalloc(numttypes + 1));
+        for (int t = 0; t < numttypes; ++t) {
+            const char *c = t_char(t);
+            const char *from = nonempty(c) ? c : t_type_name(t);
+            terrchars[t] = from != nullptr ? from[0] : '\0';
+        }
+    }
+    unseen_char_1 = unseen_char_2 = ' ';
+    const char *unseen = g_unseen_char();
+    if (nonempty(unseen)) {
+        unseen_char_1 = unseen_char_2 = unseen[0];
+        if (unseen[1] != '\0')
+            unseen_char_2 = unseen[1];
+    }
+}
+
+void reset_ui_chars()
+{
+    free(unitchars);
+    free(terrchars);
+    unitchars = terrchars = nullptr;
+    unseen_char_1 = unseen_char_2 = ' ';
+}
+
+namespace {
+
+// Shown everything, as a designer or by the show-all switch.
+bool side_shown_all(const a_side *side)
+{
+    return side != nullptr && (side->show_all || side->designer);
+}
+
+}  // namespace
+
+int terrain_seen_at(a_side *side, int x, int y)
+{
+    if (!in_area(x, y))
+        return -1;
+    if (!side_shown_all(side) && !side_knows_terrain(side, x, y))
+        return -1;
+    return terrain_at(x, y);
+}
+
+a_unit *unit_seen_at(a_side *side, int x, int y)
+{
+    if (!in_area(x, y))
+        return nullptr;
+    if (!side_shown_all(side) && side_coverage_at(side, x, y) == 0)
+        return nullptr;
+    return unit_at(x, y);
+}
+
+int utype_seen_at(a_side *side, int x, int y)
+{
+    a_unit *unit = unit_seen_at(side, x, y);
+    return unit != nullptr ? unit->type : -1;
+}
+
+// ---- Transitions, borders, coatings, legends and intervals ----
+
+void set_contour_interval(a_vp *vp, int interval)
+{
+    if (vp == nullptr)
+        return;
+    int range = area.max_elev - area.min_elev;
+    int steps;
+    if (interval <= 0) {
+        steps = std::max(1, std::min(range, 15));
+        vp->contour_interval = saturated<int16_t>(range / steps);
+        vp->contour_interval_set = 0;
+    } else {
+        vp->contour_interval = saturated<int16_t>(interval);
+        vp->contour_interval_set = 1;
+        steps = range / vp->contour_interval;
+    }
+    if (saturated<int16_t>(steps) != vp->contour_steps) {
+        vp->contour_steps = saturated<int16_t>(steps);
+        free(vp->contour_cache);
+        vp->contour_cache = nullptr;
+    }
+}
+
+void set_meridian_interval(a_vp *vp, int interval)
+{
+    if (vp == nullptr)
+        return;
+    vp->meridian_interval = saturated<int16_t>(interval);
+    vp->lat_meridian_interval = 0;
+    vp->lon_meridian_interval = 0;
 }
