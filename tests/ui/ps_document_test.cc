@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lisp.h"
 #include "core/timestuff.h"
 #include "core/util.h"
 #include "headless/frontend.h"
@@ -302,6 +303,26 @@ TEST_F(PsDocumentTest, OnePageOfAHexagonalArea)
     const std::vector<std::string> tail = {"showpage", "%%Trailer", "%%Pages: 1", "%%EOF"};
     EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()), tail);
     EXPECT_EQ(count_of(lines, "%%Page: "), 1);
+}
+
+// An icon far larger than 96 by 96 pixels prints whole, its bitmap decoded
+// at its own size.
+TEST_F(PsDocumentTest, LargeIconPrintsWhole)
+{
+    load_game("ps-hex");
+    ones->show_all = 1;
+    std::string rows;
+    for (int y = 0; y < 128; ++y)
+        rows += y % 2 == 0 ? std::string(32, 'f') : "8" + std::string(30, '0') + "1";
+    std::string form = "(imf \"town\" ((128 128) (mono \"" + rows + "\")))";
+    ASSERT_NE(interp_imf(read_form_from_string(form.c_str(), nullptr, nullptr,
+                                               static_cast<const char **>(nullptr))),
+              nullptr);
+    std::vector<std::string> lines = dump(ones);
+    EXPECT_EQ(proc_hex(lines, "/u2 {"), rows);
+    EXPECT_EQ(count_of(lines, "/u2 { gsave 8 -11 translate 0 setgray 128 128 true [ 8 0 0 -8 0 0 ] "
+                              "{<"),
+              1);
 }
 
 // A side that has seen nothing gets a prolog and no page.
