@@ -7,8 +7,10 @@ set -e
 cd "$(dirname "$0")"
 
 # The game program draws its window with SDL 1.2 (the compatibility layer
-# over SDL 2), found through pkg-config.
-packages="g++ make cmake pkg-config libgtest-dev libsdl1.2-compat-dev"
+# over SDL 2), found through pkg-config.  Every build of the engine (the
+# game, the tests and the fuzz targets) makes the PostScript writer's font
+# widths from the metric files of fonts-urw-base35.
+packages="g++ make cmake pkg-config libgtest-dev libsdl1.2-compat-dev fonts-urw-base35"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -16,6 +18,8 @@ as_root() {
 
 # The fuzz targets need clang and its sanitizer and libFuzzer runtimes.
 fuzz_packages="clang libclang-rt-dev"
+# The tests check every PostScript document they write with Ghostscript.
+test_packages="ghostscript"
 
 install_missing() {
   missing=""
@@ -48,6 +52,7 @@ case "$1" in
     exec ./fuzz/run.sh "$@"
     ;;
   test)
+    packages="$packages $test_packages"
     install_missing
     if [ -n "$PELKO_SANITIZE" ] && [ "$PELKO_SANITIZE" != 0 ]; then
       dir=build-sanitize
