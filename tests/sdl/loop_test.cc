@@ -6,10 +6,13 @@
 
 #include <SDL.h>
 
+#include <sys/time.h>
+
 #include <string>
 #include <vector>
 
 #include "core/frontend.h"
+#include "core/timestuff.h"
 #include "gdl/module.h"
 #include "plans/plan.h"
 #include "plans/task.h"
@@ -489,6 +492,125 @@ TEST_F(LoopTest, ThePointerOverAUnitToAttackShowsTheAttackCursor)
     vp->show_all = 1;
     handle_mouse_motion(sscreen, x, y);
     EXPECT_EQ(sscreen->cursor_kind, 4);
+}
+
+// The tests' sleep: counted, and the clock steps by it.
+int sleeps = 0;
+void stepped_delay(Uint32 ms)
+{
+    ++sleeps;
+    sdl_test::now_ms += ms;
+}
+
+// A pass ends with a 1 ms sleep unless it ends exactly 40 ticks after the
+// pacing mark, measured by unsigned difference across the wrap.
+TEST_F(LoopTest, PassesArePacedAgainstFortyTicks)
+{
+    sdl_delay = stepped_delay;
+    sleeps = 0;
+    ui_mainloop_pass();
+    EXPECT_EQ(sleeps, 1);
+    Uint32 mark = sdl_test::now_ms;
+    struct pace_case {
+        Uint32 since_mark;
+        int sleeps;
+    };
+    const pace_case cases[] = {{40, 0}, {39, 1}, {41, 1}, {0, 1}};
+    for (const pace_case &c : cases) {
+        sleeps = 0;
+        sdl_test::now_ms = mark + c.since_mark;
+        ui_mainloop_pass();
+        EXPECT_EQ(sleeps, c.sleeps) << c.since_mark;
+        if (sleeps > 0)
+            mark = sdl_test::now_ms;
+    }
+    // A mark just before the clock wraps.
+    sdl_test::now_ms = 0xFFFFFFF0u;
+    ui_mainloop_pass();
+    sleeps = 0;
+    sdl_test::now_ms = 0xFFFFFFF1u + 40;
+    ui_mainloop_pass();
+    EXPECT_EQ(sleeps, 0);
+}
+
+// A pass hands every waiting event on: typed keys run their commands, and
+// a request to close the window changes nothing.
+TEST_F(LoopTest, APassHandlesTheWaitingEvents)
+{
+    sdl_delay = stepped_delay;
+    a_unit *near = unit("near");
+    set_current_unit(sscreen, near);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 0);
+    for (SDLKey sym : {SDLK_4, SDLK_i}) {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.keysym.sym = sym;
+        down.key.keysym.mod = sym == SDLK_i ? KMOD_LSHIFT : KMOD_NONE;
+        ASSERT_EQ(SDL_PushEvent(&down), 0);
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        ASSERT_EQ(SDL_PushEvent(&up), 0);
+    }
+    ui_mainloop_pass();
+    EXPECT_EQ(dside->prefixarg, 4);
+    // The pass's game step may have spent a turn of it already.
+    EXPECT_GE(sentry_turns(near), 3);
+    EXPECT_LE(sentry_turns(near), 4);
+    SDL_Event left;
+    EXPECT_EQ(SDL_PollEvent(&left), 0);
+    EXPECT_EQ(sscreen->curunit, near);
+}
+
+long clock_ms = 0;
+int stepped_clock(struct timeval *tv)
+{
+    tv->tv_sec = clock_ms / 1000;
+    tv->tv_usec = clock_ms % 1000 * 1000;
+    return 0;
+}
+
+// The pointer resting 10 pixels from the main map's left edge: nothing
+// moves for 800 ms, then the map goes 8 pixels left every pass; at the
+// leftmost place the scroll cursor goes away.
+TEST_F(LoopTest, APointerRestingAtTheEdgeScrollsEveryPassAfterTheDelay)
+{
+    sdl_delay = stepped_delay;
+    SDL_Surface *image =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    a_cursor arrow{image, 0, 0};
+    generic_cursor = &arrow;
+    focus_changed(sscreen, 1);
+    elapsed_clock = stepped_clock;
+    clock_ms = 10000;
+    set_view_power(vp, 6);
+    set_panel_sizes(sscreen);
+    set_view_position(vp, vp->scroll_x_min + 20, vp->scroll_y);
+    point_at(10, 200);
+    int x0 = vp->scroll_x;
+    ui_mainloop_pass();
+    EXPECT_EQ(sscreen->scroll_code[0], 11);
+    clock_ms += 800;
+    ui_mainloop_pass();
+    EXPECT_EQ(vp->scroll_x, x0);
+    clock_ms += 1;
+    ui_mainloop_pass();
+    EXPECT_EQ(vp->scroll_x, x0 - 8);
+    ui_mainloop_pass();
+    EXPECT_EQ(vp->scroll_x, x0 - 16);
+    ui_mainloop_pass();
+    EXPECT_EQ(vp->scroll_x, vp->scroll_x_min);
+    EXPECT_EQ(sscreen->scroll_code[0], 11);
+    ui_mainloop_pass();
+    EXPECT_EQ(sscreen->scroll_code[0], 7);
+    EXPECT_EQ(sscreen->cursor, &arrow);
+    // Without the mouse focus the pass does not scroll at the edge.
+    set_view_position(vp, vp->scroll_x_min + 20, vp->scroll_y);
+    focus_changed(sscreen, 0);
+    ui_mainloop_pass();
+    EXPECT_EQ(vp->scroll_x, vp->scroll_x_min + 20);
+    SDL_FreeSurface(image);
 }
 
 }  // namespace
