@@ -286,30 +286,33 @@ SDL_Event motion(int x, int y)
     return event;
 }
 
-// Moving the pointer shows the mouse-over text of what it is over.
+// Moving the pointer shows the mouse-over text of what it is over; the
+// line is queued for drawing only when its text changed.
 TEST_F(EventsTest, TheMouseOverTextFollowsThePointer)
 {
     protobuttons = {a_protobutton{"inf", "Build infantry", nullptr, build_from_button, 0},
                     a_protobutton{"Stop", "", nullptr, nullptr, -1}};
     show_build_buttons(sscreen);
-    struct over_case {
-        int x, y;
-        const char *text;
-    };
-    const over_case cases[] = {
-        {50, 160, "Mouseover"},
-        {50, 250, "Bottom"},
-        {310, 180, "Build infantry"},
-        {302, 265, "Stop"},
-        // The main map: no cell line yet.
-        {50, 50, ""},
-    };
-    for (const over_case &c : cases) {
-        push(motion(c.x, c.y));
+    auto moved_to = [this](int x, int y) {
+        push(motion(x, y));
         handle_waiting_events();
-        EXPECT_EQ(sscreen->mousex, c.x);
-        EXPECT_EQ(mouseover_buf, c.text) << c.x << "," << c.y;
-    }
+        return mouseover_buf;
+    };
+    EXPECT_EQ(moved_to(310, 180), "Build infantry");
+    EXPECT_EQ(moved_to(302, 265), "Stop");
+    EXPECT_EQ(moved_to(50, 250), "Bottom");
+    EXPECT_EQ(sscreen->mousex, 50);
+    EXPECT_EQ(sscreen->mousey, 250);
+    sdl_test::now_ms += 100;
+    update_screen(sscreen, 1);
+    EXPECT_EQ(moved_to(60, 250), "Bottom");
+    EXPECT_EQ(sscreen->numupdates, 0);
+    EXPECT_EQ(moved_to(50, 160), "Mouseover");
+    ASSERT_EQ(sscreen->numupdates, 1);
+    EXPECT_EQ(sscreen->updates[0].y, 150);
+    EXPECT_EQ(sscreen->updates[0].h, 20);
+    // The main map has no cell line yet.
+    EXPECT_EQ(moved_to(50, 50), "");
 }
 
 // With a cursor of its own the program draws the pointer again where it
