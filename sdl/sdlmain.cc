@@ -1,17 +1,24 @@
 // The SDL front end's program-wide state, the display side and the font.
 #include "sdl/sdlmain.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
 
+#include "ai/ai.h"
 #include "core/frontend.h"
 #include "core/generic.h"
 #include "core/lisp.h"
 #include "core/timestuff.h"
+#include "core/types.h"
 #include "core/util.h"
+#include "gdl/module.h"
+#include "gdl/write.h"
 #include "net/net.h"
+#include "net/packets.h"
+#include "plans/plan.h"
 #include "sdl/sdlcmd.h"
 #include "sdl/sdlimf.h"
 #include "sdl/sdlinit.h"
@@ -20,9 +27,15 @@
 #include "setup/cmdline.h"
 #include "setup/init.h"
 #include "setup/startup.h"
+#include "text/nlang.h"
 #include "turns/run.h"
+#include "ui/cmd.h"
 #include "ui/prefs.h"
+#include "ui/ui.h"
 #include "world/side.h"
+#include "world/unit.h"
+#include "world/view.h"
+#include "world/world.h"
 
 int using_sdl = 0;
 int fullscreen = 0;
@@ -149,7 +162,7 @@ template <typename F> void for_each_screen(F &&f)
 bool sees_terrain_at(const a_side *side, int x, int y)
 {
     if (side->terrain_view == nullptr)
-        return cell_terrain(x, y) + 1 != 0;
+        return terrain_at(x, y) + 1 != 0;
     return side->terrain_view[cell_index(x, y)] != 0;
 }
 
@@ -659,17 +672,28 @@ void set_tool_cursor(a_screen *screen)
     screen->cursor = cursor;
 }
 
-void update_cursor(a_screen *screen)
+namespace {
+
+// Queues the window's rectangle under the software cursor, when there is one.
+void queue_cursor(a_screen *screen)
 {
     if (a_cursor *cursor = screen->cursor; cursor != nullptr && cursor->surface != nullptr)
         add_update(screen, screen->mousex - cursor->hotx, screen->mousey - cursor->hoty,
                    cursor->surface->w, cursor->surface->h);
+}
+
+}  // namespace
+
+void update_cursor(a_screen *screen)
+{
+    queue_cursor(screen);
     update_screen(screen, 1);
 }
 
 void reset_frontend()
 {
     reset_display_functions();
+    reset_main_loop();
     reset_sdl_commands();
     reset_screen();
     std::deque<a_ui>().swap(displays);
@@ -698,4 +722,431 @@ void reset_frontend()
     imf_load_hook = nullptr;
     update_assignment_callback = nullptr;
     update_variant_callback = nullptr;
+}
+
+// The main loop
+// -------------
+
+void (*sdl_delay)(Uint32) = SDL_Delay;
+
+namespace {
+
+// The tick count the loop's pacing measures from.
+Uint32 pacing_mark = 0;
+
+// A unit that can still be shown and commanded: a real type, hit points
+// left, and not on the area's top or bottom row.
+bool unit_valid(const a_unit *unit)
+{
+    return unit != nullptr && unit->type >= 0 && unit->type < numutypes && unit->hp > 0
+           && unit->y >= 1 && unit->y <= area.height - 2;
+}
+
+bool dside_controls(a_unit *unit) { return dside != nullptr && side_controls_unit(dside, unit); }
+
+int16_t to_int16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
+
+// Gives a pending question the key or click that came; the question may
+// ask again.
+void answer_question(a_screen *screen, int cancelled)
+{
+    void (*handler)(a_screen *, int) = screen->modal_handler;
+    screen->modal_handler = nullptr;
+    handler(screen, cancelled);
+}
+
+// Keeps the key's place: the pixel under the pointer, its cell and unit.
+void note_event_place(a_screen *screen, int sx, int sy)
+{
+    screen->key_sx = to_int16(sx);
+    screen->key_sy = to_int16(sy);
+    screen->key_x = screen->key_y = -1;
+    int cx, cy;
+    if (s_nearest_cell(screen, sx, sy, &cx, &cy)) {
+        screen->key_x = to_int16(cx);
+        screen->key_y = to_int16(cy);
+    }
+    a_map *map = screen->map;
+    nearest_unit(dside, map->vp, sx - map->x, sy - map->y, &screen->event_unit);
+}
+
+// The current unit has more to do this turn and nothing keeps it waiting.
+bool current_unit_busy(a_screen *screen)
+{
+    a_unit *unit = screen->curunit;
+    if (!current_unit_still_valid(screen) || !dside_controls(unit) || unit->act == nullptr)
+        return false;
+    a_plan *plan = unit->plan;
+    bool may_act = unit->act->acp > 0
+                   || (u_acp_independent(unit->type) && can_build(unit)
+                       && (unit->buildingdone != 1 || (plan != nullptr && plan->waitingfortasks)));
+    return may_act && (plan == nullptr || (!plan->asleep && !plan->reserve && !plan->delayed));
+}
+
+bool plan_wants_tasks(const a_unit *unit)
+{
+    const a_plan *plan = unit != nullptr ? unit->plan : nullptr;
+    return plan != nullptr && !plan->asleep && !plan->reserve && !plan->delayed
+           && plan->waitingfortasks;
+}
+
+void select_next_unit(a_screen *screen)
+{
+    a_unit *current = screen->curunit;
+    bool placed = current_unit_still_valid(screen);
+    if (!screen->autoselect) {
+        bool keep = placed && (dside_controls(current) || endofgame);
+        set_current_unit(screen, keep ? current : nullptr);
+        return;
+    }
+    if (current_unit_busy(screen)) {
+        if (!in_middle(screen->map, current->x, current->y) && !screen->scrolled) {
+            put_on_screen(screen->map, current->x, current->y);
+            screen->scrolled = 1;
+        }
+        return;
+    }
+    a_unit *next = autonext_unit_inbox(dside, current, screen->map->vp);
+    if (!plan_wants_tasks(next))
+        next = autonext_unit(dside, placed && dside_controls(current) ? current : nullptr);
+    if (next != current)
+        screen->scrolled = 0;
+    if (next != nullptr)
+        set_current_unit(screen, next);
+}
+
+}  // namespace
+
+void ui_mainloop()
+{
+    pacing_mark = sdl_ticks();
+    for (;;)
+        ui_mainloop_pass();
+}
+
+void ui_mainloop_pass()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handle_event(event);
+    advance_game();
+    if (sscreen != nullptr && sscreen->has_focus)
+        autoscroll(sscreen, sscreen->mousex, sscreen->mousey);
+    select_next_units();
+    if (static_cast<Uint32>(sdl_ticks() - pacing_mark) != loop_pacing_ms) {
+        sdl_delay(1);
+        pacing_mark = sdl_ticks();
+    }
+}
+
+void handle_event(const SDL_Event &event)
+{
+    a_screen *screen = sscreen;
+    if (screen == nullptr)
+        return;
+    switch (event.type) {
+    case SDL_ACTIVEEVENT:
+        if (event.active.state & SDL_APPMOUSEFOCUS)
+            focus_changed(screen, event.active.gain);
+        break;
+    case SDL_KEYDOWN:
+        if (!handle_keypad_key(event.key.keysym.sym))
+            if (int ch = key_character(event.key.keysym); ch != 0)
+                handle_key(ch);
+        break;
+    case SDL_MOUSEMOTION: {
+        int x = event.motion.x, y = event.motion.y;
+        if (x == screen->mousex && y == screen->mousey)
+            break;
+        // The pointer is drawn again where it left and where it is now.
+        queue_cursor(screen);
+        screen->mousex = x;
+        screen->mousey = y;
+        queue_cursor(screen);
+        update_mouseover(screen);
+        handle_mouse_motion(screen, x, y);
+        update_screen(screen, 0);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        handle_mouse_click(screen, event.button.x, event.button.y, event.button.button);
+        break;
+    case SDL_VIDEORESIZE:
+        resize_screen(screen, event.resize.w, event.resize.h);
+        break;
+    default:
+        // Key and button releases, and the request to close the window:
+        // the quit command ends the program.
+        break;
+    }
+}
+
+int handle_keypad_key(SDLKey sym)
+{
+    a_screen *screen = sscreen;
+    if (screen == nullptr)
+        return 0;
+    constexpr int s = keypad_scroll_step;
+    int dx = 0, dy = 0;
+    switch (sym) {
+    case SDLK_KP1: dx = -s; dy = s; break;
+    case SDLK_KP2: dy = s; break;
+    case SDLK_KP3: dx = s; dy = s; break;
+    case SDLK_KP4: dx = -s; break;
+    case SDLK_KP6: dx = s; break;
+    case SDLK_KP7: dx = -s; dy = -s; break;
+    case SDLK_KP8: dy = -s; break;
+    case SDLK_KP9: dx = s; dy = -s; break;
+    case SDLK_KP5:
+        do_recenter(dside);
+        return 1;
+    case SDLK_KP_MULTIPLY:
+        do_set_view_angle(dside);
+        return 1;
+    case SDLK_KP_MINUS:
+        do_zoom_out(dside);
+        return 1;
+    case SDLK_KP_PLUS:
+        do_zoom_in(dside);
+        return 1;
+    default:
+        return 0;
+    }
+    scroll_while_key_held(screen, sym, dx, dy);
+    return 1;
+}
+
+void handle_key(int ch)
+{
+    a_screen *screen = sscreen;
+    if (screen == nullptr || dside == nullptr)
+        return;
+    screen->key = static_cast<char>(ch);
+    note_event_place(screen, screen->mousex, screen->mousey);
+    if (DebugG)
+        debugg_printf("key %d %d -> %d %d\n", screen->key_sx, screen->key_sy, screen->key_x,
+                      screen->key_y);
+    bool digit = false;
+    if (screen->modal_handler != nullptr) {
+        int cancelled = ch == 27 ? 1 : 0;
+        answer_question(screen, cancelled);
+        if (cancelled)
+            notify(dside, "Cancelled.");
+    } else if (ch >= '0' && ch <= '9') {
+        digit = true;
+        // The count saturates rather than wrapping.
+        int value = ch - '0';
+        int prefix = screen->prefix < 0 ? value : std::min(screen->prefix * 10 + value, 32767);
+        screen->prefix = static_cast<int16_t>(prefix);
+    } else {
+        dside->prefixarg = screen->prefix;
+        if (ui != nullptr)
+            ui->errcount = 0;
+        execute_command(dside, ch);
+    }
+    screen->key = 0;
+    if (screen->modal_handler == nullptr && !digit)
+        screen->prefix = -1;
+}
+
+void handle_mouse_motion(a_screen *screen, int x, int y)
+{
+    if (DebugG)
+        debugg_printf("over screen %p %d %d\n", static_cast<void *>(screen), x, y);
+    a_map *map = screen->map;
+    if (point_in_map(map, x, y)) {
+        int old_kind = screen->cursor_kind;
+        screen->cursor_kind = CURSOR_NORMAL;
+        a_unit *unit = screen->curunit;
+        if (current_unit_still_valid(screen) && dside != nullptr && !dside->designer) {
+            a_vp *vp = map->vp;
+            int sx = x - map->x, sy = y - map->y, cx, cy;
+            a_unit_view *uview = nullptr;
+            if (nearest_cell(vp, sx, sy, &cx, &cy, nullptr, nullptr)) {
+                nearest_unit_view(dside, vp, sx, sy, &uview);
+                int type = -1;
+                a_side *side = nullptr;
+                if (vp->show_all) {
+                    a_unit *other = nullptr;
+                    nearest_unit(dside, vp, sx, sy, &other);
+                    if (other != nullptr) {
+                        type = other->type;
+                        side = other->side;
+                    }
+                } else if (uview != nullptr) {
+                    type = uview->type;
+                    side = side_n(uview->siden);
+                }
+                if (type >= 0 && unit_could_attack(unit, type, side, cx, cy))
+                    screen->cursor_kind = CURSOR_ATTACK;
+            }
+        }
+        if (screen->cursor_kind != old_kind)
+            set_tool_cursor(screen);
+    }
+    autoscroll(screen, x, y);
+}
+
+void handle_mouse_click(a_screen *screen, int x, int y, int button)
+{
+    if (screen == nullptr) {
+        beep();
+        return;
+    }
+    for (a_panel *panel = screen->panels; panel != nullptr; panel = panel->next)
+        if (x >= panel->x && x <= panel->x + panel->w && y >= panel->y
+            && y <= panel->y + panel->h) {
+            handle_panel_click(screen, panel, x - panel->x, y - panel->y, button);
+            return;
+        }
+    int cx, cy;
+    if (!s_nearest_cell(screen, x, y, &cx, &cy)) {
+        beep();
+        return;
+    }
+    note_event_place(screen, x, y);
+    if (inside_area(cx, cy))
+        set_view_focus(screen->map->vp, cx, cy);
+    if (screen->modal_handler != nullptr) {
+        answer_question(screen, 0);
+        return;
+    }
+    if (screen->mode == CURSOR_SURVEY && button == SDL_BUTTON_LEFT) {
+        select_unit_at(screen, x, y);
+    } else if (screen->mode == CURSOR_MOVE
+               || (screen->mode == CURSOR_SURVEY && button == SDL_BUTTON_RIGHT)) {
+        if (current_unit_still_valid(screen) && dside_controls(screen->curunit))
+            act_at_cell(screen, screen->curunit, x, y);
+        else
+            beep();
+    }
+}
+
+void handle_panel_click(a_screen *screen, a_panel *panel, int x, int y, int)
+{
+    // The corner handle collapses the panel, or opens it again.
+    if (x >= panel->w - 10 && x <= panel->w && y >= panel->h - 10 && y <= panel->h) {
+        panel->h = panel->h > 10 ? 10 : panel->full_h;
+        set_panel_sizes(screen);
+        redraw_screen(screen);
+        return;
+    }
+    for (int i = 0; i < panel->numbuttons; ++i) {
+        a_button *button = panel->buttons[i];
+        if (!button->visible || x < button->x || x > button->x + button->w || y < button->y
+            || y > button->y + button->h)
+            continue;
+        if (button->callback != nullptr)
+            button->callback(button);
+        draw_button(screen, panel, button);
+        add_update(screen, panel->x + button->x, panel->y + button->y, button->w, button->h);
+        return;
+    }
+    a_map *overview = screen->overview;
+    int wx = panel->x + x, wy = panel->y + y, cx, cy;
+    if (panel->kind == PANEL_UNIT && point_in_map(overview, wx, wy)
+        && nearest_cell(overview->vp, wx - overview->x, wy - overview->y, &cx, &cy, nullptr,
+                        nullptr))
+        recenter(screen->map, cx, cy);
+}
+
+void select_unit_at(a_screen *screen, int x, int y)
+{
+    int cx, cy;
+    if (!s_nearest_cell(screen, x, y, &cx, &cy))
+        return;
+    if (!inside_area(cx, cy)) {
+        beep();
+        return;
+    }
+    a_map *map = screen->map;
+    a_unit *unit = nullptr;
+    nearest_unit(dside, map->vp, x - map->x, y - map->y, &unit);
+    if (unit != nullptr && !dside_controls(unit) && !endofgame)
+        unit = nullptr;
+    set_current_unit(screen, unit);
+}
+
+void act_at_cell(a_screen *screen, a_unit *unit, int x, int y)
+{
+    a_map *map = screen->map;
+    int cx, cy;
+    if (!s_nearest_cell(screen, x, y, &cx, &cy)) {
+        beep();
+        return;
+    }
+    a_unit *other = nullptr;
+    nearest_unit(dside, map->vp, x - map->x, y - map->y, &other);
+    int reason = 0;
+    if (advance_into_cell(dside, unit, cx, cy, other, &reason))
+        return;
+    char text[BUFSIZE];
+    advance_failure_desc(text, sizeof text, unit, reason);
+    notify(dside, "%s", text);
+    beep();
+}
+
+int s_nearest_cell(a_screen *screen, int x, int y, int *cxp, int *cyp)
+{
+    a_map *map = screen->map;
+    return nearest_cell(map->vp, x - map->x, y - map->y, cxp, cyp, nullptr, nullptr);
+}
+
+void advance_game()
+{
+    bool networked = my_rid > 0;
+    if (networked) {
+        flush_outgoing_queue();
+        receive_data(0, 32767);
+    }
+    if (networked && my_rid != master_rid) {
+        int32_t before = game_checksum();
+        run_local_ai(1, 20);
+        int32_t after = game_checksum();
+        if (after != before)
+            run_warning("Checksum %d -> %d after run_local_ai", before, after);
+    } else {
+        run_local_ai(1, 20);
+    }
+    net_run_game(10);
+    if (networked) {
+        flush_outgoing_queue();
+        receive_data(0, 32767);
+    }
+}
+
+void select_next_units()
+{
+    if (ui == nullptr)
+        return;
+    for (a_screen *screen = ui->screens; screen != nullptr; screen = screen->next)
+        select_next_unit(screen);
+}
+
+void set_current_unit(a_screen *screen, a_unit *unit)
+{
+    a_unit *old = screen->curunit;
+    if (unit == old)
+        return;
+    if (unit == nullptr || (unit_valid(unit) && inside_area(unit->x, unit->y) && dside_controls(unit))
+        || endofgame) {
+        screen->curunit = unit;
+        screen->curunit_id = unit != nullptr ? unit->id : 0;
+    }
+    if (unit != nullptr) {
+        put_on_screen(screen->map, unit->x, unit->y);
+        screen->scrolled = 1;
+    }
+    if (old != nullptr)
+        update_cell(screen, old->x, old->y);
+    if (unit != nullptr)
+        update_cell(screen, unit->x, unit->y);
+    update_unit_info(screen);
+    update_screen(screen, 1);
+}
+
+void reset_main_loop()
+{
+    pacing_mark = 0;
+    sdl_delay = SDL_Delay;
 }
