@@ -27,13 +27,18 @@ class SdlTest : public pelko_test::EngineTest {
     void SetUp() override
     {
         EngineTest::SetUp();
-        // CTest sets the dummy driver; a test run by hand gets it too.
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
         pelko_test::start_bare_engine();
         pelko_test::new_ttype("plains");
         pelko_test::close_types();
         ASSERT_EQ(set_area_shape(20, 10, 0), 1);
         pelko_test::fill_terrain(0);
+        start_sdl();
+    }
+    // SDL on its dummy driver, its ticks on the tests' clock at 1000.
+    static void start_sdl()
+    {
+        // CTest sets the dummy driver; a test run by hand gets it too.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         using_sdl = 1;
         now_ms = 1000;
