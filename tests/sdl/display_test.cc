@@ -23,6 +23,7 @@
 #include "ui/ui.h"
 #include "world/side.h"
 #include "world/unit.h"
+#include "world/world.h"
 
 namespace {
 
@@ -344,6 +345,39 @@ TEST_F(DisplayTest, TheWiseMenWaitOnlyForAPlayerWhoChooses)
     testing::internal::CaptureStdout();
     update_research_display(&shown);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// The legends are placed for the display side alone, in an array that
+// grows with features added after it was made.
+TEST_F(DisplayTest, LegendsGrowWithTheFeatures)
+{
+    place_legends(&shown);
+    EXPECT_EQ(ui->legends, nullptr);
+    allocate_area_features();
+    // Feature i covers row i + 1 from column 6 to 12.
+    auto add_feature = [](int i) {
+        a_feature *feature = create_feature("lake", "Lake");
+        ASSERT_NE(feature, nullptr);
+        for (int x = 6; x <= 12; ++x)
+            set_raw_feature_at(x, i + 1, feature->id);
+    };
+    add_feature(0);
+    place_legends(&other);
+    EXPECT_EQ(ui->legends, nullptr);
+    place_legends(&shown);
+    ASSERT_NE(ui->legends, nullptr);
+    EXPECT_EQ(ui->legends[0].oy, 1);
+    EXPECT_EQ(ui->legends[0].dist, 6.0f);
+    for (int i = 1; i < 8; ++i)
+        add_feature(i);
+    ASSERT_EQ(numfeatures, 8);
+    place_legends(&shown);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ui->legends[i].ox, 6);
+        EXPECT_EQ(ui->legends[i].oy, i + 1);
+        EXPECT_EQ(ui->legends[i].dist, 6.0f);
+    }
 }
 
 // The elapsed-time clock, stepped by the test.
