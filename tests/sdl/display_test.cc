@@ -380,18 +380,10 @@ TEST_F(DisplayTest, LegendsGrowWithTheFeatures)
     }
 }
 
-// The elapsed-time clock, stepped by the test.
-long clock_ms = 0;
-int stepped_clock(struct timeval *tv)
-{
-    tv->tv_sec = clock_ms / 1000;
-    tv->tv_usec = clock_ms % 1000 * 1000;
-    return 0;
-}
-
 TEST_F(DisplayTest, ProgressAndReportsOnTheConsole)
 {
-    elapsed_clock = stepped_clock;
+    elapsed_clock = sdl_test::stepped_elapsed_clock;
+    long &clock_ms = sdl_test::elapsed_ms;
     clock_ms = 100000;
     // Without console reporting, nothing; warnings and errors are noted.
     testing::internal::CaptureStdout();
