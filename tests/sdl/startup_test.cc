@@ -180,4 +180,19 @@ TEST_F(StartUp, FailuresEndTheProgramWithTheirTextsAndStatuses)
     }
 }
 
+// The quit command's end: SDL shut down and status 0, whatever was
+// written still reaching standard output.
+TEST_F(StartUp, ExitEndsTheProgramWithStatusZero)
+{
+    pelko_test::ChildRun run = pelko_test::run_in_child([] {
+        setvbuf(stdout, nullptr, _IOFBF, 4096);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        using_sdl = 1;
+        printf("playing\n");
+        exit_pelko();
+    });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "playing\n");
+}
+
 }  // namespace
