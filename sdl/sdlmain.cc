@@ -14,6 +14,8 @@
 #include "core/timestuff.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "gdl/module.h"
+#include "gdl/write.h"
 #include "net/net.h"
 #include "net/packets.h"
 #include "plans/plan.h"
@@ -22,8 +24,11 @@
 #include "sdl/sdlinit.h"
 #include "sdl/sdlmap.h"
 #include "sdl/sdlscreen.h"
+#include "setup/cmdline.h"
 #include "setup/init.h"
+#include "setup/startup.h"
 #include "text/nlang.h"
+#include "turns/run.h"
 #include "ui/cmd.h"
 #include "ui/prefs.h"
 #include "ui/ui.h"
@@ -59,17 +64,16 @@ std::deque<a_ui> displays;
 
 }  // namespace
 
-int active_display(a_side *side)
-{
-    return side != nullptr && side->ui != nullptr && side->ui->active ? 1 : 0;
-}
+// Start-up
+// --------
+
+int active_display(a_side *side) { return side_display_active(side); }
 
 void init_ui(a_side *side)
 {
     if (side == nullptr || dside != nullptr)
         return;
-    if (side->player == nullptr || side->player->display_name == nullptr
-        || side->player->display_name[0] == '\0') {
+    if (!side_wants_display(side)) {
         side->ui = nullptr;
         return;
     }
@@ -79,22 +83,369 @@ void init_ui(a_side *side)
     get_preferences();
 }
 
-a_player *add_default_player()
+a_player *add_default_player() { return add_player_from_environment("WinSDL"); }
+
+void make_default_player_spec() { set_default_player_spec("WinSDL"); }
+
+void sdl_start_up(int argc, char *argv[])
 {
-    a_player *player = add_player();
-    const char *user = getenv("USER");
-    const char *config = getenv("VIZIZURUZID");
-    player->name = user != nullptr ? copy_game_text(user) : nullptr;
-    player->config_name = config != nullptr ? copy_game_text(config) : nullptr;
-    player->display_name = copy_game_text("WinSDL");
-    return player;
+    start_engine_from_command_line(argc, argv);
+    using_sdl = 0;
+    initial_ui_init();
+    // No new-game dialog here: the game is the one the command line chose.
+    option_popup_new_game_dialog = 0;
+    bring_game_to_player_setup();
+    launch_game();
+    print_instructions();
 }
 
-void make_default_player_spec()
+int launch_game()
 {
-    free(default_player_spec);
-    default_player_spec = copy_string("WinSDL");
+    make_game_ready();
+    place_legends(dside);
+    int shown = count_displays_at_launch();
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side->ui != nullptr)
+            init_display();
+    if (shown == 0)
+        end_program(0);
+    open_screen();
+    // Only remote displays: this copy shows nothing of its own.
+    if (dside != nullptr && dside->ui != nullptr) {
+        dside->ui->active = 1;
+        for (a_side *side = sidelist; side != nullptr; side = side->next)
+            update_side_display(dside, side, 1);
+        update_turn_display(dside, 1);
+    }
+    for (a_screen *screen = ui->screens; screen != nullptr; screen = screen->next)
+        set_tool_cursor(screen);
+    init_signal_handlers();
+    send_instructions_and_first_pass();
+    return 1;
 }
+
+void exit_pelko()
+{
+    if (numremotes > 1 && !ok_to_exit)
+        send_quit();
+    close_displays();
+    SDL_ShowCursor(1);
+    SDL_Quit();
+    using_sdl = 0;
+    end_program(0);
+}
+
+// Display functions
+// -----------------
+
+namespace {
+
+// The text of the lengthy process being announced.
+std::string announcemsg;
+// 1 while a progress line is open on standard output.
+int announced = 0;
+// 1 once the end of the game was shown.
+int game_end_shown = 0;
+// The legend array's room, in legends.
+int legends_room = 0;
+
+// Every screen of the interface.
+template <typename F> void for_each_screen(F &&f)
+{
+    for (a_screen *screen = ui != nullptr ? ui->screens : nullptr; screen != nullptr;
+         screen = screen->next)
+        f(screen);
+}
+
+// Whether the side sees the terrain of a cell: its own view, or the real
+// terrain for a side that keeps none.
+bool sees_terrain_at(const a_side *side, int x, int y)
+{
+    if (side->terrain_view == nullptr)
+        return terrain_at(x, y) + 1 != 0;
+    return side->terrain_view[cell_index(x, y)] != 0;
+}
+
+// The current units' cells and unit panels, as a turn or an action left
+// them.
+void update_current_units(a_side *side)
+{
+    for_each_screen([side](a_screen *screen) {
+        a_unit *unit = screen->curunit;
+        if (unit == nullptr)
+            return;
+        if (inside_area(unit->x, unit->y))
+            update_cell_display(side, unit->x, unit->y, UPDATE_CELL_CONTENTS);
+        update_unit_info(screen);
+    });
+}
+
+// The interface's two callbacks of the network's set-up.
+void no_update(int) {}
+
+}  // namespace
+
+std::string console_text(const char *text)
+{
+    std::string out = text != nullptr ? text : "";
+    for (char &ch : out) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if ((c < 32 && c != '\n' && c != '\t') || c == 127)
+            ch = '?';
+    }
+    return out;
+}
+
+void update_area_display(a_side *side)
+{
+    if (!active_display(side))
+        return;
+    for_each_screen([](a_screen *screen) { redraw_screen(screen); });
+}
+
+void update_cell_display(a_side *side, int x, int y, int flags)
+{
+    if (!active_display(side) || suppress_update_cell_display)
+        return;
+    for_each_screen([side, x, y, flags](a_screen *screen) {
+        if (screen->map == nullptr)
+            return;
+        const a_vp *v = screen->map->vp;
+        bool concerned = (flags & UPDATE_CELL_CONTENTS)
+                         || ((flags & UPDATE_CELL_COVERAGE) && v->draw_coverage)
+                         || ((flags & UPDATE_CELL_TEMPERATURE) && v->draw_temperature)
+                         || ((flags & UPDATE_CELL_CLOUDS) && v->draw_clouds)
+                         || ((flags & UPDATE_CELL_WINDS) && v->draw_winds);
+        if (!concerned)
+            return;
+        update_cell(screen, x, y);
+        // The neighbours' edges, boundaries or borders may change with the
+        // cell.
+        bool neighbours_differ = (side->terrain_view != nullptr && v->cell_width > 10)
+                                 || v->draw_people || v->draw_control
+                                 || v->draw_feature_boundaries;
+        if ((flags & UPDATE_CELL_NEIGHBOURS) && neighbours_differ) {
+            for (int dir = 0; dir < NUMDIRS; ++dir) {
+                int nx, ny;
+                if (point_in_dir(x, y, dir, &nx, &ny)
+                    && (sees_terrain_at(side, nx, ny) || numdesigners > 0))
+                    update_cell(screen, nx, ny);
+            }
+        }
+        update_screen(screen, 1);
+    });
+}
+
+void update_unit_display(a_side *side, a_unit *unit, int)
+{
+    if (!active_display(side) || unit == nullptr)
+        return;
+    if (inside_area(unit->x, unit->y))
+        update_cell_display(side, unit->x, unit->y, UPDATE_CELL_CONTENTS);
+    for_each_screen([unit](a_screen *screen) {
+        if (screen->curunit == unit)
+            update_unit_info(screen);
+    });
+}
+
+void update_unit_acp_display(a_side *side, a_unit *unit, int rightnow)
+{
+    update_unit_display(side, unit, rightnow);
+}
+
+void update_action_result_display(a_side *side, a_unit *unit, int, int)
+{
+    if (!active_display(side))
+        return;
+    for_each_screen([unit](a_screen *screen) {
+        if (screen->curunit == unit)
+            screen->scrolled = 0;
+    });
+}
+
+void update_turn_display(a_side *side, int)
+{
+    if (!active_display(side))
+        return;
+    update_current_units(side);
+    // The end of the game is shown once.
+    if (side == dside && endofgame && !game_end_shown) {
+        for_each_screen([](a_screen *screen) {
+            redraw_screen(screen);
+            if (screen->mode != CURSOR_SURVEY)
+                do_survey(dside);
+        });
+        game_end_shown = 1;
+    }
+}
+
+void update_action_display(a_side *side, int)
+{
+    if (!active_display(side))
+        return;
+    update_current_units(side);
+}
+
+void update_research_display(a_side *)
+{
+    if (dside != nullptr && dside->current_advance == -3 && dside->ingame
+        && !side_has_ai(dside) && !dside->autoresearch)
+        notify(dside, "Your wise men are waiting for a research task.");
+}
+
+void update_message_display(a_side *side, a_side *sender, const char *text, int)
+{
+    if (!active_display(side))
+        return;
+    notify(side, "From %s: \"%s\"", sender != nullptr ? short_side_title(sender) : "<anon>",
+           text != nullptr ? text : "");
+}
+
+void action_point(a_side *side, int x, int y)
+{
+    if (!active_display(side) || !inside_area(x, y))
+        return;
+    for_each_screen([x, y](a_screen *screen) {
+        if (screen->follow_action && screen->map != nullptr && !in_middle(screen->map, x, y)) {
+            put_on_screen(screen->map, x, y);
+            screen->scrolled = 1;
+        }
+    });
+    put_on_screen(nullptr, x, y);
+}
+
+void low_notify(a_side *side, const char *text)
+{
+    printf("To %d: %s\n", side_number(side), console_text(text).c_str());
+}
+
+void low_init_error(const char *text)
+{
+    // Shown whether or not console reporting is on: the program ends here.
+    fprintf(stderr, "Error: %s.\n", text);
+    fflush(stderr);
+    exit(1);
+}
+
+void low_init_warning(const char *text)
+{
+    if (use_stdio) {
+        fprintf(stderr, "Warning: %s.\n", text);
+        fflush(stderr);
+    }
+}
+
+void low_run_error(const char *text)
+{
+    if (!use_stdio) {
+        error_popped_up = 1;
+        return;
+    }
+    fprintf(stderr, "Error: %s.\n", text);
+    fputs("Saving the game...", stderr);
+    fflush(stderr);
+    close_displays();
+    char *path = saved_game_filename();
+    if (path != nullptr)
+        write_entire_game_state(path);
+    free(path);
+    fputs(" done.\n", stderr);
+    fflush(stderr);
+    exit(1);
+}
+
+void low_run_warning(const char *text)
+{
+    if (use_stdio) {
+        fprintf(stderr, "Warning: %s.\n", text);
+        fflush(stderr);
+    }
+    error_popped_up = 1;
+}
+
+void announce_lengthy_process(const char *text)
+{
+    n_seconds_elapsed(0);
+    announcemsg = text != nullptr ? text : "";
+    if (use_stdio) {
+        printf("%s;", announcemsg.c_str());
+        fflush(stdout);
+        announced = 1;
+    }
+}
+
+void announce_progress(int percent)
+{
+    if (use_stdio && n_seconds_elapsed(2)) {
+        printf(" %d%%,", percent);
+        fflush(stdout);
+        announced = 1;
+    }
+}
+
+void finish_lengthy_process()
+{
+    if (use_stdio && announced) {
+        printf(" done.\n");
+        fflush(stdout);
+        announced = 0;
+    }
+}
+
+void print_form(a_obj *form) { print_form_and_value(stdout, form); }
+
+void place_legends(a_side *side)
+{
+    if (area.features == nullptr || numfeatures <= 0 || side == nullptr || side != dside
+        || ui == nullptr)
+        return;
+    // Features added since the array was made need room of their own.
+    if (ui->legends == nullptr || legends_room < numfeatures + 1) {
+        drop_legends();
+        legends_room = numfeatures + 1;
+        ui->legends = static_cast<a_legend *>(
+            xmalloc(static_cast<size_t>(legends_room) * sizeof(a_legend)));
+    }
+    place_feature_legends(ui->legends, numfeatures, side, 0, 1);
+}
+
+void drop_legends()
+{
+    if (ui != nullptr) {
+        free(ui->legends);
+        ui->legends = nullptr;
+    }
+    legends_room = 0;
+}
+
+// What shows nothing here.
+void update_side_display(a_side *, a_side *, int) {}
+void update_event_display(a_side *, a_histevent *, int) {}
+void update_fire_at_display(a_side *, a_unit *, a_unit *, int, int) {}
+void update_fire_into_display(a_side *, a_unit *, int, int, int, int, int) {}
+void update_clock_display(a_side *, int) {}
+void update_all_progress_displays(const char *, int) {}
+void flush_display_buffers(a_side *) {}
+void update_everything() {}
+void close_displays() {}
+int schedule_movie(a_side *, const char *, ...) { return 1; }
+void play_movies(int) {}
+void announce_read_progress() {}
+void add_remote_locally(int, const char *) {}
+void send_chat(int, const char *) {}
+void end_printing_forms() {}
+
+// Forgets what the display functions kept.
+void reset_display_functions()
+{
+    drop_legends();
+    std::string().swap(announcemsg);
+    announced = 0;
+    game_end_shown = 0;
+}
+
+// The SDL surfaces are made when an image is drawn; nothing to do here.
+void make_generic_image_data(a_image_family *) {}
 
 SDL_Surface *load_small_font()
 {
@@ -123,8 +474,6 @@ SDL_Surface *sdl_video_mode(int width, int height)
 SDL_Surface *(*set_video_mode)(int, int) = sdl_video_mode;
 
 namespace {
-
-void no_update(int) {}
 
 // 1 when SDL settled on a driver without a screen that the environment did
 // not name: with no display SDL 2 starts anyway, on its "offscreen" driver.
@@ -361,6 +710,7 @@ void update_cursor(a_screen *screen)
 
 void reset_frontend()
 {
+    reset_display_functions();
     reset_main_loop();
     reset_sdl_commands();
     reset_screen();

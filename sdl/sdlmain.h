@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 struct a_map;
 struct a_screen;
@@ -35,6 +36,43 @@ extern a_side *dside;
 
 // SDL's tick count, through a pointer that tests can step.
 extern Uint32 (*sdl_ticks)();
+
+// Start-up
+// --------
+
+// The program's start, in order: the engine's data and the command line;
+// SDL, the window and the font; joining another copy's game, or loading
+// (and hosting, when asked) this one's; the launch; and the game's
+// instructions on standard output.  Returns at the game's first pass, for
+// the main loop.  A failed join ends the program with status 1, a game
+// without a display with status 0.
+void sdl_start_up(int argc, char *argv[]);
+// The last steps of the start: the game made ready and synthesised, the
+// legends placed, the displays opened (ending the program with status 0
+// when no side has one) and the screen made, the display side's display
+// activated, the signal handlers installed, the instructions sent and,
+// unless this copy is a networked client, one pass run.  Answers 1.
+int launch_game();
+// Ends the program: tells the other copies when more than one takes part
+// and the game did not end by agreement, closes the displays, shows the
+// system pointer, shuts SDL down and exits with status 0.
+[[noreturn]] void exit_pelko();
+
+// Display functions
+// -----------------
+//
+// The engine's display functions (core/frontend.h) show only the display
+// side's changes: queued rectangles of the screen, a scroll of the main
+// map, or lines on the standard streams.
+
+// Text for the console: every byte below 32 other than newline and tab,
+// and 127, becomes '?', so that no text can send the terminal an escape.
+std::string console_text(const char *text);
+// Gives back the legend array, which place_legends makes again.
+void drop_legends();
+// Forgets what the display functions keep: the legends, the announced
+// process, and whether the end of the game was shown.
+void reset_display_functions();
 
 // Opens SDL and the window, the font and the cursor.  SDL's own signal
 // handlers stay off.  An init error when SDL cannot start, when it could

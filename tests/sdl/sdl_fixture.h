@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <sys/time.h>
 
 #include "core/util.h"
 #include "sdl/sdlmain.h"
@@ -21,6 +22,16 @@ namespace sdl_test {
 // The tests' clock, stepped by hand.
 inline Uint32 now_ms = 0;
 inline Uint32 stepped_ticks() { return now_ms; }
+
+// The engine's elapsed-time clock (elapsed_clock), in milliseconds stepped
+// by hand.
+inline long elapsed_ms = 0;
+inline int stepped_elapsed_clock(struct timeval *tv)
+{
+    tv->tv_sec = elapsed_ms / 1000;
+    tv->tv_usec = elapsed_ms % 1000 * 1000;
+    return 0;
+}
 
 class SdlTest : public pelko_test::EngineTest {
   protected:
