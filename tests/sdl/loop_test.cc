@@ -6,8 +6,6 @@
 
 #include <SDL.h>
 
-#include <sys/time.h>
-
 #include <string>
 #include <vector>
 
@@ -563,14 +561,6 @@ TEST_F(LoopTest, APassHandlesTheWaitingEvents)
     EXPECT_EQ(sscreen->curunit, near);
 }
 
-long clock_ms = 0;
-int stepped_clock(struct timeval *tv)
-{
-    tv->tv_sec = clock_ms / 1000;
-    tv->tv_usec = clock_ms % 1000 * 1000;
-    return 0;
-}
-
 // The pointer resting 10 pixels from the main map's left edge: nothing
 // moves for 800 ms, then the map goes 8 pixels left every pass; at the
 // leftmost place the scroll cursor goes away.
@@ -582,8 +572,8 @@ TEST_F(LoopTest, APointerRestingAtTheEdgeScrollsEveryPassAfterTheDelay)
     a_cursor arrow{image, 0, 0};
     generic_cursor = &arrow;
     focus_changed(sscreen, 1);
-    elapsed_clock = stepped_clock;
-    clock_ms = 10000;
+    elapsed_clock = sdl_test::stepped_elapsed_clock;
+    sdl_test::elapsed_ms = 10000;
     set_view_power(vp, 6);
     set_panel_sizes(sscreen);
     set_view_position(vp, vp->scroll_x_min + 20, vp->scroll_y);
@@ -591,10 +581,10 @@ TEST_F(LoopTest, APointerRestingAtTheEdgeScrollsEveryPassAfterTheDelay)
     int x0 = vp->scroll_x;
     ui_mainloop_pass();
     EXPECT_EQ(sscreen->scroll_code[0], 11);
-    clock_ms += 800;
+    sdl_test::elapsed_ms += 800;
     ui_mainloop_pass();
     EXPECT_EQ(vp->scroll_x, x0);
-    clock_ms += 1;
+    sdl_test::elapsed_ms += 1;
     ui_mainloop_pass();
     EXPECT_EQ(vp->scroll_x, x0 - 8);
     ui_mainloop_pass();
