@@ -12,6 +12,7 @@
 #include "core/frontend.h"
 #include "core/timestuff.h"
 #include "gdl/module.h"
+#include "net/net.h"
 #include "plans/plan.h"
 #include "plans/task.h"
 #include "rules/actions.h"
@@ -434,7 +435,8 @@ TEST_F(LoopTest, AutomaticSelectionMovesOnWhenTheUnitIsDone)
     EXPECT_EQ(sscreen->curunit, unit("row-5"));
 }
 
-// One game step runs one pass of at most ten actions a side.
+// One game step runs one pass of at most ten actions a side, on the
+// master only.
 TEST_F(LoopTest, AGameStepRunsOneBoundedPass)
 {
     const char *row[] = {"row-1", "row-2", "row-3", "row-4", "row-5", "row-6",
@@ -443,6 +445,14 @@ TEST_F(LoopTest, AGameStepRunsOneBoundedPass)
         a_unit *u = unit(sym);
         ASSERT_EQ(prepare_action(u, u, ACTION_MOVE, {u->x, u->y + 1, 0}), 1) << sym;
     }
+    // A client of a networked game runs no pass of its own.
+    my_rid = 2;
+    master_rid = 1;
+    advance_game();
+    for (const char *sym : row)
+        EXPECT_EQ(unit(sym)->act->nextaction.type, ACTION_MOVE) << sym;
+    EXPECT_EQ(error_popped_up, 0) << "nothing changed the checksum";
+    my_rid = master_rid = 0;
     advance_game();
     int moved = 0;
     for (const char *sym : row)
