@@ -1,5 +1,4 @@
-// Stand-ins for what the SDL front end does not build yet: the display
-// functions do nothing, and the reporters and notices go to the console.
+// Stand-ins for what the SDL front end does not build yet.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,93 +10,6 @@
 #include "sdl/sdlmap.h"
 #include "sdl/sdlscreen.h"
 #include "world/side.h"
-
-namespace {
-
-// Text for the console: control characters and DEL become '?', so that no
-// message can send the terminal an escape.
-std::string printable(const char *text)
-{
-    std::string out = text != nullptr ? text : "";
-    for (char &ch : out) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if ((c < 32 && c != '\n' && c != '\t') || c == 127)
-            ch = '?';
-    }
-    return out;
-}
-
-}  // namespace
-
-void update_area_display(a_side *) {}
-void update_cell_display(a_side *, int, int, int) {}
-void update_unit_display(a_side *, a_unit *, int) {}
-void update_unit_acp_display(a_side *, a_unit *, int) {}
-void update_side_display(a_side *, a_side *, int) {}
-void update_research_display(a_side *) {}
-void update_turn_display(a_side *, int) {}
-void update_action_display(a_side *, int) {}
-void update_action_result_display(a_side *, a_unit *, int, int) {}
-void update_event_display(a_side *, a_histevent *, int) {}
-void update_fire_at_display(a_side *, a_unit *, a_unit *, int, int) {}
-void update_fire_into_display(a_side *, a_unit *, int, int, int, int, int) {}
-void update_clock_display(a_side *, int) {}
-void update_message_display(a_side *, a_side *, const char *, int) {}
-void update_all_progress_displays(const char *, int) {}
-void update_everything() {}
-void action_point(a_side *, int, int) {}
-void flush_display_buffers(a_side *) {}
-int schedule_movie(a_side *, const char *, ...) { return 1; }
-void play_movies(int) {}
-
-void low_notify(a_side *side, const char *text)
-{
-    printf("To %d: %s\n", side_number(side), printable(text).c_str());
-}
-
-void low_init_error(const char *text)
-{
-    fprintf(stderr, "Error: %s.\n", text);
-    fflush(stderr);
-    exit(1);
-}
-
-void low_init_warning(const char *text)
-{
-    if (use_stdio) {
-        fprintf(stderr, "Warning: %s.\n", text);
-        fflush(stderr);
-    }
-}
-
-void low_run_error(const char *text)
-{
-    if (use_stdio) {
-        fprintf(stderr, "Error: %s.\n", text);
-        fflush(stderr);
-    }
-    error_popped_up = 1;
-}
-
-void low_run_warning(const char *text)
-{
-    if (use_stdio) {
-        fprintf(stderr, "Warning: %s.\n", text);
-        fflush(stderr);
-    }
-    error_popped_up = 1;
-}
-
-void announce_lengthy_process(const char *) {}
-void announce_progress(int) {}
-void finish_lengthy_process() {}
-void announce_read_progress() {}
-void place_legends(a_side *) {}
-void close_displays() {}
-void print_form(a_obj *form) { print_form_and_value(stdout, form); }
-void end_printing_forms() {}
-void add_remote_locally(int, const char *) {}
-void send_chat(int, const char *) {}
 
 // For the map renderer.
 void draw_map(a_map *) {}
@@ -113,6 +25,9 @@ a_image_family *sdl_interp_imf(a_image_family *family, a_image *, int) { return 
 
 // For the cursors: none loads yet.
 a_cursor *get_cursor(const char *, int, int) { return nullptr; }
+
+// For the display's images: no tables are made and no cursors loaded yet.
+void init_display() {}
 
 // The interface's commands, doing nothing until the interface asks its
 // questions.
