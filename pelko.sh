@@ -24,13 +24,11 @@ as_root() {
 
 # The fuzz targets need clang and its sanitizer and libFuzzer runtimes.
 fuzz_packages="clang libclang-rt-dev"
-# The tests check every PostScript document they write with Ghostscript.
-test_packages="ghostscript"
-
-# The tests run the game in a window of a virtual X server, type into it
-# through XTEST and take screenshots; xvfb-run needs xauth, which xvfb only
+# The tests check every PostScript document they write with Ghostscript,
+# and run the game in a window of a virtual X server, type into it through
+# XTEST and take screenshots; xvfb-run needs xauth, which xvfb only
 # recommends.
-test_packages="xvfb xauth xdotool imagemagick"
+test_packages="ghostscript xvfb xauth xdotool imagemagick"
 
 sanitized() {
   [ -n "$PELKO_SANITIZE" ] && [ "$PELKO_SANITIZE" != 0 ]
