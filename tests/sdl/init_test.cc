@@ -253,6 +253,39 @@ TEST_F(DisplayTest, FamiliesAreRecordedOnce)
         EXPECT_TRUE(names.count(name)) << name;
 }
 
+// With interface debugging on, every family is listed with the surfaces
+// of its images, each emblem under its own side's name.
+TEST_F(DisplayTest, DebuggingListsTheFamiliesAndTheirSurfaces)
+{
+    use_library(source("lib"));
+    start();
+    FILE *fp = tmpfile();
+    ASSERT_NE(fp, nullptr);
+    DebugG = 1;
+    dgfp = fp;
+    open_display();
+    DebugG = 0;
+    dgfp = nullptr;
+    std::string listing(static_cast<size_t>(ftell(fp)), '\0');
+    rewind(fp);
+    listing.resize(fread(listing.data(), 1, listing.size(), fp));
+    fclose(fp);
+    std::string shown = side_desig(dside);
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        std::string line = "emblem " + std::string(side_desig(side)) + " family for " + shown;
+        EXPECT_NE(listing.find(line), std::string::npos) << line;
+    }
+    a_image *up = best_image(find_imf("cursor-scroll-up"), 32, 32);
+    char surface[64];
+    snprintf(surface, sizeof surface, "    32x32 (SDL surface %p)\n", up->ui_data);
+    size_t at = listing.find("cursor cursor-scroll-up family for " + shown + " has 1 images");
+    ASSERT_NE(at, std::string::npos) << listing.substr(0, 2000);
+    EXPECT_EQ(listing.find(surface), listing.find('\n', at) + 1);
+    for (const char *kind : {"unit type", "material type", "terrain type", "blast nuke3",
+                             "transition transition", "hexagon-w2 hexagon-w2"})
+        EXPECT_NE(listing.find(kind), std::string::npos) << kind;
+}
+
 // A cursor: the best image for 32 by 32 of its family, and the hot spot;
 // without the family, a warning and none.
 TEST_F(DisplayTest, GetCursor)
