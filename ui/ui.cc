@@ -23,6 +23,8 @@
 #include "rules/move.h"
 #include "rules/rules.h"
 #include "text/nlang.h"
+#include "turns/run.h"
+#include "ai/ai.h"
 #include "world/history.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -1720,4 +1722,397 @@ void set_meridian_interval(a_vp *vp, int interval)
     vp->meridian_interval = saturated<int16_t>(interval);
     vp->lat_meridian_interval = 0;
     vp->lon_meridian_interval = 0;
+}
+
+int any_borders_in_dir(int x, int y, int dir)
+{
+    if (area.aux_terrain == nullptr || dir < 0 || dir >= NUMDIRS || next_bord_type == nullptr)
+        return 0;
+    for (int t = first_bord_type; t >= 0 && t < numttypes; t = next_bord_type[t])
+        if (aux_terrain_defined(t) && (aux_terrain_at(x, y, t) & (1 << dir)))
+            return 1;
+    return 0;
+}
+
+int any_coating_at(int x, int y)
+{
+    if (numcoattypes == 0)
+        return -1;
+    for (int t = 0; t < numttypes; ++t)
+        if (t_subtype(t) == 3 && aux_terrain_defined(t) && aux_terrain_at(x, y, t) > 0)
+            return t;
+    return -1;
+}
+
+namespace {
+
+// The view or the side is shown everything.
+bool shows_all(const a_side *side, const a_vp *vp)
+{
+    return (vp != nullptr && vp->show_all) || (side != nullptr && side->show_all);
+}
+
+bool night_at(int x, int y) { return cell_lighting(x, y) == 0; }
+
+int lighting_shade(const a_vp *vp, int x, int y)
+{
+    return vp->draw_lighting && night_at(x, y) ? -2 : 0;
+}
+
+// How dark the side's map draws a cell: 0 plain, -1 outside its coverage,
+// -2 unseen by a designer or at night.
+int shade_level(a_side *side, const a_vp *vp, int x, int y)
+{
+    if (side != nullptr && side->designer && !vp->show_all)
+        return side_knows_terrain(side, x, y) ? 0 : -2;
+    bool sees_everything = shows_all(side, vp) || (side != nullptr && side->see_all);
+    if (!sees_everything && vp->draw_coverage && side_coverage_at(side, x, y) == 0)
+        return -1;
+    return lighting_shade(vp, x, y);
+}
+
+// The terrain beside the transition in dir2: t1 when there is no
+// neighbour that way.
+int corner_terrain(int x, int y, int dir2, int t1)
+{
+    int x2, y2;
+    if (!point_in_dir(x, y, dir2, &x2, &y2))
+        return t1;
+    return in_area(x2, y2) ? terrain_at(x2, y2) : 0;
+}
+
+}  // namespace
+
+int compute_transition(a_side *side, a_vp *vp, int x, int y, int dir, int *sxp, int *syp,
+                       int *swp, int *shp, int *kindp)
+{
+    if (vp == nullptr || dir < 0 || dir >= NUMDIRS || !in_area(x, y))
+        return 0;
+    int x2, y2;
+    if (!point_in_dir(x, y, dir, &x2, &y2))
+        return 0;
+    if (!shows_all(side, vp)
+        && (!side_knows_terrain(side, x, y) || !side_knows_terrain(side, x2, y2)))
+        return 0;
+    int t1 = terrain_at(x, y);
+    int t2 = in_area(x2, y2) ? terrain_at(x2, y2) : 0;
+    if (t2 < t1 || any_borders_in_dir(x, y, dir))
+        return 0;
+    if (t2 == t1) {
+        int c1 = any_coating_at(x, y), c2 = any_coating_at(x2, y2);
+        if (c1 <= c2 && shade_level(side, vp, x, y) <= shade_level(side, vp, x2, y2))
+            return 0;
+    }
+    int dir_a = (dir + 1) % NUMDIRS, dir_b = (dir + 5) % NUMDIRS;
+    bool a_matches = corner_terrain(x, y, dir_a, t1) == t2 && !any_borders_in_dir(x, y, dir_a);
+    bool b_matches = corner_terrain(x, y, dir_b, t1) == t2 && !any_borders_in_dir(x, y, dir_b);
+    int sx0, sy0;
+    xform_cell(vp, x, y, &sx0, &sy0);
+    int cw = vp->cell_width, ch = vp->cell_height, rs = vp->row_step;
+    int h = cw / 2;
+    int sx = (dir <= 2) ? sx0 + h : sx0;
+    int sy, sh;
+    switch (dir) {
+    case 0:
+    case 5:
+        sy = sy0;
+        sh = ch - rs + 1;
+        break;
+    case 1:
+    case 4:
+        sy = sy0 + ch - rs + 1;
+        sh = 2 * rs - ch - 2;
+        break;
+    default:  // 2 and 3
+        sy = sy0 + rs - 1;
+        sh = ch - rs + 1;
+        break;
+    }
+    int kind;
+    if (a_matches && b_matches)
+        kind = 0;
+    else if (!a_matches && !b_matches)
+        kind = 3;
+    else if (a_matches)
+        kind = dir % 2 == 0 ? 1 : 2;
+    else
+        kind = dir % 2 == 0 ? 2 : 1;
+    if (sxp != nullptr)
+        *sxp = sx;
+    if (syp != nullptr)
+        *syp = sy;
+    if (swp != nullptr)
+        *swp = h;
+    if (shp != nullptr)
+        *shp = sh;
+    if (kindp != nullptr)
+        *kindp = kind;
+    return 1;
+}
+
+namespace {
+
+// Whether a unit of type u seen at a cell hides a feature's name there.
+bool hides_legend(int u, int mode)
+{
+    if (u < 0 || mode <= 0)
+        return false;
+    if (mode > 1)
+        return true;
+    return u_speed(u) <= 0 && (u_already_seen(u) >= 100 || u_see_always(u));
+}
+
+constexpr uint8_t LEGEND_USED = 0x01;
+constexpr uint8_t LEGEND_BLOCKED = 0x80;
+
+}  // namespace
+
+void place_feature_legends(a_legend *legends, int n, a_side *side, int, int mode)
+{
+    if (area.features == nullptr || legends == nullptr || n <= 0)
+        return;
+    for (int f = 0; f < n; ++f)
+        legends[f] = a_legend{0, 0, 0, 0, 0.0f, -1.0f};
+    int width = area.width, height = area.height;
+    auto *mask = static_cast<uint8_t *>(calloc((size_t)width * (size_t)height, 1));
+    if (mask == nullptr)
+        return;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (in_area(x, y)
+                && (terrain_seen_at(side, x, y) < 0 || hides_legend(utype_seen_at(side, x, y), mode)))
+                mask[cell_index(x, y)] = LEGEND_BLOCKED;
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            if (!in_area(x, y))
+                continue;
+            int f = raw_feature_at(x, y);
+            if (f < 1 || f > n)
+                continue;
+            a_legend &legend = legends[f - 1];
+            for (int k = 0;; ++k) {
+                int xk = wrapx(x + k);
+                if (!in_area(xk, y) || raw_feature_at(xk, y) != f)
+                    break;
+                uint8_t &m = mask[cell_index(xk, y)];
+                if (m & (LEGEND_USED | LEGEND_BLOCKED))
+                    break;
+                if (legend.dist < k)
+                    legend = a_legend{x, y, k, 0, 0.0f, (float)k};
+                m |= LEGEND_USED;
+            }
+        }
+    }
+    free(mask);
+}
+
+namespace {
+
+int temperature_seen(a_side *side, int x, int y)
+{
+    if (side != nullptr && side->temperature_view != nullptr)
+        return in_area(x, y) ? side->temperature_view[cell_index(x, y)] : 0;
+    return area.temperatures != nullptr ? temperature_at(x, y) : 0;
+}
+
+int wind_seen(a_side *side, int x, int y)
+{
+    if (side != nullptr && side->wind_view != nullptr)
+        return in_area(x, y) ? side->wind_view[cell_index(x, y)] : 0;
+    return area.winds != nullptr ? raw_wind_at(x, y) : 0;
+}
+
+// Whether an interior neighbour of the cell shows another value or is
+// unseen: the edge of a region of one value gets its labels.
+template <typename Value> bool value_edge(a_side *side, int x, int y, Value value)
+{
+    int here = value(side, x, y);
+    for (int dir = 0; dir < NUMDIRS; ++dir) {
+        int x1, y1;
+        if (interior_point_in_dir(x, y, dir, &x1, &y1)
+            && (value(side, x1, y1) != here || !side_knows_terrain(side, x1, y1)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int draw_temperature_here(a_side *side, int x, int y)
+{
+    if (side != nullptr && side->designer)
+        return 1;
+    if (value_edge(side, x, y, temperature_seen))
+        return 1;
+    return x % 2 == 0 && y % 2 == 0;
+}
+
+int draw_winds_here(a_side *side, int x, int y)
+{
+    if (side != nullptr && side->designer)
+        return 1;
+    if (!side_knows_terrain(side, x, y))
+        return 0;
+    if (value_edge(side, x, y, wind_seen))
+        return 1;
+    return x % 2 != 0 && y % 2 != 0;
+}
+
+// ---- The cell under the pointer ----
+
+namespace {
+
+// How the side names the side of number n.
+std::string side_word(a_side *side, int n)
+{
+    if (n == side_number(side))
+        return "your";
+    a_side *other = side_n(n);
+    if (other == nullptr)
+        return "indep";
+    const char *adjective = side_adjective(other);
+    if (nonempty(adjective))
+        return adjective;
+    return "s" + std::to_string(n);
+}
+
+// The first unit of the cell's stack of type u.
+a_unit *stack_unit_of_type(int x, int y, int u)
+{
+    for (a_unit *unit = unit_at(x, y); unit != nullptr; unit = unit->nexthere)
+        if (unit->type == u)
+            return unit;
+    return nullptr;
+}
+
+std::string seen_cell_text(a_side *side, a_vp *vp, int x, int y, bool sees_all, a_unit *unit,
+                           a_unit_view *uview)
+{
+    std::string line = " ";
+    int people = area.people_sides != nullptr ? people_side_at(x, y) : NOSIDE_CELL;
+    std::string people_text;
+    if (people != NOSIDE_CELL)
+        people_text = side_word(side, people);
+    // Without a control layer nobody controls anything, and the cell reads
+    // as its people's alone.
+    int control = area.control_sides != nullptr ? control_side_at(x, y) : people;
+    std::string place;
+    if (control != people) {
+        place = control == NOSIDE_CELL ? std::string("uncontrolled") : side_word(side, control);
+        place += "-controlled";
+        if (!people_text.empty())
+            place += " " + people_text;
+    } else {
+        place = people_text;
+    }
+    bool described = false;
+    if (!vp->show_all && (uview == nullptr || uview->siden != side_number(side))) {
+        if (uview != nullptr && is_unit_type(uview->type)) {
+            if (people == uview->siden)
+                place = "own";
+            a_side *viewed = side_n(uview->siden);
+            a_unit *there = stack_unit_of_type(x, y, uview->type);
+            if (there != nullptr && (u_speed(uview->type) < 1 || u_acp(uview->type) == 0)) {
+                const char *handle = apparent_unit_handle(side, there, viewed);
+                line += handle != nullptr ? handle : "";
+            } else {
+                const char *adjective = side_adjective(viewed);
+                line += adjective != nullptr ? adjective : "";
+                line += " ";
+                line += u_type_name(uview->type);
+            }
+            described = true;
+        }
+    } else if (unit != nullptr) {
+        if (unit->side != side && people == side_number(unit->side))
+            place = "own";
+        const char *handle = unit_handle(side, unit);
+        line += handle != nullptr ? handle : "";
+        described = true;
+    }
+    if (described)
+        line += " (in ";
+    if (!place.empty())
+        line += place + " ";
+    int t = terrain_at(x, y);
+    if (!sees_all && side != nullptr && side->terrain_view != nullptr)
+        t = side->terrain_view[cell_index(x, y)] - 1;
+    if (t >= 0 && t < numttypes)
+        line += t_type_name(t);
+    if (described)
+        line += ")";
+    if (area.elevations != nullptr)
+        line += " Elev " + std::to_string(elev_at(x, y));
+    if (area.temperatures != nullptr)
+        line += " T " + std::to_string(temperature_at(x, y)) + "deg";
+    if (numcoattypes > 0) {
+        for (int c = 0; c < numttypes; ++c) {
+            if (t_subtype(c) != 3 || !aux_terrain_defined(c))
+                continue;
+            int depth = aux_terrain_at(x, y, c);
+            if (side != nullptr && side->aux_terrain_view != nullptr
+                && side->aux_terrain_view[c] != nullptr)
+                depth = side->aux_terrain_view[c][cell_index(x, y)];
+            if (depth > 0)
+                line += " " + std::string(t_type_name(c)) + " " + std::to_string(depth);
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+void oneliner(a_side *side, a_vp *vp, int sx, int sy)
+{
+    tmpbuf[0] = '\0';
+    if (vp == nullptr || sx < 0 || sx > vp->pixel_width || sy < 0 || sy > vp->pixel_height)
+        return;
+    int x = 0, y = 0, xfrac = 0, yfrac = 0;
+    int in = nearest_cell(vp, sx, sy, &x, &y, &xfrac, &yfrac);
+    a_unit *unit = nullptr;
+    nearest_unit(side, vp, sx, sy, &unit);
+    a_unit_view *uview = nullptr;
+    nearest_unit_view(side, vp, sx, sy, &uview);
+    std::string line;
+    if (!in || !in_area(x, y)) {
+        line = "(nothing)";
+    } else {
+        bool sees_all = shows_all(side, vp);
+        bool seen = sees_all || side_knows_terrain(side, x, y);
+        line = seen ? seen_cell_text(side, vp, x, y, sees_all, unit, uview) : "(unknown)";
+        line += " @" + std::to_string(x) + "," + std::to_string(y);
+        a_feature *feature = seen ? feature_at(x, y) : nullptr;
+        if (feature != nullptr && feature->size > 0) {
+            char desc[BUFSIZE + 1];
+            const char *text = feature_desc(feature, desc, sizeof desc);
+            if (nonempty(text))
+                line += " (" + std::string(text) + ")";
+        }
+        if (vp->draw_meridians) {
+            char where[BUFSIZE + 1];
+            where[0] = '\0';
+            latlong_desc(where, sizeof where, x, y, xfrac, yfrac, 3);
+            line += " (" + std::string(where) + ")";
+        }
+        if (area.user != nullptr && user_at(x, y) != 0) {
+            a_unit *user = find_unit(user_at(x, y));
+            if (user != nullptr && in_play(user)) {
+                line += " (used by ";
+                if (nonempty(user->name))
+                    line += user->name;
+                else
+                    line += std::string(u_type_name(user->type)) + " u#" + std::to_string(user->id);
+                line += ")";
+            }
+        }
+        if (vp->draw_ai && side != nullptr && (side->ai != nullptr || side->remote_ai != nullptr)) {
+            const char *remark = ai_at_desig(side, x, y);
+            if (remark != nullptr)
+                line += " " + std::string(remark);
+        }
+    }
+    // The line is cut to what the shared buffer holds.
+    size_t n = std::min(line.size(), (size_t)BUFSIZE - 1);
+    memcpy(tmpbuf, line.data(), n);
+    tmpbuf[n] = '\0';
 }
