@@ -24,6 +24,7 @@ a_file_image *file_images = nullptr;
 int imf_files_opened = 0;
 int64_t image_bytes_limit = max_image_bytes;
 int64_t image_bytes_used = 0;
+void (*image_ui_data_free_hook)(a_image *) = nullptr;
 
 namespace {
 
@@ -182,6 +183,8 @@ void free_image(a_image *img)
     if (img == nullptr)
         return;
     free_subimages(img);
+    if (img->ui_data != nullptr && image_ui_data_free_hook != nullptr)
+        image_ui_data_free_hook(img);
     free_image_data(img);
     free(img->embed_name);
     free(img);
@@ -496,8 +499,10 @@ a_image *shrink_image(a_image_family *imf)
     if (s == nullptr || s->tile || s->width <= 8 || s->height <= 8)
         return nullptr;
     a_image *d = get_img(imf, s->width / 2, s->height / 2);
-    start_derived(d, s, 1, 2);
+    // Decoding sets the source's pixel size and colour table, which the
+    // derived image takes.
     decode_for_derivation(imf, s);
+    start_derived(d, s, 1, 2);
     int ps = s->pixel_size;
     if (s->color_pixels != nullptr)
         fresh_buffer(&d->color_pixels, color_bytes(d));
@@ -539,10 +544,10 @@ a_image *magnify_image(a_image_family *imf)
     if (l == nullptr || l->tile || l->width >= 64 || l->height >= 64)
         return nullptr;
     a_image *d = get_img(imf, 2 * l->width, 2 * l->height);
+    decode_for_derivation(imf, l);
     start_derived(d, l, 2, 1);
     free(d->embed_name);
     d->embed_name = l->embed_name != nullptr ? own_copy(l->embed_name) : nullptr;
-    decode_for_derivation(imf, l);
     int ps = l->pixel_size;
     if (l->color_pixels != nullptr)
         fresh_buffer(&d->color_pixels, color_bytes(d));
@@ -949,6 +954,7 @@ void reset_imf()
         free(file_images);
         file_images = next;
     }
+    image_ui_data_free_hook = nullptr;
     imf_dir_read = false;
     imf_files_opened = 0;
     image_budget_warned = false;
