@@ -99,9 +99,6 @@ void end_printing_forms() {}
 void add_remote_locally(int, const char *) {}
 void send_chat(int, const char *) {}
 
-// For the map renderer.
-void draw_map(a_map *) {}
-
 // For the click-to-act build of the unit panel's buttons.
 void build_from_button(a_button *) {}
 
