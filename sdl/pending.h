@@ -15,3 +15,4 @@ int compute_transition(a_side *side, a_vp *vp, int x, int y, int dir, int *sxp, 
 int draw_temperature_here(a_side *side, int x, int y);
 extern a_image_family *hexagon_w1;
 extern a_image_family *generic_transition;
+void init_display();
