@@ -85,6 +85,9 @@ void make_default_player_spec()
     default_player_spec = copy_string("WinSDL");
 }
 
+// The SDL surfaces are made when an image is drawn; nothing to do here.
+void make_generic_image_data(a_image_family *) {}
+
 SDL_Surface *load_small_font()
 {
     SDL_Surface *font = nullptr;
