@@ -26,6 +26,7 @@ int fullscreen = 0;
 int mainw = 800, mainh = 600;
 SDL_Surface *mscreen = nullptr;
 SDL_Surface *small_font = nullptr;
+std::string default_cursor_name;
 a_cursor *generic_cursor = nullptr;
 int use_cursors = 0;
 a_side *dside = nullptr;
@@ -156,7 +157,8 @@ void initial_ui_init()
     if (mscreen == nullptr)
         init_error("could not set SDL video mode %dx%d", mainw, mainh);
     imf_interp_hook = sdl_interp_imf;
-    generic_cursor = get_cursor(g_generic_cursor(), 0, 0);
+    default_cursor_name = g_generic_cursor() != nullptr ? g_generic_cursor() : "";
+    generic_cursor = get_cursor(default_cursor_name.c_str(), 0, 0);
     if (generic_cursor != nullptr) {
         SDL_ShowCursor(0);
         use_cursors = 1;
@@ -345,6 +347,7 @@ void reset_frontend()
 {
     reset_sdl_commands();
     reset_screen();
+    reset_display();
     std::deque<a_ui>().swap(displays);
     dside = nullptr;
     if (small_font != nullptr)
@@ -358,6 +361,7 @@ void reset_frontend()
     fullscreen = 0;
     mainw = 800;
     mainh = 600;
+    std::string().swap(default_cursor_name);
     generic_cursor = nullptr;
     use_cursors = 0;
     sdl_ticks = SDL_GetTicks;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 struct a_map;
 struct a_screen;
@@ -27,6 +28,8 @@ extern int mainw, mainh;
 extern SDL_Surface *mscreen;
 // The bitmap font: characters 32..127 in 16 columns of 14 by 14 cells.
 extern SDL_Surface *small_font;
+// The family the generic cursor was loaded from at start-up.
+extern std::string default_cursor_name;
 extern a_cursor *generic_cursor;
 // 1 while the program draws its own pointer.
 extern int use_cursors;

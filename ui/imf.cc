@@ -24,6 +24,7 @@ a_file_image *file_images = nullptr;
 int imf_files_opened = 0;
 int64_t image_bytes_limit = max_image_bytes;
 int64_t image_bytes_used = 0;
+void (*image_ui_data_free_hook)(a_image *) = nullptr;
 
 namespace {
 
@@ -182,6 +183,8 @@ void free_image(a_image *img)
     if (img == nullptr)
         return;
     free_subimages(img);
+    if (img->ui_data != nullptr && image_ui_data_free_hook != nullptr)
+        image_ui_data_free_hook(img);
     free_image_data(img);
     free(img->embed_name);
     free(img);
@@ -949,6 +952,7 @@ void reset_imf()
         free(file_images);
         file_images = next;
     }
+    image_ui_data_free_hook = nullptr;
     imf_dir_read = false;
     imf_files_opened = 0;
     image_budget_warned = false;

@@ -148,6 +148,11 @@ int32_t *new_color_table();
 int32_t *hold_color_table(int32_t *table);
 void release_color_table(int32_t *table);
 
+// Frees what a front end made for an image (its ui_data).  Whoever stores
+// ui_data sets it; every image and subimage freed with ui_data set goes
+// through it.  The reset frees the images through it, then clears it.
+extern void (*image_ui_data_free_hook)(a_image *image);
+
 // Everything above as at process start; every family, image, file record
 // and buffer is freed and the budget's count goes back to 0.
 void reset_imf();
