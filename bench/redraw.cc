@@ -31,7 +31,6 @@
 #include "core/frontend.h"
 #include "core/util.h"
 #include "gdl/module.h"
-#include "sdl/pending.h"
 #include "sdl/sdlinit.h"
 #include "sdl/sdlmain.h"
 #include "sdl/sdlmap.h"

@@ -18,7 +18,6 @@
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
-#include "sdl/pending.h"
 #include "sdl/sdlinit.h"
 #include "sdl/sdlmain.h"
 #include "sdl/sdlscreen.h"

@@ -499,8 +499,9 @@ a_image *shrink_image(a_image_family *imf)
     if (s == nullptr || s->tile || s->width <= 8 || s->height <= 8)
         return nullptr;
     a_image *d = get_img(imf, s->width / 2, s->height / 2);
-    start_derived(d, s, 1, 2);
+    // The source's pixel size and colours are known once it is decoded.
     decode_for_derivation(imf, s);
+    start_derived(d, s, 1, 2);
     int ps = s->pixel_size;
     if (s->color_pixels != nullptr)
         fresh_buffer(&d->color_pixels, color_bytes(d));
@@ -542,10 +543,10 @@ a_image *magnify_image(a_image_family *imf)
     if (l == nullptr || l->tile || l->width >= 64 || l->height >= 64)
         return nullptr;
     a_image *d = get_img(imf, 2 * l->width, 2 * l->height);
+    decode_for_derivation(imf, l);
     start_derived(d, l, 2, 1);
     free(d->embed_name);
     d->embed_name = l->embed_name != nullptr ? own_copy(l->embed_name) : nullptr;
-    decode_for_derivation(imf, l);
     int ps = l->pixel_size;
     if (l->color_pixels != nullptr)
         fresh_buffer(&d->color_pixels, color_bytes(d));
