@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/frontend.h"
@@ -123,7 +124,9 @@ void load_emblems()
         if (n < 0 || n > MAXSIDES)
             continue;
         emblem_families[n] = get_emblem_images(dside, side);
-        describe_imf(dside, "emblem", side_desig(side), emblem_families[n]);
+        // The listing names the display side through the same buffer.
+        std::string desig = side_desig(side);
+        describe_imf(dside, "emblem", desig.c_str(), emblem_families[n]);
         emblems_loaded[n] = 1;
     }
     ui->emblem_images = emblem_families.data();

@@ -499,7 +499,8 @@ a_image *shrink_image(a_image_family *imf)
     if (s == nullptr || s->tile || s->width <= 8 || s->height <= 8)
         return nullptr;
     a_image *d = get_img(imf, s->width / 2, s->height / 2);
-    // The source's pixel size and colours are known once it is decoded.
+    // Decoding sets the source's pixel size and colour table, which the
+    // derived image takes.
     decode_for_derivation(imf, s);
     start_derived(d, s, 1, 2);
     int ps = s->pixel_size;

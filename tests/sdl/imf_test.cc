@@ -288,6 +288,52 @@ TEST_F(ImfTest, SubimagesCutFromAPicture)
     EXPECT_NE(seen[1], seen[2]);
 }
 
+// A family whose pictures are all larger than asked derives a half-size
+// image from its smallest, whose pixels are decoded from the picture only
+// then: the derived image takes their pixel size and colours, and its
+// surface shows the source's colours.
+TEST_F(ImfTest, DerivedImagesTakeTheDecodedSource)
+{
+    add_library_path((std::string(PELKO_SOURCE_DIR) + "/lib").c_str());
+    add_library_path((std::string(PELKO_SOURCE_DIR) + "/images").c_str());
+    // Read without converting, so that nothing is decoded yet.
+    imf_interp_hook = nullptr;
+    a_image_family *family = get_generic_images("std-infantry");
+    imf_interp_hook = sdl_interp_imf;
+    ASSERT_NE(family, nullptr);
+    a_image *source = family->images;
+    ASSERT_EQ(source->width, 16);
+    ASSERT_EQ(source->color_pixels, nullptr);
+    a_image *half = best_image(family, 8, 8);
+    ASSERT_NE(half, nullptr);
+    ASSERT_EQ(half->width, 8);
+    ASSERT_TRUE(half->derived);
+    ASSERT_NE(source->color_pixels, nullptr);
+    EXPECT_EQ(half->pixel_size, source->pixel_size);
+    EXPECT_EQ(half->color_table, source->color_table);
+    SDL_Surface *surface = image_surface(half);
+    ASSERT_NE(surface, nullptr);
+    auto colour = [&](int v) {
+        const int32_t *e = source->color_table + 4 * v;
+        return (Uint32)(e[1] >> 8) << 16 | (Uint32)(e[2] >> 8) << 8 | (Uint32)(e[3] >> 8);
+    };
+    int opaque = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            Uint32 got = pixel(surface, x, y);
+            if (got == magenta)
+                continue;
+            ++opaque;
+            bool found = false;
+            for (int k = 0; k < 4; ++k)
+                found = found || got == colour(image_pixel(source->color_pixels, 16,
+                                                           source->pixel_size, 2 * x + k % 2,
+                                                           2 * y + k / 2));
+            EXPECT_TRUE(found) << x << "," << y;
+        }
+    EXPECT_GT(opaque, 0);
+}
+
 // A surface counts 4 bytes a pixel against the image budget; one that
 // would pass it is not made (one warning), and is made once there is room.
 TEST_F(ImfTest, SurfacesCountAgainstTheImageBudget)
