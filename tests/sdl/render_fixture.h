@@ -73,6 +73,8 @@ class RenderTest : public MapTest {
         ASSERT_NE(mscreen, nullptr) << SDL_GetError();
         if (ui == nullptr)
             ui = new a_real_ui{};
+        if (before_display)
+            before_display();
         init_display();
         open_screen();
         draw_string_observer = note_string;
@@ -138,6 +140,8 @@ class RenderTest : public MapTest {
             dside->terrain_view[cell_index(x, y)] = 0;
     }
 
+    // Called by start just before the display opens.
+    std::function<void()> before_display;
     std::vector<a_side *> sides_;
     int sea_ = 0, plains_ = 0, forest_ = 0, river_ = 0, road_ = 0;
     int infantry_ = 0, transport_ = 0;

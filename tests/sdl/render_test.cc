@@ -199,3 +199,352 @@ TEST_F(RenderTest, HexagonOutlinesComeFromAnImageOfExactlyTheCellSize)
 }
 
 }  // namespace
+
+namespace {
+
+using map_test::RenderTest;
+
+// Subimage k of the table's image of terrain type t at the power.
+SDL_Surface *piece(int power, int t, int k)
+{
+    a_image *image = ui->terrain_images[power][t];
+    if (image == nullptr || k >= image->subimage_count)
+        return nullptr;
+    return static_cast<SDL_Surface *>(image->subimages[k]->ui_data);
+}
+
+TEST_F(RenderTest, BordersDrawTheCornerPiecesOfTheirSides)
+{
+    start(40, 20, true, plains_);
+    dside->see_all = 1;
+    allocate_area_aux_terrain(river_);
+    show(5, 20, 10);
+    main_map()->vp->draw_grid = 0;
+    const int hs = halfsides[5], half = hws[5] / 2;
+    int sx, sy;
+    xform(main_map(), 20, 10, &sx, &sy);
+    // Only the NE side of the cell: its top corner piece 4 + 2, and no
+    // upper-left piece.
+    set_aux_terrain_at(20, 10, river_, 1);
+    draw_main();
+    EXPECT_TRUE(drawn_at(piece(5, river_, 6), sx, sy - hs));
+    for (int k : {0, 1, 2, 3, 8, 9, 10, 11})
+        EXPECT_FALSE(drawn_at(piece(5, river_, k), sx - half, sy - hs)) << k;
+    // Its W and NW sides, and the NE side of its W neighbour: upper-left
+    // piece 8 + 3; the NW side alone on top gives piece 12.
+    set_aux_terrain_at(20, 10, river_, (1 << 4) | (1 << 5));
+    int wx, wy;
+    point_in_dir(20, 10, 4, &wx, &wy);
+    set_aux_terrain_at(wx, wy, river_, 1);
+    draw_main();
+    EXPECT_TRUE(drawn_at(piece(5, river_, 11), sx - half, sy - hs));
+    EXPECT_TRUE(drawn_at(piece(5, river_, 12), sx, sy - hs));
+    // Borders the side has not seen are left out, unless the view shows all.
+    see_all_but({{20, 10}});
+    draw_main();
+    EXPECT_FALSE(drawn_at(piece(5, river_, 11), sx - half, sy - hs));
+    main_map()->vp->show_all = 1;
+    draw_main();
+    EXPECT_TRUE(drawn_at(piece(5, river_, 11), sx - half, sy - hs));
+}
+
+TEST_F(RenderTest, ConnectionsDrawThePieceOfTheirDirections)
+{
+    start(40, 20, true, plains_);
+    dside->see_all = 1;
+    allocate_area_aux_terrain(road_);
+    // NE and SW: bits 1 and 8.
+    set_aux_terrain_at(20, 10, road_, 9);
+    show(5, 20, 10);
+    main_map()->vp->draw_grid = 0;
+    int sx, sy;
+    xform(main_map(), 20, 10, &sx, &sy);
+    draw_main();
+    EXPECT_TRUE(drawn_at(piece(5, road_, 9), sx, sy));
+    // Pieces with other directions are not there.
+    EXPECT_FALSE(drawn_at(piece(5, road_, 2), sx, sy));
+    EXPECT_FALSE(drawn_at(piece(5, road_, 16), sx, sy));
+    // Not over terrain the road is not drawn on, nor in an unseen cell.
+    pelko_test::set_table("drawable-terrain", road_, plains_, 0);
+    draw_main();
+    EXPECT_FALSE(drawn_at(piece(5, road_, 9), sx, sy));
+    pelko_test::set_table("drawable-terrain", road_, plains_, 1);
+    see_all_but({{20, 10}});
+    draw_main();
+    EXPECT_FALSE(drawn_at(piece(5, road_, 9), sx, sy));
+}
+
+TEST_F(RenderTest, CloudsAndTemperaturesAreWrittenWhereTheSideSeesThem)
+{
+    start(40, 20, true, plains_);
+    dside->see_all = 1;
+    allocate_area_clouds();
+    allocate_area_temperatures();
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            set_raw_cloud_at(x, y, 100 + x);
+            set_temperature_at(x, y, 20);
+        }
+    set_temperature_at(21, 11, 25);
+    show(4, 20, 10);
+    a_vp *vp = main_map()->vp;
+    vp->draw_clouds = 1;
+    draw_main();
+    auto written_at_cell = [&](int x, int y, const std::string &text) {
+        int sx, sy;
+        xform(main_map(), x, y, &sx, &sy);
+        for (const map_test::written &w : map_test::strings_written)
+            if (w.x == sx && w.y == sy && w.text == text)
+                return true;
+        return false;
+    };
+    // Every cell of the view gets its cloud value.
+    for (int x = 15; x <= 25; ++x)
+        EXPECT_TRUE(written_at_cell(x, 10, std::to_string(100 + x))) << x;
+    vp->draw_clouds = 0;
+    vp->draw_temperature = 1;
+    draw_main();
+    // A different temperature is written, with its neighbours; elsewhere
+    // only cells with both coordinates even.
+    EXPECT_TRUE(written_at_cell(21, 11, "25"));
+    EXPECT_TRUE(written_at_cell(22, 11, "20"));
+    EXPECT_TRUE(written_at_cell(21, 10, "20"));
+    EXPECT_TRUE(written_at_cell(16, 8, "20"));
+    EXPECT_FALSE(written_at_cell(17, 8, "20"));
+    EXPECT_FALSE(written_at_cell(16, 7, "20"));
+    // Not in cells too small for the text, nor where the side has not seen.
+    see_all_but({{21, 11}});
+    draw_main();
+    EXPECT_FALSE(written_at_cell(21, 11, "25"));
+    show(2, 20, 10);
+    draw_main();
+    EXPECT_TRUE(MapTest::written_as("20").empty());
+}
+
+TEST_F(RenderTest, AFeaturesNameIsWrittenOverItsLongestRun)
+{
+    start(40, 20, true, plains_);
+    dside->see_all = 1;
+    init_features();
+    a_feature *lake = create_feature("lake", "Silver");
+    ASSERT_NE(lake, nullptr);
+    for (int x = 18; x <= 22; ++x)
+        set_raw_feature_at(x, 10, lake->id);
+    std::vector<a_legend> legends(numfeatures + 1);
+    ui->legends = legends.data();
+    ui->numlegends = static_cast<int>(legends.size());
+    place_feature_legends(ui->legends, numfeatures, dside, 0, 1);
+    ASSERT_EQ(legends[0].ox, 18);
+    ASSERT_EQ(legends[0].dx, 4);
+    char desc[256];
+    std::string text = feature_desc(lake, desc, sizeof desc);
+    ASSERT_FALSE(text.empty());
+    show(4, 20, 10);
+    draw_main();
+    auto names = MapTest::written_as(text);
+    ASSERT_EQ(names.size(), 1u);
+    int sx, sy;
+    xform(main_map(), 18, 10, &sx, &sy);
+    EXPECT_EQ(names[0].x, (24 * 5 + 2 * sx) / 2);
+    EXPECT_EQ(names[0].y, sy + hhs[4] / 2);
+    // Not without the names, and not on the overview, which draws none.
+    main_map()->vp->draw_feature_names = 0;
+    draw_main();
+    EXPECT_TRUE(MapTest::written_as(text).empty());
+    ui->legends = nullptr;
+    ui->numlegends = 0;
+}
+
+// The people and control layers, every cell of no side.
+void make_side_layers()
+{
+    allocate_area_people_sides();
+    allocate_area_control_sides();
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            set_people_side_at(x, y, NOSIDE_CELL);
+            set_control_side_at(x, y, NOSIDE_CELL);
+        }
+}
+
+TEST_F(RenderTest, EmblemsStandOnTheEdgesOfPeopleAndControl)
+{
+    start(40, 20, true, plains_);
+    dside->see_all = 1;
+    make_side_layers();
+    set_people_side_at(20, 10, 2);
+    set_control_side_at(20, 10, 3);
+    show(5, 20, 10);
+    draw_main();
+    // At power 5 the emblem box is 22 by 24, centred on the cell's box; the
+    // library's 16-pixel emblem is centred in it, the people's moved down
+    // and right, the control's up and left, by a quarter of the box.
+    auto emblem16 = [](int s) {
+        return static_cast<SDL_Surface *>(best_image(ui->emblem_images[s], 16, 16)->ui_data);
+    };
+    int sx, sy;
+    xform(main_map(), 20, 10, &sx, &sy);
+    const int ex = sx + 22 - 11 + 3, ey = sy + 24 - 12 + 4;
+    EXPECT_TRUE(drawn_at(emblem16(2), ex + 5, ey + 6));
+    EXPECT_TRUE(drawn_at(emblem16(3), ex - 5, ey - 6));
+    // The cell's sides are country boundaries, in red.
+    SDL_Surface *boundary = get_country_boundary_surface(5);
+    ASSERT_NE(boundary, nullptr);
+    int rx, ry, rw, rh;
+    hex_face_rect(1, 5, &rx, &ry, &rw, &rh);
+    SDL_Rect east;
+    east.x = static_cast<Sint16>(rx);
+    east.y = static_cast<Sint16>(ry);
+    east.w = static_cast<Uint16>(rw);
+    east.h = static_cast<Uint16>(rh);
+    EXPECT_TRUE(drawn_at(boundary, sx + rx, sy + ry, &east));
+    // A region of one side: the cell inside it shows no emblem, the cells
+    // on its edge show the emblem unmoved.
+    for (int d = 0; d < NUMDIRS; ++d) {
+        int nx, ny;
+        point_in_dir(20, 10, d, &nx, &ny);
+        set_people_side_at(nx, ny, 2);
+        set_control_side_at(nx, ny, 2);
+    }
+    set_control_side_at(20, 10, 2);
+    draw_main();
+    EXPECT_FALSE(drawn_at(emblem16(2), ex, ey));
+    int nx, ny, nsx, nsy;
+    point_in_dir(20, 10, 1, &nx, &ny);
+    xform(main_map(), nx, ny, &nsx, &nsy);
+    EXPECT_TRUE(drawn_at(emblem16(2), nsx + 22 - 11 + 3, nsy + 24 - 12 + 4));
+    // Below 8 pixels a cell has no emblems.
+    show(3, 20, 10);
+    xform(main_map(), nx, ny, &nsx, &nsy);
+    draw_main();
+    EXPECT_FALSE(drawn_at(static_cast<SDL_Surface *>(best_image(ui->emblem_images[2], 8, 8)->ui_data),
+                          nsx + 2, nsy + 2));
+}
+
+TEST_F(RenderTest, ASideAboveALoweredSidesMaxKeepsItsEmblem)
+{
+    // The module lowers "sides-max" after its sides are made.
+    before_display = [] { set_g_sides_max(1); };
+    start(40, 20, true, plains_);
+    ASSERT_EQ(g_sides_max(), 1);
+    ASSERT_EQ(sides_[2]->id, 3);
+    ASSERT_NE(ui->emblem_images[3], nullptr);
+    dside->see_all = 1;
+    make_side_layers();
+    set_people_side_at(20, 10, 3);
+    show(5, 20, 10);
+    draw_main();
+    int sx, sy;
+    xform(main_map(), 20, 10, &sx, &sy);
+    a_image *emblem = best_image(ui->emblem_images[3], 16, 16);
+    EXPECT_TRUE(drawn_at(static_cast<SDL_Surface *>(emblem->ui_data), sx + 22 - 11 + 3,
+                         sy + 24 - 12 + 4));
+}
+
+TEST_F(RenderTest, UnitsShowTheirPicturesAndTheirSidesEmblems)
+{
+    start(40, 20, true, plains_);
+    dside->see_all = 1;
+    a_unit *unit = place(infantry_, sides_[1], 20, 10);
+    ASSERT_NE(unit, nullptr);
+    show(4, 20, 10);
+    draw_main();
+    // Power 4: the 16-pixel picture in the 16-pixel box, the side's 8-pixel
+    // emblem at the picture's place for it (8, 0).
+    int sx, sy;
+    xform(main_map(), 20, 10, &sx, &sy);
+    const int bx = sx + (24 - 16) / 2, by = sy + (26 - 16) / 2;
+    a_image *picture = best_image(ui->unit_type_images[infantry_], 16, 16);
+    SDL_Rect left;
+    left.x = 0;
+    left.y = 0;
+    left.w = 8;
+    left.h = 16;
+    EXPECT_TRUE(drawn_at(surface_of(picture), bx, by, &left));
+    a_image *red = best_image(ui->emblem_images[2], 8, 8);
+    EXPECT_TRUE(drawn_at(surface_of(red), bx + 8, by));
+}
+
+TEST_F(RenderTest, AnOccupantCarriesAnEmblemOnlyInAnotherSidesTransport)
+{
+    start(40, 20, true, plains_);
+    dside->see_all = 1;
+    pelko_test::set_table("unit-capacity-x", transport_, infantry_, 1);
+    a_unit *ours = place(transport_, sides_[0], 20, 10);
+    a_unit *theirs = place(transport_, sides_[0], 22, 10);
+    for (auto [carrier, side] : {std::pair{ours, sides_[0]}, std::pair{theirs, sides_[1]}}) {
+        a_unit *occupant = create_unit(infantry_, 1);
+        set_unit_side(occupant, side);
+        enter_transport(occupant, carrier);
+        ASSERT_EQ(occupant->transport, carrier);
+    }
+    show(6, 21, 10);
+    draw_main();
+    // The 64-pixel box: the transport in its upper half, the occupant's
+    // 32-pixel box below it; the occupant's 32-pixel picture is lower than
+    // the view's units, so its emblem goes to its right edge, 64 / 8 down.
+    for (auto [carrier, emblem_side] : {std::pair{ours, -1}, std::pair{theirs, 2}}) {
+        int tx, ty, tw, th;
+        xform_unit_on_map(main_map(), carrier, &tx, &ty, &tw, &th);
+        ASSERT_EQ(tw, 64);
+        const int ox = tx + 1, oy = ty + 32;
+        for (int s : {1, 2}) {
+            a_image *emblem = best_image(ui->emblem_images[s], 8, 8);
+            EXPECT_EQ(drawn_at(surface_of(emblem), ox + 32 - 8, oy + 8), s == emblem_side)
+                << "side " << s << " in the transport at " << carrier->x;
+        }
+    }
+}
+
+TEST_F(RenderTest, AOnePixelEmblemIsAFramedRectangle)
+{
+    start(40, 20, true, plains_);
+    a_image_family *dot = interp_imf(read_form_from_string(
+        "(imf \"dot-emblem\" ((1 1) 255 0 0))", nullptr, nullptr,
+        static_cast<const char **>(nullptr)));
+    ASSERT_NE(dot, nullptr);
+    ui->emblem_images[2] = dot;
+    SDL_FillRect(sscreen->surface, nullptr, MapTest::background);
+    draw_emblem(main_map(), 100, 100, 16, 16, 2);
+    // 8 by 6, centred in the 16-pixel box.
+    EXPECT_EQ(at(104, 105), 0x000000u);
+    EXPECT_EQ(at(111, 110), 0x000000u);
+    EXPECT_EQ(at(105, 106), 0xFF0000u);
+    EXPECT_EQ(at(110, 109), 0xFF0000u);
+    EXPECT_EQ(at(103, 105), MapTest::background);
+    EXPECT_EQ(at(112, 111), MapTest::background);
+    // Side numbers outside the table draw nothing.
+    draw_emblem(main_map(), 200, 200, 16, 16, MAXSIDES + 1);
+    draw_emblem(main_map(), 200, 200, 16, 16, -1);
+    EXPECT_EQ(at(204, 205), MapTest::background);
+}
+
+TEST_F(RenderTest, AnImagePastTheBudgetIsDrawnAsItsFallback)
+{
+    // No surface can be made once the display opens.
+    before_display = [] { image_bytes_limit = image_bytes_used; };
+    start(40, 20, true, plains_);
+    dside->see_all = 1;
+    a_unit *unit = place(infantry_, sides_[0], 20, 10);
+    ASSERT_NE(unit, nullptr);
+    a_image *picture = best_image(ui->unit_type_images[infantry_], 16, 16);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->ui_data, nullptr);
+    show(4, 20, 10);
+    draw_main();
+    int sx, sy;
+    xform(main_map(), 20, 10, &sx, &sy);
+    const int bx = sx + 4, by = sy + 5;
+    EXPECT_EQ(at(bx, by), 0x000000u);
+    EXPECT_EQ(at(bx + 15, by + 15), 0x000000u);
+    EXPECT_EQ(at(bx - 1, by - 1), 0xFFFFFFu);
+    // The terrain pictures are skipped too; the colours need none.
+    EXPECT_EQ(at(sx + 2, sy + 13), MapTest::background);
+    show(2, 20, 10);
+    draw_main();
+    int cx, cy;
+    centre(main_map(), 20, 10, &cx, &cy);
+    EXPECT_EQ(at(cx, cy), plains_color);
+}
+
+}  // namespace
