@@ -66,6 +66,8 @@ class MapTest : public pelko_test::EngineTest {
     a_side *make_display_side()
     {
         init_sides();
+        // The first side made is the independents.
+        create_side();
         a_side *side = create_side();
         dside = side;
         return side;

@@ -56,6 +56,8 @@ class RenderTest : public MapTest {
     {
         make_area(width, height, wrap, t);
         init_sides();
+        // The first side made is the independents.
+        create_side();
         const char *emblems[] = {"blue", "red", "yellow"};
         for (const char *emblem : emblems) {
             a_side *side = create_side();

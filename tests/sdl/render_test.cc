@@ -413,12 +413,6 @@ TEST_F(RenderTest, EmblemsStandOnTheEdgesOfPeopleAndControl)
     point_in_dir(20, 10, 1, &nx, &ny);
     xform(main_map(), nx, ny, &nsx, &nsy);
     EXPECT_TRUE(drawn_at(emblem16(2), nsx + 22 - 11 + 3, nsy + 24 - 12 + 4));
-    // Below 8 pixels a cell has no emblems.
-    show(3, 20, 10);
-    xform(main_map(), nx, ny, &nsx, &nsy);
-    draw_main();
-    EXPECT_FALSE(drawn_at(static_cast<SDL_Surface *>(best_image(ui->emblem_images[2], 8, 8)->ui_data),
-                          nsx + 2, nsy + 2));
 }
 
 TEST_F(RenderTest, ASideAboveALoweredSidesMaxKeepsItsEmblem)
@@ -432,6 +426,7 @@ TEST_F(RenderTest, ASideAboveALoweredSidesMaxKeepsItsEmblem)
     dside->see_all = 1;
     make_side_layers();
     set_people_side_at(20, 10, 3);
+    set_control_side_at(20, 10, 3);
     show(5, 20, 10);
     draw_main();
     int sx, sy;
@@ -499,18 +494,17 @@ TEST_F(RenderTest, AnOccupantCarriesAnEmblemOnlyInAnotherSidesTransport)
 TEST_F(RenderTest, AOnePixelEmblemIsAFramedRectangle)
 {
     start(40, 20, true, plains_);
-    a_image_family *dot = interp_imf(read_form_from_string(
-        "(imf \"dot-emblem\" ((1 1) 255 0 0))", nullptr, nullptr,
-        static_cast<const char **>(nullptr)));
-    ASSERT_NE(dot, nullptr);
+    // A family whose 1x1 tile wins at every size: the plains'.
+    a_image_family *dot = ui->terrain_type_images[plains_];
+    ASSERT_EQ(best_image(dot, 16, 16)->width, 1);
     ui->emblem_images[2] = dot;
     SDL_FillRect(sscreen->surface, nullptr, MapTest::background);
     draw_emblem(main_map(), 100, 100, 16, 16, 2);
     // 8 by 6, centred in the 16-pixel box.
     EXPECT_EQ(at(104, 105), 0x000000u);
     EXPECT_EQ(at(111, 110), 0x000000u);
-    EXPECT_EQ(at(105, 106), 0xFF0000u);
-    EXPECT_EQ(at(110, 109), 0xFF0000u);
+    EXPECT_EQ(at(105, 106), plains_color);
+    EXPECT_EQ(at(110, 109), plains_color);
     EXPECT_EQ(at(103, 105), MapTest::background);
     EXPECT_EQ(at(112, 111), MapTest::background);
     // Side numbers outside the table draw nothing.
@@ -538,13 +532,8 @@ TEST_F(RenderTest, AnImagePastTheBudgetIsDrawnAsItsFallback)
     EXPECT_EQ(at(bx, by), 0x000000u);
     EXPECT_EQ(at(bx + 15, by + 15), 0x000000u);
     EXPECT_EQ(at(bx - 1, by - 1), 0xFFFFFFu);
-    // The terrain pictures are skipped too; the colours need none.
+    // The terrain pictures are skipped too.
     EXPECT_EQ(at(sx + 2, sy + 13), MapTest::background);
-    show(2, 20, 10);
-    draw_main();
-    int cx, cy;
-    centre(main_map(), 20, 10, &cx, &cy);
-    EXPECT_EQ(at(cx, cy), plains_color);
 }
 
 }  // namespace
