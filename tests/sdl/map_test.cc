@@ -355,3 +355,24 @@ TEST_F(MapFrameTest, TheCurrentUnitIsOutlinedWithItsHitPointBar)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapFrameTest, WindsAreWorkedOutWhenEveryForceIsTheSame)
+{
+    allocate_area_winds();
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            set_raw_wind_at(x, y, force_dir_to_wind(3, x % 6));
+    minwindforce = maxwindforce = 3;
+    main_map()->vp->draw_winds = 1;
+    show(4, 30, 20);
+    draw_main();
+    // Nothing is written or drawn for them.
+    EXPECT_TRUE(map_test::strings_written.empty());
+    int sx, sy;
+    xform(main_map(), 30, 20, &sx, &sy);
+    EXPECT_EQ(at(sx + 12, sy + 13), MapTest::background);
+}
+
+}  // namespace

@@ -537,3 +537,85 @@ TEST_F(RenderTest, AnImagePastTheBudgetIsDrawnAsItsFallback)
 }
 
 }  // namespace
+
+namespace {
+
+using map_test::RenderTest;
+
+TEST_F(RenderTest, TheIsometricProjectionDrawsTheCellsOfTheAreaOnly)
+{
+    start(30, 20, false, plains_);
+    dside->see_all = 1;
+    allocate_area_clouds();
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            set_raw_cloud_at(x, y, 1000 + x * 100 + y);
+    a_unit *unit = place(infantry_, sides_[0], 15, 10);
+    unit->name = copy_game_text("Ajax");
+    sscreen->curunit = unit;
+    sscreen->curunit_id = unit->id;
+    a_vp *vp = main_map()->vp;
+    vp->isometric = 1;
+    show(3, 15, 10);
+    vp->draw_clouds = 1;
+    draw_main();
+    // Each cell drawn writes its own cloud value where the cell lies; no
+    // cell outside the area is drawn, so no 0 is written.
+    std::set<std::pair<int, int>> cells;
+    for (const map_test::written &w : map_test::strings_written) {
+        if (w.text == "Ajax")
+            continue;
+        int value = std::stoi(w.text);
+        ASSERT_GE(value, 1000) << w.text;
+        int x = (value - 1000) / 100, y = (value - 1000) % 100;
+        EXPECT_TRUE(in_area(x, y)) << x << "," << y;
+        int sx, sy;
+        xform(main_map(), x, y, &sx, &sy);
+        EXPECT_EQ(w.x, sx);
+        EXPECT_EQ(w.y, sy);
+        cells.insert({x, y});
+    }
+    EXPECT_GT(cells.size(), 100u);
+    // The unit box stands on the cell: x centred by the cell's height, its
+    // foot at half the cell's width; the name to the right.
+    int sx, sy;
+    xform(main_map(), 15, 10, &sx, &sy);
+    const int bx = sx + (vp->cell_height - vp->unit_width) / 2,
+              by = sy + vp->cell_width / 2 - vp->unit_height;
+    auto names = MapTest::written_as("Ajax");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].x, bx + vp->cell_width + 2);
+    EXPECT_EQ(names[0].y, by + vp->unit_height / 2);
+    // No highlight of the current unit: nothing above the box.
+    EXPECT_EQ(at(bx + 2, by - 5), MapTest::background);
+}
+
+TEST_F(RenderTest, TheOverviewOutlinesTheMainViewWithinItself)
+{
+    start(40, 20, true, plains_, 800, 600);
+    a_map *overview = sscreen->overview;
+    a_panel *bottom = sscreen->panels;
+    show(5, 20, 10);
+    draw_panel(sscreen, bottom);
+    int x, y, w, h;
+    scale_vp(overview->vp, main_map()->vp, &x, &y, &w, &h);
+    ASSERT_GT(y, 0);
+    ASSERT_LT(x + w, overview->vp->pixel_width);
+    const int ox = overview->x, oy = overview->y;
+    EXPECT_EQ(at(ox + x + w / 2, oy + y), 0x000000u);
+    EXPECT_EQ(at(ox + x + w / 2, oy + y + h), 0x000000u);
+    EXPECT_EQ(at(ox + x, oy + y + h / 2), 0x000000u);
+    EXPECT_EQ(at(ox + x + w, oy + y + h / 2), 0x000000u);
+    EXPECT_EQ(at(ox + x + w / 2, oy + y + 1), plains_color);
+    // A main view larger than the world: the outline keeps to the
+    // overview's edges; its sides stop at them, above the panel's colour.
+    show(3, 20, 10);
+    draw_panel(sscreen, bottom);
+    scale_vp(overview->vp, main_map()->vp, &x, &y, &w, &h);
+    ASSERT_GT(y + h, overview->vp->pixel_height + 40);
+    EXPECT_EQ(at(ox, oy + overview->vp->pixel_height / 2), 0x000000u);
+    EXPECT_EQ(at(ox + 50, oy), 0x000000u);
+    EXPECT_EQ(at(ox, bottom->y + 10 + 110 + 2), 0x002864u);
+}
+
+}  // namespace
