@@ -200,6 +200,13 @@ TEST_F(MapFrameTest, AUnitWithoutAnImageIsABoxFramedWhenLarge)
     EXPECT_EQ(at(bx, by), black);
     EXPECT_EQ(at(bx + 2, by + 2), black);
     EXPECT_TRUE(map_test::strings_written.empty());
+    // A 4-pixel box, whatever its side, is a black box alone.
+    SDL_FillRect(sscreen->surface, nullptr, MapTest::background);
+    draw_unit_image(main_map(), 100, 100, 4, 4, blob_, side_number(side_));
+    EXPECT_EQ(at(100, 100), black);
+    EXPECT_EQ(at(103, 103), black);
+    EXPECT_EQ(at(104, 104), MapTest::background);
+    EXPECT_EQ(at(99, 99), MapTest::background);
     // With big images a 16-pixel box is 22 square.
     big_unit_images = 1;
     SDL_FillRect(sscreen->surface, nullptr, MapTest::background);
@@ -247,6 +254,13 @@ TEST_F(MapFrameTest, NamesAndSizesStandBesideTheBoxes)
         EXPECT_EQ(sizes[0].x, bx + c.size_dx) << "power " << c.power;
         EXPECT_EQ(sizes[0].y, by + c.size_dy) << "power " << c.power;
     }
+    // A name is written as text, at most 255 characters of it.
+    std::string long_name = "%s%n%d" + std::string(300, 'x');
+    unit->name = copy_game_text(long_name.c_str());
+    show(5, 30, 20);
+    draw_main();
+    auto long_names = MapTest::written_as(long_name.substr(0, 255));
+    EXPECT_EQ(long_names.size(), 1u);
     // Without names shown, none; a type that is not advanced shows no size.
     main_map()->vp->draw_unit_names = 0;
     utypes[blob_].advanced = 0;
