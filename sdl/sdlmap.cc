@@ -143,11 +143,18 @@ a_image *terrain_image(a_vp *vp, int t)
     return best_image(terrain_family(t), vp->cell_width, vp->cell_height);
 }
 
-// The table's image of a border or connection type at the power.
-a_image *aux_terrain_image(int power, int t)
+// The table's image of a border or connection type at the power, when it
+// is drawn there: powers 4 to 6, an image of that kind with its pieces as
+// subimages.
+a_image *aux_terrain_pieces(int power, int t, int16_t a_image::*kind)
 {
-    return ui != nullptr && ui->terrain_images[power] != nullptr ? ui->terrain_images[power][t]
-                                                                 : nullptr;
+    if (power < 4 || power > 6 || ui == nullptr || ui->terrain_images[power] == nullptr)
+        return nullptr;
+    a_image *image = ui->terrain_images[power][t];
+    if (image == nullptr || !(image->*kind) || image->subimage_count <= 0
+        || image->subimages == nullptr)
+        return nullptr;
+    return image;
 }
 
 bool seen_for(a_vp *vp, bool count_show_all, int x, int y)
@@ -774,11 +781,8 @@ void draw_borders(a_map *map, int x0, int y2, int y1, int t)
 {
     a_vp *vp = map->scratch_vp;
     const int p = vp->power;
-    if (p < 4 || p > 6)
-        return;
-    a_image *image = aux_terrain_image(p, t);
-    if (image == nullptr || !image->border || image->subimage_count <= 0
-        || image->subimages == nullptr)
+    a_image *image = aux_terrain_pieces(p, t, &a_image::border);
+    if (image == nullptr)
         return;
     SDL_Surface *surface = map_surface(map);
     const int hs = halfsides[p], cw = vp->cell_width;
@@ -820,12 +824,8 @@ void draw_borders(a_map *map, int x0, int y2, int y1, int t)
 void draw_connections(a_map *map, int x0, int y2, int y1, int t)
 {
     a_vp *vp = map->scratch_vp;
-    const int p = vp->power;
-    if (p < 4 || p > 6)
-        return;
-    a_image *image = aux_terrain_image(p, t);
-    if (image == nullptr || !image->connection || image->subimage_count <= 0
-        || image->subimages == nullptr)
+    a_image *image = aux_terrain_pieces(vp->power, t, &a_image::connection);
+    if (image == nullptr)
         return;
     SDL_Surface *surface = map_surface(map);
     for (int y = y2; y >= y1; --y) {

@@ -73,8 +73,8 @@ class MapTest : public pelko_test::EngineTest {
         return side;
     }
 
-    // SDL, the window and the screen.
-    void open(int width, int height)
+    // SDL and the window, on the tests' clock.
+    void open_window(int width, int height)
     {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         using_sdl = 1;
@@ -84,6 +84,12 @@ class MapTest : public pelko_test::EngineTest {
         mainh = height;
         mscreen = set_video_mode(width, height);
         ASSERT_NE(mscreen, nullptr) << SDL_GetError();
+    }
+
+    // SDL, the window and the screen.
+    void open(int width, int height)
+    {
+        open_window(width, height);
         open_screen();
         draw_string_observer = note_string;
     }

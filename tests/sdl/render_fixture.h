@@ -65,14 +65,7 @@ class RenderTest : public MapTest {
             sides_.push_back(side);
         }
         dside = sides_[0];
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        using_sdl = 1;
-        sdl_test::now_ms = 1000;
-        sdl_ticks = sdl_test::stepped_ticks;
-        mainw = window_w;
-        mainh = window_h;
-        mscreen = set_video_mode(window_w, window_h);
-        ASSERT_NE(mscreen, nullptr) << SDL_GetError();
+        open_window(window_w, window_h);
         if (ui == nullptr)
             ui = new a_real_ui{};
         if (before_display)

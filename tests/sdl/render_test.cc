@@ -355,8 +355,9 @@ TEST_F(RenderTest, AFeaturesNameIsWrittenOverItsLongestRun)
     ui->numlegends = 0;
 }
 
-// The people and control layers, every cell of no side.
-void make_side_layers()
+// The people and control layers, every cell of no side but (20, 10),
+// whose people and control are of those sides.
+void make_side_layers(int people, int control)
 {
     allocate_area_people_sides();
     allocate_area_control_sides();
@@ -365,15 +366,15 @@ void make_side_layers()
             set_people_side_at(x, y, NOSIDE_CELL);
             set_control_side_at(x, y, NOSIDE_CELL);
         }
+    set_people_side_at(20, 10, people);
+    set_control_side_at(20, 10, control);
 }
 
 TEST_F(RenderTest, EmblemsStandOnTheEdgesOfPeopleAndControl)
 {
     start(40, 20, true, plains_);
     dside->see_all = 1;
-    make_side_layers();
-    set_people_side_at(20, 10, 2);
-    set_control_side_at(20, 10, 3);
+    make_side_layers(2, 3);
     show(5, 20, 10);
     draw_main();
     // At power 5 the emblem box is 22 by 24, centred on the cell's box; the
@@ -424,9 +425,7 @@ TEST_F(RenderTest, ASideAboveALoweredSidesMaxKeepsItsEmblem)
     ASSERT_EQ(sides_[2]->id, 3);
     ASSERT_NE(ui->emblem_images[3], nullptr);
     dside->see_all = 1;
-    make_side_layers();
-    set_people_side_at(20, 10, 3);
-    set_control_side_at(20, 10, 3);
+    make_side_layers(3, 3);
     show(5, 20, 10);
     draw_main();
     int sx, sy;
