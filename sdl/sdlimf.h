@@ -12,8 +12,8 @@
 
 #include <SDL.h>
 
-struct a_image;
-struct a_image_family;
+#include "ui/imf.h"
+
 struct a_side;
 
 // The hook through which every image family read gets its SDL surfaces:
@@ -36,14 +36,10 @@ void convert_color_image(a_image_family *family, a_image *image, SDL_Surface *su
 // and magenta where a mask exists and its bit is clear.
 void convert_mono_image(a_image *image, SDL_Surface *surface);
 // The image's surface, or null.
-inline SDL_Surface *image_surface(const a_image *image);
-// With interface debugging on, appends the surface's address to the
-// debugging listing of an image that has one.
-void describe_sdl_image(a_side *side, a_image *image);
-
-#include "ui/imf.h"
-
 inline SDL_Surface *image_surface(const a_image *image)
 {
     return image != nullptr ? static_cast<SDL_Surface *>(image->ui_data) : nullptr;
 }
+// With interface debugging on, appends the surface's address to the
+// debugging listing of an image that has one.
+void describe_sdl_image(a_side *side, a_image *image);

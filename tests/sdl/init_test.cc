@@ -56,7 +56,7 @@ bool has_surfaces(a_image_family *family)
 // The standard game started as the program starts it, up to the display:
 // the window, the module, the sides and their players.  Warnings go to
 // standard error, never to a file.
-class DisplayTest : public pelko_test::EngineTest {
+class InitDisplayTest : public pelko_test::EngineTest {
   protected:
     void SetUp() override
     {
@@ -104,7 +104,7 @@ class DisplayTest : public pelko_test::EngineTest {
     pelko_test::TempDir dir_;
 };
 
-TEST_F(DisplayTest, StandardGameWithOurLibrary)
+TEST_F(InitDisplayTest, StandardGameWithOurLibrary)
 {
     use_library(source("lib"));
     EXPECT_EQ(start(), "");
@@ -240,7 +240,7 @@ TEST_F(DisplayTest, StandardGameWithOurLibrary)
 }
 
 // Every family the display asks for is recorded as in use, once.
-TEST_F(DisplayTest, FamiliesAreRecordedOnce)
+TEST_F(InitDisplayTest, FamiliesAreRecordedOnce)
 {
     use_library(source("lib"));
     start();
@@ -255,7 +255,7 @@ TEST_F(DisplayTest, FamiliesAreRecordedOnce)
 
 // With interface debugging on, every family is listed with the surfaces
 // of its images, each emblem under its own side's name.
-TEST_F(DisplayTest, DebuggingListsTheFamiliesAndTheirSurfaces)
+TEST_F(InitDisplayTest, DebuggingListsTheFamiliesAndTheirSurfaces)
 {
     use_library(source("lib"));
     start();
@@ -288,7 +288,7 @@ TEST_F(DisplayTest, DebuggingListsTheFamiliesAndTheirSurfaces)
 
 // A cursor: the best image for 32 by 32 of its family, and the hot spot;
 // without the family, a warning and none.
-TEST_F(DisplayTest, GetCursor)
+TEST_F(InitDisplayTest, GetCursor)
 {
     use_library(source("lib"));
     start();
@@ -317,7 +317,7 @@ TEST_F(DisplayTest, GetCursor)
 
 // The game names another generic cursor: it replaces the one of start-up,
 // unless it cannot be loaded.
-TEST_F(DisplayTest, TheGameCanNameAnotherGenericCursor)
+TEST_F(InitDisplayTest, TheGameCanNameAnotherGenericCursor)
 {
     use_library(source("lib"));
     start();
@@ -334,7 +334,7 @@ TEST_F(DisplayTest, TheGameCanNameAnotherGenericCursor)
 
 // A library copied without "cursor-scroll-up": one warning, code 8 left
 // empty, and scrolling up shows the generic cursor.
-TEST_F(DisplayTest, AMissingScrollCursorFallsBackToTheGenericOne)
+TEST_F(InitDisplayTest, AMissingScrollCursorFallsBackToTheGenericOne)
 {
     pelko_test::TempDir lib;
     for (const auto &entry : std::filesystem::directory_iterator(source("lib")))
@@ -377,7 +377,7 @@ TEST_F(DisplayTest, AMissingScrollCursorFallsBackToTheGenericOne)
 // Types and a side whose families the library lacks get stand-in pictures
 // and one warning: terrain, then units, then sides (the summary starts with
 // a blank of its own).
-TEST_F(DisplayTest, MissingFamiliesGiveOneSummary)
+TEST_F(InitDisplayTest, MissingFamiliesGiveOneSummary)
 {
     use_library(source("lib"));
     dir_.write("tiny.g",
@@ -401,7 +401,7 @@ TEST_F(DisplayTest, MissingFamiliesGiveOneSummary)
 
 // The emblem tables hold every side number: a side above a lowered
 // "sides-max" still gets its emblem.
-TEST_F(DisplayTest, EmblemsOfSidesAboveALoweredSidesMax)
+TEST_F(InitDisplayTest, EmblemsOfSidesAboveALoweredSidesMax)
 {
     use_library(source("lib"));
     set_g_sides_wanted(4);
