@@ -18,6 +18,7 @@
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "sdl/sdlimf.h"
 #include "sdl/sdlinit.h"
 #include "sdl/sdlmain.h"
 #include "sdl/sdlscreen.h"
@@ -79,11 +80,6 @@ void blit_at(SDL_Surface *from, SDL_Rect *part, SDL_Surface *to, int64_t x, int6
     at.w = 0;
     at.h = 0;
     SDL_UpperBlit(from, part, to, &at);
-}
-
-SDL_Surface *surface_of(const a_image *image)
-{
-    return image != nullptr ? static_cast<SDL_Surface *>(image->ui_data) : nullptr;
 }
 
 // The colour a 1x1 image carries, its components the high bytes.
@@ -214,7 +210,7 @@ SDL_Surface *hexagon_surface(int power, SDL_Surface **surfaces, int *failed, int
     if (surfaces[power] != nullptr || failed[power])
         return surfaces[power];
     a_image *image = best_image(hexagon_w1, hws[power], hhs[power]);
-    SDL_Surface *picture = surface_of(image);
+    SDL_Surface *picture = image_surface(image);
     if (image == nullptr || image->width != hws[power] || image->height != hhs[power]
         || picture == nullptr) {
         failed[power] = 1;
@@ -683,7 +679,7 @@ void draw_terrain_row(a_map *map, int x1, int y, int len)
         for (int x = xs; x < xs + n; ++x) {
             if (x != xs)
                 xform(map, x, y, &sx, &sy);
-            blit_at(surface_of(variant_of(image, cell_variant(x, y))), nullptr, surface, sx, sy);
+            blit_at(image_surface(variant_of(image, cell_variant(x, y))), nullptr, surface, sx, sy);
         }
     };
     map_cells_visited += len;
@@ -713,7 +709,7 @@ void draw_isometric_cell(a_map *map, int x, int y)
     a_image *image = best_image(terrain_family(t), ch, cw - cw / 4);
     int sx, sy;
     xform(map, x, y, &sx, &sy);
-    blit_at(surface_of(variant_of(image, cell_variant(x, y))), nullptr, map_surface(map), sx,
+    blit_at(image_surface(variant_of(image, cell_variant(x, y))), nullptr, map_surface(map), sx,
             int64_t{sy} - cw / 4);
     if (area.aux_terrain == nullptr)
         return;
@@ -805,7 +801,7 @@ void draw_borders(a_map *map, int x0, int y2, int y1, int t)
             if (has(x, y, 5))
                 f |= 4;
             if (f != 0)
-                blit_at(surface_of(subimage_of(image, ((f & 4) ? 12 : 4) + (f & 3))), nullptr,
+                blit_at(image_surface(subimage_of(image, ((f & 4) ? 12 : 4) + (f & 3))), nullptr,
                         surface, sx, int64_t{sy} - hs);
             int g = 0;
             if (has(x, y, 4))
@@ -815,7 +811,7 @@ void draw_borders(a_map *map, int x0, int y2, int y1, int t)
             if (point_in_dir(x, y, 4, &nx, &ny) && has(nx, ny, 0))
                 g |= 4;
             if (g != 0)
-                blit_at(surface_of(subimage_of(image, ((g & 4) ? 8 : 0) + (g & 3))), nullptr,
+                blit_at(image_surface(subimage_of(image, ((g & 4) ? 8 : 0) + (g & 3))), nullptr,
                         surface, int64_t{sx} - cw / 2, int64_t{sy} - hs);
         }
     }
@@ -840,7 +836,7 @@ void draw_connections(a_map *map, int x0, int y2, int y1, int t)
                 continue;
             int sx, sy;
             xform(map, x, y, &sx, &sy);
-            blit_at(surface_of(subimage_of(image, b)), nullptr, surface, sx, sy);
+            blit_at(image_surface(subimage_of(image, b)), nullptr, surface, sx, sy);
         }
     }
 }
@@ -1154,7 +1150,7 @@ void draw_unit_image(a_map *map, int sx, int sy, int sw, int sh, int utype, int 
                                  ? ui->unit_type_images[utype]
                                  : nullptr;
     a_image *image = best_image(family, sw, sh);
-    SDL_Surface *picture = surface_of(image);
+    SDL_Surface *picture = image_surface(image);
     if (image != nullptr) {
         if (image->width < sw) {
             sx += (sw - image->width) / 2;
@@ -1218,7 +1214,7 @@ void draw_emblem(a_map *map, int ex, int ey, int ew, int eh, int s)
         fill_box(surface, int64_t{ex} + 1, int64_t{ey} + 1, int64_t{ew} - 2, int64_t{eh} - 2,
                  image_color(surface, image));
     } else {
-        blit_at(surface_of(image), nullptr, surface, ex, ey);
+        blit_at(image_surface(image), nullptr, surface, ex, ey);
     }
 }
 

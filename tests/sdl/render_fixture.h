@@ -115,11 +115,6 @@ class RenderTest : public MapTest {
         return opaque > 0 && same == opaque;
     }
 
-    SDL_Surface *surface_of(a_image *image)
-    {
-        return image != nullptr ? static_cast<SDL_Surface *>(image->ui_data) : nullptr;
-    }
-
     // The display side keeps a terrain view in which every cell but those
     // listed has been seen.
     void see_all_but(std::initializer_list<std::pair<int, int>> unseen)

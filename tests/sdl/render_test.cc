@@ -94,7 +94,7 @@ TEST_F(RenderTest, PowersThreeToSixBlitEachCellsVariant)
                 expected = plains->subimages[variant(x, y, plains->subimage_count)];
             int sx, sy;
             xform(main_map(), x, y, &sx, &sy);
-            EXPECT_TRUE(drawn_at(surface_of(expected), sx + middle.x, sy + middle.y, &middle))
+            EXPECT_TRUE(drawn_at(image_surface(expected), sx + middle.x, sy + middle.y, &middle))
                 << "power " << p << " cell " << x << "," << y;
         }
         int sx, sy;
@@ -102,7 +102,7 @@ TEST_F(RenderTest, PowersThreeToSixBlitEachCellsVariant)
         a_image *forest = ui->terrain_images[p][forest_];
         if (forest->subimage_count > 0)
             forest = forest->subimages[variant(6, 4, forest->subimage_count)];
-        EXPECT_TRUE(drawn_at(surface_of(forest), sx + middle.x, sy + middle.y, &middle))
+        EXPECT_TRUE(drawn_at(image_surface(forest), sx + middle.x, sy + middle.y, &middle))
             << "power " << p;
     }
     // Cells (3, 4) and (4, 3) share a variant; (4, 4) has another, and from
@@ -115,7 +115,7 @@ TEST_F(RenderTest, PowersThreeToSixBlitEachCellsVariant)
     draw_main();
     int sx, sy;
     xform(main_map(), 4, 4, &sx, &sy);
-    EXPECT_FALSE(drawn_at(surface_of(plains->subimages[variant(3, 4, 4)]), sx, sy));
+    EXPECT_FALSE(drawn_at(image_surface(plains->subimages[variant(3, 4, 4)]), sx, sy));
 }
 
 TEST_F(RenderTest, TheGridRunsOnlyBetweenSeenCells)
@@ -210,7 +210,7 @@ SDL_Surface *piece(int power, int t, int k)
     a_image *image = ui->terrain_images[power][t];
     if (image == nullptr || k >= image->subimage_count)
         return nullptr;
-    return static_cast<SDL_Surface *>(image->subimages[k]->ui_data);
+    return image_surface(image->subimages[k]);
 }
 
 TEST_F(RenderTest, BordersDrawTheCornerPiecesOfTheirSides)
@@ -381,7 +381,7 @@ TEST_F(RenderTest, EmblemsStandOnTheEdgesOfPeopleAndControl)
     // library's 16-pixel emblem is centred in it, the people's moved down
     // and right, the control's up and left, by a quarter of the box.
     auto emblem16 = [](int s) {
-        return static_cast<SDL_Surface *>(best_image(ui->emblem_images[s], 16, 16)->ui_data);
+        return image_surface(best_image(ui->emblem_images[s], 16, 16));
     };
     int sx, sy;
     xform(main_map(), 20, 10, &sx, &sy);
@@ -431,7 +431,7 @@ TEST_F(RenderTest, ASideAboveALoweredSidesMaxKeepsItsEmblem)
     int sx, sy;
     xform(main_map(), 20, 10, &sx, &sy);
     a_image *emblem = best_image(ui->emblem_images[3], 16, 16);
-    EXPECT_TRUE(drawn_at(static_cast<SDL_Surface *>(emblem->ui_data), sx + 22 - 11 + 3,
+    EXPECT_TRUE(drawn_at(image_surface(emblem), sx + 22 - 11 + 3,
                          sy + 24 - 12 + 4));
 }
 
@@ -454,9 +454,9 @@ TEST_F(RenderTest, UnitsShowTheirPicturesAndTheirSidesEmblems)
     left.y = 0;
     left.w = 8;
     left.h = 16;
-    EXPECT_TRUE(drawn_at(surface_of(picture), bx, by, &left));
+    EXPECT_TRUE(drawn_at(image_surface(picture), bx, by, &left));
     a_image *red = best_image(ui->emblem_images[2], 8, 8);
-    EXPECT_TRUE(drawn_at(surface_of(red), bx + 8, by));
+    EXPECT_TRUE(drawn_at(image_surface(red), bx + 8, by));
 }
 
 TEST_F(RenderTest, AnOccupantCarriesAnEmblemOnlyInAnotherSidesTransport)
@@ -484,7 +484,7 @@ TEST_F(RenderTest, AnOccupantCarriesAnEmblemOnlyInAnotherSidesTransport)
         const int ox = tx + 1, oy = ty + 32;
         for (int s : {1, 2}) {
             a_image *emblem = best_image(ui->emblem_images[s], 8, 8);
-            EXPECT_EQ(drawn_at(surface_of(emblem), ox + 32 - 8, oy + 8), s == emblem_side)
+            EXPECT_EQ(drawn_at(image_surface(emblem), ox + 32 - 8, oy + 8), s == emblem_side)
                 << "side " << s << " in the transport at " << carrier->x;
         }
     }
