@@ -619,6 +619,7 @@ void reset_screen()
         delete sscreen;
     }
     sscreen = nullptr;
+    free_map_surfaces();
     delete ui;
     ui = nullptr;
     std::vector<a_protobutton>().swap(protobuttons);

@@ -120,6 +120,8 @@ struct a_real_ui {
     a_image **terrain_color_images;
     a_image_family *blast_images[6];
     a_legend *legends;
+    // The records legends has room for.
+    int numlegends;
     a_cursor *cursors[num_cursor_codes];
     SDL_Surface *grid_surfaces[8];
     int grid_surface_failed[8];

@@ -9,8 +9,6 @@
 #include "sdl/sdlscreen.h"
 #include "world/side.h"
 
-// For the map renderer.
-void draw_map(a_map *) {}
 
 // For the click-to-act build of the unit panel's buttons.
 void build_from_button(a_button *) {}
