@@ -14,6 +14,7 @@
 #include "core/generic.h"
 #include "core/util.h"
 #include "gdl/write.h"
+#include "net/net.h"
 #include "tests/support/engine.h"
 #include "tests/support/world_build.h"
 #include "tests/ui/imf_support.h"
@@ -389,6 +390,43 @@ TEST_F(TypeImagesTest, EmblemNames)
     for (int i = 0; i < num_recorded_imfs; ++i)
         names.push_back(recorded_imfs[i]->name);
     EXPECT_EQ(names, (std::vector<std::string>{"eagle", "red", "s3", "s0", "none"}));
+}
+
+// In a networked game the name chosen for a side's emblem goes to every
+// copy as a command, so that all copies record the same family.
+TEST_F(TypeImagesTest, ChosenEmblemNameGoesToEveryCopy)
+{
+    read_forms("(unit-type a)(terrain-type t)(side 1 (color \"green,red\"))\n");
+    a_side *side = side_n(1);
+    side->emblem_name = nullptr;
+    static std::vector<std::string> *log;
+    std::vector<std::string> sent;
+    log = &sent;
+    my_rid = master_rid = 1;
+    numremotes = 2;
+    online[1] = online[2] = 1;
+    packet_sender = [](int32_t, const char *text) {
+        log->push_back(text);
+        return 1;
+    };
+    a_image_family *imf = get_emblem_images(side, side);
+    packet_sender = send_packet;
+    ASSERT_NE(imf, nullptr);
+    EXPECT_STREQ(imf->name, "green");
+    EXPECT_STREQ(side->emblem_name, "green");
+    int naming = 0;
+    for (const std::string &packet : sent)
+        naming += packet.find("green") != std::string::npos;
+    EXPECT_GE(naming, 1);
+    // Named now, the side's emblem is not chosen again.
+    sent.clear();
+    packet_sender = [](int32_t, const char *text) {
+        log->push_back(text);
+        return 1;
+    };
+    EXPECT_EQ(get_emblem_images(side, side), imf);
+    packet_sender = send_packet;
+    EXPECT_TRUE(sent.empty());
 }
 
 }  // namespace
