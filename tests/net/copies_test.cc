@@ -4,6 +4,7 @@
 // be the same.  Each test bounds its waits, and a copy that outlives them
 // is killed.
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <chrono>
 #include <string>
@@ -256,19 +257,35 @@ TEST(Copies, ARefusedClientDoesNotSplitTheGame)
 
 // When a client is killed, the master notices, tells the other client, and
 // the killed copy's side is finished each turn: the two copies left reach
-// the last turn in step.
+// the last turn in step.  While the client left is stopped, the master has
+// nothing to do and uses next to no processor time.  The kill comes once
+// both clients have joined (the host waits for joiners without end) and
+// may land anywhere after that, in setup or in play.
 TEST(Copies, TheGameGoesOnWithoutAKilledCopy)
 {
     auto host = start_host(2, 100);
     const std::string port = port_of(*host);
     auto first = start_joiner(port, "ann", 100);
     auto second = start_joiner(port, "bob", 100);
+    for (int i = 0; i < 4000 && host->result().out.find("Now waiting for 0 to join") == std::string::npos;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_NE(host->result().out.find("Now waiting for 0 to join"), std::string::npos)
+        << host->result().out;
     for (int i = 0; i < 2000 && pelko_test::lines_of(second->file("passes")).size() < 100; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     second->kill_now();
+    first->signal(SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double busy_before = host->processor_seconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    const double busy_after = host->processor_seconds();
+    first->signal(SIGCONT);
     ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), first.get()}, 60000));
     expect_in_step({host.get(), first.get()}, 100);
     EXPECT_TRUE(second->killed());
+    ASSERT_GE(busy_before, 0);
+    EXPECT_LT(busy_after - busy_before, 0.25);
 }
 
 }  // namespace
