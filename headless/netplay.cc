@@ -60,11 +60,13 @@ void log_pass()
 
 int64_t shifted_clock() { return system_wall_clock() + batch().clock_offset; }
 
-// The log line of each pass, and the desync hook: one unit's hit points
-// change on this client alone.
+// The log line of each pass, the hook of saves made by this copy alone, and
+// the desync hook: one unit's hit points change on this client alone.
 void after_pass()
 {
     log_pass();
+    if (batch().save_every > 0 && g_run_serial_number() % batch().save_every == 0)
+        save_game("mid.g");
     if (am_master() || g_run_serial_number() != batch().desync_serial)
         return;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
@@ -241,6 +243,10 @@ int take_batch_options(int argc, char **argv)
             if ((v = value()) == nullptr || !number_of(v, 1, 1000000, n))
                 goto bad;
             s.command_stream = static_cast<int>(n);
+        } else if (strcmp(opt, "--save-every") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 1, INT_MAX, n))
+                goto bad;
+            s.save_every = static_cast<int>(n);
         } else if (strcmp(opt, "--hostile") == 0) {
             s.hostile = true;
         } else {

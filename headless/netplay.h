@@ -29,6 +29,9 @@ struct batch_settings {
     int desync_serial = -1;
     int64_t clock_offset = 0;
     bool hostile = false;
+    // Test hook: after every pass whose run serial number is a multiple of
+    // this, the copy saves the game on its own as "mid.g" (0: never).
+    int save_every = 0;
     // Measurements: at the end, the passes, turns, packets and bytes this
     // copy sent go to the stats file; a client with a command stream first
     // gives that many sleep commands to one of its units, one after the
@@ -41,9 +44,9 @@ batch_settings &batch();
 
 // Takes the program's own options ("--turns N", "--pass-log FILE",
 // "--port-file FILE", "--save NAME", "--player SPEC", "--desync-at N",
-// "--clock-offset N", "--connect-pause MS", "--hostile", "--stats FILE",
-// "--command-stream N") out of argv; answers the new argc, or
-// -1 with a line on standard error for a malformed one.
+// "--clock-offset N", "--connect-pause MS", "--hostile", "--save-every N",
+// "--stats FILE", "--command-stream N") out of argv; answers the new argc,
+// or -1 with a line on standard error for a malformed one.
 int take_batch_options(int argc, char **argv);
 
 // Before the start: the front end only counts, and every pass of a

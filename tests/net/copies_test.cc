@@ -255,6 +255,19 @@ TEST(Copies, ARefusedClientDoesNotSplitTheGame)
             << warnings.substr(0, 2000);
 }
 
+// A client that saves on its own between passes, in the middle of turns
+// with dead units about and side lists out of their sorted order, leaves
+// its game as the other copy has it: the copies stay in step.
+TEST(Copies, SavesOfOneClientKeepTheCopiesInStep)
+{
+    auto host = start_host(1, 60);
+    auto joiner = start_joiner(port_of(*host), "ann", 60, {"--save-every", "5"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
+    expect_in_step({host.get(), joiner.get()}, 60);
+    EXPECT_NE(joiner->file("mid.g").find("(game-module \"net-play\""), std::string::npos);
+    EXPECT_FALSE(host->has_file("mid.g"));
+}
+
 // When a client is killed, the master notices, tells the other client, and
 // the killed copy's side is finished each turn: the two copies left reach
 // the last turn in step.  While the client left is stopped, the master has
