@@ -247,6 +247,10 @@ int take_batch_options(int argc, char **argv)
             if ((v = value()) == nullptr || !number_of(v, 1, INT_MAX, n))
                 goto bad;
             s.save_every = static_cast<int>(n);
+        } else if (strcmp(opt, "--draws-before-launch") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 0, 1000000, n))
+                goto bad;
+            s.draws_before_launch = static_cast<int>(n);
         } else if (strcmp(opt, "--hostile") == 0) {
             s.hostile = true;
         } else {
@@ -285,6 +289,12 @@ void note_hosted()
     fprintf(fp, "%d\n", hosted_port());
     fclose(fp);
     rename(partial.c_str(), file.c_str());
+}
+
+void before_launch()
+{
+    for (int i = 0; i < batch().draws_before_launch; ++i)
+        xrandom(100);
 }
 
 int play_batch_game()

@@ -32,6 +32,10 @@ struct batch_settings {
     // Test hook: after every pass whose run serial number is a multiple of
     // this, the copy saves the game on its own as "mid.g" (0: never).
     int save_every = 0;
+    // Test hook: the copy draws this many numbers from the random
+    // generator between its setup and the launch of the game, as a player
+    // option or an interface may, on that copy alone.
+    int draws_before_launch = 0;
     // Measurements: at the end, the passes, turns, packets and bytes this
     // copy sent go to the stats file; a client with a command stream first
     // gives that many sleep commands to one of its units, one after the
@@ -45,8 +49,9 @@ batch_settings &batch();
 // Takes the program's own options ("--turns N", "--pass-log FILE",
 // "--port-file FILE", "--save NAME", "--player SPEC", "--desync-at N",
 // "--clock-offset N", "--connect-pause MS", "--hostile", "--save-every N",
-// "--stats FILE", "--command-stream N") out of argv; answers the new argc,
-// or -1 with a line on standard error for a malformed one.
+// "--draws-before-launch N", "--stats FILE", "--command-stream N") out of
+// argv; answers the new argc, or -1 with a line on standard error for a
+// malformed one.
 int take_batch_options(int argc, char **argv);
 
 // Before the start: the front end only counts, and every pass of a
@@ -55,6 +60,9 @@ void prepare_batch_game();
 
 // Called once this copy hosts: writes the port file.
 void note_hosted();
+
+// Between the setup and the launch: the test hook's draws.
+void before_launch();
 
 // Plays the launched game to its stop test through the game step and
 // ends it: the save, the quit to the other copies.  Answers the exit

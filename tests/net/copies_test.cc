@@ -33,13 +33,14 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
     return a;
 }
 
-// A host waiting for joiners, playing "net-play" until the turn.
-std::unique_ptr<Copy> start_host(int joiners, int turns, const std::vector<std::string> &extra = {})
+// A host waiting for joiners, playing the game ("net-play") until the turn.
+std::unique_ptr<Copy> start_host(int joiners, int turns, const std::vector<std::string> &extra = {},
+                                 const std::string &game = "net-play")
 {
     return std::make_unique<Copy>(
         batch_program, std::vector<std::string>{"--turns", std::to_string(turns), "--port-file", "port",
                                                 "--pass-log", "passes", "--player", "hal,mplayer@host"}
-                           + extra + std::vector<std::string>{"-g", "net-play", "-R", "5"} + library()
+                           + extra + std::vector<std::string>{"-g", game, "-R", "5"} + library()
                            + std::vector<std::string>{"-host", "127.0.0.1:0", "-h",
                                                       std::to_string(joiners)});
 }
@@ -266,6 +267,20 @@ TEST(Copies, SavesOfOneClientKeepTheCopiesInStep)
     expect_in_step({host.get(), joiner.get()}, 60);
     EXPECT_NE(joiner->file("mid.g").find("(game-module \"net-play\""), std::string::npos);
     EXPECT_FALSE(host->has_file("mid.g"));
+}
+
+// A draw made on the host alone between the stages does not split the
+// copies: each makes its world at the start from the random state the
+// master sends before the players are assigned, and so draws the same
+// first month.
+TEST(Copies, ADrawOnTheHostBeforeTheStartLeavesTheWorldsEqual)
+{
+    auto host = start_host(1, 10, {"--save", "end.g", "--draws-before-launch", "3"}, "net-drawn");
+    auto joiner = start_joiner(port_of(*host), "ann", 10, {"--save", "end.g"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
+    expect_in_step({host.get(), joiner.get()}, 10);
+    expect_same_saves({host.get(), joiner.get()});
+    EXPECT_NE(host->file("end.g").find("(set initial-date "), std::string::npos);
 }
 
 // When a client is killed, the master notices, tells the other client, and
