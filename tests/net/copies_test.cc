@@ -283,6 +283,23 @@ TEST(Copies, ADrawOnTheHostBeforeTheStartLeavesTheWorldsEqual)
     EXPECT_NE(host->file("end.g").find("(set initial-date "), std::string::npos);
 }
 
+// Real time in a networked game is the master's: with the client's clock
+// decades and half a second ahead, the side whose player has no machine player (its turns are
+// finished a second into each turn) uses up its time and is removed, and
+// the turns end, in the same passes on both copies.
+TEST(Copies, TheRealTimeLimitsActAloneOnTheMastersClock)
+{
+    auto host = start_host(1, 5, {"--save", "end.g", "--finish-idle-after", "1"}, "net-timed");
+    auto joiner = start_joiner(port_of(*host), "ann", 5,
+                               {"--save", "end.g", "--player", "ann@ann", "--clock-offset-ms", "1000000000500"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
+    expect_in_step({host.get(), joiner.get()}, 5);
+    expect_same_saves({host.get(), joiner.get()});
+    // The side that used up its time left the game.
+    EXPECT_NE(host->file("end.g").find("  (active false)\n  (ever-active true)\n"), std::string::npos)
+        << host->file("end.g");
+}
+
 // When a client is killed, the master notices, tells the other client, and
 // the killed copy's side is finished each turn: the two copies left reach
 // the last turn in step.  While the client left is stopped, the master has
