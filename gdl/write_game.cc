@@ -218,7 +218,10 @@ const char *find_name(const char *path)
 
 int write_entire_game_state(const char *path)
 {
-    if (save_is_announced())
+    // A networked game's save is made by one copy alone, and an event
+    // recorded on that copy only could start its scorekeepers and no
+    // other's.
+    if (save_is_announced() && !networked_game())
         record_event(H_GAME_SAVED, -1);
     return write_game_state_sections(path);
 }

@@ -21,6 +21,7 @@
 #include "core/util.h"
 #include "gdl/module.h"
 #include "gdl/read.h"
+#include "net/net.h"
 #include "plans/plan.h"
 #include "plans/task.h"
 #include "rules/actions.h"
@@ -199,8 +200,35 @@ void write_player(a_player *player)
 
 void write_units(a_module *module)
 {
-    flush_dead_units();
-    sort_units(module->def_all || module->def_unit_ids);
+    const int byid = module->def_all || module->def_unit_ids ? 1 : 0;
+    // In a networked game one copy saves alone, so its save must leave the
+    // game as the other copies have it: the dead stay in the lists (the
+    // checksum counts them) and the side lists keep their order (the order
+    // units act in).  The living units are written in the order the sort
+    // would give them, from a sorted copy, so that the file is the one a
+    // save that flushes and sorts writes.
+    const bool leave_lists = networked_game();
+    if (!leave_lists) {
+        flush_dead_units();
+        sort_units(byid);
+    }
+    // Each side's living units in the order they are written.
+    std::vector<a_unit *> units;
+    auto units_of = [&](a_side *side) -> const std::vector<a_unit *> & {
+        units.clear();
+        a_unit *head = side->unithead;
+        if (head == nullptr)
+            return units;
+        for (a_unit *unit = head->next; unit != nullptr && unit != head; unit = unit->next)
+            if (alive(unit))
+                units.push_back(unit);
+        // The order sort_units gives, which is stable.
+        if (leave_lists)
+            std::stable_sort(units.begin(), units.end(), [byid](const a_unit *a, const a_unit *b) {
+                return byid ? a->id < b->id : compare_units(a, b) < 0;
+            });
+        return units;
+    };
     int living = 0;
     for (a_side *side = sidelist; side != nullptr; side = side->next) {
         a_unit *head = side->unithead;
@@ -220,15 +248,10 @@ void write_units(a_module *module)
     if (Debug)
         debug_printf("Writing %d units ...\n", numliveunits);
     for (a_side *side = sidelist; side != nullptr; side = side->next) {
-        a_unit *head = side->unithead;
-        if (head != nullptr) {
-            for (a_unit *unit = head->next; unit != nullptr && unit != head; unit = unit->next) {
-                if (!alive(unit))
-                    continue;
-                write_unit(unit, module);
-                if (Debug)
-                    debug_printf("Wrote %s\n", unit_desig(unit));
-            }
+        for (a_unit *unit : units_of(side)) {
+            write_unit(unit, module);
+            if (Debug)
+                debug_printf("Wrote %s\n", unit_desig(unit));
         }
         newline_form();
     }

@@ -20,6 +20,7 @@ int main(int argc, char **argv)
         return 2;
     headless::prepare_batch_game();
     headless::start_up(argc, argv, headless::note_hosted);
+    headless::before_launch();
     if (!headless::launch_game())
         return 0;
     return headless::play_batch_game();

@@ -58,13 +58,25 @@ void log_pass()
     fflush(pass_log);
 }
 
-int64_t shifted_clock() { return system_wall_clock() + batch().clock_offset; }
+// The clock of the offset hook: seconds of a clock that runs the offset
+// ahead of the system's, so that its seconds need not begin with the
+// system's.
+int64_t shifted_clock()
+{
+    const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count()
+                       + batch().clock_offset_ms;
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
 
-// The log line of each pass, and the desync hook: one unit's hit points
-// change on this client alone.
+// The log line of each pass, the hook of saves made by this copy alone, and
+// the desync hook: one unit's hit points change on this client alone.
 void after_pass()
 {
     log_pass();
+    if (batch().save_every > 0 && g_run_serial_number() % batch().save_every == 0)
+        save_game("mid.g");
     if (am_master() || g_run_serial_number() != batch().desync_serial)
         return;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
@@ -182,6 +194,13 @@ int game_step(void *context, int budget)
     return done > 0 ? static_cast<int>(std::min<int64_t>(done, INT_MAX)) : -1;
 }
 
+// The finisher of the hook that makes idle sides use real time.
+void finish_late(a_side *side)
+{
+    if (wall_clock() - side->turn_start_time >= batch().finish_idle_after)
+        net_finish_turn(side);
+}
+
 bool stop_now(void *context)
 {
     auto &state = *static_cast<step_state *>(context);
@@ -225,10 +244,10 @@ int take_batch_options(int argc, char **argv)
             if ((v = value()) == nullptr || !number_of(v, 0, INT_MAX, n))
                 goto bad;
             s.desync_serial = static_cast<int>(n);
-        } else if (strcmp(opt, "--clock-offset") == 0) {
-            if ((v = value()) == nullptr || !number_of(v, -4000000000LL, 4000000000LL, n))
+        } else if (strcmp(opt, "--clock-offset-ms") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, -4000000000000LL, 4000000000000LL, n))
                 goto bad;
-            s.clock_offset = n;
+            s.clock_offset_ms = n;
         } else if (strcmp(opt, "--connect-pause") == 0) {
             if ((v = value()) == nullptr || !number_of(v, 0, 60000, n))
                 goto bad;
@@ -241,6 +260,18 @@ int take_batch_options(int argc, char **argv)
             if ((v = value()) == nullptr || !number_of(v, 1, 1000000, n))
                 goto bad;
             s.command_stream = static_cast<int>(n);
+        } else if (strcmp(opt, "--save-every") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 1, INT_MAX, n))
+                goto bad;
+            s.save_every = static_cast<int>(n);
+        } else if (strcmp(opt, "--draws-before-launch") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 0, 1000000, n))
+                goto bad;
+            s.draws_before_launch = static_cast<int>(n);
+        } else if (strcmp(opt, "--finish-idle-after") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 0, 1000000, n))
+                goto bad;
+            s.finish_idle_after = static_cast<int>(n);
         } else if (strcmp(opt, "--hostile") == 0) {
             s.hostile = true;
         } else {
@@ -252,7 +283,7 @@ int take_batch_options(int argc, char **argv)
         return -1;
     }
     argv[out] = nullptr;
-    if (s.clock_offset != 0)
+    if (s.clock_offset_ms != 0)
         wall_clock = shifted_clock;
     return out;
 }
@@ -281,6 +312,12 @@ void note_hosted()
     rename(partial.c_str(), file.c_str());
 }
 
+void before_launch()
+{
+    for (int i = 0; i < batch().draws_before_launch; ++i)
+        xrandom(100);
+}
+
 int play_batch_game()
 {
     const batch_settings &s = batch();
@@ -300,7 +337,7 @@ int play_batch_game()
     // Only the master ends idle sides' turns, through the command, so that
     // every copy ends them alike.
     options.finish_idle_sides = am_master();
-    options.finish = net_finish_turn;
+    options.finish = s.finish_idle_after > 0 ? finish_late : net_finish_turn;
     const drive_result result = drive_game(options);
     if (stats != nullptr) {
         fprintf(stats, "passes %lld\nturns %d\nplay_seconds %.6f\npackets %lld\nbytes %lld\n",

@@ -24,11 +24,22 @@ struct batch_settings {
     std::string save_name;
     // Test hooks: after replaying the pass that ends with this run serial
     // number, a client changes one unit's hit points (-1: never); the
-    // copy's own clock runs this many seconds ahead; once in play, a
+    // copy's own clock runs this many milliseconds ahead; once in play, a
     // client sends packets it may not send.
     int desync_serial = -1;
-    int64_t clock_offset = 0;
+    int64_t clock_offset_ms = 0;
     bool hostile = false;
+    // Test hook: after every pass whose run serial number is a multiple of
+    // this, the copy saves the game on its own as "mid.g" (0: never).
+    int save_every = 0;
+    // Test hook: the copy draws this many numbers from the random
+    // generator between its setup and the launch of the game, as a player
+    // option or an interface may, on that copy alone.
+    int draws_before_launch = 0;
+    // Test hook: the master finishes the turn of a side without a machine
+    // player only once this many seconds of the side's turn have passed
+    // on the game's clock (0: at once), so that the side uses real time.
+    int finish_idle_after = 0;
     // Measurements: at the end, the passes, turns, packets and bytes this
     // copy sent go to the stats file; a client with a command stream first
     // gives that many sleep commands to one of its units, one after the
@@ -41,9 +52,10 @@ batch_settings &batch();
 
 // Takes the program's own options ("--turns N", "--pass-log FILE",
 // "--port-file FILE", "--save NAME", "--player SPEC", "--desync-at N",
-// "--clock-offset N", "--connect-pause MS", "--hostile", "--stats FILE",
-// "--command-stream N") out of argv; answers the new argc, or
-// -1 with a line on standard error for a malformed one.
+// "--clock-offset-ms N", "--connect-pause MS", "--hostile", "--save-every N",
+// "--draws-before-launch N", "--finish-idle-after N", "--stats FILE",
+// "--command-stream N") out of argv; answers the new argc, or -1 with a
+// line on standard error for a malformed one.
 int take_batch_options(int argc, char **argv);
 
 // Before the start: the front end only counts, and every pass of a
@@ -52,6 +64,9 @@ void prepare_batch_game();
 
 // Called once this copy hosts: writes the port file.
 void note_hosted();
+
+// Between the setup and the launch: the test hook's draws.
+void before_launch();
 
 // Plays the launched game to its stop test through the game step and
 // ends it: the save, the quit to the other copies.  Answers the exit

@@ -39,10 +39,11 @@ void send_checksum_error(int32_t rid, int32_t computed, int32_t received);
 // start.
 int64_t passes_replayed();
 int64_t checksums_received();
-// Called right after each productive pass of a networked game: on the
-// master after its run and checksum packets went, on a client right after
-// the replay, before the pass's checksum packet is taken (for the
-// programs' logs and tests).
+// Called right after each pass of a networked game that every copy runs
+// (each one the master sends a run packet for): on the master after its
+// run and checksum packets went, on a client right after the replay,
+// before the pass's checksum packet is taken (for the programs' logs and
+// tests).
 extern void (*after_pass_hook)();
 
 void reset_net_setup();

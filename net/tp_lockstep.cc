@@ -276,7 +276,7 @@ int net_run_game(int maxactions)
             sent_any_run = true;
             if (!endofgame)
                 send_checksum();
-            if (n > 0 && after_pass_hook != nullptr)
+            if (after_pass_hook != nullptr)
                 after_pass_hook();
         }
         if (n <= 0) {

@@ -258,13 +258,18 @@ void connection_ended(int32_t rid, const char *reason)
     // A copy that quit already is closed quietly.
     if (!online[rid])
         return;
-    online[rid] = 0;
     notify_all("Lost connection to #%d", rid);
-    // The master applies and relays the copy's quit as its own packet;
-    // while a packet is still going out to the copies, or a pass runs, the
-    // quit waits its turn in the queue.
+    // The master applies and relays the copy's quit as its own packet, and
+    // the copy stays online until then: the other copies learn of the quit
+    // only in its turn among the master's packets, and whatever the master
+    // does before (such as giving the copies' players their sides) must
+    // still count the copy, as they do.  While a packet is still going out
+    // to the copies, its acknowledgement is awaited, or a pass runs, the
+    // quit waits its turn in the queue: a relay sent in the middle of that
+    // wait would take the acknowledgement meant for the packet, and leave
+    // its own to be taken by the next one.
     const std::string quit = "Q" + std::to_string(rid);
-    if (process_packets)
+    if (process_packets && !expecting_ack)
         packet_receiver(my_rid, quit.c_str());
     else
         queue_incoming(my_rid, quit.c_str());

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/limits.h"
+#include "net/net.h"
 #include "setup/init.h"
 #include "turns/run.h"
 #include "world/history.h"
@@ -217,6 +218,69 @@ TEST_F(WriteGame, ASaveRecordsItsEventTellsTheSidesAndIsSafe)
         EXPECT_EQ(history->prev, newest);
         EXPECT_TRUE(notice_texts().empty());
     }
+}
+
+// A save made by one copy of a networked game leaves the game as the other
+// copies have it: no save event, the dead unit still listed, the side's
+// list in its acting order and the checksum unchanged.  Its file is the one
+// a save that flushes and sorts writes, but for that save's event.
+TEST_F(WriteGame, ASaveOfOneCopyOfANetworkedGameChangesNothing)
+{
+    mainmodule = read_back(std::string(small_game)
+                               + "(ua 1 1 1 (# 7)) (ua 2 1 1 (# 3)) (ua 3 1 1 (# 5)) (ua 4 1 1 (# 4))\n",
+                           "my game");
+    allocate_area_terrain();
+    headless::set_active(side_n(1), true);
+    start_history();
+    ASSERT_NE(find_unit(5), nullptr);
+    kill_unit(find_unit(5), H_UNIT_KILLED);
+    // The side's list, dead units marked, and the game list.
+    auto lists = [] {
+        std::string out;
+        a_unit *head = side_n(1)->unithead;
+        for (a_unit *unit = head->next; unit != nullptr && unit != head; unit = unit->next)
+            out += std::to_string(unit->id) + (alive(unit) ? " " : "d ");
+        out += "/";
+        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
+            out += " " + std::to_string(unit->id);
+        return out;
+    };
+    const std::string before = lists();
+    ASSERT_EQ(before.substr(0, before.find('/')), "4 5d 3 7 ");
+    const int32_t sum = game_checksum();
+    a_histevent *newest = history->prev;
+    pelko_test::TempDir dir;
+    const std::string path = dir.file("copy.plk");
+
+    // A client of the game saves on its own.
+    numremotes = 2;
+    my_rid = 2;
+    master_rid = 1;
+    ASSERT_EQ(write_entire_game_state(path.c_str()), 1);
+    const std::string networked = dir.read("copy.plk");
+    EXPECT_EQ(lists(), before);
+    EXPECT_EQ(game_checksum(), sum);
+    EXPECT_EQ(history->prev, newest);
+    // Saving again writes the same.
+    ASSERT_EQ(write_entire_game_state(path.c_str()), 1);
+    EXPECT_EQ(dir.read("copy.plk"), networked);
+
+    // Alone, the save flushes, sorts and records its event.
+    numremotes = 0;
+    my_rid = master_rid = 0;
+    ASSERT_EQ(write_entire_game_state(path.c_str()), 1);
+    const std::string alone = dir.read("copy.plk");
+    const std::string after = lists();
+    EXPECT_EQ(after.substr(0, after.find('/')), "3 4 7 ");
+    EXPECT_NE(game_checksum(), sum);
+    ASSERT_NE(history->prev, newest);
+    EXPECT_EQ(history->prev->type, H_GAME_SAVED);
+    std::vector<std::string> without_event;
+    for (const std::string &line : pelko_test::lines_of(alone))
+        if (line.find("game-saved") == std::string::npos)
+            without_event.push_back(line);
+    EXPECT_EQ(without_event.size() + 1, pelko_test::lines_of(alone).size());
+    EXPECT_EQ(without_event, pelko_test::lines_of(networked));
 }
 
 TEST_F(WriteGame, TheWriteSelectionChoosesTheSections)

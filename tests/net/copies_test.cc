@@ -4,6 +4,7 @@
 // be the same.  Each test bounds its waits, and a copy that outlives them
 // is killed.
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <chrono>
 #include <string>
@@ -32,13 +33,14 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
     return a;
 }
 
-// A host waiting for joiners, playing "net-play" until the turn.
-std::unique_ptr<Copy> start_host(int joiners, int turns, const std::vector<std::string> &extra = {})
+// A host waiting for joiners, playing the game ("net-play") until the turn.
+std::unique_ptr<Copy> start_host(int joiners, int turns, const std::vector<std::string> &extra = {},
+                                 const std::string &game = "net-play")
 {
     return std::make_unique<Copy>(
         batch_program, std::vector<std::string>{"--turns", std::to_string(turns), "--port-file", "port",
                                                 "--pass-log", "passes", "--player", "hal,mplayer@host"}
-                           + extra + std::vector<std::string>{"-g", "net-play", "-R", "5"} + library()
+                           + extra + std::vector<std::string>{"-g", game, "-R", "5"} + library()
                            + std::vector<std::string>{"-host", "127.0.0.1:0", "-h",
                                                       std::to_string(joiners)});
 }
@@ -254,21 +256,81 @@ TEST(Copies, ARefusedClientDoesNotSplitTheGame)
             << warnings.substr(0, 2000);
 }
 
+// A client that saves on its own between passes, in the middle of turns
+// with dead units about and side lists out of their sorted order, leaves
+// its game as the other copy has it: the copies stay in step.
+TEST(Copies, SavesOfOneClientKeepTheCopiesInStep)
+{
+    auto host = start_host(1, 60);
+    auto joiner = start_joiner(port_of(*host), "ann", 60, {"--save-every", "5"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
+    expect_in_step({host.get(), joiner.get()}, 60);
+    EXPECT_NE(joiner->file("mid.g").find("(game-module \"net-play\""), std::string::npos);
+    EXPECT_FALSE(host->has_file("mid.g"));
+}
+
+// A draw made on the host alone between the stages does not split the
+// copies: each makes its world at the start from the random state the
+// master sends before the players are assigned, and so draws the same
+// first month.
+TEST(Copies, ADrawOnTheHostBeforeTheStartLeavesTheWorldsEqual)
+{
+    auto host = start_host(1, 10, {"--save", "end.g", "--draws-before-launch", "3"}, "net-drawn");
+    auto joiner = start_joiner(port_of(*host), "ann", 10, {"--save", "end.g"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
+    expect_in_step({host.get(), joiner.get()}, 10);
+    expect_same_saves({host.get(), joiner.get()});
+    EXPECT_NE(host->file("end.g").find("(set initial-date "), std::string::npos);
+}
+
+// Real time in a networked game is the master's: with the client's clock
+// decades and half a second ahead, the side whose player has no machine player (its turns are
+// finished a second into each turn) uses up its time and is removed, and
+// the turns end, in the same passes on both copies.
+TEST(Copies, TheRealTimeLimitsActAloneOnTheMastersClock)
+{
+    auto host = start_host(1, 5, {"--save", "end.g", "--finish-idle-after", "1"}, "net-timed");
+    auto joiner = start_joiner(port_of(*host), "ann", 5,
+                               {"--save", "end.g", "--player", "ann@ann", "--clock-offset-ms", "1000000000500"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
+    expect_in_step({host.get(), joiner.get()}, 5);
+    expect_same_saves({host.get(), joiner.get()});
+    // The side that used up its time left the game.
+    EXPECT_NE(host->file("end.g").find("  (active false)\n  (ever-active true)\n"), std::string::npos)
+        << host->file("end.g");
+}
+
 // When a client is killed, the master notices, tells the other client, and
 // the killed copy's side is finished each turn: the two copies left reach
-// the last turn in step.
+// the last turn in step.  While the client left is stopped, the master has
+// nothing to do and uses next to no processor time.  The kill comes once
+// both clients have joined (the host waits for joiners without end) and
+// may land anywhere after that, in setup or in play.
 TEST(Copies, TheGameGoesOnWithoutAKilledCopy)
 {
     auto host = start_host(2, 100);
     const std::string port = port_of(*host);
     auto first = start_joiner(port, "ann", 100);
     auto second = start_joiner(port, "bob", 100);
+    for (int i = 0; i < 4000 && host->result().out.find("Now waiting for 0 to join") == std::string::npos;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_NE(host->result().out.find("Now waiting for 0 to join"), std::string::npos)
+        << host->result().out;
     for (int i = 0; i < 2000 && pelko_test::lines_of(second->file("passes")).size() < 100; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     second->kill_now();
+    first->signal(SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double busy_before = host->processor_seconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    const double busy_after = host->processor_seconds();
+    first->signal(SIGCONT);
     ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), first.get()}, 60000));
     expect_in_step({host.get(), first.get()}, 100);
     EXPECT_TRUE(second->killed());
+    ASSERT_GE(busy_before, 0);
+    EXPECT_LT(busy_after - busy_before, 0.25);
 }
 
 }  // namespace

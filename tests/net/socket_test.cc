@@ -120,7 +120,8 @@ TEST_F(WireTest, AHostingMasterGivesUpAfterFourWaitsAndClosesThePeer)
         timeouts += n.text.find("Timed out waiting for ack") != std::string::npos;
     EXPECT_EQ(timeouts, MASTER_ACK_WAITS * sides());
     EXPECT_FALSE(fd_valid[2]);
-    EXPECT_FALSE(online[2]);
+    // The copy's quit is applied as the master's own packet.
+    EXPECT_EQ(received(), (packets{{1, "Q2"}}));
     EXPECT_TRUE(a.closed_by_engine());
     EXPECT_TRUE(has_report("Closing connection to #2: no acknowledgement"));
 }
@@ -209,6 +210,58 @@ TEST_F(WireTest, TheMasterRelaysTheQuitOfALostCopy)
     EXPECT_EQ(side_n(1)->remote_ai, nullptr);
     EXPECT_EQ(other.read_for(50), frame("Q2"));
     EXPECT_FALSE(expecting_ack);
+}
+
+// A copy lost while the master cannot apply packets (a broadcast or a pass
+// is under way, or an acknowledgement is awaited) stays online until its
+// quit is applied in turn, as it does on the other copies until the relay
+// reaches them; the relay never goes out in the middle of another packet's
+// wait.
+TEST_F(WireTest, ALostCopyQuitsInTurnAmongTheMastersPackets)
+{
+    for (bool awaiting : {false, true}) {
+        SCOPED_TRACE(awaiting ? "while an acknowledgement is awaited" : "while packets are held");
+        const int port = host();
+        Peer other = joined_peer(port, 2);
+        Peer lost = joined_peer(port, 3);
+        packet_receiver = receive_packet;
+        lost.close_now();
+        if (awaiting) {
+            // The other copy acknowledges the packet only after the loss
+            // has been read, and then the relay.
+            std::string before_ack, after_ack;
+            std::thread acks([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                before_ack = other.read_for(50);
+                other.write("+");
+                after_ack = other.read_for(300);
+                other.write("+");
+            });
+            EXPECT_EQ(send_packet(2, "M0 1 hi"), 1);
+            acks.join();
+            EXPECT_EQ(before_ack, frame("M0 1 hi"));
+            EXPECT_EQ(after_ack, frame("Q3"));
+        } else {
+            process_packets = 0;
+            for (int i = 0; i < 3 && fd_valid[3]; ++i)
+                receive_data(500, 32767);
+            process_packets = 1;
+            EXPECT_FALSE(fd_valid[3]);
+            EXPECT_EQ(online[3], 1);
+            EXPECT_EQ(incoming_queue_length(), 1);
+            EXPECT_EQ(other.read_for(50), "");
+            // The next read applies the quit and relays it.
+            other.write("+");
+            receive_data(500, 32767);
+            EXPECT_EQ(other.read_for(50), frame("Q3"));
+        }
+        EXPECT_FALSE(fd_valid[3]);
+        EXPECT_EQ(online[3], 0);
+        EXPECT_FALSE(expecting_ack);
+        EXPECT_EQ(incoming_queue_length(), 0);
+        TearDown();
+        SetUp();
+    }
 }
 
 // A copy that said "Q" and then closes is gone quietly: its quit is

@@ -14,8 +14,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +81,32 @@ class Copy {
         }
     }
     bool killed() const { return killed_; }
+    // Sends a signal to the copy while it runs, by its process id.
+    void signal(int sig)
+    {
+        if (running())
+            kill(pid_, sig);
+    }
+    // The processor time (user and system) the copy has used so far, in
+    // seconds; -1 once it has ended.
+    double processor_seconds()
+    {
+        if (!running())
+            return -1;
+        const std::string stat = read("/proc/" + std::to_string(pid_) + "/stat");
+        // The fields after the command name, which ends at the last ")":
+        // utime and stime are the 12th and 13th of them.
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            return -1;
+        std::istringstream fields(stat.substr(close + 1));
+        std::string field;
+        long long ticks = 0;
+        for (int i = 1; i <= 13 && fields >> field; ++i)
+            if (i >= 12)
+                ticks += std::atoll(field.c_str());
+        return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
     // The exit status; -1 while it runs or when it did not exit normally.
     int status() const { return status_; }
     ChildRun result() const
