@@ -6,6 +6,7 @@
 #include "core/frontend.h"
 
 struct a_screen;
+struct a_unit;
 
 // Writes "Beep!" to standard output.
 void beep();
@@ -16,3 +17,28 @@ bool current_unit_still_valid(const a_screen *screen);
 
 // Gives back the selection's vector.
 void reset_sdl_commands();
+
+// The interface's commands (declared in core/frontend.h) act on the current
+// screen and its current unit for the display side, whatever side the
+// command table passes.  A command that needs more asks a question and
+// finishes in its answer handler, which finds its unit again by the id
+// kept in cmd_unit_id.
+
+// Whether a unit may be given orders at all: a real type, hit points
+// above 0, in the interior of the area.
+bool unit_usable(const a_unit *unit);
+
+// Saves the whole game under the saved-game name; 1 when written.
+int save_game_now();
+
+// From the start-up, the map and the legends.
+
+// Ends the program: tells the other programs, closes the displays, shuts
+// SDL down and exits with status 0.
+[[noreturn]] void exit_pelko();
+struct a_map;
+// Makes the cell the focus of the map and scrolls there, redrawing the
+// screen when the view moved.
+void recenter(a_map *map, int x, int y);
+// Gives back the legend array, which place_legends makes again.
+void drop_legends();

@@ -6,28 +6,15 @@
 
 #include "core/frontend.h"
 #include "core/lisp.h"
+#include "sdl/sdlcmd.h"
 #include "sdl/sdlimf.h"
 #include "sdl/sdlinit.h"
+#include "sdl/sdlmain.h"
 #include "sdl/sdlmap.h"
 #include "sdl/sdlscreen.h"
 #include "world/side.h"
-
-namespace {
-
-// Text for the console: control characters and DEL become '?', so that no
-// message can send the terminal an escape.
-std::string printable(const char *text)
-{
-    std::string out = text != nullptr ? text : "";
-    for (char &ch : out) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if ((c < 32 && c != '\n' && c != '\t') || c == 127)
-            ch = '?';
-    }
-    return out;
-}
-
-}  // namespace
+#include "core/types.h"
+#include "world/unit.h"
 
 void update_area_display(a_side *) {}
 void update_cell_display(a_side *, int, int, int) {}
@@ -52,7 +39,7 @@ void play_movies(int) {}
 
 void low_notify(a_side *side, const char *text)
 {
-    printf("To %d: %s\n", side_number(side), printable(text).c_str());
+    printf("To %d: %s\n", side_number(side), console_text(text).c_str());
 }
 
 void low_init_error(const char *text)
@@ -111,58 +98,51 @@ std::string map_oneliner(a_map *, int, int) { return std::string(); }
 // For the image conversion: families keep no SDL surfaces yet.
 a_image_family *sdl_interp_imf(a_image_family *family, a_image *, int) { return family; }
 
+// For the type images: the display character of a type is its own
+// character, else the first of its name.
+char unit_type_char(int u)
+{
+    const char *ch = u_uchar(u);
+    if (ch != nullptr && ch[0] != '\0')
+        return ch[0];
+    const char *name = utype_name_n(u, 1);
+    return name != nullptr ? name[0] : '\0';
+}
+
+char terrain_type_char(int t)
+{
+    const char *ch = t_char(t);
+    if (ch != nullptr && ch[0] != '\0')
+        return ch[0];
+    const char *name = t_type_name(t);
+    return name != nullptr ? name[0] : '\0';
+}
+
 // For the cursors: none loads yet.
 a_cursor *get_cursor(const char *, int, int) { return nullptr; }
 
-// The interface's commands, doing nothing until the interface asks its
-// questions.
-#define SDL_COMMAND_STANDIN(fn) \
-    void fn(a_side *) {}
-SDL_COMMAND_STANDIN(do_distance)
-SDL_COMMAND_STANDIN(do_up)
-SDL_COMMAND_STANDIN(do_recenter)
-SDL_COMMAND_STANDIN(do_help)
-SDL_COMMAND_STANDIN(do_set_view_angle)
-SDL_COMMAND_STANDIN(do_escape)
-SDL_COMMAND_STANDIN(do_zoom_out)
-SDL_COMMAND_STANDIN(do_zoom_in)
-SDL_COMMAND_STANDIN(do_attack)
-SDL_COMMAND_STANDIN(do_add_terrain)
-SDL_COMMAND_STANDIN(do_dir)
-SDL_COMMAND_STANDIN(do_dir_multiple)
-SDL_COMMAND_STANDIN(do_change_type)
-SDL_COMMAND_STANDIN(do_fire)
-SDL_COMMAND_STANDIN(do_set_formation)
-SDL_COMMAND_STANDIN(do_fire_into)
-SDL_COMMAND_STANDIN(do_give_unit)
-SDL_COMMAND_STANDIN(do_occupant)
-SDL_COMMAND_STANDIN(do_move_to)
-SDL_COMMAND_STANDIN(do_message)
-SDL_COMMAND_STANDIN(do_other)
-SDL_COMMAND_STANDIN(do_produce)
-SDL_COMMAND_STANDIN(do_build)
-SDL_COMMAND_STANDIN(do_repair)
-SDL_COMMAND_STANDIN(do_quit)
-SDL_COMMAND_STANDIN(do_remove_terrain)
-SDL_COMMAND_STANDIN(do_refresh)
-SDL_COMMAND_STANDIN(do_save)
-SDL_COMMAND_STANDIN(do_flash)
-SDL_COMMAND_STANDIN(do_survey)
-SDL_COMMAND_STANDIN(do_collect)
-SDL_COMMAND_STANDIN(do_copying)
-SDL_COMMAND_STANDIN(do_follow_action)
-SDL_COMMAND_STANDIN(do_standing_orders)
-SDL_COMMAND_STANDIN(do_map)
-SDL_COMMAND_STANDIN(do_name)
-SDL_COMMAND_STANDIN(do_new_map)
-SDL_COMMAND_STANDIN(do_orders_popup)
-SDL_COMMAND_STANDIN(do_print_view)
-SDL_COMMAND_STANDIN(do_resign)
-SDL_COMMAND_STANDIN(do_side_closeup)
-SDL_COMMAND_STANDIN(do_unit_closeup)
-SDL_COMMAND_STANDIN(do_version)
-SDL_COMMAND_STANDIN(do_warranty)
-SDL_COMMAND_STANDIN(do_world_map)
-SDL_COMMAND_STANDIN(do_design)
-SDL_COMMAND_STANDIN(do_profile)
-SDL_COMMAND_STANDIN(do_trace)
+// For the PostScript writer: printing the view does nothing yet.
+void do_print_view(a_side *) {}
+
+// For the start-up: the program ends.
+void exit_pelko()
+{
+    close_displays();
+    SDL_ShowCursor(1);
+    SDL_Quit();
+    exit(0);
+}
+
+// For the map: the main map scrolls to the cell.
+void recenter(a_map *map, int x, int y)
+{
+    a_vp *vp = map->vp;
+    int sx = vp->scroll_x, sy = vp->scroll_y;
+    set_view_focus(vp, x, y);
+    center_on_focus(vp);
+    if (vp->scroll_x != sx || vp->scroll_y != sy)
+        redraw_screen(map->screen);
+}
+
+// For the legends: no legend array is made yet.
+void drop_legends() {}
