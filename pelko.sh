@@ -1,10 +1,16 @@
 #!/bin/sh
-# Builds and runs the game ("./pelko.sh game"), all tests ("./pelko.sh test")
-# or every fuzz target for a while ("./pelko.sh fuzz [SECONDS]", 60 by
-# default), first installing whatever Debian packages are missing.
-# PELKO_SANITIZE=1 builds the tests with AddressSanitizer and UBSan.
+# Builds and runs the game ("./pelko.sh game [OPTIONS]"), all tests
+# ("./pelko.sh test") or every fuzz target for a while ("./pelko.sh fuzz
+# [SECONDS]", 60 by default), first installing whatever Debian packages are
+# missing.  PELKO_SANITIZE=1 builds with AddressSanitizer and UBSan, in a
+# build directory of its own; PELKO_BUILD_DIR names another build
+# directory for the game command.
 set -e
+# The game runs where it was started: its warnings log, its saves and its
+# debug output land there, not in the source tree.
+caller_dir=$(pwd)
 cd "$(dirname "$0")"
+checkout=$(pwd)
 
 # The game program draws its window with SDL 1.2 (the compatibility layer
 # over SDL 2), found through pkg-config.
@@ -16,6 +22,27 @@ as_root() {
 
 # The fuzz targets need clang and its sanitizer and libFuzzer runtimes.
 fuzz_packages="clang libclang-rt-dev"
+
+# The tests run the game in a window of a virtual X server, type into it
+# through XTEST and take screenshots; xvfb-run needs xauth, which xvfb only
+# recommends.
+test_packages="xvfb xauth xdotool imagemagick"
+
+sanitized() {
+  [ -n "$PELKO_SANITIZE" ] && [ "$PELKO_SANITIZE" != 0 ]
+}
+
+# Configures the build directory $dir: a new one with the build type of the
+# sanitizer switch, one already configured as it was.
+configure() {
+  if [ -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir"
+  elif sanitized; then
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DPELKO_SANITIZE=ON
+  else
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+}
 
 install_missing() {
   missing=""
@@ -35,11 +62,29 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 case "$1" in
   game)
+    # A window needs a screen; none is started here.
+    if [ -z "$DISPLAY" ] && [ -z "$WAYLAND_DISPLAY" ] && [ -z "$SDL_VIDEODRIVER" ]; then
+      echo "$0: no screen for the game's window (neither DISPLAY nor WAYLAND_DISPLAY is set);" \
+           "start it on a display, or under a virtual one: xvfb-run -a ./pelko.sh game" >&2
+      exit 1
+    fi
     install_missing
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build build -j "$jobs" --target pelko
+    if sanitized; then dir=${PELKO_BUILD_DIR:-build-sanitize}; else dir=${PELKO_BUILD_DIR:-build}; fi
+    configure
+    cmake --build "$dir" -j "$jobs" --target pelko
+    case "$dir" in
+      /*) program="$dir/pelko" ;;
+      *) program="$checkout/$dir/pelko" ;;
+    esac
     shift
-    exec ./build/pelko "$@"
+    cd "$caller_dir"
+    # The library, and the images beside it, come from the checkout unless
+    # the caller names another.
+    if [ -z "$ZODUVEVO" ]; then
+      ZODUVEVO="$checkout/lib"
+      export ZODUVEVO
+    fi
+    exec "$program" "$@"
     ;;
   fuzz)
     packages="$packages $fuzz_packages"
@@ -48,8 +93,9 @@ case "$1" in
     exec ./fuzz/run.sh "$@"
     ;;
   test)
+    packages="$packages $test_packages"
     install_missing
-    if [ -n "$PELKO_SANITIZE" ] && [ "$PELKO_SANITIZE" != 0 ]; then
+    if sanitized; then
       dir=build-sanitize
       cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DPELKO_SANITIZE=ON
     else

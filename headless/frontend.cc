@@ -15,6 +15,7 @@
 #include "core/util.h"
 #include "headless/commands.h"
 #include "net/net.h"
+#include "setup/startup.h"
 #include "ui/cmd.h"
 #include "world/side.h"
 
@@ -131,7 +132,7 @@ using headless::record;
 
 int active_display(a_side *side)
 {
-    return side != nullptr && side->ui != nullptr && side->ui->active ? 1 : 0;
+    return side_display_active(side);
 }
 
 void update_area_display(a_side *side)
@@ -339,8 +340,7 @@ void init_ui(a_side *side)
     record("init_ui", side, nullptr, nullptr);
     if (side == nullptr || headless::dside != nullptr)
         return;
-    if (side->player == nullptr || side->player->display_name == nullptr
-        || side->player->display_name[0] == '\0') {
+    if (!side_wants_display(side)) {
         side->ui = nullptr;
         return;
     }
@@ -352,13 +352,7 @@ void init_ui(a_side *side)
 a_player *add_default_player()
 {
     record("add_default_player", nullptr, nullptr, nullptr);
-    a_player *player = add_player();
-    const char *user = getenv("USER");
-    const char *config = getenv("VIZIZURUZID");
-    player->name = user != nullptr ? copy_game_text(user) : nullptr;
-    player->config_name = config != nullptr ? copy_game_text(config) : nullptr;
-    player->display_name = copy_game_text("WinSDL");
-    return player;
+    return add_player_from_environment("WinSDL");
 }
 
 std::string headless::given_player_spec;
@@ -366,8 +360,7 @@ std::string headless::given_player_spec;
 void make_default_player_spec()
 {
     record("make_default_player_spec", nullptr, nullptr, nullptr);
-    free(default_player_spec);
-    default_player_spec = copy_string(
+    set_default_player_spec(
         headless::given_player_spec.empty() ? "WinSDL" : headless::given_player_spec.c_str());
 }
 

@@ -6,6 +6,8 @@
 #ifndef PELKO_HEADLESS_STARTUP_H
 #define PELKO_HEADLESS_STARTUP_H
 
+#include "setup/startup.h"
+
 namespace headless {
 
 // Runs the start-up on the arguments (changed in place as the passes
@@ -23,12 +25,8 @@ void start_up(int argc, char *argv[], void (*after_hosting)() = nullptr);
 // this copy is a networked client, one pass runs with no actions.  Answers
 // 1; answers 0 at once when no side has a display, after saying so on
 // standard error when console reporting is on.  Given seconds, the
-// synthesis and the final initialisation are timed into it by the steady
-// clock, which nothing of the game reads.
-struct launch_seconds {
-    double synthesis = 0;
-    double final_init = 0;
-};
+// synthesis and the final initialisation are timed into it.
+using ::launch_seconds;
 int launch_game(launch_seconds *seconds = nullptr);
 
 // The whole start of the program without a window: start_up, launch_game

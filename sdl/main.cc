@@ -1,25 +1,17 @@
-// The game program until its start-up is built: it starts the engine as the
-// game will (its hooks installed, standard output line-buffered for the
-// notices and prompts the players read there) and says that there is
-// nothing to play here yet, and which program plays the game without a
-// screen.  It takes no options until it has a game to start with them.
+// The game program: the engine's hooks, standard output line by line (the
+// players read notices and prompts there, and a pipe would hold them back),
+// the start-up, and then the main loop, which only the quit command or a
+// fatal signal ends.
 #include <cstdio>
 
+#include "sdl/sdlmain.h"
 #include "setup/init.h"
 
 int main(int argc, char **argv)
 {
     install_engine_hooks();
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc > 1) {
-        fprintf(stderr,
-                "%s: takes no options until its window is built (given \"%s\"); games "
-                "without a screen are played by bench_autogame\n",
-                argv[0], argv[1]);
-        return 2;
-    }
-    printf("Pelko: the playable game is not built yet.\n");
-    printf("The standard game is played without a screen, every side by a machine player,\n"
-           "by bench_autogame (see README.md).\n");
+    sdl_start_up(argc, argv);
+    ui_mainloop();
     return 0;
 }

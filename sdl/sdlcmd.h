@@ -30,15 +30,3 @@ bool unit_usable(const a_unit *unit);
 
 // Saves the whole game under the saved-game name; 1 when written.
 int save_game_now();
-
-// From the start-up, the map and the legends.
-
-// Ends the program: tells the other programs, closes the displays, shuts
-// SDL down and exits with status 0.
-[[noreturn]] void exit_pelko();
-struct a_map;
-// Makes the cell the focus of the map and scrolls there, redrawing the
-// screen when the view moved.
-void recenter(a_map *map, int x, int y);
-// Gives back the legend array, which place_legends makes again.
-void drop_legends();

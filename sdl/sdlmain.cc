@@ -1,6 +1,7 @@
 // The SDL front end's program-wide state, the display side and the font.
 #include "sdl/sdlmain.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -9,22 +10,34 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai.h"
 #include "core/frontend.h"
 #include "core/generic.h"
 #include "core/lisp.h"
-#include "core/types.h"
 #include "core/timestuff.h"
+#include "core/types.h"
 #include "core/util.h"
+#include "gdl/module.h"
+#include "gdl/write.h"
 #include "net/net.h"
+#include "net/packets.h"
+#include "plans/plan.h"
 #include "sdl/sdlcmd.h"
 #include "sdl/sdlimf.h"
 #include "sdl/sdlinit.h"
 #include "sdl/sdlmap.h"
 #include "sdl/sdlscreen.h"
+#include "setup/cmdline.h"
 #include "setup/init.h"
+#include "setup/startup.h"
 #include "text/nlang.h"
+#include "turns/run.h"
+#include "ui/cmd.h"
 #include "ui/prefs.h"
+#include "ui/ui.h"
 #include "world/side.h"
+#include "world/unit.h"
+#include "world/view.h"
 #include "world/world.h"
 
 int using_sdl = 0;
@@ -54,17 +67,16 @@ std::deque<a_ui> displays;
 
 }  // namespace
 
-int active_display(a_side *side)
-{
-    return side != nullptr && side->ui != nullptr && side->ui->active ? 1 : 0;
-}
+// Start-up
+// --------
+
+int active_display(a_side *side) { return side_display_active(side); }
 
 void init_ui(a_side *side)
 {
     if (side == nullptr || dside != nullptr)
         return;
-    if (side->player == nullptr || side->player->display_name == nullptr
-        || side->player->display_name[0] == '\0') {
+    if (!side_wants_display(side)) {
         side->ui = nullptr;
         return;
     }
@@ -74,21 +86,350 @@ void init_ui(a_side *side)
     get_preferences();
 }
 
-a_player *add_default_player()
+a_player *add_default_player() { return add_player_from_environment("WinSDL"); }
+
+void make_default_player_spec() { set_default_player_spec("WinSDL"); }
+
+void sdl_start_up(int argc, char *argv[])
 {
-    a_player *player = add_player();
-    const char *user = getenv("USER");
-    const char *config = getenv("VIZIZURUZID");
-    player->name = user != nullptr ? copy_game_text(user) : nullptr;
-    player->config_name = config != nullptr ? copy_game_text(config) : nullptr;
-    player->display_name = copy_game_text("WinSDL");
-    return player;
+    start_engine_from_command_line(argc, argv);
+    using_sdl = 0;
+    initial_ui_init();
+    // No new-game dialog here: the game is the one the command line chose.
+    option_popup_new_game_dialog = 0;
+    bring_game_to_player_setup();
+    launch_game();
+    print_instructions();
 }
 
-void make_default_player_spec()
+int launch_game()
 {
-    free(default_player_spec);
-    default_player_spec = copy_string("WinSDL");
+    make_game_ready();
+    place_legends(dside);
+    int shown = count_displays_at_launch();
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side->ui != nullptr)
+            init_display();
+    if (shown == 0)
+        end_program(0);
+    open_screen();
+    // Only remote displays: this copy shows nothing of its own.
+    if (dside != nullptr && dside->ui != nullptr) {
+        dside->ui->active = 1;
+        for (a_side *side = sidelist; side != nullptr; side = side->next)
+            update_side_display(dside, side, 1);
+        update_turn_display(dside, 1);
+    }
+    for (a_screen *screen = ui->screens; screen != nullptr; screen = screen->next)
+        set_tool_cursor(screen);
+    init_signal_handlers();
+    send_instructions_and_first_pass();
+    return 1;
+}
+
+void exit_pelko()
+{
+    if (numremotes > 1 && !ok_to_exit)
+        send_quit();
+    close_displays();
+    SDL_ShowCursor(1);
+    SDL_Quit();
+    using_sdl = 0;
+    end_program(0);
+}
+
+// Display functions
+// -----------------
+
+namespace {
+
+// The text of the lengthy process being announced.
+std::string announcemsg;
+// 1 while a progress line is open on standard output.
+int announced = 0;
+// 1 once the end of the game was shown.
+int game_end_shown = 0;
+// The legend array's room, in legends.
+int legends_room = 0;
+
+// Every screen of the interface.
+template <typename F> void for_each_screen(F &&f)
+{
+    for (a_screen *screen = ui != nullptr ? ui->screens : nullptr; screen != nullptr;
+         screen = screen->next)
+        f(screen);
+}
+
+// Whether the side sees the terrain of a cell: its own view, or the real
+// terrain for a side that keeps none.
+bool sees_terrain_at(const a_side *side, int x, int y)
+{
+    if (side->terrain_view == nullptr)
+        return terrain_at(x, y) + 1 != 0;
+    return side->terrain_view[cell_index(x, y)] != 0;
+}
+
+// The current units' cells and unit panels, as a turn or an action left
+// them.
+void update_current_units(a_side *side)
+{
+    for_each_screen([side](a_screen *screen) {
+        a_unit *unit = screen->curunit;
+        if (unit == nullptr)
+            return;
+        if (inside_area(unit->x, unit->y))
+            update_cell_display(side, unit->x, unit->y, UPDATE_CELL_CONTENTS);
+        update_unit_info(screen);
+    });
+}
+
+// The interface's two callbacks of the network's set-up.
+void no_update(int) {}
+
+}  // namespace
+
+std::string console_text(const char *text)
+{
+    std::string out = text != nullptr ? text : "";
+    for (char &ch : out) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if ((c < 32 && c != '\n' && c != '\t') || c == 127)
+            ch = '?';
+    }
+    return out;
+}
+
+void update_area_display(a_side *side)
+{
+    if (!active_display(side))
+        return;
+    for_each_screen([](a_screen *screen) { redraw_screen(screen); });
+}
+
+void update_cell_display(a_side *side, int x, int y, int flags)
+{
+    if (!active_display(side) || suppress_update_cell_display)
+        return;
+    for_each_screen([side, x, y, flags](a_screen *screen) {
+        if (screen->map == nullptr)
+            return;
+        const a_vp *v = screen->map->vp;
+        bool concerned = (flags & UPDATE_CELL_CONTENTS)
+                         || ((flags & UPDATE_CELL_COVERAGE) && v->draw_coverage)
+                         || ((flags & UPDATE_CELL_TEMPERATURE) && v->draw_temperature)
+                         || ((flags & UPDATE_CELL_CLOUDS) && v->draw_clouds)
+                         || ((flags & UPDATE_CELL_WINDS) && v->draw_winds);
+        if (!concerned)
+            return;
+        update_cell(screen, x, y);
+        // The neighbours' edges, boundaries or borders may change with the
+        // cell.
+        bool neighbours_differ = (side->terrain_view != nullptr && v->cell_width > 10)
+                                 || v->draw_people || v->draw_control
+                                 || v->draw_feature_boundaries;
+        if ((flags & UPDATE_CELL_NEIGHBOURS) && neighbours_differ) {
+            for (int dir = 0; dir < NUMDIRS; ++dir) {
+                int nx, ny;
+                if (point_in_dir(x, y, dir, &nx, &ny)
+                    && (sees_terrain_at(side, nx, ny) || numdesigners > 0))
+                    update_cell(screen, nx, ny);
+            }
+        }
+        update_screen(screen, 1);
+    });
+}
+
+void update_unit_display(a_side *side, a_unit *unit, int)
+{
+    if (!active_display(side) || unit == nullptr)
+        return;
+    if (inside_area(unit->x, unit->y))
+        update_cell_display(side, unit->x, unit->y, UPDATE_CELL_CONTENTS);
+    for_each_screen([unit](a_screen *screen) {
+        if (screen->curunit == unit)
+            update_unit_info(screen);
+    });
+}
+
+void update_unit_acp_display(a_side *side, a_unit *unit, int rightnow)
+{
+    update_unit_display(side, unit, rightnow);
+}
+
+void update_action_result_display(a_side *side, a_unit *unit, int, int)
+{
+    if (!active_display(side))
+        return;
+    for_each_screen([unit](a_screen *screen) {
+        if (screen->curunit == unit)
+            screen->scrolled = 0;
+    });
+}
+
+void update_turn_display(a_side *side, int)
+{
+    if (!active_display(side))
+        return;
+    update_current_units(side);
+    // The end of the game is shown once.
+    if (side == dside && endofgame && !game_end_shown) {
+        for_each_screen([](a_screen *screen) {
+            redraw_screen(screen);
+            if (screen->mode != CURSOR_SURVEY)
+                do_survey(dside);
+        });
+        game_end_shown = 1;
+    }
+}
+
+void update_action_display(a_side *side, int)
+{
+    if (!active_display(side))
+        return;
+    update_current_units(side);
+}
+
+void update_research_display(a_side *)
+{
+    if (dside != nullptr && dside->current_advance == -3 && dside->ingame
+        && !side_has_ai(dside) && !dside->autoresearch)
+        notify(dside, "Your wise men are waiting for a research task.");
+}
+
+void update_message_display(a_side *side, a_side *sender, const char *text, int)
+{
+    if (!active_display(side))
+        return;
+    notify(side, "From %s: \"%s\"", sender != nullptr ? short_side_title(sender) : "<anon>",
+           text != nullptr ? text : "");
+}
+
+void action_point(a_side *side, int x, int y)
+{
+    if (!active_display(side) || !inside_area(x, y))
+        return;
+    for_each_screen([x, y](a_screen *screen) {
+        if (screen->follow_action && screen->map != nullptr && !in_middle(screen->map, x, y)) {
+            put_on_screen(screen->map, x, y);
+            screen->scrolled = 1;
+        }
+    });
+    put_on_screen(nullptr, x, y);
+}
+
+void low_notify(a_side *side, const char *text)
+{
+    printf("To %d: %s\n", side_number(side), console_text(text).c_str());
+}
+
+void low_init_error(const char *text)
+{
+    // Shown whether or not console reporting is on: the program ends here.
+    fprintf(stderr, "Error: %s.\n", text);
+    fflush(stderr);
+    exit(1);
+}
+
+void low_init_warning(const char *text)
+{
+    if (use_stdio) {
+        fprintf(stderr, "Warning: %s.\n", text);
+        fflush(stderr);
+    }
+}
+
+void low_run_error(const char *text)
+{
+    if (!use_stdio) {
+        error_popped_up = 1;
+        return;
+    }
+    fprintf(stderr, "Error: %s.\n", text);
+    fputs("Saving the game...", stderr);
+    fflush(stderr);
+    close_displays();
+    char *path = saved_game_filename();
+    if (path != nullptr)
+        write_entire_game_state(path);
+    free(path);
+    fputs(" done.\n", stderr);
+    fflush(stderr);
+    exit(1);
+}
+
+void low_run_warning(const char *text)
+{
+    if (use_stdio) {
+        fprintf(stderr, "Warning: %s.\n", text);
+        fflush(stderr);
+    }
+    error_popped_up = 1;
+}
+
+void announce_lengthy_process(const char *text)
+{
+    n_seconds_elapsed(0);
+    announcemsg = text != nullptr ? text : "";
+    if (use_stdio) {
+        printf("%s;", announcemsg.c_str());
+        fflush(stdout);
+        announced = 1;
+    }
+}
+
+void announce_progress(int percent)
+{
+    if (use_stdio && n_seconds_elapsed(2)) {
+        printf(" %d%%,", percent);
+        fflush(stdout);
+        announced = 1;
+    }
+}
+
+void finish_lengthy_process()
+{
+    if (use_stdio && announced) {
+        printf(" done.\n");
+        fflush(stdout);
+        announced = 0;
+    }
+}
+
+void print_form(a_obj *form) { print_form_and_value(stdout, form); }
+
+void drop_legends()
+{
+    if (ui != nullptr) {
+        free(ui->legends);
+        ui->legends = nullptr;
+    }
+    legends_room = 0;
+}
+
+// What shows nothing here.
+void update_side_display(a_side *, a_side *, int) {}
+void update_event_display(a_side *, a_histevent *, int) {}
+void update_fire_at_display(a_side *, a_unit *, a_unit *, int, int) {}
+void update_fire_into_display(a_side *, a_unit *, int, int, int, int, int) {}
+void update_clock_display(a_side *, int) {}
+void update_all_progress_displays(const char *, int) {}
+void flush_display_buffers(a_side *) {}
+void update_everything() {}
+void close_displays() {}
+int schedule_movie(a_side *, const char *, ...) { return 1; }
+void play_movies(int) {}
+void announce_read_progress() {}
+void add_remote_locally(int, const char *) {}
+void send_chat(int, const char *) {}
+void end_printing_forms() {}
+
+// Forgets what the display functions kept.
+void reset_display_functions()
+{
+    drop_legends();
+    std::string().swap(announcemsg);
+    announced = 0;
+    game_end_shown = 0;
 }
 
 SDL_Surface *load_small_font()
@@ -118,8 +459,6 @@ SDL_Surface *sdl_video_mode(int width, int height)
 SDL_Surface *(*set_video_mode)(int, int) = sdl_video_mode;
 
 namespace {
-
-void no_update(int) {}
 
 // 1 when SDL settled on a driver without a screen that the environment did
 // not name: with no display SDL 2 starts anyway, on its "offscreen" driver.
@@ -336,16 +675,28 @@ void set_tool_cursor(a_screen *screen)
     screen->cursor = cursor;
 }
 
-void update_cursor(a_screen *screen)
+namespace {
+
+// Queues the window's rectangle under the software cursor, when there is one.
+void queue_cursor(a_screen *screen)
 {
     if (a_cursor *cursor = screen->cursor; cursor != nullptr && cursor->surface != nullptr)
         add_update(screen, screen->mousex - cursor->hotx, screen->mousey - cursor->hoty,
                    cursor->surface->w, cursor->surface->h);
+}
+
+}  // namespace
+
+void update_cursor(a_screen *screen)
+{
+    queue_cursor(screen);
     update_screen(screen, 1);
 }
 
 void reset_frontend()
 {
+    reset_display_functions();
+    reset_main_loop();
     reset_sdl_commands();
     reset_screen();
     std::deque<a_ui>().swap(displays);
@@ -376,19 +727,435 @@ void reset_frontend()
     update_variant_callback = nullptr;
 }
 
+// The main loop
+// -------------
+
+void (*sdl_delay)(Uint32) = SDL_Delay;
+
+namespace {
+
+// The tick count the loop's pacing measures from.
+Uint32 pacing_mark = 0;
+
+// A unit that can still be shown and commanded: a real type, hit points
+// left, and not on the area's top or bottom row.
+bool unit_valid(const a_unit *unit)
+{
+    return unit != nullptr && unit->type >= 0 && unit->type < numutypes && unit->hp > 0
+           && unit->y >= 1 && unit->y <= area.height - 2;
+}
+
+bool dside_controls(a_unit *unit) { return dside != nullptr && side_controls_unit(dside, unit); }
+
+int16_t to_int16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
+
+// Gives a pending question the key or click that came; the question may
+// ask again.
+void answer_question(a_screen *screen, int cancelled)
+{
+    void (*handler)(a_screen *, int) = screen->modal_handler;
+    screen->modal_handler = nullptr;
+    handler(screen, cancelled);
+}
+
+// Keeps the key's place: the pixel under the pointer, its cell and unit.
+void note_event_place(a_screen *screen, int sx, int sy)
+{
+    screen->key_sx = to_int16(sx);
+    screen->key_sy = to_int16(sy);
+    screen->key_x = screen->key_y = -1;
+    int cx, cy;
+    if (s_nearest_cell(screen, sx, sy, &cx, &cy)) {
+        screen->key_x = to_int16(cx);
+        screen->key_y = to_int16(cy);
+    }
+    a_map *map = screen->map;
+    nearest_unit(dside, map->vp, sx - map->x, sy - map->y, &screen->event_unit);
+}
+
+// The current unit has more to do this turn and nothing keeps it waiting.
+bool current_unit_busy(a_screen *screen)
+{
+    a_unit *unit = screen->curunit;
+    if (!current_unit_still_valid(screen) || !dside_controls(unit) || unit->act == nullptr)
+        return false;
+    a_plan *plan = unit->plan;
+    bool may_act = unit->act->acp > 0
+                   || (u_acp_independent(unit->type) && can_build(unit)
+                       && (unit->buildingdone != 1 || (plan != nullptr && plan->waitingfortasks)));
+    return may_act && (plan == nullptr || (!plan->asleep && !plan->reserve && !plan->delayed));
+}
+
+bool plan_wants_tasks(const a_unit *unit)
+{
+    const a_plan *plan = unit != nullptr ? unit->plan : nullptr;
+    return plan != nullptr && !plan->asleep && !plan->reserve && !plan->delayed
+           && plan->waitingfortasks;
+}
+
+void select_next_unit(a_screen *screen)
+{
+    a_unit *current = screen->curunit;
+    bool placed = current_unit_still_valid(screen);
+    if (!screen->autoselect) {
+        bool keep = placed && (dside_controls(current) || endofgame);
+        set_current_unit(screen, keep ? current : nullptr);
+        return;
+    }
+    if (current_unit_busy(screen)) {
+        if (!in_middle(screen->map, current->x, current->y) && !screen->scrolled) {
+            put_on_screen(screen->map, current->x, current->y);
+            screen->scrolled = 1;
+        }
+        return;
+    }
+    a_unit *next = autonext_unit_inbox(dside, current, screen->map->vp);
+    if (!plan_wants_tasks(next))
+        next = autonext_unit(dside, placed && dside_controls(current) ? current : nullptr);
+    if (next != current)
+        screen->scrolled = 0;
+    if (next != nullptr)
+        set_current_unit(screen, next);
+}
+
+}  // namespace
+
+void ui_mainloop()
+{
+    pacing_mark = sdl_ticks();
+    for (;;)
+        ui_mainloop_pass();
+}
+
+void ui_mainloop_pass()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handle_event(event);
+    advance_game();
+    if (sscreen != nullptr && sscreen->has_focus)
+        autoscroll(sscreen, sscreen->mousex, sscreen->mousey);
+    select_next_units();
+    if (static_cast<Uint32>(sdl_ticks() - pacing_mark) != loop_pacing_ms) {
+        sdl_delay(1);
+        pacing_mark = sdl_ticks();
+    }
+}
+
+void handle_event(const SDL_Event &event)
+{
+    a_screen *screen = sscreen;
+    if (screen == nullptr)
+        return;
+    switch (event.type) {
+    case SDL_ACTIVEEVENT:
+        if (event.active.state & SDL_APPMOUSEFOCUS)
+            focus_changed(screen, event.active.gain);
+        break;
+    case SDL_KEYDOWN:
+        if (!handle_keypad_key(event.key.keysym.sym))
+            if (int ch = key_character(event.key.keysym); ch != 0)
+                handle_key(ch);
+        break;
+    case SDL_MOUSEMOTION: {
+        int x = event.motion.x, y = event.motion.y;
+        if (x == screen->mousex && y == screen->mousey)
+            break;
+        // The pointer is drawn again where it left and where it is now.
+        queue_cursor(screen);
+        screen->mousex = x;
+        screen->mousey = y;
+        queue_cursor(screen);
+        update_mouseover(screen);
+        handle_mouse_motion(screen, x, y);
+        update_screen(screen, 0);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        handle_mouse_click(screen, event.button.x, event.button.y, event.button.button);
+        break;
+    case SDL_VIDEORESIZE:
+        resize_screen(screen, event.resize.w, event.resize.h);
+        break;
+    default:
+        // Key and button releases, and the request to close the window:
+        // the quit command ends the program.
+        break;
+    }
+}
+
+int handle_keypad_key(SDLKey sym)
+{
+    a_screen *screen = sscreen;
+    if (screen == nullptr)
+        return 0;
+    constexpr int s = keypad_scroll_step;
+    int dx = 0, dy = 0;
+    switch (sym) {
+    case SDLK_KP1: dx = -s; dy = s; break;
+    case SDLK_KP2: dy = s; break;
+    case SDLK_KP3: dx = s; dy = s; break;
+    case SDLK_KP4: dx = -s; break;
+    case SDLK_KP6: dx = s; break;
+    case SDLK_KP7: dx = -s; dy = -s; break;
+    case SDLK_KP8: dy = -s; break;
+    case SDLK_KP9: dx = s; dy = -s; break;
+    case SDLK_KP5:
+        do_recenter(dside);
+        return 1;
+    case SDLK_KP_MULTIPLY:
+        do_set_view_angle(dside);
+        return 1;
+    case SDLK_KP_MINUS:
+        do_zoom_out(dside);
+        return 1;
+    case SDLK_KP_PLUS:
+        do_zoom_in(dside);
+        return 1;
+    default:
+        return 0;
+    }
+    scroll_while_key_held(screen, sym, dx, dy);
+    return 1;
+}
+
+void handle_key(int ch)
+{
+    a_screen *screen = sscreen;
+    if (screen == nullptr || dside == nullptr)
+        return;
+    screen->key = static_cast<char>(ch);
+    note_event_place(screen, screen->mousex, screen->mousey);
+    if (DebugG)
+        debugg_printf("key %d %d -> %d %d\n", screen->key_sx, screen->key_sy, screen->key_x,
+                      screen->key_y);
+    bool digit = false;
+    if (screen->modal_handler != nullptr) {
+        int cancelled = ch == 27 ? 1 : 0;
+        answer_question(screen, cancelled);
+        if (cancelled)
+            notify(dside, "Cancelled.");
+    } else if (ch >= '0' && ch <= '9') {
+        digit = true;
+        // The count saturates rather than wrapping.
+        int value = ch - '0';
+        int prefix = screen->prefix < 0 ? value : std::min(screen->prefix * 10 + value, 32767);
+        screen->prefix = static_cast<int16_t>(prefix);
+    } else {
+        dside->prefixarg = screen->prefix;
+        if (ui != nullptr)
+            ui->errcount = 0;
+        execute_command(dside, ch);
+    }
+    screen->key = 0;
+    if (screen->modal_handler == nullptr && !digit)
+        screen->prefix = -1;
+}
+
+void handle_mouse_motion(a_screen *screen, int x, int y)
+{
+    if (DebugG)
+        debugg_printf("over screen %p %d %d\n", static_cast<void *>(screen), x, y);
+    a_map *map = screen->map;
+    if (point_in_map(map, x, y)) {
+        int old_kind = screen->cursor_kind;
+        screen->cursor_kind = CURSOR_NORMAL;
+        a_unit *unit = screen->curunit;
+        if (current_unit_still_valid(screen) && dside != nullptr && !dside->designer) {
+            a_vp *vp = map->vp;
+            int sx = x - map->x, sy = y - map->y, cx, cy;
+            a_unit_view *uview = nullptr;
+            if (nearest_cell(vp, sx, sy, &cx, &cy, nullptr, nullptr)) {
+                nearest_unit_view(dside, vp, sx, sy, &uview);
+                int type = -1;
+                a_side *side = nullptr;
+                if (vp->show_all) {
+                    a_unit *other = nullptr;
+                    nearest_unit(dside, vp, sx, sy, &other);
+                    if (other != nullptr) {
+                        type = other->type;
+                        side = other->side;
+                    }
+                } else if (uview != nullptr) {
+                    type = uview->type;
+                    side = side_n(uview->siden);
+                }
+                if (type >= 0 && unit_could_attack(unit, type, side, cx, cy))
+                    screen->cursor_kind = CURSOR_ATTACK;
+            }
+        }
+        if (screen->cursor_kind != old_kind)
+            set_tool_cursor(screen);
+    }
+    autoscroll(screen, x, y);
+}
+
+void handle_mouse_click(a_screen *screen, int x, int y, int button)
+{
+    if (screen == nullptr) {
+        beep();
+        return;
+    }
+    for (a_panel *panel = screen->panels; panel != nullptr; panel = panel->next)
+        if (x >= panel->x && x <= panel->x + panel->w && y >= panel->y
+            && y <= panel->y + panel->h) {
+            handle_panel_click(screen, panel, x - panel->x, y - panel->y, button);
+            return;
+        }
+    int cx, cy;
+    if (!s_nearest_cell(screen, x, y, &cx, &cy)) {
+        beep();
+        return;
+    }
+    note_event_place(screen, x, y);
+    if (inside_area(cx, cy))
+        set_view_focus(screen->map->vp, cx, cy);
+    if (screen->modal_handler != nullptr) {
+        answer_question(screen, 0);
+        return;
+    }
+    if (screen->mode == CURSOR_SURVEY && button == SDL_BUTTON_LEFT) {
+        select_unit_at(screen, x, y);
+    } else if (screen->mode == CURSOR_MOVE
+               || (screen->mode == CURSOR_SURVEY && button == SDL_BUTTON_RIGHT)) {
+        if (current_unit_still_valid(screen) && dside_controls(screen->curunit))
+            act_at_cell(screen, screen->curunit, x, y);
+        else
+            beep();
+    }
+}
+
+void handle_panel_click(a_screen *screen, a_panel *panel, int x, int y, int)
+{
+    // The corner handle collapses the panel, or opens it again.
+    if (x >= panel->w - 10 && x <= panel->w && y >= panel->h - 10 && y <= panel->h) {
+        panel->h = panel->h > 10 ? 10 : panel->full_h;
+        set_panel_sizes(screen);
+        redraw_screen(screen);
+        return;
+    }
+    for (int i = 0; i < panel->numbuttons; ++i) {
+        a_button *button = panel->buttons[i];
+        if (!button->visible || x < button->x || x > button->x + button->w || y < button->y
+            || y > button->y + button->h)
+            continue;
+        if (button->callback != nullptr)
+            button->callback(button);
+        draw_button(screen, panel, button);
+        add_update(screen, panel->x + button->x, panel->y + button->y, button->w, button->h);
+        return;
+    }
+    a_map *overview = screen->overview;
+    int wx = panel->x + x, wy = panel->y + y, cx, cy;
+    if (panel->kind == PANEL_UNIT && point_in_map(overview, wx, wy)
+        && nearest_cell(overview->vp, wx - overview->x, wy - overview->y, &cx, &cy, nullptr,
+                        nullptr))
+        recenter(screen->map, cx, cy);
+}
+
+void select_unit_at(a_screen *screen, int x, int y)
+{
+    int cx, cy;
+    if (!s_nearest_cell(screen, x, y, &cx, &cy))
+        return;
+    if (!inside_area(cx, cy)) {
+        beep();
+        return;
+    }
+    a_map *map = screen->map;
+    a_unit *unit = nullptr;
+    nearest_unit(dside, map->vp, x - map->x, y - map->y, &unit);
+    if (unit != nullptr && !dside_controls(unit) && !endofgame)
+        unit = nullptr;
+    set_current_unit(screen, unit);
+}
+
+void act_at_cell(a_screen *screen, a_unit *unit, int x, int y)
+{
+    a_map *map = screen->map;
+    int cx, cy;
+    if (!s_nearest_cell(screen, x, y, &cx, &cy)) {
+        beep();
+        return;
+    }
+    a_unit *other = nullptr;
+    nearest_unit(dside, map->vp, x - map->x, y - map->y, &other);
+    int reason = 0;
+    if (advance_into_cell(dside, unit, cx, cy, other, &reason))
+        return;
+    char text[BUFSIZE];
+    advance_failure_desc(text, sizeof text, unit, reason);
+    notify(dside, "%s", text);
+    beep();
+}
+
+int s_nearest_cell(a_screen *screen, int x, int y, int *cxp, int *cyp)
+{
+    a_map *map = screen->map;
+    return nearest_cell(map->vp, x - map->x, y - map->y, cxp, cyp, nullptr, nullptr);
+}
+
+void advance_game()
+{
+    bool networked = my_rid > 0;
+    if (networked) {
+        flush_outgoing_queue();
+        receive_data(0, 32767);
+    }
+    if (networked && my_rid != master_rid) {
+        int32_t before = game_checksum();
+        run_local_ai(1, 20);
+        int32_t after = game_checksum();
+        if (after != before)
+            run_warning("Checksum %d -> %d after run_local_ai", before, after);
+    } else {
+        run_local_ai(1, 20);
+    }
+    net_run_game(10);
+    if (networked) {
+        flush_outgoing_queue();
+        receive_data(0, 32767);
+    }
+}
+
+void select_next_units()
+{
+    if (ui == nullptr)
+        return;
+    for (a_screen *screen = ui->screens; screen != nullptr; screen = screen->next)
+        select_next_unit(screen);
+}
+
+void set_current_unit(a_screen *screen, a_unit *unit)
+{
+    a_unit *old = screen->curunit;
+    if (unit == old)
+        return;
+    if (unit == nullptr || (unit_valid(unit) && inside_area(unit->x, unit->y) && dside_controls(unit))
+        || endofgame) {
+        screen->curunit = unit;
+        screen->curunit_id = unit != nullptr ? unit->id : 0;
+    }
+    if (unit != nullptr) {
+        put_on_screen(screen->map, unit->x, unit->y);
+        screen->scrolled = 1;
+    }
+    if (old != nullptr)
+        update_cell(screen, old->x, old->y);
+    if (unit != nullptr)
+        update_cell(screen, unit->x, unit->y);
+    update_unit_info(screen);
+    update_screen(screen, 1);
+}
+
+void reset_main_loop()
+{
+    pacing_mark = 0;
+    sdl_delay = SDL_Delay;
+}
+
 // Questions
 // ---------
-
-std::string console_text(const char *text)
-{
-    std::string out = text != nullptr ? text : "";
-    for (char &ch : out) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if ((c < 32 && c != '\n' && c != '\t') || c == 127)
-            ch = '?';
-    }
-    return out;
-}
 
 namespace {
 

@@ -10,7 +10,6 @@
 struct a_map;
 struct a_screen;
 struct a_side;
-struct a_unit;
 
 // A software cursor: its 32 by 32 image and the pixel that lies at the
 // pointer.
@@ -37,6 +36,43 @@ extern a_side *dside;
 
 // SDL's tick count, through a pointer that tests can step.
 extern Uint32 (*sdl_ticks)();
+
+// Start-up
+// --------
+
+// The program's start, in order: the engine's data and the command line;
+// SDL, the window and the font; joining another copy's game, or loading
+// (and hosting, when asked) this one's; the launch; and the game's
+// instructions on standard output.  Returns at the game's first pass, for
+// the main loop.  A failed join ends the program with status 1, a game
+// without a display with status 0.
+void sdl_start_up(int argc, char *argv[]);
+// The last steps of the start: the game made ready and synthesised, the
+// legends placed, the displays opened (ending the program with status 0
+// when no side has one) and the screen made, the display side's display
+// activated, the signal handlers installed, the instructions sent and,
+// unless this copy is a networked client, one pass run.  Answers 1.
+int launch_game();
+// Ends the program: tells the other copies when more than one takes part
+// and the game did not end by agreement, closes the displays, shows the
+// system pointer, shuts SDL down and exits with status 0.
+[[noreturn]] void exit_pelko();
+
+// Display functions
+// -----------------
+//
+// The engine's display functions (core/frontend.h) show only the display
+// side's changes: queued rectangles of the screen, a scroll of the main
+// map, or lines on the standard streams.
+
+// Text for the console: every byte below 32 other than newline and tab,
+// and 127, becomes '?', so that no text can send the terminal an escape.
+std::string console_text(const char *text);
+// Gives back the legend array, which place_legends makes again.
+void drop_legends();
+// Forgets what the display functions keep: the legends, the announced
+// process, and whether the end of the game was shown.
+void reset_display_functions();
 
 // Opens SDL and the window, the font and the cursor.  SDL's own signal
 // handlers stay off.  An init error when SDL cannot start, when it could
@@ -96,6 +132,63 @@ SDL_Surface *load_small_font();
 // cannot.  A pointer that tests can replace.
 extern SDL_Surface *(*set_video_mode)(int width, int height);
 
+// The main loop
+// -------------
+//
+// Each pass handles every waiting SDL event, then advances the game by one
+// bounded step, lets the edge scrolling follow the resting pointer and
+// chooses the unit to command next.
+
+struct a_panel;
+struct a_unit;
+
+// The keypad scrolls the main map by this many pixels a step.
+constexpr int keypad_scroll_step = 4;
+// A pass that ends exactly this many ticks after the pacing mark goes on at
+// once; any other ends with a 1 ms sleep.
+constexpr Uint32 loop_pacing_ms = 40;
+
+// SDL's sleep, through a pointer that tests can replace.
+extern void (*sdl_delay)(Uint32 ms);
+
+// Never returns; the quit command ends the program.
+void ui_mainloop();
+// One pass of the loop.
+void ui_mainloop_pass();
+// One SDL event; nothing while no screen exists.  A request to close the
+// window is ignored.
+void handle_event(const SDL_Event &event);
+// The keypad's scrolling, recentring, view-angle and zoom keys; 1 when the
+// key was one of them.
+int handle_keypad_key(SDLKey sym);
+// One typed character: the answer to a pending question (Escape cancels
+// it), a digit of the count before a command, or a command.
+void handle_key(int ch);
+// The pointer moved to a window pixel: the attack cursor over a unit the
+// current unit could attack, and edge scrolling.
+void handle_mouse_motion(a_screen *screen, int x, int y);
+// A click at a window pixel: a panel's, a pending question's answer, or
+// by the mode a unit chosen or ordered.
+void handle_mouse_click(a_screen *screen, int x, int y, int button);
+// A click at a pixel of the panel (relative to it): the collapse handle in
+// its corner, a button, or the overview map.
+void handle_panel_click(a_screen *screen, a_panel *panel, int x, int y, int button);
+// Makes the unit under the pixel current (any unit once the game is over).
+void select_unit_at(a_screen *screen, int x, int y);
+// Orders the unit to the cell under the pixel; a refusal is told and beeps.
+void act_at_cell(a_screen *screen, a_unit *unit, int x, int y);
+// The cell under a window pixel of the main map; 1 when it is in the area.
+int s_nearest_cell(a_screen *screen, int x, int y, int *cxp, int *cyp);
+// One step of the game: the network's packets, the machine players of this
+// copy, and one run pass of at most 10 actions on the master.
+void advance_game();
+// Chooses the current unit of every screen for this pass.
+void select_next_units();
+// Makes the unit current on the screen and brings it into view.
+void set_current_unit(a_screen *screen, a_unit *unit);
+// The loop's pacing mark and sleep as at process start.
+void reset_main_loop();
+
 // Questions
 // ---------
 //
@@ -150,6 +243,3 @@ int grok_side(a_screen *screen, a_side **sidep);
 char unit_type_char(int u);
 char terrain_type_char(int t);
 
-// Text for the console: every byte below 32 other than newline and tab,
-// and 127, becomes '?', so that no text can send the terminal an escape.
-std::string console_text(const char *text);

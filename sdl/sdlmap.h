@@ -28,3 +28,16 @@ void free_map(a_map *map);
 void xform(a_map *map, int x, int y, int *sxp, int *syp);
 // Draws the rectangle of the window that the map's scratch viewport covers.
 void draw_map(a_map *map);
+
+// Keeping a cell in view.
+//
+// Makes the cell the map's focus and scrolls the map to it; the whole
+// screen is redrawn when the map moved.
+void recenter(a_map *map, int x, int y);
+// Recentres the map (the current screen's main map when null) on the cell
+// unless the cell lies well inside the view already; nothing for (0, 0).
+void put_on_screen(a_map *map, int x, int y);
+// 1 when the centre of the cell lies well inside the map's view: two cells
+// (at most a quarter of the view) from its sides, two rows from its top and
+// bottom, one for the two rows at each edge of the area.
+int in_middle(a_map *map, int x, int y);

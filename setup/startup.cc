@@ -1,14 +1,22 @@
-// Hosting, waiting for joiners, and joining.
+// The start of the program that every front end shares.
 #include "setup/startup.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
+#include "core/frontend.h"
+#include "core/lisp.h"
 #include "core/util.h"
+#include "gdl/module.h"
 #include "net/net.h"
 #include "net/packets.h"
 #include "net/socket.h"
 #include "setup/cmdline.h"
 #include "setup/init.h"
+#include "text/nlang.h"
+#include "turns/run.h"
+#include "world/side.h"
 
 namespace {
 
@@ -19,6 +27,39 @@ constexpr int POLL_MS = 1;
 bool host_lost() { return !fd_valid[1] || (master_rid > 0 && !online[master_rid]); }
 
 }  // namespace
+
+void start_engine_from_command_line(int argc, char *argv[])
+{
+    clear_game_modules();
+    init_data_structures();
+    init_library_path(nullptr);
+    for (int pass : {0, 1, 2, 4})
+        parse_command_line(argc, argv, pass);
+}
+
+void bring_game_to_player_setup(void (*after_hosting)())
+{
+    if (option_game_to_join != nullptr) {
+        // The master's packets bring this copy to the ready stage.
+        if (!join_and_follow(option_game_to_join))
+            end_program(1);
+        return;
+    }
+    if (option_game_to_host != nullptr && host_the_game(option_game_to_host)) {
+        if (after_hosting != nullptr)
+            after_hosting();
+        wait_for_remote_players();
+    }
+    start_game_load_stage();
+    load_all_modules();
+    check_game_validity();
+    if (networked_game() && am_master())
+        broadcast_game_module();
+    set_variants_from_options();
+    start_player_pre_setup_stage();
+    set_players_from_options();
+    start_player_setup_stage();
+}
 
 void wait_for_remote_players()
 {
@@ -67,4 +108,73 @@ int join_and_follow(const char *spec)
         receive_data(POLL_MS, 32767);
     }
     return 1;
+}
+
+void make_game_ready(launch_seconds *seconds)
+{
+    using steady = std::chrono::steady_clock;
+    if (networked_game())
+        for (a_player *player = playerlist; player != nullptr; player = player->next)
+            if (player->rid == 0)
+                player->rid = master_rid;
+    start_game_ready_stage();
+    calculate_globals();
+    steady::time_point started = steady::now();
+    run_synth_methods();
+    steady::time_point synthesised = steady::now();
+    final_init();
+    if (seconds != nullptr) {
+        seconds->synthesis = std::chrono::duration<double>(synthesised - started).count();
+        seconds->final_init = std::chrono::duration<double>(steady::now() - synthesised).count();
+    }
+    assign_players_to_sides();
+}
+
+int count_displays_at_launch()
+{
+    int displays = 0;
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side_has_display(side))
+            ++displays;
+    if (displays == 0 && use_stdio)
+        fputs("Must have at least one display to start.\n", stderr);
+    return displays;
+}
+
+void send_instructions_and_first_pass()
+{
+    notify_instructions();
+    // A networked client waits for the master's passes.
+    if (am_master())
+        net_run_game(0);
+}
+
+int side_display_active(const a_side *side)
+{
+    return side != nullptr && side->ui != nullptr && side->ui->active ? 1 : 0;
+}
+
+int side_wants_display(const a_side *side)
+{
+    return side != nullptr && side->player != nullptr && side->player->display_name != nullptr
+                   && side->player->display_name[0] != '\0'
+               ? 1
+               : 0;
+}
+
+a_player *add_player_from_environment(const char *display_name)
+{
+    a_player *player = add_player();
+    const char *user = getenv("USER");
+    const char *config = getenv("VIZIZURUZID");
+    player->name = user != nullptr ? copy_game_text(user) : nullptr;
+    player->config_name = config != nullptr ? copy_game_text(config) : nullptr;
+    player->display_name = copy_game_text(display_name);
+    return player;
+}
+
+void set_default_player_spec(const char *spec)
+{
+    free(default_player_spec);
+    default_player_spec = copy_string(spec);
 }
