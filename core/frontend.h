@@ -93,6 +93,8 @@ a_player *add_default_player();
 // Makes "WinSDL" this copy's own player spec.
 void make_default_player_spec();
 void place_legends(a_side *side);
+// Makes the front end's own data for a family newly recorded as in use.
+void make_generic_image_data(a_image_family *family);
 void close_displays();
 // Shows a form read from a "print" form, with its value.
 void print_form(a_obj *form);

@@ -25,6 +25,7 @@
 #include "plans/task.h"
 #include "rules/actions.h"
 #include "setup/init.h"
+#include "ui/imf.h"
 #include "ui/ui.h"
 #include "world/history.h"
 #include "world/side.h"
@@ -446,6 +447,12 @@ void write_image_families()
     // Families go only to a file; the packet carries none.
     if (write_output == nullptr || recorded_imfs == nullptr || num_recorded_imfs <= 0)
         return;
+    // In name order (bytes compared), so that the file does not depend on
+    // the order in which the interface first met the families.
+    std::sort(recorded_imfs, recorded_imfs + num_recorded_imfs,
+              [](const a_image_family *a, const a_image_family *b) {
+                  return strcmp(a->name, b->name) < 0;
+              });
     for (int i = 0; i < num_recorded_imfs; ++i)
         write_imf(write_output, recorded_imfs[i]);
 }

@@ -374,6 +374,9 @@ void close_displays()
     record("close_displays", nullptr, nullptr, nullptr);
 }
 
+// Nothing to make without a screen.
+void make_generic_image_data(a_image_family *) {}
+
 void print_form(a_obj *form)
 {
     headless::form_log.push_back(form);

@@ -432,6 +432,9 @@ void reset_display_functions()
     game_end_shown = 0;
 }
 
+// The SDL surfaces are made when an image is drawn; nothing to do here.
+void make_generic_image_data(a_image_family *) {}
+
 SDL_Surface *load_small_font()
 {
     SDL_Surface *font = nullptr;

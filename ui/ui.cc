@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <limits>
 
 #include "core/frontend.h"
+#include "core/generic.h"
+#include "core/lisp.h"
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -19,11 +23,14 @@
 #include "rules/move.h"
 #include "rules/rules.h"
 #include "text/nlang.h"
+#include "turns/run.h"
+#include "ai/ai.h"
 #include "world/history.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/view.h"
 #include "world/world.h"
+#include "ui/imf.h"
 
 int big_unit_images = 0;
 
@@ -1358,5 +1365,752 @@ int num_active_displays()
 void reset_ui()
 {
     reset_recorded_imfs();
+    reset_ui_chars();
     big_unit_images = 0;
+}
+
+// ---- Type images and what a side sees ----
+
+a_image_family **recorded_imfs = nullptr;
+int num_recorded_imfs = 0;
+int max_recorded_imfs = 0;
+
+char *unitchars = nullptr;
+char *terrchars = nullptr;
+char unseen_char_1 = ' ';
+char unseen_char_2 = ' ';
+
+namespace {
+
+bool nonempty(const char *text) { return text != nullptr && text[0] != '\0'; }
+
+// A zero-filled bitmap of the image's, from the image budget; null when
+// the budget refuses it.
+uint8_t *new_bitmap(uint8_t **slot, int64_t size)
+{
+    image_data_free(*slot);
+    *slot = static_cast<uint8_t *>(image_data_alloc(size));
+    return *slot;
+}
+
+a_image_family *after_generation(a_image_family *imf)
+{
+    if (imf_interp_hook != nullptr)
+        return imf_interp_hook(imf, nullptr, 0);
+    return imf;
+}
+
+// A 16 by 16 picture: the index bits on every inner row, a bar across the
+// middle, and a mask one pixel in from the edges.
+a_image_family *add_default_unit_image(a_image_family *imf, int u)
+{
+    a_image *img = get_img(imf, 16, 16);
+    if (img == nullptr)
+        return imf;
+    if (uint8_t *mono = new_bitmap(&img->mono_bits, 32)) {
+        for (int row = 2; row <= 13; ++row) {
+            mono[2 * row] = static_cast<uint8_t>((u >> 4) & 0xFF);
+            mono[2 * row + 1] = static_cast<uint8_t>((u * 16) & 0xFF);
+        }
+        for (int row = 7; row <= 8; ++row) {
+            mono[2 * row] = 0x1F;
+            mono[2 * row + 1] = 0xF8;
+        }
+    }
+    if (uint8_t *mask = new_bitmap(&img->mask_bits, 32)) {
+        for (int row = 1; row <= 14; ++row) {
+            mask[2 * row] = 0x7F;
+            mask[2 * row + 1] = 0xFE;
+        }
+    }
+    return after_generation(imf);
+}
+
+// The 8 by 8 tile of materials and terrain: the index bits around a bar.
+void fill_type_tile(a_image *img, int i)
+{
+    img->tile = 1;
+    if (uint8_t *mono = new_bitmap(&img->mono_bits, 8)) {
+        uint8_t bits = static_cast<uint8_t>((i << 2) & 0xFF);
+        mono[1] = mono[2] = mono[4] = mono[5] = bits;
+        mono[3] = 0x7E;
+    }
+}
+
+a_image_family *add_default_material_image(a_image_family *imf, int m)
+{
+    if (a_image *img = get_img(imf, 8, 8))
+        fill_type_tile(img, m);
+    if (a_image *solid = get_img(imf, 1, 1)) {
+        solid->tile = 1;
+        int grey = static_cast<int>(15000 + static_cast<int64_t>(m) * 45000 / std::max<int>(nummtypes, 1));
+        release_color_table(solid->color_table);
+        solid->color_table = new_color_table();
+        solid->color_table[0] = 0;
+        solid->color_table[1] = grey;
+        solid->color_table[2] = grey;
+        solid->color_table[3] = grey;
+        solid->color_count = 1;
+    }
+    return after_generation(imf);
+}
+
+a_image_family *add_default_terrain_image(a_image_family *imf, int t)
+{
+    if (a_image *img = get_img(imf, 8, 8))
+        fill_type_tile(img, t);
+    return after_generation(imf);
+}
+
+// An 8 by 8 picture framed top and bottom, the side number between.
+a_image_family *add_default_side_image(a_image_family *imf, int n)
+{
+    a_image *img = get_img(imf, 8, 8);
+    if (img == nullptr)
+        return imf;
+    if (uint8_t *mono = new_bitmap(&img->mono_bits, 8)) {
+        mono[0] = mono[7] = 0xFF;
+        for (int row = 1; row <= 6; ++row)
+            mono[row] = static_cast<uint8_t>(n & 0xFF);
+    }
+    if (uint8_t *mask = new_bitmap(&img->mask_bits, 8))
+        memset(mask, 0xFF, 8);
+    return after_generation(imf);
+}
+
+// The family of a type's images, with a generated image when it has none.
+template <typename Generate>
+a_image_family *type_images(const char *image_name, const char *own_name, int index,
+                            Generate generate)
+{
+    const char *name = nonempty(image_name) ? image_name : own_name;
+    if (name == nullptr)
+        name = "";
+    a_image_family *imf = get_generic_images(name);
+    if (imf != nullptr && imf->images == nullptr) {
+        imf->placeholder = 1;
+        imf = generate(imf, index);
+    }
+    record_imf_get(imf);
+    return imf;
+}
+
+}  // namespace
+
+a_image_family *get_unit_type_images(a_side *, int u)
+{
+    if (!is_unit_type(u))
+        return nullptr;
+    const char *own = u_internal_name(u);
+    if (!nonempty(own))
+        own = u_type_name(u);
+    a_image_family *imf = type_images(u_image_name(u), own, u, add_default_unit_image);
+    if (imf != nullptr && imf->images != nullptr && imf->images->width > 32)
+        big_unit_images = 1;
+    return imf;
+}
+
+a_image_family *get_material_type_images(a_side *, int m)
+{
+    if (m < 0 || m >= nummtypes)
+        return nullptr;
+    return type_images(m_image_name(m), m_type_name(m), m, add_default_material_image);
+}
+
+a_image_family *get_terrain_type_images(a_side *, int t)
+{
+    if (t < 0 || t >= numttypes)
+        return nullptr;
+    return type_images(t_image_name(t), t_type_name(t), t, add_default_terrain_image);
+}
+
+a_image_family *get_emblem_images(a_side *side, a_side *side2)
+{
+    std::string name;
+    if (side2 == nullptr) {
+        name = "s0";
+    } else if (nonempty(side2->emblem_name)) {
+        name = side2->emblem_name;
+    } else {
+        // The first colour of the scheme, else the side's number; every
+        // copy is told the name chosen.
+        if (nonempty(side2->color))
+            name.assign(side2->color, strcspn(side2->color, ","));
+        if (name.empty())
+            name = "s" + std::to_string(side_number(side2));
+        net_set_side_emblemname(side, side2, name.c_str());
+    }
+    a_image_family *imf = get_generic_images(name.c_str());
+    if (imf != nullptr && imf->images == nullptr && name != "none") {
+        imf->placeholder = 1;
+        imf = add_default_side_image(imf, side2 != nullptr ? side_number(side2) : 0);
+    }
+    record_imf_get(imf);
+    return imf;
+}
+
+void record_imf_get(a_image_family *imf)
+{
+    if (imf == nullptr || imf->name == nullptr)
+        return;
+    for (int i = 0; i < num_recorded_imfs; ++i)
+        if (strcmp(recorded_imfs[i]->name, imf->name) == 0)
+            return;
+    if (recorded_imfs == nullptr) {
+        max_recorded_imfs = numttypes + numutypes + 17;
+        recorded_imfs =
+            static_cast<a_image_family **>(xmalloc(max_recorded_imfs * sizeof(*recorded_imfs)));
+    } else if (num_recorded_imfs >= max_recorded_imfs) {
+        int grown = max_recorded_imfs + max_recorded_imfs / 2;
+        auto **bigger = static_cast<a_image_family **>(xmalloc(grown * sizeof(*recorded_imfs)));
+        memcpy(bigger, recorded_imfs, num_recorded_imfs * sizeof(*recorded_imfs));
+        free(recorded_imfs);
+        recorded_imfs = bigger;
+        max_recorded_imfs = grown;
+    }
+    recorded_imfs[num_recorded_imfs++] = imf;
+    make_generic_image_data(imf);
+}
+
+void reset_recorded_imfs()
+{
+    free(recorded_imfs);
+    recorded_imfs = nullptr;
+    num_recorded_imfs = 0;
+    max_recorded_imfs = 0;
+}
+
+void describe_imf(a_side *side, const char *kind, const char *name, a_image_family *imf)
+{
+    bool listing = DebugG != 0 && dgfp != nullptr;
+    if (kind == nullptr)
+        kind = "";
+    if (name == nullptr)
+        name = "";
+    if (imf == nullptr) {
+        if (listing)
+            debugg_printf("No image family for %s %s for %s", kind, name, side_desig(side));
+        return;
+    }
+    if (listing) {
+        debugg_printf("%s %s family for %s has %d images", kind, name, side_desig(side),
+                      imf->image_count);
+        if (imf->source_file != nullptr && imf->source_file->name != nullptr)
+            debugg_printf(" and is in %s", imf->source_file->name);
+        debugg_printf("\n");
+    }
+    for (a_image *img = imf->images; img != nullptr; img = img->next) {
+        if (listing) {
+            debugg_printf("    %dx%d", img->width, img->height);
+            if (img->tile)
+                debugg_printf(" tile");
+            if (img->terrain)
+                debugg_printf(" terrain");
+            if (img->connection)
+                debugg_printf(" connection");
+            if (img->border)
+                debugg_printf(" border");
+            if (img->transition)
+                debugg_printf(" transition");
+            if (img->subimage_count > 0)
+                debugg_printf(" %d subimages", img->subimage_count);
+        }
+        if (imf_describe_hook != nullptr)
+            imf_describe_hook(side, img);
+        if (listing)
+            debugg_printf("\n");
+    }
+}
+
+void init_ui_chars()
+{
+    if (unitchars == nullptr && numutypes > 0) {
+        unitchars = static_cast<char *>(xmalloc(numutypes + 1));
+        for (int u = 0; u < numutypes; ++u) {
+            const char *c = u_uchar(u);
+            const char *from = nonempty(c) ? c : utype_name_n(u, 1);
+            unitchars[u] = from != nullptr ? from[0] : '\0';
+        }
+    }
+    if (terrchars == nullptr && numttypes > 0) {
+        terrchars = static_cast<char *>(xmalloc(numttypes + 1));
+        for (int t = 0; t < numttypes; ++t) {
+            const char *c = t_char(t);
+            const char *from = nonempty(c) ? c : t_type_name(t);
+            terrchars[t] = from != nullptr ? from[0] : '\0';
+        }
+    }
+    unseen_char_1 = unseen_char_2 = ' ';
+    const char *unseen = g_unseen_char();
+    if (nonempty(unseen)) {
+        unseen_char_1 = unseen_char_2 = unseen[0];
+        if (unseen[1] != '\0')
+            unseen_char_2 = unseen[1];
+    }
+}
+
+void reset_ui_chars()
+{
+    free(unitchars);
+    free(terrchars);
+    unitchars = terrchars = nullptr;
+    unseen_char_1 = unseen_char_2 = ' ';
+}
+
+namespace {
+
+// Shown everything, as a designer or by the show-all switch.
+bool side_shown_all(const a_side *side)
+{
+    return side != nullptr && (side->show_all || side->designer);
+}
+
+}  // namespace
+
+int terrain_seen_at(a_side *side, int x, int y)
+{
+    if (!in_area(x, y))
+        return -1;
+    if (!side_shown_all(side) && !side_knows_terrain(side, x, y))
+        return -1;
+    return terrain_at(x, y);
+}
+
+a_unit *unit_seen_at(a_side *side, int x, int y)
+{
+    if (!in_area(x, y))
+        return nullptr;
+    if (!side_shown_all(side) && side_coverage_at(side, x, y) == 0)
+        return nullptr;
+    return unit_at(x, y);
+}
+
+int utype_seen_at(a_side *side, int x, int y)
+{
+    a_unit *unit = unit_seen_at(side, x, y);
+    return unit != nullptr ? unit->type : -1;
+}
+
+// ---- Transitions, borders, coatings, legends and intervals ----
+
+void set_contour_interval(a_vp *vp, int interval)
+{
+    if (vp == nullptr)
+        return;
+    int range = area.max_elev - area.min_elev;
+    int steps;
+    if (interval <= 0) {
+        steps = std::max(1, std::min(range, 15));
+        vp->contour_interval = saturated<int16_t>(range / steps);
+        vp->contour_interval_set = 0;
+    } else {
+        vp->contour_interval = saturated<int16_t>(interval);
+        vp->contour_interval_set = 1;
+        steps = range / vp->contour_interval;
+    }
+    if (saturated<int16_t>(steps) != vp->contour_steps) {
+        vp->contour_steps = saturated<int16_t>(steps);
+        free(vp->contour_cache);
+        vp->contour_cache = nullptr;
+    }
+}
+
+void set_meridian_interval(a_vp *vp, int interval)
+{
+    if (vp == nullptr)
+        return;
+    vp->meridian_interval = saturated<int16_t>(interval);
+    vp->lat_meridian_interval = 0;
+    vp->lon_meridian_interval = 0;
+}
+
+int any_borders_in_dir(int x, int y, int dir)
+{
+    if (area.aux_terrain == nullptr || dir < 0 || dir >= NUMDIRS || next_bord_type == nullptr)
+        return 0;
+    for (int t = first_bord_type; t >= 0 && t < numttypes; t = next_bord_type[t])
+        if (aux_terrain_defined(t) && (aux_terrain_at(x, y, t) & (1 << dir)))
+            return 1;
+    return 0;
+}
+
+int any_coating_at(int x, int y)
+{
+    if (numcoattypes == 0)
+        return -1;
+    for (int t = 0; t < numttypes; ++t)
+        if (t_subtype(t) == 3 && aux_terrain_defined(t) && aux_terrain_at(x, y, t) > 0)
+            return t;
+    return -1;
+}
+
+namespace {
+
+// The view or the side is shown everything.
+bool shows_all(const a_side *side, const a_vp *vp)
+{
+    return (vp != nullptr && vp->show_all) || (side != nullptr && side->show_all);
+}
+
+bool night_at(int x, int y) { return cell_lighting(x, y) == 0; }
+
+int lighting_shade(const a_vp *vp, int x, int y)
+{
+    return vp->draw_lighting && night_at(x, y) ? -2 : 0;
+}
+
+// How dark the side's map draws a cell: 0 plain, -1 outside its coverage,
+// -2 unseen by a designer or at night.
+int shade_level(a_side *side, const a_vp *vp, int x, int y)
+{
+    if (side != nullptr && side->designer && !vp->show_all)
+        return side_knows_terrain(side, x, y) ? 0 : -2;
+    bool sees_everything = shows_all(side, vp) || (side != nullptr && side->see_all);
+    if (!sees_everything && vp->draw_coverage && side_coverage_at(side, x, y) == 0)
+        return -1;
+    return lighting_shade(vp, x, y);
+}
+
+// The terrain beside the transition in dir2: t1 when there is no
+// neighbour that way.
+int corner_terrain(int x, int y, int dir2, int t1)
+{
+    int x2, y2;
+    if (!point_in_dir(x, y, dir2, &x2, &y2))
+        return t1;
+    return in_area(x2, y2) ? terrain_at(x2, y2) : 0;
+}
+
+}  // namespace
+
+int compute_transition(a_side *side, a_vp *vp, int x, int y, int dir, int *sxp, int *syp,
+                       int *swp, int *shp, int *kindp)
+{
+    if (vp == nullptr || dir < 0 || dir >= NUMDIRS || !in_area(x, y))
+        return 0;
+    int x2, y2;
+    if (!point_in_dir(x, y, dir, &x2, &y2))
+        return 0;
+    if (!shows_all(side, vp)
+        && (!side_knows_terrain(side, x, y) || !side_knows_terrain(side, x2, y2)))
+        return 0;
+    int t1 = terrain_at(x, y);
+    int t2 = in_area(x2, y2) ? terrain_at(x2, y2) : 0;
+    if (t2 < t1 || any_borders_in_dir(x, y, dir))
+        return 0;
+    if (t2 == t1) {
+        int c1 = any_coating_at(x, y), c2 = any_coating_at(x2, y2);
+        if (c1 <= c2 && shade_level(side, vp, x, y) <= shade_level(side, vp, x2, y2))
+            return 0;
+    }
+    int dir_a = (dir + 1) % NUMDIRS, dir_b = (dir + 5) % NUMDIRS;
+    bool a_matches = corner_terrain(x, y, dir_a, t1) == t2 && !any_borders_in_dir(x, y, dir_a);
+    bool b_matches = corner_terrain(x, y, dir_b, t1) == t2 && !any_borders_in_dir(x, y, dir_b);
+    int sx0, sy0;
+    xform_cell(vp, x, y, &sx0, &sy0);
+    int cw = vp->cell_width, ch = vp->cell_height, rs = vp->row_step;
+    int h = cw / 2;
+    int sx = (dir <= 2) ? sx0 + h : sx0;
+    int sy, sh;
+    switch (dir) {
+    case 0:
+    case 5:
+        sy = sy0;
+        sh = ch - rs + 1;
+        break;
+    case 1:
+    case 4:
+        sy = sy0 + ch - rs + 1;
+        sh = 2 * rs - ch - 2;
+        break;
+    default:  // 2 and 3
+        sy = sy0 + rs - 1;
+        sh = ch - rs + 1;
+        break;
+    }
+    int kind;
+    if (a_matches && b_matches)
+        kind = 0;
+    else if (!a_matches && !b_matches)
+        kind = 3;
+    else if (a_matches)
+        kind = dir % 2 == 0 ? 1 : 2;
+    else
+        kind = dir % 2 == 0 ? 2 : 1;
+    if (sxp != nullptr)
+        *sxp = sx;
+    if (syp != nullptr)
+        *syp = sy;
+    if (swp != nullptr)
+        *swp = h;
+    if (shp != nullptr)
+        *shp = sh;
+    if (kindp != nullptr)
+        *kindp = kind;
+    return 1;
+}
+
+namespace {
+
+// Whether a unit of type u seen at a cell hides a feature's name there.
+bool hides_legend(int u, int mode)
+{
+    if (u < 0 || mode <= 0)
+        return false;
+    if (mode > 1)
+        return true;
+    return u_speed(u) <= 0 && (u_already_seen(u) >= 100 || u_see_always(u));
+}
+
+constexpr uint8_t LEGEND_USED = 0x01;
+constexpr uint8_t LEGEND_BLOCKED = 0x80;
+
+}  // namespace
+
+void place_feature_legends(a_legend *legends, int n, a_side *side, int, int mode)
+{
+    if (area.features == nullptr || legends == nullptr || n <= 0)
+        return;
+    for (int f = 0; f < n; ++f)
+        legends[f] = a_legend{0, 0, 0, 0, 0.0f, -1.0f};
+    int width = area.width, height = area.height;
+    auto *mask = static_cast<uint8_t *>(calloc((size_t)width * (size_t)height, 1));
+    if (mask == nullptr)
+        return;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (in_area(x, y)
+                && (terrain_seen_at(side, x, y) < 0 || hides_legend(utype_seen_at(side, x, y), mode)))
+                mask[cell_index(x, y)] = LEGEND_BLOCKED;
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            if (!in_area(x, y))
+                continue;
+            int f = raw_feature_at(x, y);
+            if (f < 1 || f > n)
+                continue;
+            a_legend &legend = legends[f - 1];
+            for (int k = 0;; ++k) {
+                int xk = wrapx(x + k);
+                if (!in_area(xk, y) || raw_feature_at(xk, y) != f)
+                    break;
+                uint8_t &m = mask[cell_index(xk, y)];
+                if (m & (LEGEND_USED | LEGEND_BLOCKED))
+                    break;
+                if (legend.dist < k)
+                    legend = a_legend{x, y, k, 0, 0.0f, (float)k};
+                m |= LEGEND_USED;
+            }
+        }
+    }
+    free(mask);
+}
+
+namespace {
+
+int temperature_seen(a_side *side, int x, int y)
+{
+    if (side != nullptr && side->temperature_view != nullptr)
+        return in_area(x, y) ? side->temperature_view[cell_index(x, y)] : 0;
+    return area.temperatures != nullptr ? temperature_at(x, y) : 0;
+}
+
+int wind_seen(a_side *side, int x, int y)
+{
+    if (side != nullptr && side->wind_view != nullptr)
+        return in_area(x, y) ? side->wind_view[cell_index(x, y)] : 0;
+    return area.winds != nullptr ? raw_wind_at(x, y) : 0;
+}
+
+// Whether an interior neighbour of the cell shows another value or is
+// unseen: the edge of a region of one value gets its labels.
+template <typename Value> bool value_edge(a_side *side, int x, int y, Value value)
+{
+    int here = value(side, x, y);
+    for (int dir = 0; dir < NUMDIRS; ++dir) {
+        int x1, y1;
+        if (interior_point_in_dir(x, y, dir, &x1, &y1)
+            && (value(side, x1, y1) != here || !side_knows_terrain(side, x1, y1)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int draw_temperature_here(a_side *side, int x, int y)
+{
+    if (side != nullptr && side->designer)
+        return 1;
+    if (value_edge(side, x, y, temperature_seen))
+        return 1;
+    return x % 2 == 0 && y % 2 == 0;
+}
+
+int draw_winds_here(a_side *side, int x, int y)
+{
+    if (side != nullptr && side->designer)
+        return 1;
+    if (!side_knows_terrain(side, x, y))
+        return 0;
+    if (value_edge(side, x, y, wind_seen))
+        return 1;
+    return x % 2 != 0 && y % 2 != 0;
+}
+
+// ---- The cell under the pointer ----
+
+namespace {
+
+// How the side names the side of number n.
+std::string side_word(a_side *side, int n)
+{
+    if (n == side_number(side))
+        return "your";
+    a_side *other = side_n(n);
+    if (other == nullptr)
+        return "indep";
+    const char *adjective = side_adjective(other);
+    if (nonempty(adjective))
+        return adjective;
+    return "s" + std::to_string(n);
+}
+
+// The first unit of the cell's stack of type u.
+a_unit *stack_unit_of_type(int x, int y, int u)
+{
+    for (a_unit *unit = unit_at(x, y); unit != nullptr; unit = unit->nexthere)
+        if (unit->type == u)
+            return unit;
+    return nullptr;
+}
+
+std::string seen_cell_text(a_side *side, a_vp *vp, int x, int y, bool sees_all, a_unit *unit,
+                           a_unit_view *uview)
+{
+    std::string line = " ";
+    int people = area.people_sides != nullptr ? people_side_at(x, y) : NOSIDE_CELL;
+    std::string people_text;
+    if (people != NOSIDE_CELL)
+        people_text = side_word(side, people);
+    int control = area.control_sides != nullptr ? control_side_at(x, y) : NOSIDE_CELL;
+    std::string place;
+    if (control != people) {
+        place = control == NOSIDE_CELL ? std::string("uncontrolled") : side_word(side, control);
+        place += "-controlled";
+        if (!people_text.empty())
+            place += " " + people_text;
+    } else {
+        place = people_text;
+    }
+    bool described = false;
+    if (!vp->show_all && (uview == nullptr || uview->siden != side_number(side))) {
+        if (uview != nullptr && is_unit_type(uview->type)) {
+            if (people == uview->siden)
+                place = "own";
+            a_side *viewed = side_n(uview->siden);
+            a_unit *there = stack_unit_of_type(x, y, uview->type);
+            if (there != nullptr && (u_speed(uview->type) < 1 || u_acp(uview->type) == 0)) {
+                const char *handle = apparent_unit_handle(side, there, viewed);
+                line += handle != nullptr ? handle : "";
+            } else {
+                const char *adjective = side_adjective(viewed);
+                line += adjective != nullptr ? adjective : "";
+                line += " ";
+                line += u_type_name(uview->type);
+            }
+            described = true;
+        }
+    } else if (unit != nullptr) {
+        if (unit->side != side && people == side_number(unit->side))
+            place = "own";
+        const char *handle = unit_handle(side, unit);
+        line += handle != nullptr ? handle : "";
+        described = true;
+    }
+    if (described)
+        line += " (in ";
+    if (!place.empty())
+        line += place + " ";
+    int t = terrain_at(x, y);
+    if (!sees_all && side != nullptr && side->terrain_view != nullptr)
+        t = side->terrain_view[cell_index(x, y)] - 1;
+    if (t >= 0 && t < numttypes)
+        line += t_type_name(t);
+    if (described)
+        line += ")";
+    if (area.elevations != nullptr)
+        line += " Elev " + std::to_string(elev_at(x, y));
+    if (area.temperatures != nullptr)
+        line += " T " + std::to_string(temperature_at(x, y)) + "deg";
+    if (numcoattypes > 0) {
+        for (int c = 0; c < numttypes; ++c) {
+            if (t_subtype(c) != 3 || !aux_terrain_defined(c))
+                continue;
+            int depth = aux_terrain_at(x, y, c);
+            if (side != nullptr && side->aux_terrain_view != nullptr
+                && side->aux_terrain_view[c] != nullptr)
+                depth = side->aux_terrain_view[c][cell_index(x, y)];
+            if (depth > 0)
+                line += " " + std::string(t_type_name(c)) + " " + std::to_string(depth);
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+void oneliner(a_side *side, a_vp *vp, int sx, int sy)
+{
+    tmpbuf[0] = '\0';
+    if (vp == nullptr || sx < 0 || sx > vp->pixel_width || sy < 0 || sy > vp->pixel_height)
+        return;
+    int x = 0, y = 0, xfrac = 0, yfrac = 0;
+    int in = nearest_cell(vp, sx, sy, &x, &y, &xfrac, &yfrac);
+    a_unit *unit = nullptr;
+    nearest_unit(side, vp, sx, sy, &unit);
+    a_unit_view *uview = nullptr;
+    nearest_unit_view(side, vp, sx, sy, &uview);
+    std::string line;
+    if (!in || !in_area(x, y)) {
+        line = "(nothing)";
+    } else {
+        bool sees_all = shows_all(side, vp);
+        bool seen = sees_all || side_knows_terrain(side, x, y);
+        line = seen ? seen_cell_text(side, vp, x, y, sees_all, unit, uview) : "(unknown)";
+        line += " @" + std::to_string(x) + "," + std::to_string(y);
+        a_feature *feature = seen ? feature_at(x, y) : nullptr;
+        if (feature != nullptr && feature->size > 0) {
+            char desc[BUFSIZE + 1];
+            const char *text = feature_desc(feature, desc, sizeof desc);
+            if (nonempty(text))
+                line += " (" + std::string(text) + ")";
+        }
+        if (vp->draw_meridians) {
+            char where[BUFSIZE + 1];
+            where[0] = '\0';
+            latlong_desc(where, sizeof where, x, y, xfrac, yfrac, 3);
+            line += " (" + std::string(where) + ")";
+        }
+        if (area.user != nullptr && user_at(x, y) != 0) {
+            a_unit *user = find_unit(user_at(x, y));
+            if (user != nullptr && in_play(user)) {
+                line += " (used by ";
+                if (nonempty(user->name))
+                    line += user->name;
+                else
+                    line += std::string(u_type_name(user->type)) + " u#" + std::to_string(user->id);
+                line += ")";
+            }
+        }
+        if (vp->draw_ai && side != nullptr && (side->ai != nullptr || side->remote_ai != nullptr)) {
+            const char *remark = ai_at_desig(side, x, y);
+            if (remark != nullptr)
+                line += " " + std::string(remark);
+        }
+    }
+    // The line is cut to what the shared buffer holds.
+    size_t n = std::min(line.size(), (size_t)BUFSIZE - 1);
+    memcpy(tmpbuf, line.data(), n);
+    tmpbuf[n] = '\0';
 }

@@ -1,8 +1,9 @@
 // Interface support that every front end shares: image families, the
 // viewport and its geometry, turning a click into a request for a unit,
-// choosing the next unit to show, giving and taking supplies, and a map's
-// first focus.  What interface support does not build yet stands in
-// ui/standin.cc.
+// choosing the next unit to show, giving and taking supplies, a map's
+// first focus, the images of types and sides, what a side sees at a cell,
+// the decisions a map renderer asks for, and the one-line description of a
+// cell.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +20,48 @@ struct a_unit_view;
 a_image_family *interp_imf(a_obj *form);
 // Writes an image family as its forms.
 void write_imf(FILE *fp, a_image_family *family);
-// The recorded image families (for now none).
+// The image families in use, one per name, in the order first met; a save
+// writes them.  max_recorded_imfs is the room of the array.
 extern a_image_family **recorded_imfs;
 extern int num_recorded_imfs;
+extern int max_recorded_imfs;
 
 // Units are drawn with images as large as their cell (0: the unit size of
-// the power).
+// the power).  The unit-type getter sets it when a family's first image is
+// wider than 32 pixels.
 extern int big_unit_images;
+
+// ---- Type images and what a side sees ----
+
+// The family of a type's images: the type's "image-name", else its
+// internal name (unit types) or name.  A family without images gets a
+// generated image and the placeholder flag.  The family is recorded; null
+// only for an unusable name.
+a_image_family *get_unit_type_images(a_side *side, int u);
+a_image_family *get_material_type_images(a_side *side, int m);
+a_image_family *get_terrain_type_images(a_side *side, int t);
+// The family of side2's emblem ("s0" for no side); side2 without an emblem
+// name is given one.  Null only for an unusable name.
+a_image_family *get_emblem_images(a_side *side, a_side *side2);
+// Records a family as in use (once per name); the front end then makes its
+// data for it.
+void record_imf_get(a_image_family *family);
+// The debugging listing of a family (kind and name say what it is for).
+void describe_imf(a_side *side, const char *kind, const char *name, a_image_family *family);
+
+// One display character per unit type and per terrain type, and the two
+// characters of unseen terrain; built once by init_ui_chars.
+extern char *unitchars;
+extern char *terrchars;
+extern char unseen_char_1, unseen_char_2;
+void init_ui_chars();
+
+// What the side sees at a cell: the terrain type (-1 when it never saw the
+// cell or outside the area), the first unit there while the side covers
+// the cell (else null), and that unit's type (-1 when none).
+int terrain_seen_at(a_side *side, int x, int y);
+a_unit *unit_seen_at(a_side *side, int x, int y);
+int utype_seen_at(a_side *side, int x, int y);
 
 // ---- Viewports ----
 
@@ -142,6 +178,42 @@ int compute_x1_len(a_vp *vp, int x, int y1, int y, int *x1p, int *lenp);
 int cell_is_in_middle(a_vp *vp, int x, int y);
 // Sets the contour interval (0: automatic) and the steps that follow.
 void set_contour_interval(a_vp *vp, int interval);
+// Sets the meridian interval; the renderer derives its two values again.
+void set_meridian_interval(a_vp *vp, int interval);
+
+// ---- Transitions, borders, coatings and legends ----
+
+// Where a feature's name goes: from cell (ox, oy), dx further cells of its
+// row; dist is the run length minus 1, -1 when no place was found.
+struct a_legend {
+    int ox, oy;
+    int dx, dy;
+    float angle;
+    float dist;
+};
+
+// Whether any border type runs along the cell's side in dir.
+int any_borders_in_dir(int x, int y, int dir);
+// The first coating type covering the cell, or -1.
+int any_coating_at(int x, int y);
+// 1 when a transition from the neighbour in dir into the cell is to be
+// drawn, with its rectangle in the view and its kind of corners (0 both
+// corners match, 3 neither, 1 or 2 one of them).
+int compute_transition(a_side *side, a_vp *vp, int x, int y, int dir, int *sxp, int *syp,
+                       int *swp, int *shp, int *kindp);
+// Fills legends[0 .. n-1] for features 1..n as the side sees the map; mode
+// 0: no unit hides a name, 1: immobile units always known do, 2: any unit
+// seen does.  The fourth argument is not read.
+void place_feature_legends(a_legend *legends, int n, a_side *side, int spare, int mode);
+// Whether to write the temperature or the wind at the cell.
+int draw_temperature_here(a_side *side, int x, int y);
+int draw_winds_here(a_side *side, int x, int y);
+
+// ---- The cell under the pointer ----
+
+// Describes in tmpbuf, in one line of at most BUFSIZE - 1 characters, what
+// the side sees under pixel (sx, sy) of the view.
+void oneliner(a_side *side, a_vp *vp, int sx, int sy);
 
 // ---- Clicks and unit selection ----
 
@@ -178,5 +250,7 @@ int num_active_displays();
 // No family recorded and nothing of interface support kept, as at process
 // start.
 void reset_ui();
-// The recorded image families forgotten (ui/standin.cc).
+// The recorded image families forgotten.
 void reset_recorded_imfs();
+// The display characters forgotten (built again by init_ui_chars).
+void reset_ui_chars();
