@@ -1217,17 +1217,19 @@ void list_type_choices(const std::vector<int16_t> &choices, const std::string &c
     notify(dside, "%s", line.c_str());
 }
 
-// Collects the allowed types of one kind with their characters.
-int collect_type_choices(int count, const int32_t *allowed, char (*type_char)(int),
+// Collects the allowed types of one kind with their display characters,
+// which are made on first use (so the table is read through a reference).
+int collect_type_choices(int count, const int32_t *allowed, char *const &type_chars,
                          std::vector<int16_t> &choices, std::string &chars)
 {
+    init_ui_chars();
     choices.clear();
     chars.clear();
     for (int t = 0; t < count; ++t) {
         if (allowed != nullptr && allowed[t] == 0)
             continue;
         choices.push_back(static_cast<int16_t>(t));
-        chars += type_char(t);
+        chars += type_chars[t];
     }
     return static_cast<int>(choices.size());
 }
@@ -1254,7 +1256,7 @@ bool contains(const char *text, const char *part)
 int ask_unit_type(a_screen *screen, const char *prompt, const int32_t *allowed,
                   a_modal_handler handler)
 {
-    int n = collect_type_choices(numutypes, allowed, unit_type_char, screen->utype_choices,
+    int n = collect_type_choices(numutypes, allowed, unitchars, screen->utype_choices,
                                  screen->utype_chars);
     if (n > 1) {
         print_prompt("ask_unit_type", prompt, "[" + screen->utype_chars + "]");
@@ -1294,7 +1296,7 @@ void cancel_unit_type(a_screen *) {}
 int ask_terrain_type(a_screen *screen, const char *prompt, const int32_t *allowed,
                      a_modal_handler handler)
 {
-    int n = collect_type_choices(numttypes, allowed, terrain_type_char, screen->ttype_choices,
+    int n = collect_type_choices(numttypes, allowed, terrchars, screen->ttype_choices,
                                  screen->ttype_chars);
     if (n > 1) {
         print_prompt("ask_terrain_type", prompt, "[" + screen->ttype_chars + "]");

@@ -239,7 +239,3 @@ void ask_side(a_screen *screen, const char *prompt, a_side *dflt, a_modal_handle
 // noun.  1 when answered (*sidep the side or null).
 int grok_side(a_screen *screen, a_side **sidep);
 
-// The display character of a type.
-char unit_type_char(int u);
-char terrain_type_char(int t);
-
