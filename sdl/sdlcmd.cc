@@ -785,8 +785,7 @@ void do_fire(a_side *)
         return;
     }
     int x, y;
-    if (!nearest_cell(main_vp(screen), screen->key_sx - screen->map->x,
-                      screen->key_sy - screen->map->y, &x, &y, nullptr, nullptr)) {
+    if (!s_nearest_cell(screen, screen->key_sx, screen->key_sy, &x, &y)) {
         cmd_error(dside, "Cannot fire outside the world!");
         return;
     }

@@ -150,58 +150,31 @@ class CommandTest : public pelko_test::EngineTest {
         screen->curunit_id = u != nullptr ? u->id : 0;
     }
 
-    // The pointer over the middle of a cell of the main map, as the main
-    // loop records it at a key or a click.
-    void point_at(int x, int y, a_unit *under = nullptr)
+    // The window pixel of the middle of a cell of the main map.
+    void cell_pixel(int x, int y, int *sxp, int *syp)
     {
-        int sx = 0, sy = 0;
-        xform(screen->map, x, y, &sx, &sy);
-        screen->key_sx = static_cast<int16_t>(sx + screen->map->vp->cell_width / 2);
-        screen->key_sy = static_cast<int16_t>(sy + screen->map->vp->cell_height / 2);
-        screen->key_x = static_cast<int16_t>(x);
-        screen->key_y = static_cast<int16_t>(y);
-        screen->event_unit = under;
+        xform(screen->map, x, y, sxp, syp);
+        *sxp += screen->map->vp->cell_width / 2;
+        *syp += screen->map->vp->cell_height / 2;
     }
-
-    // A key as the main loop passes it on: to the pending question, into
-    // the prefix, or to the command table.
-    void key(int ch)
+    // The pointer rests over the middle of a cell.
+    void point_at(int x, int y)
     {
-        screen->key = static_cast<char>(ch);
-        bool digit = false;
-        if (screen->modal_handler != nullptr) {
-            a_modal_handler handler = screen->modal_handler;
-            screen->modal_handler = nullptr;
-            handler(screen, ch == 27);
-            if (ch == 27)
-                notify(dside, "Cancelled.");
-        } else if (ch >= '0' && ch <= '9') {
-            digit = true;
-            screen->prefix = static_cast<int16_t>(
-                screen->prefix < 0 ? ch - '0' : screen->prefix * 10 + (ch - '0'));
-        } else {
-            dside->prefixarg = screen->prefix;
-            ui->errcount = 0;
-            execute_command(dside, ch);
-        }
-        screen->key = 0;
-        if (screen->modal_handler == nullptr && !digit)
-            screen->prefix = -1;
+        cell_pixel(x, y, &screen->mousex, &screen->mousey);
     }
+    // Keys typed with the pointer where it rests.
+    void key(int ch) { handle_key(ch); }
     void type(const std::string &text)
     {
         for (char ch : text)
-            key(static_cast<unsigned char>(ch));
+            handle_key(static_cast<unsigned char>(ch));
     }
-    // A click on a cell answers the pending question.
-    void click(int x, int y, a_unit *under = nullptr)
+    // A click on the middle of a cell (button 1 selects, 3 orders).
+    void click(int x, int y, int button = 1)
     {
-        point_at(x, y, under);
-        if (screen->modal_handler != nullptr) {
-            a_modal_handler handler = screen->modal_handler;
-            screen->modal_handler = nullptr;
-            handler(screen, 0);
-        }
+        int sx = 0, sy = 0;
+        cell_pixel(x, y, &sx, &sy);
+        handle_mouse_click(screen, sx, sy, button);
     }
     // A long command, as "other" runs it.
     void line(const char *text)

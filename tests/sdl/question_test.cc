@@ -156,7 +156,10 @@ TEST_F(QuestionTest, APlaceIsACellOfTheArea)
     };
     a_unit *trooper = unit("trooper");
     for (const place &p : places) {
-        point_at(p.x, p.y, trooper);
+        // As the main loop records a key or a click at a cell.
+        screen->key_x = static_cast<int16_t>(p.x);
+        screen->key_y = static_cast<int16_t>(p.y);
+        screen->event_unit = trooper;
         int x = 0, y = 0;
         a_unit *there = nullptr;
         EXPECT_EQ(grok_position(screen, &x, &y, &there), p.inside ? 1 : 0) << p.x << "," << p.y;
