@@ -34,8 +34,9 @@ namespace sdl_test {
 
 // Soldiers that fight, guns that fire, engineers that alter each kind of
 // terrain and build, a digger that only lays roads, an immobile town that
-// builds soldiers and grows food, boats that carry, and a militia that may
-// become a guard or a ranger.  Three sides; the first two trust each other.
+// builds soldiers and grows food, boats that carry (an engineer in one
+// cannot build), and a militia that may become a guard or a ranger, as a
+// guard may.  Three sides; the first two trust each other.
 inline const char *command_game = R"(
 (game-module "cmd-game" (title "Commands"))
 (unit-type soldier (char "s") (hp-max 4) (acp-per-turn 4))
@@ -58,6 +59,7 @@ inline const char *command_game = R"(
 (table unit-size-as-occupant (u* u* 1))
 (table unit-capacity-x (town (soldier engineer boat) 4) (boat (soldier engineer) 2))
 (table mp-to-enter-unit (u* u* 1))
+(table occupant-can-construct (boat engineer 0))
 (table unit-storage-x (u* food 10) (u* stone 10))
 (table acp-to-add-terrain (engineer (swamp wall road snow) 1) (digger road 1))
 (table acp-to-remove-terrain (engineer (swamp wall road snow) 1))
@@ -89,7 +91,11 @@ inline const char *command_game = R"(
 (town 8 3 1 (sym hometown))
 (militia 5 4 1 (sym minuteman))
 (soldier 6 4 2 (sym ally))
+(guard 3 4 1 (sym sentinel))
+(boat 3 6 1 (sym ark))
+(engineer 3 6 1 (sym stowaway) (in ark))
 (soldier 5 2 3 (sym enemy))
+(soldier 1 6 3 (sym distant))
 )";
 
 class CommandTest : public pelko_test::EngineTest {
