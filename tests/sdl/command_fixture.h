@@ -104,6 +104,9 @@ class CommandTest : public pelko_test::EngineTest {
     {
         EngineTest::SetUp();
         setenv("SDL_VIDEODRIVER", "dummy", 0);
+        // Saved games go to a home of the test's own.
+        setenv("PELKO_HOME", home_.path().c_str(), 1);
+        unsetenv("PELKOSAVEFILE");
         load(command_game);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         using_sdl = 1;
@@ -210,7 +213,9 @@ class CommandTest : public pelko_test::EngineTest {
     bool asking() const { return screen->modal_handler != nullptr; }
 
     a_screen *screen = nullptr;
+    pelko_test::ProcessSettingsKept kept_;
     pelko_test::TempDir dir_;
+    pelko_test::TempDir home_;
 };
 
 }  // namespace sdl_test
