@@ -259,10 +259,24 @@ void count_people(a_strategy *strategy, a_theater *theater, int x, int y)
     strategy->homefound[owner] = 1;
 }
 
-// The census's views of the cell are those from first up to last, when
-// there is a census.
-void review_cell(a_side *side, a_strategy *strategy, a_theater *theater, int x, int y,
-                 bool census, const a_view_census::seen *first, const a_view_census::seen *last)
+// A view of an enemy unit of the type: a contact, and one more enemy seen
+// in the theater when the type is worth points.
+void view_seen(a_side *side, a_strategy *strategy, a_theater *theater, int sn, int type)
+{
+    if (sn < 0 || sn > MAXSIDES || !is_unit_type(type))
+        return;
+    a_side *other = side_n(sn);
+    if (other == nullptr || other == side || !enemy_side(side, other))
+        return;
+    if (!note_contact(strategy, sn, type))
+        return;
+    if (u_point_value(type) > 0)
+        ++theater->enemies_seen[type];
+}
+
+// What the side knows of one cell of the theater, from its views there or,
+// when it sees all, from the units.
+void review_cell(a_side *side, a_strategy *strategy, a_theater *theater, int x, int y)
 {
     if (side->see_all) {
         for (a_unit *unit = unit_at(x, y); unit != nullptr; unit = unit->nexthere) {
@@ -284,26 +298,52 @@ void review_cell(a_side *side, a_strategy *strategy, a_theater *theater, int x, 
         ++theater->unexplored;
         return;
     }
-    auto view_seen = [&](int sn, int type) {
-        if (sn < 0 || sn > MAXSIDES || !is_unit_type(type))
-            return;
-        a_side *other = side_n(sn);
-        if (other == nullptr || other == side || !enemy_side(side, other))
-            return;
-        if (!note_contact(strategy, sn, type))
-            return;
-        if (u_point_value(type) > 0)
-            ++theater->enemies_seen[type];
-    };
-    if (census) {
-        for (const a_view_census::seen *view = first; view != last; ++view)
-            view_seen(view->siden, view->type);
-    } else {
-        for (a_unit_view *view = unit_view_at(side, x, y); view != nullptr;
-             view = unit_view_next(side, x, y, view))
-            view_seen(view->siden, view->type);
-    }
+    for (a_unit_view *view = unit_view_at(side, x, y); view != nullptr;
+         view = unit_view_next(side, x, y, view))
+        view_seen(side, strategy, theater, view->siden, view->type);
     count_people(strategy, theater, x, y);
+}
+
+// The review of every cell from a census, in two walks that give the same
+// counts: the area row by row, along the layers as they lie in memory, for
+// what was explored and whose people live there; then the census's views
+// for the enemies seen.  Every count and flag the review sets is a sum or a
+// mark, so the order of the cells does not change it.
+void review_cells_from_census(a_side *side, a_strategy *strategy,
+                              const std::vector<a_view_census::seen> &views)
+{
+    const uint8_t *ids = strategy->areatheaters;
+    if (ids == nullptr)
+        return;
+    const uint8_t *explored = side->terrain_view;
+    const int width = area.width;
+    for (int y = 1; y <= area.height - 2; ++y) {
+        const int row = y * width;
+        for (int x = 0; x < width; ++x) {
+            a_theater *theater = listed_theater(strategy, ids[row + x]);
+            if (theater == nullptr || !inside_area(x, y))
+                continue;
+            if (explored != nullptr && explored[row + x] == 0)
+                ++theater->unexplored;
+            else
+                count_people(strategy, theater, x, y);
+        }
+    }
+    for (size_t at = 0; at < views.size();) {
+        const int64_t cell = views[at].cell;
+        size_t end = at + 1;
+        while (end < views.size() && views[end].cell == cell)
+            ++end;
+        const int x = static_cast<int>(cell / area.height);
+        const int y = static_cast<int>(cell % area.height);
+        a_theater *theater =
+            inside_area(x, y) ? listed_theater(strategy, theater_id_at(strategy, x, y)) : nullptr;
+        if (theater != nullptr && (explored == nullptr || explored[cell_index(x, y)] != 0)) {
+            for (size_t i = at; i < end; ++i)
+                view_seen(side, strategy, theater, views[i].siden, views[i].type);
+        }
+        at = end;
+    }
 }
 
 }  // namespace
@@ -521,31 +561,17 @@ void review_theaters(a_side *side, const a_view_census *census)
         }
     }
     const bool use_census = census != nullptr && census->of(side) && !side->see_all;
-    static const std::vector<a_view_census::seen> none;
-    const std::vector<a_view_census::seen> &views = use_census ? census->views : none;
-    size_t at = 0;
-    for (int x = 0; x < area.width; ++x) {
-        for (int y = 1; y <= area.height - 2; ++y) {
-            if (!inside_area(x, y))
-                continue;
-            a_theater *theater = listed_theater(strategy, theater_id_at(strategy, x, y));
-            if (theater == nullptr)
-                continue;
-            if (!use_census) {
-                review_cell(side, strategy, theater, x, y, false, nullptr, nullptr);
-                continue;
+    if (use_census) {
+        review_cells_from_census(side, strategy, census->views);
+    } else {
+        for (int x = 0; x < area.width; ++x) {
+            for (int y = 1; y <= area.height - 2; ++y) {
+                if (!inside_area(x, y))
+                    continue;
+                a_theater *theater = listed_theater(strategy, theater_id_at(strategy, x, y));
+                if (theater != nullptr)
+                    review_cell(side, strategy, theater, x, y);
             }
-            // The census is in the walk's order: its views of this cell
-            // follow those of the cells before it.
-            const int64_t key = a_view_census::key(x, y);
-            while (at < views.size() && views[at].cell < key)
-                ++at;
-            size_t end = at;
-            while (end < views.size() && views[end].cell == key)
-                ++end;
-            review_cell(side, strategy, theater, x, y, true, views.data() + at,
-                        views.data() + end);
-            at = end;
         }
     }
     for (a_theater *theater = strategy->theaters; theater != nullptr; theater = theater->next) {

@@ -80,7 +80,7 @@ class TreeMaker {
         switch (pick) {
         case 0:
         case 1:
-            return new_string(copy_string(text().c_str()));
+            return new_string(copy_game_text(text().c_str()));
         case 2:
         case 3:
             return intern_symbol(name().c_str());
@@ -214,7 +214,7 @@ TEST_F(LispPrinter, BufferFormStaysWithinItsRoom)
     std::vector<a_obj *> objects = {
         hundred,
         L("((a b (c d (e f (g h)))) \"a string of some length\" -2147483648 u#3)"),
-        new_string(copy_string(std::string(300, 's').c_str())),
+        new_string(copy_game_text(std::string(300, 's').c_str())),
         intern_symbol(std::string(60, 'y').c_str()),
         new_number(INT32_MIN),
         new_pointer(intern_symbol("foo"), (char *)~(uintptr_t)0),
@@ -251,7 +251,7 @@ TEST_F(LispPrinter, BufferFormShortensWithAnEllipsis)
     EXPECT_EQ(sprinted(new_number(1), 3), " ..");
     EXPECT_EQ(sprinted(new_number(1), 0), "");
 
-    a_obj *s300 = new_string(copy_string(std::string(300, 's').c_str()));
+    a_obj *s300 = new_string(copy_game_text(std::string(300, 's').c_str()));
     EXPECT_EQ(sprinted(s300, 255), " ... ");
     EXPECT_EQ(sprinted(s300, 302), "\"" + std::string(300, 's') + "\"");
     a_obj *sym = intern_symbol(std::string(20, 'y').c_str());

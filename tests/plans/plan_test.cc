@@ -856,8 +856,8 @@ TEST_F(PlanTest, PlanTextShowsTasksUntilOneHundredCharacters)
 TEST_F(PlanTest, LongestPlanTextComesOutWhole)
 {
     a_unit *u = unit("alpha");
-    ones->name = copy_string(std::string(400, 'o').c_str());
-    twos->name = copy_string(std::string(400, 't').c_str());
+    ones->name = copy_game_text(std::string(400, 'o').c_str());
+    twos->name = copy_game_text(std::string(400, 't').c_str());
     a_plan *plan = u->plan;
     plan->type = PLAN_EXPLORATORY;
     plan->goal = create_goal(GOAL_POSITIONS_KNOWN, ones, 0);
