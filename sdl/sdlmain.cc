@@ -397,6 +397,21 @@ void finish_lengthy_process()
 
 void print_form(a_obj *form) { print_form_and_value(stdout, form); }
 
+void place_legends(a_side *side)
+{
+    if (area.features == nullptr || numfeatures <= 0 || side == nullptr || side != dside
+        || ui == nullptr)
+        return;
+    // Features added since the array was made need room of their own.
+    if (ui->legends == nullptr || legends_room < numfeatures + 1) {
+        drop_legends();
+        legends_room = numfeatures + 1;
+        ui->legends = static_cast<a_legend *>(
+            xmalloc(static_cast<size_t>(legends_room) * sizeof(a_legend)));
+    }
+    place_feature_legends(ui->legends, numfeatures, side, 0, 1);
+}
+
 void drop_legends()
 {
     if (ui != nullptr) {

@@ -11,9 +11,6 @@
 #include "sdl/sdlscreen.h"
 #include "world/side.h"
 
-// For the feature legends.
-void place_legends(a_side *) {}
-
 // For the map renderer.
 void draw_map(a_map *) {}
 

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <sys/time.h>
 
 #include "core/util.h"
 #include "sdl/sdlmain.h"
@@ -22,18 +23,33 @@ namespace sdl_test {
 inline Uint32 now_ms = 0;
 inline Uint32 stepped_ticks() { return now_ms; }
 
+// The engine's elapsed-time clock (elapsed_clock), in milliseconds stepped
+// by hand.
+inline long elapsed_ms = 0;
+inline int stepped_elapsed_clock(struct timeval *tv)
+{
+    tv->tv_sec = elapsed_ms / 1000;
+    tv->tv_usec = elapsed_ms % 1000 * 1000;
+    return 0;
+}
+
 class SdlTest : public pelko_test::EngineTest {
   protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        // CTest sets the dummy driver; a test run by hand gets it too.
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
         pelko_test::start_bare_engine();
         pelko_test::new_ttype("plains");
         pelko_test::close_types();
         ASSERT_EQ(set_area_shape(20, 10, 0), 1);
         pelko_test::fill_terrain(0);
+        start_sdl();
+    }
+    // SDL on its dummy driver, its ticks on the tests' clock at 1000.
+    static void start_sdl()
+    {
+        // CTest sets the dummy driver; a test run by hand gets it too.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         using_sdl = 1;
         now_ms = 1000;

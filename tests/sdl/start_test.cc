@@ -93,6 +93,17 @@ TEST_F(StartTest, NoFontEndsTheProgramWithItsError)
                 "Error: could not open SDL small_font\\.\n");
 }
 
+// SDL may refuse the window's mode.
+SDL_Surface *no_video_mode(int, int) { return nullptr; }
+
+TEST_F(StartTest, AWindowSdlCannotMakeEndsTheProgramWithItsError)
+{
+    write_font();
+    set_video_mode = no_video_mode;
+    EXPECT_EXIT(initial_ui_init(), testing::ExitedWithCode(1),
+                "^Error: could not set SDL video mode 800x600\\.\n");
+}
+
 // Without a display SDL would start on a driver that shows nothing.
 TEST_F(StartTest, NoScreenEndsTheProgramWithItsError)
 {

@@ -6,7 +6,8 @@
 # SIGTERM ends it with status 1 and an error save, which a second run
 # loads.  Screenshots of the window are kept, never compared pixel by
 # pixel: each must be a PNG of the window's size that shows the Bottom
-# panel's background at a point clear of its text and buttons.
+# panel's background at a point clear of its text and buttons.  Without a
+# screen the game command refuses at once.
 #
 # smoke.sh SOURCE_DIR BUILD_DIR; PELKO_BUILD_DIR and PELKO_SANITIZE say
 # which build the game command is to find up to date.
@@ -26,6 +27,23 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+
+# Without a screen the game command refuses before it builds anything.
+if [ -z "${PELKO_SMOKE_ON_SCREEN:-}" ]; then
+  unbuilt=$(mktemp -d) || fail "no temporary directory"
+  refusal=$(cd "$unbuilt" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+              PELKO_BUILD_DIR="$unbuilt/build" "$source_dir/pelko.sh" game 2>&1)
+  status=$?
+  built=$(ls -A "$unbuilt")
+  rm -rf "$unbuilt"
+  [ "$status" -eq 1 ] || fail "without a screen the game command gave status $status, not 1"
+  case "$refusal" in
+    *DISPLAY*WAYLAND_DISPLAY*"xvfb-run -a ./pelko.sh game"*) ;;
+    *) fail "without a screen the game command said: $refusal" ;;
+  esac
+  [ -z "$built" ] || fail "without a screen the game command still made: $built"
+  echo "no screen: $refusal"
+fi
 
 # The rest runs on a virtual screen of its own (a free display number, as
 # CTest runs tests side by side), 24 bits deep.
