@@ -1993,7 +1993,9 @@ std::string seen_cell_text(a_side *side, a_vp *vp, int x, int y, bool sees_all, 
     std::string people_text;
     if (people != NOSIDE_CELL)
         people_text = side_word(side, people);
-    int control = area.control_sides != nullptr ? control_side_at(x, y) : NOSIDE_CELL;
+    // Without a control layer nobody controls anything, and the cell reads
+    // as its people's alone.
+    int control = area.control_sides != nullptr ? control_side_at(x, y) : people;
     std::string place;
     if (control != people) {
         place = control == NOSIDE_CELL ? std::string("uncontrolled") : side_word(side, control);

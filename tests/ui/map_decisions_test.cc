@@ -309,4 +309,225 @@ TEST_F(MapTest, TransitionRectangles)
     EXPECT_EQ(h, 12);
 }
 
+// Legends of features 1..n: each on the longest unblocked run of its
+// feature along a row.
+class LegendTest : public MapTest {
+  public:
+    void SetUp() override
+    {
+        MapTest::SetUp();
+        for (const char *name : {"Lake", "Belt", "Marsh", "Dry"})
+            create_feature("lake", name);
+        know_all(ones);
+        cover_all(ones, 1);
+    }
+    static void paint(int f, int y, std::initializer_list<int> xs)
+    {
+        for (int x : xs)
+            set_raw_feature_at(x, y, f);
+    }
+    // "ox,oy+dx" of each legend, "-" for none.
+    std::vector<std::string> placed(int n, int mode, a_side *side = nullptr)
+    {
+        std::vector<a_legend> legends(n, a_legend{9, 9, 9, 9, 9.0f, 9.0f});
+        place_feature_legends(legends.data(), n, side != nullptr ? side : ones, 7, mode);
+        std::vector<std::string> out;
+        for (const a_legend &l : legends) {
+            EXPECT_EQ(l.dy, 0);
+            EXPECT_EQ(l.angle, 0.0f);
+            if (l.dist < 0) {
+                EXPECT_EQ(l.dist, -1.0f);
+                out.push_back("-");
+            } else {
+                EXPECT_EQ(l.dist, (float)l.dx);
+                out.push_back(std::to_string(l.ox) + "," + std::to_string(l.oy) + "+" +
+                              std::to_string(l.dx));
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(LegendTest, RunsBlockedByUnitsAsTheModeSays)
+{
+    paint(1, 2, {0, 1, 2, 3, 4, 5});
+    place(city, twos, 3, 2);
+    place(soldier, twos, 1, 2);
+    place(camp, twos, 5, 2);
+    // Mode 0: nothing hides a name.
+    EXPECT_EQ(placed(1, 0), (std::vector<std::string>{"0,2+5"}));
+    // Mode 1: the city (never moves, always known) does; the soldier and
+    // the camp (it moves, though it has no action points) do not.
+    EXPECT_EQ(placed(1, 1), (std::vector<std::string>{"0,2+2"}));
+    // Mode 2: every unit seen does.
+    EXPECT_EQ(placed(1, 2), (std::vector<std::string>{"0,2+0"}));
+    paint(1, 2, {6, 7});
+    EXPECT_EQ(placed(1, 2), (std::vector<std::string>{"6,2+1"}));
+    paint(1, 2, {0});
+    set_raw_feature_at(6, 2, 0);
+    set_raw_feature_at(7, 2, 0);
+    // Only units the side covers now count.
+    cover(ones, 3, 2, 0);
+    EXPECT_EQ(placed(1, 1), (std::vector<std::string>{"0,2+5"}));
+    // Cells the side never saw block.
+    know(ones, 4, 2, false);
+    EXPECT_EQ(placed(1, 0), (std::vector<std::string>{"0,2+3"}));
+    // A designer sees every cell and unit.
+    ones->designer = 1;
+    EXPECT_EQ(placed(1, 1), (std::vector<std::string>{"0,2+2"}));
+}
+
+TEST_F(LegendTest, ScanOrderTiesAndSeam)
+{
+    // Ties: columns are scanned first, so (2,1) is found before (5,0).
+    paint(3, 0, {5, 6});
+    paint(3, 1, {2, 3});
+    // A whole row on the wrapping area: one run of the full width.
+    paint(2, 4, {0, 1, 2, 3, 4, 5, 6, 7});
+    // Feature 1 in two rows, the later one longer.
+    paint(1, 5, {6});
+    paint(1, 3, {1, 2, 3});
+    EXPECT_EQ(placed(4, 0), (std::vector<std::string>{"1,3+2", "0,4+7", "2,1+1", "-"}));
+    // Only features 1..n are placed, and no record past n is written.
+    EXPECT_EQ(placed(2, 0), (std::vector<std::string>{"1,3+2", "0,4+7"}));
+    // Across the seam: the cell at column 0 was taken by its own run when
+    // column 0 was scanned, so the run from column 6 stops at the edge.
+    paint(2, 4, {1, 2, 3, 4, 5});
+    paint(4, 4, {6, 7, 0});
+    EXPECT_EQ(placed(4, 0)[3], "6,4+1");
+    // A cell of the run at column 0 blocked, the rest is still one run.
+    know(ones, 0, 4, false);
+    EXPECT_EQ(placed(4, 0)[3], "6,4+1");
+    paint(4, 4, {1});
+    know(ones, 0, 4);
+    EXPECT_EQ(placed(4, 0)[3], "0,4+1");
+}
+
+TEST_F(LegendTest, NoFeatureLayerLeavesLegendsAlone)
+{
+    std::vector<a_legend> legends(1, a_legend{9, 9, 9, 9, 9.0f, 9.0f});
+    int16_t *layer = area.features;
+    area.features = nullptr;
+    place_feature_legends(legends.data(), 1, ones, 0, 0);
+    area.features = layer;
+    EXPECT_EQ(legends[0].ox, 9);
+    EXPECT_EQ(legends[0].dist, 9.0f);
+    place_feature_legends(legends.data(), 0, ones, 0, 0);
+    EXPECT_EQ(legends[0].ox, 9);
+}
+
+// Temperatures are labelled at even/even cells and along the edges of
+// regions of one value or of what the side saw; winds at odd/odd cells and
+// likewise, but never on a cell the side has not seen.
+TEST_F(MapTest, TemperatureAndWindLabels)
+{
+    know_all(ones);
+    allocate_area_temperatures();
+    allocate_area_winds();
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            set_temperature_at(x, y, 10);
+            set_raw_wind_at(x, y, 9);
+        }
+    auto temps = [&](a_side *side) {
+        std::string out;
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x)
+                out += draw_temperature_here(side, x, y) ? '1' : '.';
+        return out;
+    };
+    auto winds = [&](a_side *side) {
+        std::string out;
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x)
+                out += draw_winds_here(side, x, y) ? '1' : '.';
+        return out;
+    };
+    const std::string even = "1.1.1.1.", odd = ".1.1.1.1", none = "........";
+    EXPECT_EQ(temps(ones), even + none + even + none + even + none);
+    EXPECT_EQ(winds(ones), none + odd + none + odd + none + odd);
+    // A different value at (3,2): it and its neighbours in the interior
+    // get labels; the row 0 cell below (3,1) is not in the interior.
+    set_temperature_at(3, 2, 11);
+    set_raw_wind_at(3, 2, 17);
+    set_temperature_at(5, 0, 12);
+    std::string t = temps(ones);
+    std::string w = winds(ones);
+    for (auto [x, y] : {std::pair{3, 2}, {4, 2}, {2, 2}, {3, 3}, {2, 3}, {3, 1}, {4, 1}}) {
+        EXPECT_EQ(t[y * 8 + x], '1') << x << "," << y;
+        EXPECT_EQ(w[y * 8 + x], '1') << x << "," << y;
+    }
+    // (5,0) differs from its neighbours in the interior and is labelled,
+    // but the cells above it do not look at it.
+    EXPECT_EQ(t.substr(0, 8), "1.1.111.");
+    EXPECT_EQ(t[1 * 8 + 5], '.');
+    // A neighbour the side has not seen gives a label; an unseen cell
+    // never gets a wind label.
+    know(ones, 6, 4, false);
+    EXPECT_EQ(draw_temperature_here(ones, 7, 4), 1);
+    EXPECT_EQ(draw_winds_here(ones, 7, 4), 1);
+    EXPECT_EQ(draw_temperature_here(ones, 6, 4), 1);
+    EXPECT_EQ(draw_winds_here(ones, 6, 4), 0);
+    know(ones, 7, 5, false);
+    EXPECT_EQ(draw_winds_here(ones, 7, 5), 0);
+    // The side's own view of the weather, when it keeps one.
+    keep_weather_view(ones, &a_side::temperature_view);
+    int16_t *view = weather_view_for_writing(ones, &a_side::temperature_view);
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < area.width * area.height; ++i)
+        view[i] = 10;
+    know_all(ones);
+    EXPECT_EQ(draw_temperature_here(ones, 3, 3), 0);
+    view[cell_index(3, 4)] = 1;
+    EXPECT_EQ(draw_temperature_here(ones, 3, 3), 1);
+    // A designer labels everything.
+    ones->designer = 1;
+    know(ones, 7, 5, false);
+    EXPECT_EQ(temps(ones), std::string(48, '1'));
+    EXPECT_EQ(winds(ones), std::string(48, '1'));
+}
+
+TEST_F(MapTest, ContourAndMeridianIntervals)
+{
+    allocate_area_elevations();
+    struct row {
+        int high;
+        int interval, set, steps;
+    } rows[] = {{10, 1, 0, 10}, {100, 6, 0, 15}, {0, 0, 0, 1}, {3, 1, 0, 3}, {15, 1, 0, 15},
+                {16, 1, 0, 15}};
+    for (const row &r : rows) {
+        set_elev_at(2, 2, r.high);
+        compute_elevation_bounds();
+        ASSERT_EQ(area.max_elev - area.min_elev, r.high);
+        set_contour_interval(vp, 0);
+        EXPECT_EQ(vp->contour_interval, r.interval) << r.high;
+        EXPECT_EQ(vp->contour_interval_set, r.set) << r.high;
+        EXPECT_EQ(vp->contour_steps, r.steps) << r.high;
+    }
+    set_elev_at(2, 2, 100);
+    compute_elevation_bounds();
+    set_contour_interval(vp, 20);
+    EXPECT_EQ(vp->contour_interval, 20);
+    EXPECT_EQ(vp->contour_interval_set, 1);
+    EXPECT_EQ(vp->contour_steps, 5);
+    // The renderer's cache goes when the steps change, and stays when not.
+    vp->contour_cache = static_cast<int16_t *>(xmalloc(16));
+    set_contour_interval(vp, 25);
+    EXPECT_EQ(vp->contour_steps, 4);
+    EXPECT_EQ(vp->contour_cache, nullptr);
+    set_contour_interval(vp, 30);
+    EXPECT_EQ(vp->contour_steps, 3);
+    vp->contour_cache = static_cast<int16_t *>(xmalloc(16));
+    set_contour_interval(vp, 33);
+    EXPECT_EQ(vp->contour_steps, 3);
+    EXPECT_NE(vp->contour_cache, nullptr);
+
+    vp->lat_meridian_interval = 5;
+    vp->lon_meridian_interval = 7;
+    set_meridian_interval(vp, 30);
+    EXPECT_EQ(vp->meridian_interval, 30);
+    EXPECT_EQ(vp->lat_meridian_interval, 0);
+    EXPECT_EQ(vp->lon_meridian_interval, 0);
+}
+
 }  // namespace

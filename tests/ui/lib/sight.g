@@ -20,6 +20,8 @@
 
 (table unit-size-in-terrain (u* t* 1))
 
+(set see-terrain-always false)
+
 (world 8 (day-length 4))
 
 (area 8 6
