@@ -13,8 +13,10 @@ cd "$(dirname "$0")"
 checkout=$(pwd)
 
 # The game program draws its window with SDL 1.2 (the compatibility layer
-# over SDL 2), found through pkg-config.
-packages="g++ make cmake pkg-config libgtest-dev libsdl1.2-compat-dev"
+# over SDL 2), found through pkg-config.  Every build of the engine (the
+# game, the tests and the fuzz targets) makes the PostScript writer's font
+# widths from the metric files of fonts-urw-base35.
+packages="g++ make cmake pkg-config libgtest-dev libsdl1.2-compat-dev fonts-urw-base35"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -22,11 +24,13 @@ as_root() {
 
 # The fuzz targets need clang and its sanitizer and libFuzzer runtimes.
 fuzz_packages="clang libclang-rt-dev"
+# The tests check every PostScript document they write with Ghostscript.
+test_packages="ghostscript"
 
 # The tests run the game in a window of a virtual X server, type into it
 # through XTEST and take screenshots; xvfb-run needs xauth, which xvfb only
 # recommends.
-test_packages="xvfb xauth xdotool imagemagick"
+test_packages="$test_packages xvfb xauth xdotool imagemagick"
 
 sanitized() {
   [ -n "$PELKO_SANITIZE" ] && [ "$PELKO_SANITIZE" != 0 ]

@@ -60,6 +60,7 @@
 #include "turns/weather.h"
 #include "ui/gif.h"
 #include "ui/imf.h"
+#include "ui/ps.h"
 #include "ui/cmd.h"
 #include "ui/prefs.h"
 #include "ui/ui.h"
@@ -127,6 +128,7 @@ const a_reset_row reset_table[] = {
     {"independents' player", reset_iplayer},
     {"machine players", reset_ai_driver},
     {"ui", reset_ui},
+    {"postscript", reset_ps},
     {"commands", reset_commands},
     {"preferences", reset_prefs},
     {"image families", reset_imf},
