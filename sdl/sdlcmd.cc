@@ -21,6 +21,7 @@
 #include "setup/init.h"
 #include "turns/run.h"
 #include "ui/cmd.h"
+#include "ui/ps.h"
 #include "ui/ui.h"
 #include "world/history.h"
 #include "world/score.h"
@@ -1186,6 +1187,15 @@ void do_standing_orders(a_side *)
     std::string text = cmdargstr;
     if (parse_standing_order(dside, text.c_str()) < 0)
         cmd_error(dside, "Parse error");
+}
+
+// The display side's view of the whole map, in PostScript, written to
+// "view.ps" in the current directory with the default settings.
+void do_print_view(a_side *)
+{
+    a_print_parameters params{};
+    init_ps_print(&params);
+    dump_ps_view(dside, &params, "view.ps");
 }
 
 int save_game_now()

@@ -29,5 +29,3 @@ a_cursor *get_cursor(const char *, int, int) { return nullptr; }
 // For the display's images: no tables are made and no cursors loaded yet.
 void init_display() {}
 
-// For the PostScript writer: printing the view does nothing yet.
-void do_print_view(a_side *) {}

@@ -392,4 +392,20 @@ TEST_F(GameCommandTest, TheQuitTree)
     }
 }
 
+// The view is written as "view.ps" where the game runs, and the
+// PostScript interpreter reads it to the end.
+TEST_F(GameCommandTest, PrintWritesTheViewAsPostScript)
+{
+    pelko_test::TempDir dir;
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    EXPECT_EQ(long_command("print"), texts{});
+    std::string ps = pelko_test::read_file(dir.file("view.ps"));
+    ASSERT_EQ(ps.rfind("%!PS", 0), 0u) << ps.substr(0, 80);
+    if (std::system("command -v gs >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Ghostscript (gs) is not installed; the document is not checked";
+    std::string cmd = "gs -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage -q '" + dir.file("view.ps") +
+                      "' >'" + dir.file("gs.log") + "' 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << pelko_test::read_file(dir.file("gs.log"));
+}
+
 }  // namespace
