@@ -60,15 +60,21 @@ unset SDL_VIDEODRIVER WAYLAND_DISPLAY PELKOFULLSCREEN
 # frames cannot be named; the sanitizers' other checks stay on.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
+game_pid=
+window=
 home=$(mktemp -d) || fail "no temporary directory"
-trap 'rm -rf "$home"' EXIT
+# A game left running by a failure is ended with its directory.
+cleanup() {
+  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2> /dev/null; then
+    kill -KILL "$game_pid"
+  fi
+  rm -rf "$home"
+}
+trap cleanup EXIT
 cd "$home" || fail "cannot enter $home"
 export PELKO_HOME=$home
 mkdir -p "$artifacts" || fail "cannot make $artifacts"
 rm -f "$artifacts"/*.png
-
-game_pid=
-window=
 
 # Starts the game command with its options; its output goes to NAME.out
 # and NAME.err.
@@ -104,7 +110,7 @@ wait_for_line() {
 # Takes a screenshot of the window as NAME.png and checks it.
 screenshot() {
   local name=$1 shot=$artifacts/$1.png geometry width height size y colour
-  import -window "$window" "png:$shot" 2> "$name.import" \
+  timeout 30 import -window "$window" "png:$shot" 2> "$name.import" \
     || fail "no screenshot of window $window: $(cat "$name.import")"
   echo "screenshot: $shot"
   geometry=$(xdotool getwindowgeometry --shell "$window") || fail "no geometry of $window"
@@ -145,9 +151,9 @@ start_game first -R 7
 find_window 90 || { show_output first; fail "first: no window of pid $game_pid"; }
 echo "first: window $window of pid $game_pid"
 wait_for_line first.out "^To 1: " 30 || { show_output first; fail "first: no notice"; }
-xdotool windowfocus --sync "$window" || fail "first: cannot focus window $window"
+timeout 20 xdotool windowfocus --sync "$window" || fail "first: cannot focus window $window"
 for i in 1 2 3; do
-  xdotool key Return || fail "first: cannot send Return"
+  timeout 20 xdotool key Return || fail "first: cannot send Return"
   sleep 0.3
 done
 kill -0 "$game_pid" 2> /dev/null || { show_output first; fail "first: the game ended on Return"; }
