@@ -290,7 +290,7 @@ void do_map(a_side *)
     } else if (strcmp(arg, "meridians") == 0) {
         vp->draw_meridians = !vp->draw_meridians;
         if (screen->prefix > 0)
-            vp->meridian_interval = screen->prefix;
+            set_meridian_interval(vp, screen->prefix);
         redraw_screen(screen);
     } else if (strcmp(arg, "rotl") == 0 || strcmp(arg, "rotr") == 0) {
         int dir = vp->view_direction >= 0 && vp->view_direction < 6 ? vp->view_direction : 0;
@@ -945,8 +945,11 @@ void build_type(a_screen *screen, a_unit *unit, int type)
 
 void build_place_answer(a_screen *screen, int cancelled)
 {
-    if (cancelled)
+    // The type being placed must not answer the next type question.
+    if (cancelled) {
+        screen->chosen_utype = -1;
         return;
+    }
     if (screen_key(screen) == '?') {
         notify(dside, "Pick a location where you would like to build (or hit <esc> to "
                       "cancel).");
@@ -1318,7 +1321,7 @@ void design_answer(a_screen *screen, int cancelled)
 void do_quit(a_side *)
 {
     a_screen *screen = current_screen();
-    if (screen == nullptr || endofgame || beforestart)
+    if (screen == nullptr || dside == nullptr || endofgame || beforestart)
         exit_pelko();
     if (dside->ingame) {
         if (gamestatesafe || all_others_willing_to_quit(dside) || is_designer(dside)) {
@@ -1337,7 +1340,7 @@ void do_quit(a_side *)
 void do_resign(a_side *)
 {
     a_screen *screen = current_screen();
-    if (screen == nullptr || endofgame) {
+    if (screen == nullptr || dside == nullptr || endofgame) {
         notify(dside, "Game is already over.");
         beep();
     } else if (dside->ingame) {

@@ -476,6 +476,17 @@ TEST_F(OrderTest, BuildingUnits)
     ASSERT_NE(task(sapper), nullptr);
     EXPECT_EQ(task(sapper)->type, TASK_BUILD);
     EXPECT_EQ(task(sapper)->args[0], utype("town"));
+    // A place question given up leaves no type behind for the next type
+    // question.
+    EXPECT_EQ(keys("P@"), (texts{"ask_unit_type Type to build: [s@]",
+                                 "To 1: Build town where? [click to set]"}));
+    EXPECT_EQ(keys("\x1b"), (texts{"To 1: Cancelled."}));
+    EXPECT_EQ(screen->chosen_utype, -1);
+    a_unit *minuteman = unit("minuteman");
+    select(minuteman);
+    type("cG");
+    EXPECT_EQ(action(minuteman).type, ACTION_CHANGE_TYPE);
+    EXPECT_EQ(action(minuteman).args[0], utype("guard"));
     // Inside a boat that does not let it build.
     select(unit("stowaway"));
     EXPECT_EQ(keys("P"), (texts{"To 1: Your engineer can't build anything while inside "
