@@ -165,6 +165,16 @@ a_unit *unit_still_ours(a_screen *screen)
 
 int screen_key(const a_screen *screen) { return static_cast<unsigned char>(screen->key); }
 
+// Asks a question about the screen's current unit when it is the display
+// side's to command; the answer finds the unit again by its id.
+void ask_about_own_unit(a_screen *screen, void (*ask)(a_screen *screen))
+{
+    if (a_unit *unit = own_unit(screen)) {
+        screen->cmd_unit_id = unit->id;
+        ask(screen);
+    }
+}
+
 // The top unit of a cell of the area, or null.
 a_unit *top_unit(int x, int y) { return in_area(x, y) ? unit_at(x, y) : nullptr; }
 
@@ -325,21 +335,45 @@ void do_version(a_side *)
 
 namespace {
 
+// How a place question takes an answer that names no place.
+struct place_question {
+    void (*ask)(a_screen *screen);  // asks it again
+    std::string help;               // told for '?'; empty: '?' is a key like any other
+    const char *complaint;          // told after the beep; null: none
+    bool beep;
+};
+
+// 1 with the place of the answer; otherwise the question is asked again.
+int answered_place(a_screen *screen, const place_question &question, int *xp, int *yp,
+                   a_unit **unitp = nullptr)
+{
+    if (!question.help.empty() && screen_key(screen) == '?') {
+        notify(dside, "%s", question.help.c_str());
+        question.ask(screen);
+        return 0;
+    }
+    if (grok_position(screen, xp, yp, unitp))
+        return 1;
+    if (question.beep)
+        beep();
+    if (question.complaint != nullptr)
+        notify(dside, "%s", question.complaint);
+    question.ask(screen);
+    return 0;
+}
+
+void distance_answer(a_screen *screen, int cancelled);
+void ask_distance(a_screen *screen) { ask_position(screen, "Distance to where?", distance_answer); }
+
 void distance_answer(a_screen *screen, int cancelled)
 {
     if (cancelled)
         return;
-    if (screen_key(screen) == '?') {
-        notify(dside, "Pick a location to which you want the distance.");
-        ask_position(screen, "Distance to where?", distance_answer);
-        return;
-    }
     int x, y;
-    if (!grok_position(screen, &x, &y, nullptr)) {
-        beep();
-        ask_position(screen, "Distance to where?", distance_answer);
+    if (!answered_place(screen, {ask_distance, "Pick a location to which you want the distance.",
+                                 nullptr, true},
+                        &x, &y))
         return;
-    }
     a_unit *unit = find_unit(screen->cmd_unit_id);
     if (unit_usable(unit))
         notify(dside, "Distance from the current unit is %d cells.",
@@ -357,26 +391,26 @@ void do_distance(a_side *)
     if (unit == nullptr)
         return;
     screen->cmd_unit_id = unit->id;
-    ask_position(screen, "Distance to where?", distance_answer);
+    ask_distance(screen);
 }
 
 namespace {
+
+void attack_answer(a_screen *screen, int cancelled);
+void ask_attack(a_screen *screen) { ask_position(screen, "Attack where?", attack_answer); }
 
 void attack_answer(a_screen *screen, int cancelled)
 {
     if (cancelled)
         return;
+    // Help, and the key is taken as the answer too.
     bool help = screen_key(screen) == '?';
     if (help)
         notify(dside, "Click on a location");
     int x, y;
     a_unit *target = nullptr;
-    if (!grok_position(screen, &x, &y, &target)) {
-        if (!help)
-            beep();
-        ask_position(screen, "Attack where?", attack_answer);
+    if (!answered_place(screen, {ask_attack, "", nullptr, !help}, &x, &y, &target))
         return;
-    }
     a_unit *unit = unit_still_ours(screen);
     if (unit == nullptr)
         return;
@@ -389,19 +423,27 @@ void attack_answer(a_screen *screen, int cancelled)
 
 }  // namespace
 
-void do_attack(a_side *)
-{
-    a_screen *screen = current_screen();
-    a_unit *unit = own_unit(screen);
-    if (unit == nullptr)
-        return;
-    screen->cmd_unit_id = unit->id;
-    ask_position(screen, "Attack where?", attack_answer);
-}
+void do_attack(a_side *) { ask_about_own_unit(current_screen(), ask_attack); }
 
 // ---- Terrain ----
 
 namespace {
+
+void add_terrain_type_answer(a_screen *screen, int cancelled);
+void remove_terrain_type_answer(a_screen *screen, int cancelled);
+void add_terrain_place_answer(a_screen *screen, int cancelled);
+void remove_terrain_place_answer(a_screen *screen, int cancelled);
+
+void ask_add_place(a_screen *screen)
+{
+    std::string prompt = std::string("Add ") + t_type_name(screen->cmd_ttype) + " where?";
+    ask_position(screen, prompt.c_str(), add_terrain_place_answer);
+}
+
+void ask_remove_place(a_screen *screen)
+{
+    ask_position(screen, "Remove where?", remove_terrain_place_answer);
+}
 
 // What differs between adding and removing terrain.
 struct terrain_work {
@@ -409,32 +451,28 @@ struct terrain_work {
     const char *none;         // with the unit's handle
     const char *type_prompt;
     const char *type_help;
+    void (*ask_place)(a_screen *screen);
+    const char *place_help;   // before the type's name
     bool adding;
 };
 
 int16_t acp_to_add(int u, int t) { return ut_acp_to_add_terrain(u, t); }
 int16_t acp_to_remove(int u, int t) { return ut_acp_to_remove_terrain(u, t); }
 
-const terrain_work adding_terrain = {acp_to_add, "%s cannot add or alter terrain!",
-                                     "Type to add:", "Type a key to select terrain type.", true};
-const terrain_work removing_terrain = {acp_to_remove, "%s cannot remove terrain!",
+const terrain_work adding_terrain = {acp_to_add,
+                                     "%s cannot add or alter terrain!",
+                                     "Type to add:",
+                                     "Type a key to select terrain type.",
+                                     ask_add_place,
+                                     "Pick a location to add ",
+                                     true};
+const terrain_work removing_terrain = {acp_to_remove,
+                                       "%s cannot remove terrain!",
                                        "Type to remove:",
-                                       "Type a key to select terrain type to remove.", false};
-
-void add_terrain_type_answer(a_screen *screen, int cancelled);
-void remove_terrain_type_answer(a_screen *screen, int cancelled);
-void add_terrain_place_answer(a_screen *screen, int cancelled);
-void remove_terrain_place_answer(a_screen *screen, int cancelled);
-
-void ask_terrain_place(a_screen *screen, const terrain_work &work)
-{
-    if (work.adding) {
-        std::string prompt = std::string("Add ") + t_type_name(screen->cmd_ttype) + " where?";
-        ask_position(screen, prompt.c_str(), add_terrain_place_answer);
-    } else {
-        ask_position(screen, "Remove where?", remove_terrain_place_answer);
-    }
-}
+                                       "Type a key to select terrain type to remove.",
+                                       ask_remove_place,
+                                       "Pick a location to remove ",
+                                       false};
 
 void terrain_type_answer(a_screen *screen, int cancelled, const terrain_work &work,
                          a_modal_handler again)
@@ -452,7 +490,7 @@ void terrain_type_answer(a_screen *screen, int cancelled, const terrain_work &wo
         return;
     }
     screen->cmd_ttype = static_cast<int16_t>(t);
-    ask_terrain_place(screen, work);
+    work.ask_place(screen);
 }
 
 void add_terrain_type_answer(a_screen *screen, int cancelled)
@@ -470,18 +508,10 @@ void terrain_place_answer(a_screen *screen, int cancelled, const terrain_work &w
     if (cancelled)
         return;
     int t = screen->cmd_ttype;
-    if (screen_key(screen) == '?') {
-        notify(dside, work.adding ? "Pick a location to add %s." : "Pick a location to remove %s.",
-               t_type_name(t));
-        ask_terrain_place(screen, work);
-        return;
-    }
     int x, y;
-    if (!grok_position(screen, &x, &y, nullptr)) {
-        beep();
-        ask_terrain_place(screen, work);
+    std::string help = work.place_help + std::string(t_type_name(t)) + ".";
+    if (!answered_place(screen, {work.ask_place, help, nullptr, true}, &x, &y))
         return;
-    }
     a_unit *unit = unit_still_ours(screen);
     if (unit == nullptr)
         return;
@@ -495,7 +525,7 @@ void terrain_place_answer(a_screen *screen, int cancelled, const terrain_work &w
         if (work.adding && x == unit->x && y == unit->y) {
             beep();
             notify(dside, "Pick an adjacent location.");
-            ask_terrain_place(screen, work);
+            work.ask_place(screen);
             return;
         }
         int dir = closest_dir(x - unit->x, y - unit->y);
@@ -542,7 +572,7 @@ void start_terrain_work(const terrain_work &work, a_modal_handler type_answer)
     screen->cmd_unit_id = unit->id;
     if (count == 1) {
         screen->cmd_ttype = static_cast<int16_t>(only);
-        ask_terrain_place(screen, work);
+        work.ask_place(screen);
     } else {
         ask_terrain_type(screen, work.type_prompt, tmp_t_array, type_answer);
     }
@@ -599,23 +629,24 @@ void do_dir_multiple(a_side *side)
 
 namespace {
 
+void move_to_answer(a_screen *screen, int cancelled);
+void ask_move_to(a_screen *screen) { ask_position(screen, "Move to where?", move_to_answer); }
+
 void move_to_answer(a_screen *screen, int cancelled)
 {
     if (cancelled)
         return;
     int x, y;
-    if (!grok_position(screen, &x, &y, nullptr)) {
-        beep();
-        notify(dside, "Invalid position. Please pick a new destination.");
-        ask_position(screen, "Move to where?", move_to_answer);
+    if (!answered_place(screen,
+                        {ask_move_to, "", "Invalid position. Please pick a new destination.", true},
+                        &x, &y))
         return;
-    }
     a_unit *unit = unit_still_ours(screen);
     if (unit == nullptr)
         return;
     if (!impl_move_to(dside, unit, x, y, 0)) {
         beep();
-        ask_position(screen, "Move to where?", move_to_answer);
+        ask_move_to(screen);
     }
 }
 
@@ -629,11 +660,7 @@ void do_move_to(a_side *)
         cmd_error(dside, "%s cannot move at all!", unit_handle(dside, screen->curunit));
         return;
     }
-    a_unit *unit = own_unit(screen);
-    if (unit == nullptr)
-        return;
-    screen->cmd_unit_id = unit->id;
-    ask_position(screen, "Move to where?", move_to_answer);
+    ask_about_own_unit(screen, ask_move_to);
 }
 
 void do_occupant(a_side *)
@@ -656,23 +683,35 @@ void do_occupant(a_side *)
 
 namespace {
 
-void change_type_answer(a_screen *screen, int cancelled)
+// The answer to a unit type question: 1 with the type; otherwise the
+// question stays, after the help for '?' (the choices are listed too) or a
+// beep for a wrong key.
+int answered_unit_type(a_screen *screen, int cancelled, const char *help_text,
+                       a_modal_handler again, int *typep)
 {
     if (cancelled) {
         cancel_unit_type(screen);
-        return;
+        return 0;
     }
     bool help = screen_key(screen) == '?' && screen->chosen_utype == -1;
     if (help)
-        notify(dside, "Type a key or click in the unit list to select new type (or hit <esc> "
-                      "to cancel).");
+        notify(dside, "%s", help_text);
+    if (grok_unit_type(screen, typep))
+        return 1;
+    if (!help)
+        beep();
+    screen->modal_handler = again;
+    return 0;
+}
+
+void change_type_answer(a_screen *screen, int cancelled)
+{
     int type;
-    if (!grok_unit_type(screen, &type)) {
-        if (!help)
-            beep();
-        screen->modal_handler = change_type_answer;
+    if (!answered_unit_type(screen, cancelled,
+                            "Type a key or click in the unit list to select new type (or hit "
+                            "<esc> to cancel).",
+                            change_type_answer, &type))
         return;
-    }
     if (type < 0)
         return;
     if (a_unit *unit = unit_still_ours(screen))
@@ -742,28 +781,28 @@ void fire_into_cell(a_unit *unit, int x, int y)
     }
 }
 
+void fire_answer(a_screen *screen, int cancelled);
+void fire_into_answer(a_screen *screen, int cancelled);
+void ask_fire_at(a_screen *screen) { ask_position(screen, "Fire at what unit?", fire_answer); }
+void ask_fire_into(a_screen *screen)
+{
+    ask_position(screen, "Fire into which location?", fire_into_answer);
+}
+
 void fire_answer(a_screen *screen, int cancelled)
 {
-    if (cancelled)
-        return;
     int x, y;
-    if (!grok_position(screen, &x, &y, nullptr)) {
-        ask_position(screen, "Fire at what unit?", fire_answer);
+    if (cancelled || !answered_place(screen, {ask_fire_at, "", nullptr, false}, &x, &y))
         return;
-    }
     if (a_unit *unit = unit_still_ours(screen))
         fire_at_cell(unit, x, y);
 }
 
 void fire_into_answer(a_screen *screen, int cancelled)
 {
-    if (cancelled)
-        return;
     int x, y;
-    if (!grok_position(screen, &x, &y, nullptr)) {
-        ask_position(screen, "Fire into which location?", fire_into_answer);
+    if (cancelled || !answered_place(screen, {ask_fire_into, "", nullptr, false}, &x, &y))
         return;
-    }
     if (a_unit *unit = unit_still_ours(screen))
         fire_into_cell(unit, x, y);
 }
@@ -782,7 +821,7 @@ void do_fire(a_side *)
         return;
     if (!from_key(screen)) {
         screen->cmd_unit_id = unit->id;
-        ask_position(screen, "Fire at what unit?", fire_answer);
+        ask_fire_at(screen);
         return;
     }
     int x, y;
@@ -801,7 +840,7 @@ void do_fire_into(a_side *)
         return;
     if (!from_key(screen)) {
         screen->cmd_unit_id = unit->id;
-        ask_position(screen, "Fire into which location?", fire_into_answer);
+        ask_fire_into(screen);
         return;
     }
     fire_into_cell(unit, screen->key_x, screen->key_y);
@@ -809,21 +848,17 @@ void do_fire_into(a_side *)
 
 namespace {
 
+void formation_answer(a_screen *screen, int cancelled);
+void ask_formation(a_screen *screen) { ask_position(screen, "Form up on who?", formation_answer); }
+
 void formation_answer(a_screen *screen, int cancelled)
 {
-    if (cancelled)
-        return;
-    if (screen_key(screen) == '?') {
-        notify(dside, "Click on a unit that you want to follow.");
-        ask_position(screen, "Form up on who?", formation_answer);
-        return;
-    }
     int x, y;
-    if (!grok_position(screen, &x, &y, nullptr)) {
-        beep();
-        ask_position(screen, "Form up on who?", formation_answer);
+    if (cancelled
+        || !answered_place(screen,
+                           {ask_formation, "Click on a unit that you want to follow.", nullptr, true},
+                           &x, &y))
         return;
-    }
     a_unit *unit = unit_still_ours(screen);
     if (unit == nullptr)
         return;
@@ -843,15 +878,7 @@ void formation_answer(a_screen *screen, int cancelled)
 
 }  // namespace
 
-void do_set_formation(a_side *)
-{
-    a_screen *screen = current_screen();
-    a_unit *unit = own_unit(screen);
-    if (unit == nullptr)
-        return;
-    screen->cmd_unit_id = unit->id;
-    ask_position(screen, "Form up on who?", formation_answer);
-}
+void do_set_formation(a_side *) { ask_about_own_unit(current_screen(), ask_formation); }
 
 namespace {
 
@@ -950,19 +977,13 @@ void build_place_answer(a_screen *screen, int cancelled)
         screen->chosen_utype = -1;
         return;
     }
-    if (screen_key(screen) == '?') {
-        notify(dside, "Pick a location where you would like to build (or hit <esc> to "
-                      "cancel).");
-        ask_build_place(screen);
-        return;
-    }
     int x, y;
-    if (!grok_position(screen, &x, &y, nullptr)) {
-        notify(dside, "Invalid position. Please pick a new location.");
-        beep();
-        ask_build_place(screen);
+    if (!answered_place(screen,
+                        {ask_build_place,
+                         "Pick a location where you would like to build (or hit <esc> to cancel).",
+                         "Invalid position. Please pick a new location.", true},
+                        &x, &y))
         return;
-    }
     a_unit *unit = unit_still_ours(screen);
     if (unit == nullptr)
         return;
@@ -976,21 +997,12 @@ void build_place_answer(a_screen *screen, int cancelled)
 
 void build_type_answer(a_screen *screen, int cancelled)
 {
-    if (cancelled) {
-        cancel_unit_type(screen);
-        return;
-    }
-    bool help = screen_key(screen) == '?' && screen->chosen_utype == -1;
-    if (help)
-        notify(dside, "Type a key or click on a unit type to select build (or hit <esc> to "
-                      "cancel).");
     int type;
-    if (!grok_unit_type(screen, &type)) {
-        if (!help)
-            beep();
-        screen->modal_handler = build_type_answer;
+    if (!answered_unit_type(screen, cancelled,
+                            "Type a key or click on a unit type to select build (or hit <esc> to "
+                            "cancel).",
+                            build_type_answer, &type))
         return;
-    }
     if (a_unit *unit = unit_still_ours(screen))
         build_type(screen, unit, type);
 }

@@ -1233,9 +1233,11 @@ void list_type_choices(const std::vector<int16_t> &choices, const std::string &c
 }
 
 // Collects the allowed types of one kind with their display characters,
-// which are made on first use (so the table is read through a reference).
-int collect_type_choices(int count, const int32_t *allowed, char *const &type_chars,
-                         std::vector<int16_t> &choices, std::string &chars)
+// which are made on first use (so the table is read through a reference),
+// and asks when there is a choice to make.
+int ask_type(a_screen *screen, const char *kind, const char *prompt, int count,
+             const int32_t *allowed, char *const &type_chars, std::vector<int16_t> &choices,
+             std::string &chars, a_modal_handler handler)
 {
     init_ui_chars();
     choices.clear();
@@ -1246,7 +1248,12 @@ int collect_type_choices(int count, const int32_t *allowed, char *const &type_ch
         choices.push_back(static_cast<int16_t>(t));
         chars += type_chars[t];
     }
-    return static_cast<int>(choices.size());
+    int n = static_cast<int>(choices.size());
+    if (n > 1) {
+        print_prompt(kind, prompt, "[" + chars + "]");
+        screen->modal_handler = handler;
+    }
+    return n;
 }
 
 const char *unit_type_name(int u) { return u_type_name(u); }
@@ -1271,13 +1278,8 @@ bool contains(const char *text, const char *part)
 int ask_unit_type(a_screen *screen, const char *prompt, const int32_t *allowed,
                   a_modal_handler handler)
 {
-    int n = collect_type_choices(numutypes, allowed, unitchars, screen->utype_choices,
-                                 screen->utype_chars);
-    if (n > 1) {
-        print_prompt("ask_unit_type", prompt, "[" + screen->utype_chars + "]");
-        screen->modal_handler = handler;
-    }
-    return n;
+    return ask_type(screen, "ask_unit_type", prompt, numutypes, allowed, unitchars,
+                    screen->utype_choices, screen->utype_chars, handler);
 }
 
 int grok_unit_type(a_screen *screen, int *typep)
@@ -1311,13 +1313,8 @@ void cancel_unit_type(a_screen *) {}
 int ask_terrain_type(a_screen *screen, const char *prompt, const int32_t *allowed,
                      a_modal_handler handler)
 {
-    int n = collect_type_choices(numttypes, allowed, terrchars, screen->ttype_choices,
-                                 screen->ttype_chars);
-    if (n > 1) {
-        print_prompt("ask_terrain_type", prompt, "[" + screen->ttype_chars + "]");
-        screen->modal_handler = handler;
-    }
-    return n;
+    return ask_type(screen, "ask_terrain_type", prompt, numttypes, allowed, terrchars,
+                    screen->ttype_choices, screen->ttype_chars, handler);
 }
 
 int grok_terrain_type(a_screen *screen, int *typep)

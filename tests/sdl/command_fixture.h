@@ -136,16 +136,7 @@ class CommandTest : public pelko_test::EngineTest {
         ASSERT_TRUE(m->loaded);
         check_game_validity();
         calculate_globals();
-        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
-            if (!alive(unit) || !completed(unit))
-                continue;
-            if (unit->act == nullptr)
-                init_unit_actorstate(unit, 0);
-            if (unit->act != nullptr)
-                unit->act->acp = unit->act->initacp = static_cast<int16_t>(u_acp(unit->type));
-            if (unit->plan == nullptr)
-                init_unit_plan(unit);
-        }
+        pelko_test::ready_units();
     }
 
     static a_unit *unit(const char *sym) { return pelko_test::unit_by_symbol(sym); }

@@ -468,7 +468,7 @@ TEST_F(OrderTest, BuildingUnits)
                                 "To 1: Build town where? [click to set]"}));
     screen->mousex = screen->map->x + 1;
     screen->mousey = screen->map->y + 1;
-    EXPECT_EQ(keys(" "), (texts{"To 1: Invalid position. Please pick a new location.", "Beep!",
+    EXPECT_EQ(keys(" "), (texts{"Beep!", "To 1: Invalid position. Please pick a new location.",
                                 "To 1: Build town where? [click to set]"}));
     EXPECT_EQ(clicked(5, 5), (texts{"To 1: Your engineer will build 1 town at (5,5)."}));
     EXPECT_FALSE(asking());
