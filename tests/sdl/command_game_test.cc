@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/net.h"
+#include "setup/cmdline.h"
 #include "tests/sdl/command_fixture.h"
 #include "tests/support/child.h"
 #include "tests/support/text.h"
@@ -378,10 +379,17 @@ TEST_F(GameCommandTest, TheQuitTree)
     };
     for (const quit_case &c : cases) {
         pelko_test::ChildRun run = pelko_test::run_in_child([&] {
-            c.setup();
-            type(c.keys);
+            // The program's end is caught, so that the child leaves at once.
+            throw_command_line_exits(true);
+            int status = 7;
+            try {
+                c.setup();
+                type(c.keys);
+            } catch (const command_line_exit &end) {
+                status = end.status;
+            }
             fflush(stdout);
-            _exit(7);
+            _exit(status);
         });
         texts asked;
         for (const std::string &l : lines(run.out))
