@@ -36,7 +36,8 @@ namespace sdl_test {
 // terrain and build, a digger that only lays roads, an immobile town that
 // builds soldiers and grows food, boats that carry (an engineer in one
 // cannot build), and a militia that may become a guard or a ranger, as a
-// guard may.  Three sides; the first two trust each other.
+// guard may.  One named feature.  Three sides; the first two trust each
+// other.
 inline const char *command_game = R"(
 (game-module "cmd-game" (title "Commands"))
 (unit-type soldier (char "s") (hp-max 4) (acp-per-turn 4))
@@ -77,8 +78,10 @@ inline const char *command_game = R"(
 (table fire-hit-chance (gun u* 50))
 (table fire-damage (gun u* 1))
 (set see-all true)
+(set feature-types '((plain)))
 (area 12 8
   (terrain "12a" "12a" "12a" "12a" "12a" "12a" "12a" "12a"))
+(area (features ((1 "plain" "Wide Plain")) "" "" "" "12b" "" "" "" ""))
 (side 1 (name "Ones") (adjective "onish") (noun "Onian") (plural-noun "Onians")
   (trusts 0 0 1))
 (side 2 (name "Twos") (adjective "twoish") (noun "Twoer") (plural-noun "Twoers")

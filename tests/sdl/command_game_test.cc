@@ -17,6 +17,7 @@
 #include "tests/support/child.h"
 #include "tests/support/text.h"
 #include "turns/run.h"
+#include "ui/ui.h"
 #include "world/score.h"
 
 namespace {
@@ -220,11 +221,21 @@ TEST_F(GameCommandTest, NoStandingOrdersInANetworkedGame)
 
 TEST_F(GameCommandTest, RefreshPlacesTheLegendsAgain)
 {
-    ui->legends = static_cast<a_legend *>(malloc(16));
-    int focus = screen->map->vp->focus_x;
+    ASSERT_EQ(numfeatures, 1);
+    ASSERT_EQ(ui->legends, nullptr);
     type("\x12");
-    EXPECT_EQ(ui->legends, nullptr);
-    EXPECT_EQ(screen->map->vp->focus_x, focus);
+    ASSERT_NE(ui->legends, nullptr);
+    // The name goes along the feature's row.
+    a_legend first = ui->legends[0];
+    EXPECT_EQ(first.oy, 4);  // the fourth row from the top
+    EXPECT_GT(first.dist, 0.0f);
+    // Refreshing again drops the array and places every legend anew.
+    ui->legends[0] = a_legend{};
+    type("\x12");
+    ASSERT_NE(ui->legends, nullptr);
+    EXPECT_EQ(ui->legends[0].ox, first.ox);
+    EXPECT_EQ(ui->legends[0].oy, first.oy);
+    EXPECT_EQ(ui->legends[0].dist, first.dist);
 }
 
 TEST_F(GameCommandTest, DesignersComeAndGo)

@@ -520,4 +520,44 @@ TEST_F(OrderTest, RepairCollectAndNaming)
     EXPECT_STREQ(trooper->name, "Rex %s%n");
 }
 
+// An answer finds its unit again: one that died, or went to another side,
+// meanwhile is not ordered.
+TEST_F(OrderTest, AnswersApplyOnlyToAUnitStillOurs)
+{
+    a_unit *trooper = unit("trooper");
+    select(trooper);
+    type("m");
+    change_unit_side(trooper, side_n(2), -1, nullptr);
+    EXPECT_EQ(clicked(9, 5), (texts{"To 1: The twoish 1st soldier is no longer yours to command!"}));
+    EXPECT_FALSE(asking());
+    EXPECT_EQ(task(trooper), nullptr);
+    a_unit *sapper = unit("sapper");
+    select(sapper);
+    type("A~");
+    kill_unit(sapper, H_UNIT_DISBANDED);
+    EXPECT_EQ(clicked(5, 5), (texts{"To 1: Unit is gone!"}));
+    EXPECT_FALSE(asking());
+}
+
+// Places answered by a key, with the pointer resting on the cell.
+TEST_F(OrderTest, PlacesAnsweredByKeys)
+{
+    a_unit *sapper = unit("sapper");
+    select(sapper);
+    type("A|");
+    point_at(4, 5);
+    EXPECT_EQ(keys(" "), (texts{"Beep!", "To 1: Pick an adjacent location.",
+                                "To 1: Add wall where? [click to set]"}));
+    point_at(4, 4);
+    EXPECT_EQ(keys(" "), texts{});
+    EXPECT_EQ(action(sapper).type, ACTION_ADD_TERRAIN);
+    EXPECT_EQ(action(sapper).args[2], closest_dir(0, -1));
+    a_unit *trooper = unit("trooper"), *ally = unit("ally");
+    select(trooper);
+    type("F");
+    point_at(ally->x, ally->y);
+    EXPECT_EQ(keys(" "), (texts{"To 1: Your soldier to keep formation with the twoish soldier."}));
+    EXPECT_EQ(trooper->plan->leader, ally);
+}
+
 }  // namespace
