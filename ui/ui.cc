@@ -1,15 +1,20 @@
 // Viewports and their geometry: the per-power sizes, the scroll limits, and
 // the transforms between cells, units and pixels in the flat and the
-// isometric projections.  Nothing here draws; it is all integer arithmetic
-// on the area's shape, and every division truncates toward zero.
+// isometric projections; clicks and the choice of the next unit; the images
+// of types and sides and what a side sees at a cell; what a map renderer
+// asks before it draws (transitions, borders, legends, labels, intervals);
+// and the one-line description of a cell.  Nothing here draws; the
+// geometry is integer arithmetic on the area's shape, and every division
+// truncates toward zero.
 #include "ui/ui.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <limits>
+#include <string>
 
+#include "ai/ai.h"
 #include "core/frontend.h"
 #include "core/generic.h"
 #include "core/lisp.h"
@@ -24,13 +29,12 @@
 #include "rules/rules.h"
 #include "text/nlang.h"
 #include "turns/run.h"
-#include "ai/ai.h"
+#include "ui/imf.h"
 #include "world/history.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/view.h"
 #include "world/world.h"
-#include "ui/imf.h"
 
 int big_unit_images = 0;
 

@@ -13,6 +13,7 @@
 #include "net/setup.h"
 #include "setup/init.h"
 #include "tests/net/wire_peer.h"
+#include "tests/support/ports.h"
 
 namespace wiretest {
 namespace {
@@ -166,17 +167,9 @@ TEST_F(Hosting, AJoinerAnswersByWhatTheHostSays)
 
 TEST_F(Hosting, AJoinWithNobodyListeningFailsAfterItsAttempts)
 {
-    // A port nobody listens on: bound, then closed.
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-    close(fd);
+    const std::string spec = pelko_test::closed_loopback_port();
+    ASSERT_FALSE(spec.empty());
     refused_connect_pause_ms = 10;
-    const std::string spec = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
     EXPECT_EQ(try_join_game(spec.c_str()), 0);
     EXPECT_EQ(my_rid, 0);
     EXPECT_FALSE(fd_valid[1]);

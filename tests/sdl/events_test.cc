@@ -6,8 +6,6 @@
 
 #include <SDL.h>
 
-#include <sys/time.h>
-
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -32,15 +30,6 @@ Uint8 *held_keys(int *numkeys)
     if (readings_held > 0)
         --readings_held;
     return keys.data();
-}
-
-// The elapsed-time clock, in milliseconds set by the test.
-long clock_ms = 0;
-int stepped_clock(struct timeval *tv)
-{
-    tv->tv_sec = clock_ms / 1000;
-    tv->tv_usec = clock_ms % 1000 * 1000;
-    return 0;
 }
 
 class EventsTest : public SdlTest {
@@ -151,8 +140,8 @@ TEST_F(EventsTest, EdgeScrollingWaitsThenMovesOnEveryCall)
 {
     give_cursor();
     use_cursors = 1;
-    elapsed_clock = stepped_clock;
-    clock_ms = 5000;
+    elapsed_clock = sdl_test::stepped_elapsed_clock;
+    sdl_test::elapsed_ms = 5000;
     // Move off the left end so that the map can go back.
     set_view_position(vp, vp->scroll_x_min + 100, vp->scroll_y);
     int x0 = vp->scroll_x;
@@ -160,10 +149,10 @@ TEST_F(EventsTest, EdgeScrollingWaitsThenMovesOnEveryCall)
     EXPECT_EQ(sscreen->scroll_code[0], 11);
     EXPECT_EQ(sscreen->scroll_armed[0], 1);
     EXPECT_EQ(vp->scroll_x, x0);
-    clock_ms += 800;
+    sdl_test::elapsed_ms += 800;
     autoscroll(sscreen, 5, 100);
     EXPECT_EQ(vp->scroll_x, x0);
-    clock_ms += 1;
+    sdl_test::elapsed_ms += 1;
     autoscroll(sscreen, 5, 100);
     EXPECT_EQ(vp->scroll_x, x0 - 8);
     // The timer is not started again.

@@ -6,14 +6,13 @@
 
 #include <SDL.h>
 
-#include <sys/time.h>
-
 #include <string>
 #include <vector>
 
 #include "core/frontend.h"
 #include "core/timestuff.h"
 #include "gdl/module.h"
+#include "net/net.h"
 #include "plans/plan.h"
 #include "plans/task.h"
 #include "rules/actions.h"
@@ -436,7 +435,8 @@ TEST_F(LoopTest, AutomaticSelectionMovesOnWhenTheUnitIsDone)
     EXPECT_EQ(sscreen->curunit, unit("row-5"));
 }
 
-// One game step runs one pass of at most ten actions a side.
+// One game step runs one pass of at most ten actions a side, on the
+// master only.
 TEST_F(LoopTest, AGameStepRunsOneBoundedPass)
 {
     const char *row[] = {"row-1", "row-2", "row-3", "row-4", "row-5", "row-6",
@@ -445,6 +445,14 @@ TEST_F(LoopTest, AGameStepRunsOneBoundedPass)
         a_unit *u = unit(sym);
         ASSERT_EQ(prepare_action(u, u, ACTION_MOVE, {u->x, u->y + 1, 0}), 1) << sym;
     }
+    // A client of a networked game runs no pass of its own.
+    my_rid = 2;
+    master_rid = 1;
+    advance_game();
+    for (const char *sym : row)
+        EXPECT_EQ(unit(sym)->act->nextaction.type, ACTION_MOVE) << sym;
+    EXPECT_EQ(error_popped_up, 0) << "nothing changed the checksum";
+    my_rid = master_rid = 0;
     advance_game();
     int moved = 0;
     for (const char *sym : row)
@@ -563,14 +571,6 @@ TEST_F(LoopTest, APassHandlesTheWaitingEvents)
     EXPECT_EQ(sscreen->curunit, near);
 }
 
-long clock_ms = 0;
-int stepped_clock(struct timeval *tv)
-{
-    tv->tv_sec = clock_ms / 1000;
-    tv->tv_usec = clock_ms % 1000 * 1000;
-    return 0;
-}
-
 // The pointer resting 10 pixels from the main map's left edge: nothing
 // moves for 800 ms, then the map goes 8 pixels left every pass; at the
 // leftmost place the scroll cursor goes away.
@@ -582,8 +582,8 @@ TEST_F(LoopTest, APointerRestingAtTheEdgeScrollsEveryPassAfterTheDelay)
     a_cursor arrow{image, 0, 0};
     generic_cursor = &arrow;
     focus_changed(sscreen, 1);
-    elapsed_clock = stepped_clock;
-    clock_ms = 10000;
+    elapsed_clock = sdl_test::stepped_elapsed_clock;
+    sdl_test::elapsed_ms = 10000;
     set_view_power(vp, 6);
     set_panel_sizes(sscreen);
     set_view_position(vp, vp->scroll_x_min + 20, vp->scroll_y);
@@ -591,10 +591,10 @@ TEST_F(LoopTest, APointerRestingAtTheEdgeScrollsEveryPassAfterTheDelay)
     int x0 = vp->scroll_x;
     ui_mainloop_pass();
     EXPECT_EQ(sscreen->scroll_code[0], 11);
-    clock_ms += 800;
+    sdl_test::elapsed_ms += 800;
     ui_mainloop_pass();
     EXPECT_EQ(vp->scroll_x, x0);
-    clock_ms += 1;
+    sdl_test::elapsed_ms += 1;
     ui_mainloop_pass();
     EXPECT_EQ(vp->scroll_x, x0 - 8);
     ui_mainloop_pass();

@@ -5,11 +5,7 @@
 
 #include <SDL.h>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -24,6 +20,7 @@
 #include "setup/init.h"
 #include "tests/support/child.h"
 #include "tests/support/engine.h"
+#include "tests/support/ports.h"
 #include "turns/run.h"
 #include "world/side.h"
 
@@ -116,25 +113,12 @@ TEST_F(StartUp, OfTwoPlayersWithDisplaysOnlyTheFirstIsShown)
     EXPECT_EQ(active_display(bob), 0);
 }
 
-// A port of 127.0.0.1 on which nothing listens.
-std::string closed_port()
-{
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-    close(fd);
-    return "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
-}
-
 // Each failure of the start, in a process of its own: its status, its
 // texts, and nothing of the game printed.
 TEST_F(StartUp, FailuresEndTheProgramWithTheirTextsAndStatuses)
 {
-    const std::string port = closed_port();
+    const std::string port = pelko_test::closed_loopback_port();
+    ASSERT_FALSE(port.empty());
     struct Case {
         const char *what;
         std::vector<std::string> players;

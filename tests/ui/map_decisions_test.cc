@@ -16,19 +16,10 @@ class MapTest : public sighttest::SightTest {
     void SetUp() override
     {
         SightTest::SetUp();
-        vp = new_vp();
-        set_view_size(vp, 400, 300);
-        set_view_power(vp, 4);
         S = sea;
         P = plains;
         H = hills;
     }
-    void TearDown() override
-    {
-        free_vp(vp);
-        SightTest::TearDown();
-    }
-
     static void fill(int t)
     {
         for (int y = 0; y < area.height; ++y)
@@ -59,7 +50,6 @@ class MapTest : public sighttest::SightTest {
         return kind;
     }
 
-    a_vp *vp = nullptr;
     int S = -1, P = -1, H = -1;
 };
 

@@ -18,19 +18,10 @@ class OnelinerTest : public sighttest::SightTest {
     void SetUp() override
     {
         SightTest::SetUp();
-        vp = new_vp();
-        set_view_size(vp, 400, 300);
-        set_view_power(vp, 4);
-        set_view_position(vp, 0, 0);
         for (a_side *side : {ones, twos, threes}) {
             know_all(side);
             cover_all(side, 1);
         }
-    }
-    void TearDown() override
-    {
-        free_vp(vp);
-        SightTest::TearDown();
     }
     // The middle of the cell's box.
     void pixel_of(int x, int y, int *sx, int *sy)
@@ -67,8 +58,6 @@ class OnelinerTest : public sighttest::SightTest {
         allocate_area_control_sides();
         set_control_side_at(x, y, n);
     }
-
-    a_vp *vp = nullptr;
 };
 
 TEST_F(OnelinerTest, OutsideTheViewAndTheArea)

@@ -1,6 +1,6 @@
 // The small wrapping world of tests/ui/lib/sight.g, loaded through the
-// reader and the setup steps, with helpers that set what a side knows of a
-// cell and build the layers a test needs.
+// reader and the setup steps, with a view of it and helpers that set what a
+// side knows of a cell.
 #ifndef PELKO_TESTS_UI_SIGHT_FIXTURE_H
 #define PELKO_TESTS_UI_SIGHT_FIXTURE_H
 
@@ -35,8 +35,18 @@ class SightTest : public movetest::RulesTest {
         soldier = utype("soldier");
         city = utype("city");
         camp = utype("camp");
+        // A view of the whole area at power 4, from its top-left corner.
+        vp = new_vp();
+        set_view_size(vp, 400, 300);
+        set_view_power(vp, 4);
+        set_view_position(vp, 0, 0);
     }
-    void TearDown() override { reset_engine(); }
+    void TearDown() override
+    {
+        free_vp(vp);
+        vp = nullptr;
+        reset_engine();
+    }
 
     // The side knows the cell's terrain (as it is now), or not.
     static void know(a_side *side, int x, int y, bool known = true)
@@ -70,6 +80,7 @@ class SightTest : public movetest::RulesTest {
                 cover(side, x, y, n);
     }
 
+    a_vp *vp = nullptr;
     a_side *ones = nullptr, *twos = nullptr, *threes = nullptr;
     int sea = -1, plains = -1, hills = -1, river = -1, snow = -1, ash = -1;
     int soldier = -1, city = -1, camp = -1;
