@@ -1989,7 +1989,7 @@ a_unit *stack_unit_of_type(int x, int y, int u)
     return nullptr;
 }
 
-std::string seen_cell_text(a_side *side, a_vp *vp, int x, int y, bool sees_all, a_unit *unit,
+std::string seen_cell_text(a_side *side, a_vp *vp, int x, int y, a_unit *unit,
                            a_unit_view *uview)
 {
     std::string line = " ";
@@ -2038,8 +2038,10 @@ std::string seen_cell_text(a_side *side, a_vp *vp, int x, int y, bool sees_all, 
         line += " (in ";
     if (!place.empty())
         line += place + " ";
+    // The terrain as the side remembers it, unless the view shows the
+    // world as it is.
     int t = terrain_at(x, y);
-    if (!sees_all && side != nullptr && side->terrain_view != nullptr)
+    if (!vp->show_all && side != nullptr && side->terrain_view != nullptr)
         t = side->terrain_view[cell_index(x, y)] - 1;
     if (t >= 0 && t < numttypes)
         line += t_type_name(t);
@@ -2081,9 +2083,8 @@ void oneliner(a_side *side, a_vp *vp, int sx, int sy)
     if (!in || !in_area(x, y)) {
         line = "(nothing)";
     } else {
-        bool sees_all = shows_all(side, vp);
-        bool seen = sees_all || side_knows_terrain(side, x, y);
-        line = seen ? seen_cell_text(side, vp, x, y, sees_all, unit, uview) : "(unknown)";
+        bool seen = shows_all(side, vp) || side_knows_terrain(side, x, y);
+        line = seen ? seen_cell_text(side, vp, x, y, unit, uview) : "(unknown)";
         line += " @" + std::to_string(x) + "," + std::to_string(y);
         a_feature *feature = seen ? feature_at(x, y) : nullptr;
         if (feature != nullptr && feature->size > 0) {

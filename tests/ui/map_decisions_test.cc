@@ -419,20 +419,16 @@ TEST_F(MapTest, TemperatureAndWindLabels)
             set_temperature_at(x, y, 10);
             set_raw_wind_at(x, y, 9);
         }
-    auto temps = [&](a_side *side) {
+    // Row by row from the bottom, '1' where the label goes.
+    auto labels = [&](int (*here)(a_side *, int, int), a_side *side) {
         std::string out;
         for (int y = 0; y < area.height; ++y)
             for (int x = 0; x < area.width; ++x)
-                out += draw_temperature_here(side, x, y) ? '1' : '.';
+                out += here(side, x, y) ? '1' : '.';
         return out;
     };
-    auto winds = [&](a_side *side) {
-        std::string out;
-        for (int y = 0; y < area.height; ++y)
-            for (int x = 0; x < area.width; ++x)
-                out += draw_winds_here(side, x, y) ? '1' : '.';
-        return out;
-    };
+    auto temps = [&](a_side *side) { return labels(draw_temperature_here, side); };
+    auto winds = [&](a_side *side) { return labels(draw_winds_here, side); };
     const std::string even = "1.1.1.1.", odd = ".1.1.1.1", none = "........";
     EXPECT_EQ(temps(ones), even + none + even + none + even + none);
     EXPECT_EQ(winds(ones), none + odd + none + odd + none + odd);

@@ -177,6 +177,10 @@ TEST_F(OnelinerTest, TerrainLayersAndFeature)
     vp->show_all = 1;
     EXPECT_EQ(line_at(3, 2), " hills @3,2");
     vp->show_all = 0;
+    // A side shown all still reads its memory in a view that is not.
+    ones->show_all = 1;
+    EXPECT_EQ(line_at(3, 2), " plains @3,2");
+    ones->show_all = 0;
     know(ones, 3, 2);
     allocate_area_elevations();
     set_elev_at(3, 2, -40);
