@@ -320,7 +320,22 @@ int column_x(int c, int y) { return c - (y + 1) / 2 + ps.x_offset; }
 // The page column (relative to the page) of a cell given unreduced.
 int page_column(const Page &pg, int x, int y) { return x + (y + 1) / 2 - ps.x_offset - pg.x0; }
 
-bool on_page(const Page &pg, int k, int r) { return k >= 0 && k < pg.ncols && r >= 0 && r < pg.nrows(); }
+bool on_page(const Page &pg, int k, int r)
+{
+    return k >= 0 && k < pg.ncols && r >= 0 && r < pg.nrows();
+}
+
+// Calls fn(k, r, x, y) for the page's cells, row by row from the top, each
+// row from the left; x is reduced on a wrapping area and may lie outside a
+// hexagonal one.
+template <class F> void for_page_cells(const Page &pg, F fn)
+{
+    for (int r = 0; r < pg.nrows(); ++r) {
+        int y = pg.ytop - r;
+        for (int k = 0; k < pg.ncols; ++k)
+            fn(k, r, wrapx(column_x(pg.x0 + k, y)), y);
+    }
+}
 
 // The top-left corner of the box of the cell at page column k, row r.
 int box_x(int k, int y) { return (y % 2 == 0 ? PS_CW / 2 : 0) + k * PS_CW; }
@@ -328,13 +343,11 @@ int box_y(int r) { return -r * PS_ROW; }
 
 bool page_has_seen_cell(const Page &pg)
 {
-    for (int y = pg.ytop; y >= pg.ybot; --y)
-        for (int c = pg.x0; c < pg.x0 + pg.ncols; ++c) {
-            int x = wrapx(column_x(c, y));
-            if (seen_terrain(x, y) >= 0 || seen_utype(x, y) >= 0)
-                return true;
-        }
-    return false;
+    bool seen = false;
+    for_page_cells(pg, [&](int, int, int x, int y) {
+        seen = seen || seen_terrain(x, y) >= 0 || seen_utype(x, y) >= 0;
+    });
+    return seen;
 }
 
 // x moved into the span of row y of a hexagonal area.
@@ -361,7 +374,8 @@ void write_ps_prolog(FILE *fp)
 {
     fprintf(fp, "%%!PS-Adobe-2.0\n");
     fprintf(fp, "%%%%BoundingBox: %d %d %d %d\n", static_cast<int>(pp->left_margin),
-            static_cast<int>(pp->bottom_margin), static_cast<int>(pp->page_width - pp->right_margin),
+            static_cast<int>(pp->bottom_margin),
+            static_cast<int>(pp->page_width - pp->right_margin),
             static_cast<int>(pp->page_height - pp->top_margin));
     fprintf(fp, "%%%%Creator: Pelko version %s\n", version_string());
     fprintf(fp, "%%%%DocumentFonts: Helvetica Helvetica-Narrow Helvetica-Bold Times-Bold\n");
@@ -482,7 +496,8 @@ void write_ps_page_header(FILE *fp, const Page &pg, int number)
     fprintf(fp, "%g %g scale\n", pp->cell_size / PS_CW, pp->cell_size / PS_CW);
     fprintf(fp, "/Times-Bold findfont 16 scalefont setfont\n");
     std::string date = today();
-    fprintf(fp, "%g 20 moveto (%s) rshow\n", ps.cols * 0.05 * PS_CW, ps_escape_string(date.c_str()));
+    fprintf(fp, "%g 20 moveto (%s) rshow\n", ps.cols * 0.05 * PS_CW,
+            ps_escape_string(date.c_str()));
     fprintf(fp, "%g 20 moveto (Pelko", ps.cols * 0.5 * PS_CW);
     if (mainmodule != nullptr) {
         const char *title = name_or(mainmodule->title, mainmodule->name);
@@ -501,7 +516,10 @@ void write_ps_page_header(FILE *fp, const Page &pg, int number)
         double text_y;
     };
     const Corner corners[4] = {
-        {pg.ytop, false, 0.0}, {pg.ytop, true, 0.0}, {pg.ybot, false, bottom_y}, {pg.ybot, true, bottom_y}};
+        {pg.ytop, false, 0.0},
+        {pg.ytop, true, 0.0},
+        {pg.ybot, false, bottom_y},
+        {pg.ybot, true, bottom_y}};
     for (const Corner &corner : corners) {
         int c = corner.right ? pg.x0 + pg.ncols - 1 : pg.x0;
         int x = wrapx(column_x(c, corner.y));
@@ -547,54 +565,39 @@ void write_terrain(FILE *fp, const Page &pg)
 int centre_x(int k, int y) { return PS_CW * (k + 1) - (y % 2 == 0 ? 0 : PS_CW / 2); }
 int centre_y(int r) { return -PS_CH / 2 - r * PS_ROW; }
 
-void write_borders(FILE *fp, const Page &pg)
+// The lines of every border type (along the edges whose bit is set, where
+// the side has seen both cells) or every connection type (from the centre
+// toward the neighbour, where the side has seen the cell).
+void write_linear_terrain(FILE *fp, const Page &pg, bool borders)
 {
-    fprintf(fp, "gsave %g setlinewidth 1 setlinecap\n", ps.border_width);
-    for (int r = 0; r < pg.nrows(); ++r) {
-        int y = pg.ytop - r;
-        for (int k = 0; k < pg.ncols; ++k) {
-            int x = wrapx(column_x(pg.x0 + k, y));
-            if (!in_area(x, y))
+    fprintf(fp, "gsave %g setlinewidth 1 setlinecap\n",
+            borders ? ps.border_width : ps.connection_width);
+    const int first = borders ? first_bord_type : first_conn_type;
+    const int16_t *next = borders ? next_bord_type : next_conn_type;
+    for_page_cells(pg, [&](int k, int r, int x, int y) {
+        if (!in_area(x, y))
+            return;
+        int cx = centre_x(k, y), cy = centre_y(r);
+        bool all = ps.side == nullptr || g_see_all();
+        if (!borders && !all && seen_terrain(x, y) < 0)
+            return;
+        for (int t = first; t >= 0; t = next[t]) {
+            if (!aux_terrain_defined(t))
                 continue;
-            int cx = centre_x(k, y), cy = centre_y(r);
-            for (int t = first_bord_type; t >= 0; t = next_bord_type[t]) {
-                if (!aux_terrain_defined(t))
+            int bits = aux_terrain_at(x, y, t);
+            for (int d = 0; d < 6; ++d) {
+                if (!(bits & (1 << d)))
                     continue;
-                int bits = aux_terrain_at(x, y, t);
-                for (int d = 0; d < 6; ++d)
-                    if ((bits & (1 << d))
-                        && (ps.side == nullptr || g_see_all() || seen_border(ps.side, x, y, d)))
-                        fprintf(fp, "%d %g %d %g li\n", cx + corner_dx[d],
-                                (cy + corner_dy[d]) / ps.y_scale, cx + corner_dx[d + 1],
-                                (cy + corner_dy[d + 1]) / ps.y_scale);
+                if (!borders)
+                    fprintf(fp, "%d %g %d %g li\n", cx, cy / ps.y_scale, cx + nbr_dx[d],
+                            (cy + nbr_dy[d]) / ps.y_scale);
+                else if (all || seen_border(ps.side, x, y, d))
+                    fprintf(fp, "%d %g %d %g li\n", cx + corner_dx[d],
+                            (cy + corner_dy[d]) / ps.y_scale, cx + corner_dx[d + 1],
+                            (cy + corner_dy[d + 1]) / ps.y_scale);
             }
         }
-    }
-    fprintf(fp, "grestore\n");
-}
-
-void write_connections(FILE *fp, const Page &pg)
-{
-    fprintf(fp, "gsave %g setlinewidth 1 setlinecap\n", ps.connection_width);
-    for (int r = 0; r < pg.nrows(); ++r) {
-        int y = pg.ytop - r;
-        for (int k = 0; k < pg.ncols; ++k) {
-            int x = wrapx(column_x(pg.x0 + k, y));
-            if (!in_area(x, y))
-                continue;
-            bool seen = ps.side == nullptr || g_see_all() || seen_terrain(x, y) >= 0;
-            int cx = centre_x(k, y), cy = centre_y(r);
-            for (int t = first_conn_type; t >= 0; t = next_conn_type[t]) {
-                if (!aux_terrain_defined(t))
-                    continue;
-                int bits = aux_terrain_at(x, y, t);
-                for (int d = 0; d < 6; ++d)
-                    if ((bits & (1 << d)) && seen)
-                        fprintf(fp, "%d %g %d %g li\n", cx, cy / ps.y_scale, cx + nbr_dx[d],
-                                (cy + nbr_dy[d]) / ps.y_scale);
-            }
-        }
-    }
+    });
     fprintf(fp, "grestore\n");
 }
 
@@ -779,8 +782,8 @@ void write_unit_legends(FILE *fp, const Page &pg, std::vector<Label> &labels)
         int x2 = lb.ux + dirx[lb.dir], y2 = lb.y + diry[lb.dir];
         uint8_t &nflags = flags[at(page_column(pg, x2, y2), pg.ytop - y2)];
         std::string name = comment_safe(lb.name.c_str()), counts = comment_safe(lb.counts.c_str());
-        fprintf(fp, "%% calling print_unit_legends(fp, \"%s\", \"%s\", \\x%2.2x, %s)\n", name.c_str(),
-                counts.c_str(), nflags, dirnames[lb.dir]);
+        fprintf(fp, "%% calling print_unit_legends(fp, \"%s\", \"%s\", \\x%2.2x, %s)\n",
+                name.c_str(), counts.c_str(), nflags, dirnames[lb.dir]);
         if (!print_unit_legends(fp, lb.name.c_str(), lb.counts.c_str(), &nflags, lb.dir,
                                 box_x(lb.k, lb.y), box_y(lb.r)))
             lb.dir = no_room;
@@ -806,17 +809,12 @@ void write_centred_labels(FILE *fp, const std::vector<Label> &labels)
 void write_units(FILE *fp, const Page &pg)
 {
     fprintf(fp, "gsave\n");
-    for (int r = 0; r < pg.nrows(); ++r) {
-        int y = pg.ytop - r;
-        for (int k = 0; k < pg.ncols; ++k) {
-            int x = wrapx(column_x(pg.x0 + k, y));
-            int u = seen_utype(x, y);
-            if (u < 0)
-                continue;
+    for_page_cells(pg, [&](int k, int r, int x, int y) {
+        int u = seen_utype(x, y);
+        if (u >= 0)
             fprintf(fp, "gsave %d %g translate u%X s%X grestore\n", box_x(k, y),
                     box_y(r) / ps.y_scale, u, seen_side_number(x, y));
-        }
-    }
+    });
     fprintf(fp, "grestore\n");
 }
 
@@ -824,8 +822,8 @@ void write_ps_page(FILE *fp, const Page &pg, int number, const std::vector<a_leg
 {
     write_ps_page_header(fp, pg, number);
     write_terrain(fp, pg);
-    write_borders(fp, pg);
-    write_connections(fp, pg);
+    write_linear_terrain(fp, pg, true);
+    write_linear_terrain(fp, pg, false);
     if (!legends.empty())
         write_feature_names(fp, pg, legends);
     std::vector<Label> labels = page_labels(pg);
@@ -840,7 +838,7 @@ void write_ps_page(FILE *fp, const Page &pg, int number, const std::vector<a_leg
 std::vector<a_legend> feature_legends()
 {
     std::vector<a_legend> legends;
-    if (!pp->feature_names || area.features == nullptr || ps.side == nullptr)
+    if (!pp->feature_names || area.features == nullptr)
         return legends;
     int most = 0;
     for (a_feature *f = featurelist; f != nullptr; f = f->next)
@@ -982,8 +980,8 @@ std::string make_ps_pattern(const char *hex, int w, int h, int tile, int level, 
         }
     }
     if (static_cast<int64_t>(out.size()) != expected) {
-        notify(ps.side, "length (%s) is %d, expecting %d", out.c_str(), static_cast<int>(out.size()),
-               static_cast<int>(expected));
+        notify(ps.side, "length (%s) is %d, expecting %d", out.c_str(),
+               static_cast<int>(out.size()), static_cast<int>(expected));
         return "00";
     }
     return out;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lisp.h"
 #include "core/timestuff.h"
 #include "core/util.h"
 #include "headless/frontend.h"
@@ -132,7 +133,16 @@ class PsDocumentTest : public movetest::RulesTest {
         dump_ps_view(side, params, path.c_str());
         std::string text = pelko_test::read_file(path);
         expect_gs_accepts(path);
-        return pelko_test::lines_of(text);
+        std::vector<std::string> lines = pelko_test::lines_of(text);
+        // The trailer counts the pages written.
+        EXPECT_TRUE(has_line(lines, "%%Pages: " + std::to_string(count_of(lines, "%%Page: "))));
+        return lines;
+    }
+    static a_print_parameters defaults()
+    {
+        a_print_parameters p{};
+        init_ps_print(&p);
+        return p;
     }
     // The side sees exactly the cells given (and every unit on them).
     void sees_only(a_side *side, const std::vector<std::pair<int, int>> &cells)
@@ -304,6 +314,26 @@ TEST_F(PsDocumentTest, OnePageOfAHexagonalArea)
     EXPECT_EQ(count_of(lines, "%%Page: "), 1);
 }
 
+// An icon far larger than 96 by 96 pixels prints whole, its bitmap decoded
+// at its own size.
+TEST_F(PsDocumentTest, LargeIconPrintsWhole)
+{
+    load_game("ps-hex");
+    ones->show_all = 1;
+    std::string rows;
+    for (int y = 0; y < 128; ++y)
+        rows += y % 2 == 0 ? std::string(32, 'f') : "8" + std::string(30, '0') + "1";
+    std::string form = "(imf \"town\" ((128 128) (mono \"" + rows + "\")))";
+    ASSERT_NE(interp_imf(read_form_from_string(form.c_str(), nullptr, nullptr,
+                                               static_cast<const char **>(nullptr))),
+              nullptr);
+    std::vector<std::string> lines = dump(ones);
+    EXPECT_EQ(proc_hex(lines, "/u2 {"), rows);
+    EXPECT_EQ(count_of(lines, "/u2 { gsave 8 -11 translate 0 setgray 128 128 true [ 8 0 0 -8 0 0 ] "
+                              "{<"),
+              1);
+}
+
 // A side that has seen nothing gets a prolog and no page.
 TEST_F(PsDocumentTest, NothingSeenWritesNoPage)
 {
@@ -335,8 +365,7 @@ TEST_F(PsDocumentTest, PagesWithNothingSeenAreSkipped)
 {
     load_game("ps-hex");
     sees_only(ones, {{0, 4}, {11, 3}});
-    a_print_parameters p{};
-    init_ps_print(&p);
+    a_print_parameters p = defaults();
     const double cm = 72.0 / 2.54;
     p.page_width = p.left_margin + p.right_margin + 2.6 * cm;      // 5 columns
     p.page_height = p.top_margin + p.bottom_margin + 1.4 * cm;     // 3 rows
@@ -478,8 +507,7 @@ TEST_F(PsDocumentTest, FeatureNamesFitTheirRuns)
     EXPECT_NE(spread.find(" 27.8755 27.8755 scale "), std::string::npos) << spread;
 
     // Without feature names nothing of them is written.
-    a_print_parameters p{};
-    init_ps_print(&p);
+    a_print_parameters p = defaults();
     p.feature_names = 0;
     lines = dump(ones, &p);
     EXPECT_EQ(count_of(lines, "% f = "), 0);
@@ -512,8 +540,7 @@ TEST_F(PsDocumentTest, UnitLegendsBesideAndCentred)
     EXPECT_EQ(std::vector<std::string>(at, at + legends.size()), legends);
 
     // Without names the counts alone take the lower slot.
-    a_print_parameters p{};
-    init_ps_print(&p);
+    a_print_parameters p = defaults();
     p.unit_names = 0;
     lines = dump(ones, &p);
     EXPECT_TRUE(has_line(lines, "gsave 172 -138.564 translate (\\(+ 1 s, 1 S\\)) nld grestore"));
@@ -563,8 +590,7 @@ TEST_F(PsDocumentTest, DitheredPatternsAndTheirDraws)
 {
     load_game("ps-hex");
     ones->show_all = 1;
-    a_print_parameters p{};
-    init_ps_print(&p);
+    a_print_parameters p = defaults();
 
     uint64_t before = random_draws;
     std::vector<std::string> lines = dump(ones, &p);

@@ -142,7 +142,7 @@ TEST_F(PsTextTest, PatternsOnlyForEightByEightTiles)
     ASSERT_EQ(full.size(), 256u);
     int bits = 0;
     for (char c : full)
-        bits += __builtin_popcount(static_cast<unsigned>(std::stoi(std::string(1, c), nullptr, 16)));
+        bits += __builtin_popcount(std::stoul(std::string(1, c), nullptr, 16));
     EXPECT_EQ(static_cast<uint64_t>(bits), draws);
     // Rows 8 to 23 are inside the hexagon from edge to edge.
     EXPECT_EQ(full.substr(8 * 8, 8 * 16), std::string(8 * 16, 'f'));
