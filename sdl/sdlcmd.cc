@@ -1,4 +1,6 @@
-// Command errors and the selection of the SDL interface.
+// The SDL interface's commands: their errors, the selection the generic
+// commands act on, and the commands that work on the screen and its
+// current unit, asking questions where a key is not enough.
 #include "sdl/sdlcmd.h"
 
 #include <algorithm>
@@ -12,13 +14,17 @@
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "gdl/module.h"
 #include "gdl/read.h"
 #include "gdl/write.h"
-#include "gdl/module.h"
 #include "net/net.h"
 #include "plans/plan.h"
 #include "rules/rules.h"
+#include "sdl/sdlmain.h"
+#include "sdl/sdlmap.h"
+#include "sdl/sdlscreen.h"
 #include "setup/init.h"
+#include "text/nlang.h"
 #include "turns/run.h"
 #include "ui/cmd.h"
 #include "ui/ps.h"
@@ -26,12 +32,8 @@
 #include "world/history.h"
 #include "world/score.h"
 #include "world/side.h"
-#include "world/view.h"
-#include "sdl/sdlmain.h"
-#include "sdl/sdlmap.h"
-#include "sdl/sdlscreen.h"
-#include "text/nlang.h"
 #include "world/unit.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The interface's own part of every command: reporting a command that
-// cannot run, and the units the generic commands act on (at most the
-// current screen's current unit).
+// cannot run, the units the generic commands act on (at most the current
+// screen's current unit), and the commands this interface carries out
+// itself.
 #pragma once
 
 #include "core/frontend.h"
