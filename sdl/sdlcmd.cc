@@ -676,9 +676,7 @@ void do_occupant(a_side *)
         beep();
         return;
     }
-    screen->curunit = next;
-    screen->curunit_id = next->id;
-    update_unit_info(screen);
+    set_current_unit(screen, next);
 }
 
 // ---- Unit orders ----
