@@ -2,10 +2,13 @@
 #include "sdl/sdlmain.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "ai/ai.h"
 #include "core/frontend.h"
@@ -1171,4 +1174,270 @@ void reset_main_loop()
 {
     pacing_mark = 0;
     sdl_delay = SDL_Delay;
+}
+
+// Questions
+// ---------
+
+namespace {
+
+// Writes a prompt line to standard output; the texts in it may come from
+// the module or the keyboard.
+void print_prompt(const char *kind, const char *prompt, const std::string &rest)
+{
+    printf("%s %s %s\n", kind, console_text(prompt).c_str(), console_text(rest.c_str()).c_str());
+    fflush(stdout);
+}
+
+void set_answer(a_screen *screen, const char *text)
+{
+    snprintf(screen->answer, sizeof screen->answer, "%s", text != nullptr ? text : "");
+}
+
+// Backspace and Delete take back the last character; any other key is
+// typed, unless the answer is full.
+void edit_answer(a_screen *screen, int ch)
+{
+    size_t len = strlen(screen->answer);
+    if (ch == 8 || ch == 127) {
+        if (len > 0)
+            screen->answer[len - 1] = '\0';
+    } else if (len >= static_cast<size_t>(max_answer_length)) {
+        beep();
+    } else {
+        screen->answer[len] = static_cast<char>(ch);
+        screen->answer[len + 1] = '\0';
+    }
+}
+
+int screen_key(const a_screen *screen) { return static_cast<unsigned char>(screen->key); }
+
+bool ends_line(int ch) { return ch == 13 || ch == 10; }
+
+// The choices of a type question, four to a line, then the line that says
+// how to ask again.
+void list_type_choices(const std::vector<int16_t> &choices, const std::string &chars,
+                       const char *(*name)(int))
+{
+    std::string line;
+    for (size_t i = 0; i < chars.size() && i < choices.size(); ++i) {
+        if (i % 4 == 0) {
+            if (i > 0)
+                notify(dside, "%s", line.c_str());
+            line = "  ";
+        }
+        line += chars[i];
+        line += ' ';
+        const char *type_name = name(choices[i]);
+        line += type_name != nullptr ? type_name : "";
+        line += ", ";
+    }
+    line += "? for this help info";
+    notify(dside, "%s", line.c_str());
+}
+
+// Collects the allowed types of one kind with their display characters,
+// which are made on first use (so the table is read through a reference),
+// and asks when there is a choice to make.
+int ask_type(a_screen *screen, const char *kind, const char *prompt, int count,
+             const int32_t *allowed, char *const &type_chars, std::vector<int16_t> &choices,
+             std::string &chars, a_modal_handler handler)
+{
+    init_ui_chars();
+    choices.clear();
+    chars.clear();
+    for (int t = 0; t < count; ++t) {
+        if (allowed != nullptr && allowed[t] == 0)
+            continue;
+        choices.push_back(static_cast<int16_t>(t));
+        chars += type_chars[t];
+    }
+    int n = static_cast<int>(choices.size());
+    if (n > 1) {
+        print_prompt(kind, prompt, "[" + chars + "]");
+        screen->modal_handler = handler;
+    }
+    return n;
+}
+
+const char *unit_type_name(int u) { return u_type_name(u); }
+const char *terrain_type_name(int t) { return t_type_name(t); }
+
+// The type whose character is the key, or -1.
+int type_of_key(int ch, const std::vector<int16_t> &choices, const std::string &chars)
+{
+    if (ch == 0)
+        return -1;
+    size_t at = chars.find(static_cast<char>(ch));
+    return at != std::string::npos && at < choices.size() ? choices[at] : -1;
+}
+
+bool contains(const char *text, const char *part)
+{
+    return text != nullptr && text[0] != '\0' && strstr(text, part) != nullptr;
+}
+
+}  // namespace
+
+int ask_unit_type(a_screen *screen, const char *prompt, const int32_t *allowed,
+                  a_modal_handler handler)
+{
+    return ask_type(screen, "ask_unit_type", prompt, numutypes, allowed, unitchars,
+                    screen->utype_choices, screen->utype_chars, handler);
+}
+
+int grok_unit_type(a_screen *screen, int *typep)
+{
+    *typep = -1;
+    if (screen->chosen_utype != -1) {
+        *typep = screen->chosen_utype;
+        screen->chosen_utype = -1;
+    } else {
+        int ch = screen_key(screen);
+        if (ch == 0) {
+            notify(dside, "weird");
+            return 0;
+        }
+        if (ch == '?') {
+            list_type_choices(screen->utype_choices, screen->utype_chars, unit_type_name);
+            return 0;
+        }
+        *typep = type_of_key(ch, screen->utype_choices, screen->utype_chars);
+        if (*typep < 0) {
+            notify(dside, "Must type a unit type char from the list, or <esc>");
+            return 0;
+        }
+    }
+    screen->utype_chars.clear();
+    return 1;
+}
+
+void cancel_unit_type(a_screen *) {}
+
+int ask_terrain_type(a_screen *screen, const char *prompt, const int32_t *allowed,
+                     a_modal_handler handler)
+{
+    return ask_type(screen, "ask_terrain_type", prompt, numttypes, allowed, terrchars,
+                    screen->ttype_choices, screen->ttype_chars, handler);
+}
+
+int grok_terrain_type(a_screen *screen, int *typep)
+{
+    *typep = -1;
+    int ch = screen_key(screen);
+    if (ch == '?') {
+        list_type_choices(screen->ttype_choices, screen->ttype_chars, terrain_type_name);
+        return 0;
+    }
+    *typep = type_of_key(ch, screen->ttype_choices, screen->ttype_chars);
+    if (*typep < 0) {
+        notify(dside, "Must type a terrain type char or <esc>");
+        return 0;
+    }
+    return 1;
+}
+
+void ask_position(a_screen *screen, const char *prompt, a_modal_handler handler)
+{
+    notify(dside, "%s [click to set]", prompt);
+    screen->answer[0] = '\0';
+    screen->modal_handler = handler;
+}
+
+int grok_position(a_screen *screen, int *xp, int *yp, a_unit **unitp)
+{
+    if (in_area(screen->key_x, screen->key_y)) {
+        *xp = screen->key_x;
+        *yp = screen->key_y;
+        if (unitp != nullptr)
+            *unitp = screen->event_unit;
+        return 1;
+    }
+    *xp = *yp = -1;
+    if (unitp != nullptr)
+        *unitp = nullptr;
+    return 0;
+}
+
+void ask_bool(a_screen *screen, const char *prompt, int dflt, a_modal_handler handler)
+{
+    print_prompt("ask_bool_mode", prompt, std::to_string(dflt));
+    screen->answer[0] = '\0';
+    screen->bool_default = dflt;
+    screen->modal_handler = handler;
+}
+
+int grok_bool(a_screen *screen)
+{
+    int ch = tolower(screen_key(screen));
+    if (screen->bool_default && ch == 'n')
+        return 0;
+    if (!screen->bool_default && ch == 'y')
+        return 1;
+    return screen->bool_default;
+}
+
+void ask_string(a_screen *screen, const char *prompt, const char *dflt, a_modal_handler handler)
+{
+    set_answer(screen, dflt);
+    print_prompt("ask_string", prompt, screen->answer);
+    screen->modal_handler = handler;
+}
+
+int grok_string(a_screen *screen, char **textp)
+{
+    int ch = screen_key(screen);
+    if (ends_line(ch)) {
+        *textp = copy_string(screen->answer);
+        return 1;
+    }
+    edit_answer(screen, ch);
+    return 0;
+}
+
+void ask_side(a_screen *screen, const char *prompt, a_side *dflt, a_modal_handler handler)
+{
+    set_answer(screen, dflt != nullptr ? side_name(dflt) : "nobody");
+    print_prompt("ask_side", prompt, screen->answer);
+    screen->modal_handler = handler;
+}
+
+int grok_side(a_screen *screen, a_side **sidep)
+{
+    *sidep = nullptr;
+    int ch = screen_key(screen);
+    if (ch == '?') {
+        notify(dside, "  Type in the name or number of a side,");
+        notify(dside, "  or \"nobody\" to answer with no side.");
+        return 0;
+    }
+    if (!ends_line(ch)) {
+        edit_answer(screen, ch);
+        return 0;
+    }
+    const char *text = screen->answer;
+    if (text[0] == '\0' || strcmp(text, "nobody") == 0)
+        return 1;
+    if (isdigit(static_cast<unsigned char>(text[0]))) {
+        // strtol saturates, and a number past the last side is none.
+        long n = strtol(text, nullptr, 10);
+        a_side *side = n <= MAXSIDES ? side_n(static_cast<int>(n)) : nullptr;
+        if (side == nullptr) {
+            beep();
+            notify(dside, "\"%s\" is not a valid side number", text);
+            return 0;
+        }
+        *sidep = side;
+        return 1;
+    }
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        if (contains(side->name, text) || contains(side->adjective, text)
+            || contains(side->plural_noun, text) || contains(side->noun, text)) {
+            *sidep = side;
+            return 1;
+        }
+    }
+    beep();
+    notify(dside, "\"%s\" is not recognized as a side name", text);
+    return 0;
 }

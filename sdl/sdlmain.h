@@ -190,3 +190,54 @@ void select_next_units();
 void set_current_unit(a_screen *screen, a_unit *unit);
 // The loop's pacing mark and sleep as at process start.
 void reset_main_loop();
+
+// Questions
+// ---------
+//
+// A command that needs more than its key asks a question and returns; the
+// main loop hands the next key or click to the answer handler it installed,
+// with cancelled 1 for escape.  A handler calls the matching grok function
+// and installs itself again while the answer is not complete.
+
+using a_modal_handler = void (*)(a_screen *screen, int cancelled);
+
+// The longest typed answer; keys typed past it are ignored with a beep.
+constexpr int max_answer_length = 256;
+
+// Collects the unit types whose entry of allowed is non-zero (every type
+// when allowed is null), in type order, with their characters.  With more
+// than one, prints "ask_unit_type <prompt> [<chars>]" and installs the
+// handler; with 0 or 1 nothing is asked.  Answers the number collected.
+int ask_unit_type(a_screen *screen, const char *prompt, const int32_t *allowed,
+                  a_modal_handler handler);
+// The type picked by a click on a type, else the type of the key; '?'
+// lists the choices.  1 when answered (*typep the type), else 0.
+int grok_unit_type(a_screen *screen, int *typep);
+void cancel_unit_type(a_screen *screen);
+int ask_terrain_type(a_screen *screen, const char *prompt, const int32_t *allowed,
+                     a_modal_handler handler);
+int grok_terrain_type(a_screen *screen, int *typep);
+// Tells the display side the prompt with "[click to set]".
+void ask_position(a_screen *screen, const char *prompt, a_modal_handler handler);
+// The cell under the pointer at the last key or click when it lies in the
+// area (1), with the unit there when unitp is given; else -1, -1 and null
+// (0).
+int grok_position(a_screen *screen, int *xp, int *yp, a_unit **unitp);
+void ask_bool(a_screen *screen, const char *prompt, int dflt, a_modal_handler handler);
+// 'y' or 'n' (either case) against the default; any other key is the
+// default.
+int grok_bool(a_screen *screen);
+// The answer starts as the default text (cut to the longest answer).
+void ask_string(a_screen *screen, const char *prompt, const char *dflt,
+                a_modal_handler handler);
+// Return or newline ends the line: 1 and a copy of the text (the caller
+// frees it).  Backspace and Delete take back a character; other keys are
+// typed.
+int grok_string(a_screen *screen, char **textp);
+// The answer starts as the side's name, or "nobody".
+void ask_side(a_screen *screen, const char *prompt, a_side *dflt, a_modal_handler handler);
+// At the end of the line: nothing or "nobody" is no side, a number is that
+// side, any other text a part of a side's name, adjective, plural noun or
+// noun.  1 when answered (*sidep the side or null).
+int grok_side(a_screen *screen, a_side **sidep);
+

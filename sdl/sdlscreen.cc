@@ -204,7 +204,15 @@ a_screen *open_screen()
     set_panel_sizes(screen);
     set_view_power(screen->map->vp, 5);
     apply_preferred_view(screen->map->vp);
-    focus_on_center(screen->map->vp);
+    // The map starts on the display side's first focus, a unit of its own
+    // when it has one.
+    if (dside != nullptr) {
+        int fx = 0, fy = 0;
+        pick_a_focus(dside, &fx, &fy);
+        set_view_focus(screen->map->vp, fx, fy);
+    } else {
+        focus_on_center(screen->map->vp);
+    }
     center_on_focus(screen->map->vp);
     screen->map->screen = screen;
     screen->mode = 1;

@@ -71,19 +71,7 @@ class RulesTest : public pelko_test::EngineTest {
 
     // The validity check has put the units where the module says; complete
     // units start with full action points and a plan.
-    static void place_units()
-    {
-        for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
-            if (!alive(unit) || !completed(unit))
-                continue;
-            if (unit->act == nullptr)
-                init_unit_actorstate(unit, 0);
-            if (unit->act != nullptr)
-                unit->act->acp = unit->act->initacp = static_cast<int16_t>(u_acp(unit->type));
-            if (unit->plan == nullptr)
-                init_unit_plan(unit);
-        }
-    }
+    static void place_units() { pelko_test::ready_units(); }
 
     static a_unit *unit(const char *sym) { return pelko_test::unit_by_symbol(sym); }
     static int utype(const char *name) { return pelko_test::utype_named(name); }

@@ -19,6 +19,7 @@
 #include "core/types.h"
 #include "core/util.h"
 #include "headless/frontend.h"
+#include "plans/plans.h"
 #include "text/nlang.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -112,6 +113,22 @@ inline a_unit *place_acting(int u, a_side *side, int x, int y, int acp)
         unit->act->acp = static_cast<int16_t>(acp);
     headless::clear();
     return unit;
+}
+
+// Complete living units start with full action points and a plan, as
+// after a module's units were put in place.
+inline void ready_units()
+{
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
+        if (!alive(unit) || !completed(unit))
+            continue;
+        if (unit->act == nullptr)
+            init_unit_actorstate(unit, 0);
+        if (unit->act != nullptr)
+            unit->act->acp = unit->act->initacp = static_cast<int16_t>(u_acp(unit->type));
+        if (unit->plan == nullptr)
+            init_unit_plan(unit);
+    }
 }
 
 // Gives the side a local display that is up.

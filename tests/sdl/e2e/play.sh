@@ -1,0 +1,233 @@
+#!/bin/bash
+# The game played through, as a new user would: the README's game command
+# starts the standard game with a seed and its default players (the user's
+# side with the display, the other played by a machine player) in a
+# directory of its own under a virtual X server.  Keys and clicks reach the
+# window through XTEST once it has the focus; every stage is checked
+# through what the user sees: the notices and prompts on standard output,
+# the exit status and the saved files.
+#
+# - Ctrl keys arrive as control characters: Ctrl-X, bound to nothing, is
+#   refused with the character shown as '?', where 'x' shows 'x'.
+# - A left click at the middle of the main map makes the unit the map
+#   starts on current; a right click three cells away orders it there, the
+#   pixel worked out from the cell width and row step of the map's power.
+#   After a refusal the next direction, then the next unit of the stack.
+# - Return ends turns until a save names a later turn; the save, read back
+#   by the round-trip driver, holds the order and the machine player.
+# - "Q" asks, "y" ends the game with status 0; a second run loads the save,
+#   reaches the same turn and quits the same way.
+#
+# Screenshots after each stage go to artifacts/e2e/play/.
+#
+# play.sh SOURCE_DIR BUILD_DIR ROUNDTRIP_DRIVER; PELKO_BUILD_DIR and
+# PELKO_SANITIZE say which build the game command is to find up to date.
+set -u
+
+source_dir=$1
+build_dir=$2
+roundtrip_driver=$3
+artifacts=$build_dir/artifacts/e2e/play
+
+. "$source_dir/tests/sdl/e2e/common.sh"
+
+run_on_virtual_screen "$@"
+enter_game_home
+rm -f "$artifacts"/*.png
+
+# The panels below the main map (the Bottom panel and the Mouseover line)
+# and the cell width and row step of power 5, the power a map starts at.
+panels_height=150
+cell_width=44
+row_step=37
+
+# The number of lines of a run's output so far, and the lines after such a
+# mark.
+mark() { wc -l < "$1.out"; }
+since() { tail -n +"$(($2 + 1))" "$1.out"; }
+
+# Waits up to the seconds given for a line matching the extended pattern
+# after the mark; the line found is in $found.
+found=
+wait_since() {
+  local name=$1 from=$2 pattern=$3 limit=$4 i
+  for ((i = 0; i < limit * 4; ++i)); do
+    found=$(since "$name" "$from" | grep -E -m 1 -- "$pattern")
+    [ -n "$found" ] && return 0
+    kill -0 "$game_pid" 2> /dev/null || return 1
+    sleep 0.25
+  done
+  return 1
+}
+
+send_key() {
+  timeout 20 xdotool key "$1" || fail "cannot send $1"
+}
+
+# A click with the button at a pixel of the window.
+click_at() {
+  timeout 20 xdotool mousemove --window "$window" "$2" "$3" click "$1" \
+    || fail "cannot click at $2,$3"
+}
+
+# Saves with 'S' and sets $saved to the file the notice names.
+saved=
+save_game() {
+  local name=$1 from
+  from=$(mark "$name")
+  send_key S
+  wait_since "$name" "$from" '^To 1: Game was saved to ".*"\.$' 20 \
+    || { show_output "$name"; fail "$name: no save notice"; }
+  saved=$(echo "$found" | sed 's/^To 1: Game was saved to "\(.*\)"\.$/\1/')
+  [ -s "$saved" ] || fail "$name: $saved was not written"
+}
+
+# The turn in a saved game's file name.
+turn_of() { echo "$1" | sed -n 's/.*-\([0-9][0-9]*\)\.plk$/\1/p'; }
+
+# 'Q' asks whether to quit, as the game was just saved; 'y' ends it with
+# status 0.
+quit_game() {
+  local name=$1 from status
+  from=$(mark "$name")
+  send_key Q
+  wait_since "$name" "$from" '^ask_bool_mode Do you really want to quit\? 0$' 20 \
+    || { show_output "$name"; fail "$name: no quit question"; }
+  screenshot "$name-quit"
+  send_key y
+  wait "$game_pid"
+  status=$?
+  game_pid=
+  [ "$status" -eq 0 ] || { show_output "$name"; fail "$name: quitting gave status $status"; }
+}
+
+# No sanitizer report and no error line.
+check_errors() {
+  local name=$1
+  if grep -E -q 'ERROR: (Address|Leak)Sanitizer|runtime error:|^Error:' "$name.err"; then
+    show_output "$name"
+    fail "$name: errors on standard error"
+  fi
+}
+
+# ---- Start: the standard game with a seed.
+start_game first -R 7
+find_window 90 || { show_output first; fail "first: no window of pid $game_pid"; }
+echo "first: window $window of pid $game_pid"
+wait_for_line first.out "^To 1: " 60 || { show_output first; fail "first: no notice"; }
+timeout 20 xdotool windowfocus --sync "$window" || fail "first: cannot focus window $window"
+sleep 0.5
+screenshot start
+
+# ---- Ctrl keys arrive as control characters.
+from=$(mark first)
+send_key ctrl+x
+wait_since first "$from" "^To 1: Unrecognized command key '\\?'\$" 10 \
+  || { show_output first; fail "Ctrl-X was not refused as a control character"; }
+from=$(mark first)
+send_key x
+wait_since first "$from" "^To 1: Unrecognized command key 'x'\$" 10 \
+  || { show_output first; fail "'x' was not refused"; }
+from=$(mark first)
+send_key ctrl+p
+wait_since first "$from" '^To 1: No current unit to command!$' 10 \
+  || { show_output first; fail "Ctrl-P without a current unit"; }
+screenshot keys
+
+# ---- Orders: the unit at the middle of the map becomes current.
+geometry=$(xdotool getwindowgeometry --shell "$window") || fail "no geometry of $window"
+width=$(echo "$geometry" | sed -n 's/^WIDTH=//p')
+height=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
+cx=$((width / 2))
+cy=$(((height - panels_height) / 2))
+click_at 1 "$cx" "$cy"
+sleep 0.5
+from=$(mark first)
+send_key ctrl+p
+sleep 1.5
+if since first "$from" | grep -q '^To 1: No current unit to command!$'; then
+  show_output first
+  fail "a click at the middle of the map made no unit current"
+fi
+# Three cells east, west, northeast, northwest, southeast and southwest.
+offsets=("$((3 * cell_width)) 0" "$((-3 * cell_width)) 0"
+         "$((3 * cell_width / 2)) $((-3 * row_step))" "$((-3 * cell_width / 2)) $((-3 * row_step))"
+         "$((3 * cell_width / 2)) $((3 * row_step))" "$((-3 * cell_width / 2)) $((3 * row_step))")
+target=
+for ((unit_try = 0; unit_try < 4; ++unit_try)); do
+  for offset in "${offsets[@]}"; do
+    read -r dx dy <<< "$offset"
+    from=$(mark first)
+    click_at 3 $((cx + dx)) $((cy + dy))
+    if wait_since first "$from" '(will move to \([0-9]+,[0-9]+\)\.$|^Beep!$)' 10 \
+       && [[ "$found" =~ will\ move\ to\ \(([0-9]+),([0-9]+)\)\.$ ]]; then
+      target="${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+      echo "ordered: $found"
+      break
+    fi
+    echo "refused at $dx,$dy: $(since first "$from" | tr '\n' ' ')"
+  done
+  [ -n "$target" ] && break
+  # The next unit of the stack.
+  send_key i
+done
+[ -n "$target" ] || { show_output first; fail "no unit could be ordered to move"; }
+read -r tx ty <<< "$target"
+screenshot orders
+
+# ---- Turns and saving: Return until a save names a later turn.
+save_game first
+start_turn=$(turn_of "$saved")
+[ -n "$start_turn" ] || fail "the save $saved names no turn"
+for ((turns = 0; turns < 6; ++turns)); do
+  send_key Return
+  sleep 1
+  save_game first
+  [ "$(turn_of "$saved")" -gt "$start_turn" ] && break
+done
+turn=$(turn_of "$saved")
+[ "$turn" -gt "$start_turn" ] || fail "no save after turn $start_turn: $saved"
+echo "saved: $saved (turn $turn)"
+screenshot saved
+
+# Read back in a process of its own.
+mkdir -p readback
+"$roundtrip_driver" "$saved" readback > readback.log 2>&1 \
+  || fail "the round-trip driver could not read $saved: $(cat readback.log)"
+dump=readback/$(basename "$saved").dump
+awk -v tx="$tx" -v ty="$ty" '
+  /^unit [0-9]+ type / { side = ""; at = "" }
+  /^  at / { at = $2 }
+  /^  side / { side = $2 }
+  /^    task 9 / && side == 1 && $7 == tx && $8 == ty { ordered = 1 }
+  /^  origside / && side == 1 && at == tx "," ty { ordered = 1 }
+  END { exit ordered ? 0 : 1 }' "$dump" \
+  || fail "no unit of side 1 at ($tx,$ty) or moving there in $saved"
+awk '
+  /^player / { display = ""; ai = "" }
+  /^  display-name / { display = $2 }
+  /^  ai-type-name / { ai = $2 }
+  /^  side / { if (display == "\"WinSDL\"" && $2 == 1) shown = 1
+               if (ai == "\"mplayer\"" && $2 == 2) machine = 1 }
+  END { exit shown && machine ? 0 : 1 }' "$dump" \
+  || fail "$saved does not have the display on side 1 and the machine player on side 2"
+
+# ---- Quitting.
+quit_game first
+check_errors first
+echo "first run passed"
+
+# ---- Reload: the save, loaded, reaches its turn again.
+first_save=$saved
+start_game second -f "$first_save"
+find_window 90 || { show_output second; fail "second: no window of pid $game_pid"; }
+echo "second: window $window of pid $game_pid"
+wait_for_line second.out "^To 1: " 60 || { show_output second; fail "second: no notice"; }
+timeout 20 xdotool windowfocus --sync "$window" || fail "second: cannot focus window $window"
+sleep 0.5
+screenshot reload
+save_game second
+[ "$saved" = "$first_save" ] || fail "the loaded game saved as $saved, not $first_save"
+quit_game second
+check_errors second
+echo "play run passed"
