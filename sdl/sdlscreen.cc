@@ -8,6 +8,7 @@
 
 #include "core/types.h"
 #include "core/util.h"
+#include "sdl/sdlcmd.h"
 #include "sdl/sdlmain.h"
 #include "sdl/sdlmap.h"
 #include "ui/imf.h"
@@ -610,6 +611,22 @@ int SDLIntersectRect(const SDL_Rect *a, const SDL_Rect *b, SDL_Rect *result)
     result->w = static_cast<Uint16>(std::max(right - x, 0));
     result->h = static_cast<Uint16>(std::max(bottom - y, 0));
     return result->w != 0 && result->h != 0;
+}
+
+void build_from_button(a_button *button)
+{
+    if (sscreen == nullptr || button == nullptr || !current_unit_still_valid(sscreen))
+        return;
+    a_unit *unit = sscreen->curunit;
+    impl_build(dside, unit, button->utype, unit->x, unit->y, -1);
+}
+
+std::string map_oneliner(a_map *map, int sx, int sy)
+{
+    if (map == nullptr || dside == nullptr)
+        return std::string();
+    oneliner(dside, map->vp, sx, sy);
+    return tmpbuf;
 }
 
 void reset_screen()
