@@ -26,6 +26,7 @@
 #include "tools/mkimages/library.h"
 #include "ui/gif.h"
 #include "ui/imf.h"
+#include "ui/ui.h"
 #include "world/side.h"
 
 namespace {
@@ -505,6 +506,44 @@ TEST_F(ImageLibrary, StandardGameTypesNameLibraryFamilies)
         EXPECT_TRUE(names.count(m_image_name(m))) << m_image_name(m);
     for (int t = 0; t < numttypes; ++t)
         EXPECT_TRUE(names.count(t_image_name(t))) << t_image_name(t);
+}
+
+// Loaded without a screen, every type of the standard game and every
+// default emblem of a side gets a family of the library from the type-image
+// getters: drawn images, none generated in their place, and no unit picture
+// wider than a cell's unit box.
+TEST_F(ImageLibrary, StandardGameGettersFindDrawnFamilies)
+{
+    warnings_logged = 0;
+    mainmodule = get_game_module("standard");
+    load_game_module(mainmodule, 1);
+    check_game_validity();
+    auto drawn = [](a_image_family *family) {
+        return family != nullptr && family->images != nullptr && family->placeholder == 0;
+    };
+    for (int u = 0; u < numutypes; ++u)
+        EXPECT_TRUE(drawn(get_unit_type_images(nullptr, u))) << u_type_name(u);
+    for (int m = 0; m < nummtypes; ++m)
+        EXPECT_TRUE(drawn(get_material_type_images(nullptr, m))) << m_type_name(m);
+    for (int t = 0; t < numttypes; ++t)
+        EXPECT_TRUE(drawn(get_terrain_type_images(nullptr, t))) << t_type_name(t);
+    EXPECT_EQ(big_unit_images, 0);
+    // The independents and as many sides as the game allows, each with the
+    // next default colour.
+    while (numsides < side_limit() && create_side() != nullptr) {
+    }
+    ASSERT_EQ(numsides, 10);
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        a_image_family *emblem = get_emblem_images(nullptr, side);
+        ASSERT_NE(emblem, nullptr) << side_number(side);
+        // The independents show no emblem, and none is made for them.
+        if (side == indepside)
+            EXPECT_STREQ(emblem->name, "none");
+        else
+            EXPECT_TRUE(drawn(emblem)) << emblem->name;
+        EXPECT_EQ(emblem->placeholder, 0) << emblem->name;
+    }
+    EXPECT_EQ(warnings_logged, 0);
 }
 
 }  // namespace
