@@ -228,6 +228,9 @@ void zoom_by(int step)
         return;
     a_vp *vp = main_vp(screen);
     set_view_power(vp, std::clamp(vp->power + step, 0, 6));
+    // The scroll position is in pixels of the old power: without centring
+    // again on the focus, the view would show another part of the area.
+    center_on_focus(vp);
     redraw_screen(screen);
 }
 

@@ -73,6 +73,18 @@ TEST_F(GameCommandTest, ZoomAngleAndRecentring)
     type("@");
     EXPECT_EQ(vp->isometric, 0);
     type("}}}}");
+    // Zooming keeps the view on its focus: from power 2 up, where the map
+    // is larger than the window, the focus stays in the middle.
+    for (int power = 1; power <= 6; ++power) {
+        SCOPED_TRACE(power);
+        set_view_power(vp, power);
+        type("{");
+        type("}");
+        ASSERT_EQ(vp->power, power);
+        if (power >= 2)
+            EXPECT_TRUE(in_middle(screen->map, vp->focus_x, vp->focus_y));
+    }
+    type("{");
     // Recentred on the current unit.
     EXPECT_EQ(keys("."), (texts{"To 1: No current unit to command!", "Beep!"}));
     a_unit *distant = unit("distant");

@@ -18,6 +18,9 @@
 # - "Q" asks, "y" ends the game with status 0; a second run loads the save,
 #   reaches the same turn and quits the same way.
 #
+# - '{' and '}' zoom the main map out and in; at powers 2, 3, 5 and 6 it
+#   shows the terrain colours of our image library.
+#
 # Screenshots after each stage go to artifacts/e2e/play/.
 #
 # play.sh SOURCE_DIR BUILD_DIR ROUNDTRIP_DRIVER; PELKO_BUILD_DIR and
@@ -118,6 +121,54 @@ wait_for_line first.out "^To 1: " 60 || { show_output first; fail "first: no not
 timeout 20 xdotool windowfocus --sync "$window" || fail "first: cannot focus window $window"
 sleep 0.5
 screenshot start
+
+# ---- Zoom: '{' and '}' step the main map's power.  At every power the
+# main map shows the library's terrain: at least as many of its pixels as
+# ten cells of that power cover have the plain colour of a terrain family
+# (its 1x1 colour, which is also the ground of its pictures), so a black or
+# unpainted map fails.
+terrain_colours=$(sed -n 's/^  ((1 1) \([0-9]*\) \([0-9]*\) \([0-9]*\))$/\1,\2,\3/p' \
+                    "$source_dir/lib/std-terrain.imf")
+[ -n "$terrain_colours" ] || fail "no terrain colours in std-terrain.imf"
+check_terrain_shown() {
+  local name=$1 cell_pixels=$2 shot=$artifacts/$1.png geometry width height pixels
+  geometry=$(xdotool getwindowgeometry --shell "$window") || fail "no geometry of $window"
+  width=$(echo "$geometry" | sed -n 's/^WIDTH=//p')
+  height=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
+  pixels=$(convert "$shot" -crop "${width}x$((height - panels_height))+0+0" +repage \
+             -format %c histogram:info:- |
+           awk -v colours="$terrain_colours" '
+             BEGIN { n = split(colours, list, "\n"); for (i = 1; i <= n; ++i) want[list[i]] = 1 }
+             match($0, /rgb\([0-9]+,[0-9]+,[0-9]+\)/) {
+               count = $1; sub(":", "", count)
+               rgb = substr($0, RSTART + 4, RLENGTH - 5)
+               if (rgb in want) sum += count }
+             END { print sum + 0 }')
+  echo "$name: $pixels pixels of terrain colours"
+  [ "$pixels" -ge $((10 * cell_pixels)) ] \
+    || fail "$shot shows $pixels pixels of terrain colours on the main map"
+}
+zoom() {
+  local key=$1 times=$2 i
+  for ((i = 0; i < times; ++i)); do
+    send_key "$key"
+    sleep 0.3
+  done
+  sleep 0.5
+}
+# The cells of powers 2, 3, 5 and 6 are 4 x 4, 12 x 13, 44 x 48 and 88 x 96
+# pixels.
+check_terrain_shown start $((44 * 48))
+zoom braceleft 2
+screenshot zoom-3
+check_terrain_shown zoom-3 $((12 * 13))
+zoom braceleft 1
+screenshot zoom-2
+check_terrain_shown zoom-2 $((4 * 4))
+zoom braceright 4
+screenshot zoom-6
+check_terrain_shown zoom-6 $((88 * 96))
+zoom braceleft 1
 
 # ---- Ctrl keys arrive as control characters.
 from=$(mark first)
