@@ -215,14 +215,21 @@ void expect_dump_form(const std::string &dump, const std::string &title, int ser
 
 // A client whose state is changed behind the game's back is out of step
 // from that pass on: it and the master each dump once, at that pass, and
-// every copy plays on to the end.
+// both play on.  The master plays to the end; the client, whose own game
+// no longer follows the master's, may not have met its end when the master
+// leaves, and then stops as a client that lost its host does.
 TEST(Copies, ACopyOutOfStepIsReportedAndDumpedOnce)
 {
     auto host = start_host(1, 20);
     auto joiner = start_joiner(port_of(*host), "ann", 20, {"--desync-at", "30"});
     ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
     EXPECT_EQ(host->status(), 0) << host->result().err;
-    EXPECT_EQ(joiner->status(), 0) << joiner->result().err;
+    if (joiner->status() != 0) {
+        EXPECT_EQ(joiner->status(), 1);
+        EXPECT_NE(joiner->result().err.find("Lost connection to the game host\n"),
+                  std::string::npos)
+            << joiner->result().err;
+    }
     const std::string client_dump = joiner->file("Pelko-Client.Csums");
     const std::string master_dump = host->file("Pelko-Master.Csums");
     EXPECT_EQ(count_of(client_dump, "checksums at first sync error"), 1u);

@@ -26,7 +26,7 @@ run_on_virtual_screen() {
   for tool in xvfb-run xauth xdotool import identify; do
     command -v "$tool" > /dev/null || fail "$tool not found (./pelko.sh test installs it)"
   done
-  exec env PELKO_E2E_ON_SCREEN=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+  exec env PELKO_E2E_ON_SCREEN=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 }
 
 # The game's environment: no video driver or full screen asked for, leak
