@@ -114,15 +114,24 @@ bool kind_a_client_gives(const std::string &text)
         return text.rfind("Wuser ", 0) == 0;
     case 'S':
     case 'U': {
-        const char *values = nullptr;
-        size_t blank = text.find(' ', text[0] == 'U' ? text.find(' ') + 1 : 0);
-        if (blank == std::string::npos)
-            return false;
-        const char *key = text.c_str() + blank + 1;
+        // The side number (and for a unit the unit's), each after any
+        // blanks, then at most one blank before the key, as the receiver
+        // reads them.
+        const char *key = text.c_str() + 1;
+        for (int n = text[0] == 'U' ? 2 : 1; n > 0; --n) {
+            while (*key == ' ')
+                ++key;
+            const char *digits = *key == '-' || *key == '+' ? key + 1 : key;
+            if (*digits < '0' || *digits > '9')
+                continue;
+            for (key = digits; *key >= '0' && *key <= '9';)
+                ++key;
+        }
+        if (*key == ' ')
+            ++key;
         for (const a_packetdefn *row = packetdefns; row->key != nullptr; ++row)
             if (row->kind == text[0] && strncmp(key, row->key, strlen(row->key)) == 0)
                 return row->sent != 0;
-        (void)values;
         return false;
     }
     default:
