@@ -104,9 +104,18 @@ bool kind_a_client_gives(const std::string &text)
         return true;
     case 'P':
         return text.rfind("Padd ", 0) == 0;
-    case 'Q':
-        // Its number is the client's.
-        return text.rfind("Q2", 0) == 0 && (text.size() == 2 || text[2] < '0' || text[2] > '9');
+    case 'Q': {
+        // Its number, read as the receiver reads it (after any blanks, with
+        // a sign), is the client's.
+        const char *p = text.c_str() + 1;
+        while (*p == ' ')
+            ++p;
+        if (*p == '+' && p[1] >= '0' && p[1] <= '9')
+            ++p;
+        while (*p == '0' && p[1] >= '0' && p[1] <= '9')
+            ++p;
+        return p[0] == '2' && (p[1] < '0' || p[1] > '9');
+    }
     case 'C':
         return text.rfind("Cwake-", 0) == 0 || text.rfind("Cdesigner-teleport", 0) == 0
                || text.rfind("Cdesigner-change-side", 0) == 0;

@@ -704,7 +704,11 @@ void copy_module(a_module *dst, a_module *src)
         *dst = *src;
         if (empty_text(src->original_module)) {
             dst->original_module = src->name;
-            dst->original_variants = src->variants;
+            // Variants a saved game gives as the original ones stay, even
+            // when its module had no name to give as the original.
+            if (src->original_variants == nullptr || src->original_variants[0].id == nullptr
+                || src->original_variants[0].id == lispnil)
+                dst->original_variants = src->variants;
             dst->original_version = src->version;
         }
         dst->contents = nullptr;
