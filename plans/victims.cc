@@ -4,6 +4,7 @@
 // of the current search stays in the victim globals for the pursuit to
 // read.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstdint>
 #include <vector>
@@ -259,6 +260,39 @@ bool place_on_ring(int dx, int dy, int d, int turn, int *k, int *j)
     return false;
 }
 
+// Each x from xa to xb, in order and as the walk computes it (not yet
+// wrapped), whose cell of row y is marked.  The marks are read a word at a
+// time, so a row costs its words and its marked cells, not its cells.
+template <typename F> void for_marked_in_row(const uint64_t *marks, int y, int xa, int xb, F fn)
+{
+    const int width = area.width;
+    for (int x = xa; x <= xb;) {
+        const int wx = wrapx(x);
+        if (wx < 0) {
+            // Left of an area that does not wrap.
+            x -= wx;
+            continue;
+        }
+        if (wx >= width)
+            return;
+        // The cells from x on that lie in order in the row's marks.
+        const int run = std::min(xb - x, width - 1 - wx);
+        const int64_t first = int64_t{y} * width + wx, last = first + run;
+        for (int64_t w = first >> 6; w <= last >> 6; ++w) {
+            uint64_t bits = marks[static_cast<size_t>(w)];
+            if (w == first >> 6)
+                bits &= ~uint64_t{0} << (first & 63);
+            if (w == last >> 6 && (last & 63) != 63)
+                bits &= (uint64_t{1} << ((last & 63) + 1)) - 1;
+            for (; bits != 0; bits &= bits - 1) {
+                const int64_t e = w * 64 + std::countr_zero(bits);
+                fn(x + static_cast<int>(e - first));
+            }
+        }
+        x += run + 1;
+    }
+}
+
 }  // namespace
 
 void victim_ring_search(int x0, int y0, int dist, int limit)
@@ -279,20 +313,17 @@ void victim_ring_search(int x0, int y0, int dist, int limit)
     // marked cells of the rows the walk visits are handed to it.
     std::vector<ring_spot> spots;
     if (marks != nullptr && dist >= 1) {
-        const int64_t width = area.width;
         for (int y = std::max(1, y0 - dist); y <= std::min(top, y0 + dist); ++y) {
             const int dy = y - y0;
-            for (int dx = std::max(-dist, -dist - dy); dx <= std::min(dist, dist - dy); ++dx) {
-                const int x = x0 + dx;
+            const int xa = x0 + std::max(-dist, -dist - dy), xb = x0 + std::min(dist, dist - dy);
+            for_marked_in_row(marks, y, xa, xb, [&](int x) {
+                const int dx = x - x0;
                 if ((dx == 0 && dy == 0) || !inside_area(x, y))
-                    continue;
-                const int64_t e = y * width + wrapx(x);
-                if ((marks[static_cast<size_t>(e >> 6)] >> (e & 63) & 1) == 0)
-                    continue;
+                    return;
                 ring_spot spot{hex_distance(dx, dy), 0, 0, x, y};
                 if (place_on_ring(dx, dy, spot.d, turn, &spot.k, &spot.j))
                     spots.push_back(spot);
-            }
+            });
         }
         std::sort(spots.begin(), spots.end(),
                   [](const ring_spot &a, const ring_spot &b) { return a.d < b.d; });
