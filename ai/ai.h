@@ -246,6 +246,10 @@ int preferred_build_type(a_side *side, a_unit *builder, int plantype);
 // visiting every cell, as the reference for finding them by the cells that
 // hold any.
 const std::vector<int64_t> &enemy_survey(a_side *side, bool walk_every_cell);
+// The choice's count of the cells the side has seen with an unseen
+// neighbour, by terrain; plainly walks the area even where the last
+// survey's layers are the same, as the reference for taking its counts.
+const std::vector<int64_t> &frontier_survey(const a_side *side, bool plainly);
 int build_depot_for_self(a_side *side, a_unit *unit);
 int can_develop_on(int u, int t);
 int needs_develop(a_side *side, int t);

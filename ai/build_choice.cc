@@ -56,8 +56,9 @@ bool side_has_seen(const a_side *side, int x, int y)
     return side->terrain_view == nullptr || side->terrain_view[cell_index(x, y)] != 0;
 }
 
-// The cells the side has seen that have an unseen neighbour, by terrain.
-void survey_frontier(const a_side *side)
+// The cells the side has seen that have an unseen neighbour, by terrain,
+// walking the whole area.
+void survey_frontier_plainly(const a_side *side)
 {
     frontier.assign(static_cast<size_t>(std::max<int>(numttypes, 0)), 0);
     for (int x = 0; x < area.width; ++x) {
@@ -74,6 +75,58 @@ void survey_frontier(const a_side *side)
                 ++frontier[static_cast<size_t>(t)];
         }
     }
+}
+
+// What the last survey was taken from and what it found.  The frontier is
+// a function of the side's seen layer, the terrain layer and the area's
+// shape alone, so a survey from the same layers and shape (of any side)
+// finds the same counts: builders choosing one after another between
+// moves take the counts of the first instead of walking the area again.
+// Comparing the layers costs a small part of the walk.
+struct a_frontier_memo {
+    bool valid = false;
+    bool sees_all = false;  // the side kept no seen layer
+    int width = 0, height = 0, xwrap = 0, halfheight = 0, types = 0;
+    std::vector<uint8_t> seen;
+    std::vector<int16_t> terrain;
+    std::vector<int64_t> counts;
+};
+a_frontier_memo frontier_memo;
+
+// The cells the side has seen that have an unseen neighbour, by terrain.
+void survey_frontier(const a_side *side)
+{
+    a_frontier_memo &m = frontier_memo;
+    const size_t cells = area.width > 0 && area.height > 0
+                             ? static_cast<size_t>(area.width) * static_cast<size_t>(area.height)
+                             : 0;
+    const bool sees_all = side->terrain_view == nullptr;
+    if (cells == 0 || area.terrain == nullptr) {
+        m.valid = false;
+        survey_frontier_plainly(side);
+        return;
+    }
+    if (m.valid && m.sees_all == sees_all && m.width == area.width && m.height == area.height
+        && m.xwrap == area.xwrap && m.halfheight == area.halfheight && m.types == numttypes
+        && std::equal(m.terrain.begin(), m.terrain.end(), area.terrain)
+        && (sees_all || std::equal(m.seen.begin(), m.seen.end(), side->terrain_view))) {
+        frontier = m.counts;
+        return;
+    }
+    survey_frontier_plainly(side);
+    m.valid = true;
+    m.sees_all = sees_all;
+    m.width = area.width;
+    m.height = area.height;
+    m.xwrap = area.xwrap;
+    m.halfheight = area.halfheight;
+    m.types = numttypes;
+    m.terrain.assign(area.terrain, area.terrain + cells);
+    if (sees_all)
+        m.seen.clear();
+    else
+        m.seen.assign(side->terrain_view, side->terrain_view + cells);
+    m.counts = frontier;
 }
 
 void count_enemy(a_side *side, a_side *other, int type)
@@ -305,6 +358,15 @@ const std::vector<int64_t> &enemy_survey(a_side *side, bool walk_every_cell)
     return enemies;
 }
 
+const std::vector<int64_t> &frontier_survey(const a_side *side, bool plainly)
+{
+    if (plainly)
+        survey_frontier_plainly(side);
+    else
+        survey_frontier(side);
+    return frontier;
+}
+
 int preferred_build_type(a_side *side, a_unit *builder, int plantype)
 {
     if (side == nullptr || builder == nullptr || !is_unit_type(builder->type) || numutypes <= 0)
@@ -394,6 +456,7 @@ int assign_to_develop_on(a_side *side, a_unit *unit, int t)
 
 void reset_build_choice()
 {
+    frontier_memo = a_frontier_memo{};
     std::vector<int>().swap(weights);
     std::vector<int64_t>().swap(frontier);
     std::vector<int64_t>().swap(enemies);

@@ -369,6 +369,58 @@ TEST_F(BuildChoiceTest, ExploratoryWeightsFromTheFrontier)
               "infantry,20 plane,10 ship,20 barge,20 chopper,20 fort,20 settler,20");
 }
 
+// The frontier taken from the last survey when the layers are the same
+// equals the walk of the area: random seen layers and terrain, changed a
+// cell or a few at a time (or not at all) between surveys of both sides,
+// one of them now and then without a seen layer; no survey draws.
+TEST_F(BuildChoiceTest, FrontierFromTheLastSurveyEqualsTheWalk)
+{
+    ASSERT_NE(reds->terrain_view, nullptr);
+    ASSERT_NE(blues->terrain_view, nullptr);
+    std::mt19937 pick(11);
+    auto below = [&](int n) { return static_cast<int>(pick() % static_cast<unsigned>(n)); };
+    const int cells = area.width * area.height;
+    for (a_side *side : {reds, blues})
+        for (int i = 0; i < cells; ++i)
+            side->terrain_view[i] = static_cast<uint8_t>(below(2) == 0 ? 0 : area.terrain[i] + 1);
+    int64_t counted = 0;
+    int changed_surveys = 0;
+    for (int step = 0; step < 300; ++step) {
+        a_side *side = below(4) == 0 ? blues : reds;
+        uint8_t *view = side->terrain_view;
+        switch (below(5)) {
+        case 0:  // nothing changed since the last survey
+            break;
+        case 1:
+            area.terrain[below(cells)] = static_cast<int16_t>(below(numttypes));
+            ++changed_surveys;
+            break;
+        case 2:
+            side->terrain_view = nullptr;
+            break;
+        default:
+            for (int n = 1 + below(3); n > 0; --n) {
+                const int i = below(cells);
+                view[i] = static_cast<uint8_t>(view[i] != 0 ? 0 : area.terrain[i] + 1);
+            }
+            ++changed_surveys;
+            break;
+        }
+        const int32_t state = randstate;
+        const uint64_t draws = random_draws;
+        const std::vector<int64_t> taken = frontier_survey(side, false);
+        const std::vector<int64_t> walked = frontier_survey(side, true);
+        ASSERT_EQ(taken, walked) << "step " << step;
+        EXPECT_EQ(randstate, state);
+        EXPECT_EQ(random_draws, draws);
+        side->terrain_view = view;
+        for (int64_t n : walked)
+            counted += n;
+    }
+    EXPECT_GT(changed_surveys, 100);
+    EXPECT_GT(counted, 1000);
+}
+
 // Units waiting for transport where nobody assigned could carry them: the
 // carriers are weighed by the waiting units they could take, over all
 // theaters.
