@@ -260,6 +260,17 @@ bool place_on_ring(int dx, int dy, int d, int turn, int *k, int *j)
     return false;
 }
 
+// The side of u knows of a unit of an enemy side at (x, y): the test at a
+// cell without one passes over every view there and draws nothing.
+bool holds_enemy_view(const a_unit *u, int x, int y)
+{
+    for (a_unit_view *v = unit_view_at(u->side, x, y); v != nullptr;
+         v = unit_view_next(u->side, x, y, v))
+        if (is_unit_type(v->type) && enemy_side(u->side, side_n(v->siden)))
+            return true;
+    return false;
+}
+
 // Each x from xa to xb, in order and as the walk computes it (not yet
 // wrapped), whose cell of row y is marked.  The marks are read a word at a
 // time, so a row costs its words and its marked cells, not its cells.
@@ -309,8 +320,9 @@ void victim_ring_search(int x0, int y0, int dist, int limit)
     const int turn = (xrandom(257) & 1) ? 1 : -1;
     dist = std::min<int>(dist, area.maxdim);
     const int top = area.height - 2;
-    // At a cell the side holds no view of, the test does nothing: only the
-    // marked cells of the rows the walk visits are handed to it.
+    // At a cell where the side knows of no enemy unit, the test does
+    // nothing: only the marked cells of the rows the walk visits that hold
+    // a view of one are handed to it.
     std::vector<ring_spot> spots;
     if (marks != nullptr && dist >= 1) {
         for (int y = std::max(1, y0 - dist); y <= std::min(top, y0 + dist); ++y) {
@@ -318,7 +330,7 @@ void victim_ring_search(int x0, int y0, int dist, int limit)
             const int xa = x0 + std::max(-dist, -dist - dy), xb = x0 + std::min(dist, dist - dy);
             for_marked_in_row(marks, y, xa, xb, [&](int x) {
                 const int dx = x - x0;
-                if ((dx == 0 && dy == 0) || !inside_area(x, y))
+                if ((dx == 0 && dy == 0) || !inside_area(x, y) || !holds_enemy_view(u, wrapx(x), y))
                     return;
                 ring_spot spot{hex_distance(dx, dy), 0, 0, x, y};
                 if (place_on_ring(dx, dy, spot.d, turn, &spot.k, &spot.j))
