@@ -6,6 +6,7 @@
 // runs.  Everything that comes from the text (counts, values, positions in
 // a character table, coordinates) is checked where it enters, and the work
 // a run can ask for is bounded by the area's size.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -149,9 +150,78 @@ void report_bad_char(unsigned char c)
         read_warning("Additional bad chars will not be reported individually");
 }
 
+// Where a layer's runs go: to the setter cell by cell, or, for a layer
+// with a direct form, straight into its array.
+struct layer_sink {
+    layer_setter setter = nullptr;
+    const a_direct_layer *direct = nullptr;
+    // The direct form's array once asked for (null: store nothing).
+    bool resolved = false;
+    void *array = nullptr;
+
+    // Stores value into the cells of the run of count cells from (x, y) in
+    // area coordinates that lie inside the area, in order.
+    void store_run(int64_t x, int y, int64_t count, int value)
+    {
+        if (direct == nullptr) {
+            for (int64_t k = 0; k < count; ++k) {
+                int64_t ax = x + k;
+                if (ax < INT32_MIN || ax > INT32_MAX)
+                    continue;
+                if (in_area((int)ax, y))
+                    setter((int)ax, y, value);
+            }
+            return;
+        }
+        if (y < 0 || y >= area.height || count <= 0)
+            return;
+        int64_t lo = x, hi = x + count;
+        if (area.xwrap) {
+            lo = std::max<int64_t>(lo, INT32_MIN);
+            hi = std::min<int64_t>(hi, (int64_t)INT32_MAX + 1);
+        } else {
+            lo = std::max<int64_t>({lo, 0, (int64_t)area.halfheight - y});
+            hi = std::min<int64_t>({hi, area.width, (int64_t)area.width + area.halfheight - y});
+        }
+        if (lo >= hi)
+            return;
+        if (!resolved) {
+            array = direct->array();
+            resolved = true;
+        }
+        if (array == nullptr)
+            return;
+        switch (direct->kind) {
+        case direct_kind::byte:
+            fill_row(static_cast<uint8_t *>(array), lo, hi, y, static_cast<uint8_t>(value & 0xff));
+            break;
+        case direct_kind::byte6:
+            fill_row(static_cast<uint8_t *>(array), lo, hi, y, static_cast<uint8_t>(value & 0x3f));
+            break;
+        case direct_kind::int16:
+            fill_row(static_cast<int16_t *>(array), lo, hi, y, static_cast<int16_t>(value));
+            break;
+        }
+    }
+
+    // Fills the cells lo..hi-1 of row y, all inside the area; on a wrapping
+    // area the x's wrap, a whole turn at most at a time.
+    template <class T> static void fill_row(T *layer, int64_t lo, int64_t hi, int y, T v)
+    {
+        T *row = layer + (size_t)y * area.width;
+        int64_t w = area.width;
+        while (lo < hi) {
+            int64_t start = wrapx((int)lo);
+            int64_t n = std::min(hi - lo, w - start);
+            std::fill_n(row + start, n, v);
+            lo += n;
+        }
+    }
+};
+
 // Decodes one row at y; stops at the end of the text, at the row length,
 // or at the first malformed run.
-void read_layer_row(const char *s, int y, layer_setter setter, const int32_t *table)
+void read_layer_row(const char *s, int y, layer_sink &sink, const int32_t *table)
 {
     size_t len = strlen(s);
     size_t i = 0;
@@ -224,28 +294,32 @@ void read_layer_row(const char *s, int y, layer_setter setter, const int32_t *ta
         int64_t most = (int64_t)layer_area_w - x + area.width;
         if (count > most)
             count = most;
-        for (int64_t k = 0; k < count; ++k) {
-            int64_t ax = x + k - layer_area_x;
-            int ay = y - layer_area_y;
-            if (ax < INT32_MIN || ax > INT32_MAX)
-                continue;
-            if (in_area((int)ax, ay))
-                setter((int)ax, ay, (int)value);
-        }
+        sink.store_run(x - layer_area_x, y - layer_area_y, count, (int)value);
         x += count;
     }
 }
 
 }  // namespace
 
-void read_layer_rows(a_obj *rows, layer_setter setter, const int32_t *table)
+namespace {
+
+void read_rows_into(a_obj *rows, layer_sink &sink, const int32_t *table)
 {
     layer_bad_chars = 0;
     int y = layer_area_h - 1;
     for (; consp(rows) && y >= 0; rows = cdr(rows), --y)
-        read_layer_row(c_string(car(rows)), y, setter, table);
+        read_layer_row(c_string(car(rows)), y, sink, table);
     if (layer_bad_chars > 0)
         init_warning("A total of %d bad chars were present", layer_bad_chars);
+}
+
+}  // namespace
+
+void read_layer_rows(a_obj *rows, layer_setter setter, const int32_t *table)
+{
+    layer_sink sink;
+    sink.setter = setter;
+    read_rows_into(rows, sink, table);
 }
 
 // Descriptors
@@ -345,13 +419,16 @@ void start_layer()
 
 }  // namespace
 
-void read_layer(a_obj *contents, layer_setter setter)
+void read_layer(a_obj *contents, layer_setter setter, const a_direct_layer *direct)
 {
     start_layer();
+    layer_sink sink;
+    sink.setter = setter;
+    sink.direct = direct;
     for (a_obj *rest = contents; consp(rest); rest = cdr(rest)) {
         a_obj *desc = car(rest);
         if (stringp(desc)) {
-            read_layer_rows(rest, setter, layer_chars_built ? layer_chars : nullptr);
+            read_rows_into(rest, sink, layer_chars_built ? layer_chars : nullptr);
             return;
         }
         if (!consp(desc) || !symbolp(car(desc)))
