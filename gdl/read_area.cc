@@ -150,79 +150,90 @@ void report_bad_char(unsigned char c)
         read_warning("Additional bad chars will not be reported individually");
 }
 
-// Where a layer's runs go: to the setter cell by cell, or, for a layer
-// with a direct form, straight into its array.
-struct layer_sink {
-    layer_setter setter = nullptr;
-    const a_direct_layer *direct = nullptr;
-    // The direct form's array once asked for (null: store nothing).
-    bool resolved = false;
-    void *array = nullptr;
+// Where a layer's runs go.  Each row starts with begin_row(y), then
+// store_run(x, count, value) stores value into the cells of the run of
+// count cells from (x, y), in area coordinates, that lie inside the area.
 
-    // Stores value into the cells of the run of count cells from (x, y) in
-    // area coordinates that lie inside the area, in order.
-    void store_run(int64_t x, int y, int64_t count, int value)
+// Cell by cell, to the setter.
+struct setter_sink {
+    layer_setter setter;
+    int y = 0;
+
+    void begin_row(int row_y) { y = row_y; }
+
+    void store_run(int64_t x, int64_t count, int value)
     {
-        if (direct == nullptr) {
-            for (int64_t k = 0; k < count; ++k) {
-                int64_t ax = x + k;
-                if (ax < INT32_MIN || ax > INT32_MAX)
-                    continue;
-                if (in_area((int)ax, y))
-                    setter((int)ax, y, value);
-            }
-            return;
+        for (int64_t k = 0; k < count; ++k) {
+            int64_t ax = x + k;
+            if (ax < INT32_MIN || ax > INT32_MAX)
+                continue;
+            if (in_area((int)ax, y))
+                setter((int)ax, y, value);
         }
-        if (y < 0 || y >= area.height || count <= 0)
-            return;
-        int64_t lo = x, hi = x + count;
-        if (area.xwrap) {
-            lo = std::max<int64_t>(lo, INT32_MIN);
-            hi = std::min<int64_t>(hi, (int64_t)INT32_MAX + 1);
+    }
+};
+
+// Straight into a direct layer's array of T, the value masked to Mask
+// bits (all of them when 0): what the setter does cell by cell.
+template <class T, int Mask> struct direct_sink {
+    const a_direct_layer *direct;
+    // The array once asked for (null: store nothing).
+    bool resolved = false;
+    T *array = nullptr;
+    // The row, and the x's of the area in it.
+    int y = 0;
+    int64_t lo = 0, hi = 0;
+
+    void begin_row(int row_y)
+    {
+        y = row_y;
+        if (y < 0 || y >= area.height) {
+            lo = hi = 0;
+        } else if (area.xwrap) {
+            lo = INT32_MIN;
+            hi = (int64_t)INT32_MAX + 1;
         } else {
-            lo = std::max<int64_t>({lo, 0, (int64_t)area.halfheight - y});
-            hi = std::min<int64_t>({hi, area.width, (int64_t)area.width + area.halfheight - y});
+            lo = std::max<int64_t>(0, (int64_t)area.halfheight - y);
+            hi = std::min<int64_t>(area.width, (int64_t)area.width + area.halfheight - y);
         }
-        if (lo >= hi)
+    }
+
+    void store_run(int64_t x, int64_t count, int value)
+    {
+        int64_t from = std::max(x, lo), to = std::min(x + count, hi);
+        if (from >= to)
             return;
         if (!resolved) {
-            array = direct->array();
+            array = static_cast<T *>(direct->array());
             resolved = true;
         }
         if (array == nullptr)
             return;
-        switch (direct->kind) {
-        case direct_kind::byte:
-            fill_row(static_cast<uint8_t *>(array), lo, hi, y, static_cast<uint8_t>(value & 0xff));
-            break;
-        case direct_kind::byte6:
-            fill_row(static_cast<uint8_t *>(array), lo, hi, y, static_cast<uint8_t>(value & 0x3f));
-            break;
-        case direct_kind::int16:
-            fill_row(static_cast<int16_t *>(array), lo, hi, y, static_cast<int16_t>(value));
-            break;
+        T v = static_cast<T>(Mask != 0 ? (value & Mask) : value);
+        T *row = array + (size_t)y * area.width;
+        if (!area.xwrap) {
+            for (int64_t i = from; i < to; ++i)
+                row[i] = v;
+            return;
         }
-    }
-
-    // Fills the cells lo..hi-1 of row y, all inside the area; on a wrapping
-    // area the x's wrap, a whole turn at most at a time.
-    template <class T> static void fill_row(T *layer, int64_t lo, int64_t hi, int y, T v)
-    {
-        T *row = layer + (size_t)y * area.width;
+        // A wrapping row: a whole turn at most at a time.
         int64_t w = area.width;
-        while (lo < hi) {
-            int64_t start = wrapx((int)lo);
-            int64_t n = std::min(hi - lo, w - start);
-            std::fill_n(row + start, n, v);
-            lo += n;
+        while (from < to) {
+            int64_t start = wrapx((int)from);
+            int64_t n = std::min(to - from, w - start);
+            for (int64_t i = 0; i < n; ++i)
+                row[start + i] = v;
+            from += n;
         }
     }
 };
 
 // Decodes one row at y; stops at the end of the text, at the row length,
 // or at the first malformed run.
-void read_layer_row(const char *s, int y, layer_sink &sink, const int32_t *table)
+template <class Sink>
+void read_layer_row(const char *s, int y, Sink &sink, const int32_t *table)
 {
+    sink.begin_row(y - layer_area_y);
     size_t len = strlen(s);
     size_t i = 0;
     int64_t x = 0;
@@ -294,16 +305,13 @@ void read_layer_row(const char *s, int y, layer_sink &sink, const int32_t *table
         int64_t most = (int64_t)layer_area_w - x + area.width;
         if (count > most)
             count = most;
-        sink.store_run(x - layer_area_x, y - layer_area_y, count, (int)value);
+        sink.store_run(x - layer_area_x, count, (int)value);
         x += count;
     }
 }
 
-}  // namespace
-
-namespace {
-
-void read_rows_into(a_obj *rows, layer_sink &sink, const int32_t *table)
+template <class Sink>
+void read_rows_into(a_obj *rows, Sink &&sink, const int32_t *table)
 {
     layer_bad_chars = 0;
     int y = layer_area_h - 1;
@@ -313,13 +321,27 @@ void read_rows_into(a_obj *rows, layer_sink &sink, const int32_t *table)
         init_warning("A total of %d bad chars were present", layer_bad_chars);
 }
 
+// The rows into the direct form of the layer when it has one, else
+// through the setter.
+void read_rows_into(a_obj *rows, layer_setter setter, const a_direct_layer *direct,
+                    const int32_t *table)
+{
+    if (direct == nullptr) {
+        read_rows_into(rows, setter_sink{setter}, table);
+        return;
+    }
+    switch (direct->kind) {
+    case direct_kind::byte: read_rows_into(rows, direct_sink<uint8_t, 0xff>{direct}, table); break;
+    case direct_kind::byte6: read_rows_into(rows, direct_sink<uint8_t, 0x3f>{direct}, table); break;
+    case direct_kind::int16: read_rows_into(rows, direct_sink<int16_t, 0>{direct}, table); break;
+    }
+}
+
 }  // namespace
 
 void read_layer_rows(a_obj *rows, layer_setter setter, const int32_t *table)
 {
-    layer_sink sink;
-    sink.setter = setter;
-    read_rows_into(rows, sink, table);
+    read_rows_into(rows, setter, nullptr, table);
 }
 
 // Descriptors
@@ -422,13 +444,10 @@ void start_layer()
 void read_layer(a_obj *contents, layer_setter setter, const a_direct_layer *direct)
 {
     start_layer();
-    layer_sink sink;
-    sink.setter = setter;
-    sink.direct = direct;
     for (a_obj *rest = contents; consp(rest); rest = cdr(rest)) {
         a_obj *desc = car(rest);
         if (stringp(desc)) {
-            read_rows_into(rest, sink, layer_chars_built ? layer_chars : nullptr);
+            read_rows_into(rest, setter, direct, layer_chars_built ? layer_chars : nullptr);
             return;
         }
         if (!consp(desc) || !symbolp(car(desc)))
