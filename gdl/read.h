@@ -164,9 +164,23 @@ void add_standard_variant(a_variant *variants, int code,
 // Cell layers as text: descriptors, then one string per row of runs.
 // Stores one decoded value into an area cell.
 using layer_setter = void (*)(int x, int y, int value);
+// A layer whose setter stores each value into one area-sized array, as a
+// byte (masked to 8 or to 6 bits) or a 16-bit number: runs of cells can be
+// stored there at once.  array answers the array, made as the setter would
+// make it on its first cell inside the area, or null when the setter would
+// store nothing.
+enum class direct_kind { byte, byte6, int16 };
+struct a_direct_layer {
+    layer_setter setter;
+    void *(*array)();
+    direct_kind kind;
+};
 // Reads a layer's descriptors and rows, handing each cell inside the area
-// to setter.
-void read_layer(a_obj *contents, layer_setter setter);
+// to setter, or, with a direct form of that setter, storing runs of cells
+// into its array with the same result.
+void read_layer(a_obj *contents, layer_setter setter, const a_direct_layer *direct = nullptr);
+// The direct form of a side view layer's setter, or null.
+const a_direct_layer *direct_side_view_layer(layer_setter setter);
 // Decodes rows (the first string and every element after it) with the
 // 256-entry character table, or with the default alphabet when table is
 // null.

@@ -6,6 +6,7 @@
 // runs.  Everything that comes from the text (counts, values, positions in
 // a character table, coordinates) is checked where it enters, and the work
 // a run can ask for is bounded by the area's size.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -149,10 +150,90 @@ void report_bad_char(unsigned char c)
         read_warning("Additional bad chars will not be reported individually");
 }
 
+// Where a layer's runs go.  Each row starts with begin_row(y), then
+// store_run(x, count, value) stores value into the cells of the run of
+// count cells from (x, y), in area coordinates, that lie inside the area.
+
+// Cell by cell, to the setter.
+struct setter_sink {
+    layer_setter setter;
+    int y = 0;
+
+    void begin_row(int row_y) { y = row_y; }
+
+    void store_run(int64_t x, int64_t count, int value)
+    {
+        for (int64_t k = 0; k < count; ++k) {
+            int64_t ax = x + k;
+            if (ax < INT32_MIN || ax > INT32_MAX)
+                continue;
+            if (in_area((int)ax, y))
+                setter((int)ax, y, value);
+        }
+    }
+};
+
+// Straight into a direct layer's array of T, the value masked to Mask
+// bits (all of them when 0): what the setter does cell by cell.
+template <class T, int Mask> struct direct_sink {
+    const a_direct_layer *direct;
+    // The array once asked for (null: store nothing).
+    bool resolved = false;
+    T *array = nullptr;
+    // The row, and the x's of the area in it.
+    int y = 0;
+    int64_t lo = 0, hi = 0;
+
+    void begin_row(int row_y)
+    {
+        y = row_y;
+        if (y < 0 || y >= area.height) {
+            lo = hi = 0;
+        } else if (area.xwrap) {
+            lo = INT32_MIN;
+            hi = (int64_t)INT32_MAX + 1;
+        } else {
+            lo = std::max<int64_t>(0, (int64_t)area.halfheight - y);
+            hi = std::min<int64_t>(area.width, (int64_t)area.width + area.halfheight - y);
+        }
+    }
+
+    void store_run(int64_t x, int64_t count, int value)
+    {
+        int64_t from = std::max(x, lo), to = std::min(x + count, hi);
+        if (from >= to)
+            return;
+        if (!resolved) {
+            array = static_cast<T *>(direct->array());
+            resolved = true;
+        }
+        if (array == nullptr)
+            return;
+        T v = static_cast<T>(Mask != 0 ? (value & Mask) : value);
+        T *row = array + (size_t)y * area.width;
+        if (!area.xwrap) {
+            for (int64_t i = from; i < to; ++i)
+                row[i] = v;
+            return;
+        }
+        // A wrapping row: a whole turn at most at a time.
+        int64_t w = area.width;
+        while (from < to) {
+            int64_t start = wrapx((int)from);
+            int64_t n = std::min(to - from, w - start);
+            for (int64_t i = 0; i < n; ++i)
+                row[start + i] = v;
+            from += n;
+        }
+    }
+};
+
 // Decodes one row at y; stops at the end of the text, at the row length,
 // or at the first malformed run.
-void read_layer_row(const char *s, int y, layer_setter setter, const int32_t *table)
+template <class Sink>
+void read_layer_row(const char *s, int y, Sink &sink, const int32_t *table)
 {
+    sink.begin_row(y - layer_area_y);
     size_t len = strlen(s);
     size_t i = 0;
     int64_t x = 0;
@@ -224,15 +305,35 @@ void read_layer_row(const char *s, int y, layer_setter setter, const int32_t *ta
         int64_t most = (int64_t)layer_area_w - x + area.width;
         if (count > most)
             count = most;
-        for (int64_t k = 0; k < count; ++k) {
-            int64_t ax = x + k - layer_area_x;
-            int ay = y - layer_area_y;
-            if (ax < INT32_MIN || ax > INT32_MAX)
-                continue;
-            if (in_area((int)ax, ay))
-                setter((int)ax, ay, (int)value);
-        }
+        sink.store_run(x - layer_area_x, count, (int)value);
         x += count;
+    }
+}
+
+template <class Sink>
+void read_rows_into(a_obj *rows, Sink &&sink, const int32_t *table)
+{
+    layer_bad_chars = 0;
+    int y = layer_area_h - 1;
+    for (; consp(rows) && y >= 0; rows = cdr(rows), --y)
+        read_layer_row(c_string(car(rows)), y, sink, table);
+    if (layer_bad_chars > 0)
+        init_warning("A total of %d bad chars were present", layer_bad_chars);
+}
+
+// The rows into the direct form of the layer when it has one, else
+// through the setter.
+void read_rows_into(a_obj *rows, layer_setter setter, const a_direct_layer *direct,
+                    const int32_t *table)
+{
+    if (direct == nullptr) {
+        read_rows_into(rows, setter_sink{setter}, table);
+        return;
+    }
+    switch (direct->kind) {
+    case direct_kind::byte: read_rows_into(rows, direct_sink<uint8_t, 0xff>{direct}, table); break;
+    case direct_kind::byte6: read_rows_into(rows, direct_sink<uint8_t, 0x3f>{direct}, table); break;
+    case direct_kind::int16: read_rows_into(rows, direct_sink<int16_t, 0>{direct}, table); break;
     }
 }
 
@@ -240,12 +341,7 @@ void read_layer_row(const char *s, int y, layer_setter setter, const int32_t *ta
 
 void read_layer_rows(a_obj *rows, layer_setter setter, const int32_t *table)
 {
-    layer_bad_chars = 0;
-    int y = layer_area_h - 1;
-    for (; consp(rows) && y >= 0; rows = cdr(rows), --y)
-        read_layer_row(c_string(car(rows)), y, setter, table);
-    if (layer_bad_chars > 0)
-        init_warning("A total of %d bad chars were present", layer_bad_chars);
+    read_rows_into(rows, setter, nullptr, table);
 }
 
 // Descriptors
@@ -345,13 +441,13 @@ void start_layer()
 
 }  // namespace
 
-void read_layer(a_obj *contents, layer_setter setter)
+void read_layer(a_obj *contents, layer_setter setter, const a_direct_layer *direct)
 {
     start_layer();
     for (a_obj *rest = contents; consp(rest); rest = cdr(rest)) {
         a_obj *desc = car(rest);
         if (stringp(desc)) {
-            read_layer_rows(rest, setter, layer_chars_built ? layer_chars : nullptr);
+            read_rows_into(rest, setter, direct, layer_chars_built ? layer_chars : nullptr);
             return;
         }
         if (!consp(desc) || !symbolp(car(desc)))

@@ -370,7 +370,7 @@ void set_weather_view_layer(a_side *side, const a_binding &b)
     if (!g_see_weather_always())
         keep_weather_view(side, F);
     tmpside = side;
-    read_layer(b.rest, S);
+    read_layer(b.rest, S, direct_side_view_layer(S));
 }
 
 template <layer_setter S>
@@ -628,13 +628,80 @@ void interp_unit_views(a_side *side, a_obj *rest)
 // View layers
 // -----------
 
+namespace {
+
+// The arrays the side view setters store into, found as they find them.
+template <auto F> void *side_array()
+{
+    return tmpside != nullptr ? tmpside->*F : nullptr;
+}
+
+void *aux_view_array() { return aux_terrain_view_for_writing(tmpside, tmpttype); }
+
+void *aux_view_date_array()
+{
+    if (tmpside == nullptr || tmpside->aux_terrain_view_dates == nullptr || tmpttype < 0
+        || tmpttype >= numttypes)
+        return nullptr;
+    return tmpside->aux_terrain_view_dates[tmpttype];
+}
+
+template <bool Dates> void *material_array()
+{
+    return material_view_for_writing(tmpside, tmpmtype, Dates);
+}
+
+template <int16_t *a_side::*F> void *weather_array()
+{
+    return weather_view_for_writing(tmpside, F);
+}
+
+#define WEATHER_DIRECT(setter, field) \
+    {setter, weather_array<&a_side::field>, direct_kind::int16}
+
+const a_direct_layer direct_side_layers[] = {
+    {fn_set_terrain_view, side_array<&a_side::terrain_view>, direct_kind::byte},
+    {fn_set_terrain_view_date, side_array<&a_side::terrain_view_dates>, direct_kind::int16},
+    {fn_set_aux_terrain_view, aux_view_array, direct_kind::byte6},
+    {fn_set_aux_terrain_view_date, aux_view_date_array, direct_kind::int16},
+    {fn_set_material_view, material_array<false>, direct_kind::int16},
+    {fn_set_material_view_date, material_array<true>, direct_kind::int16},
+    WEATHER_DIRECT(fn_set_temp_view, temperature_view),
+    WEATHER_DIRECT(fn_set_temp_view_date, temperature_view_dates),
+    WEATHER_DIRECT(fn_set_cloud_view, cloud_view),
+    WEATHER_DIRECT(fn_set_cloud_bottom_view, cloud_bottom_view),
+    WEATHER_DIRECT(fn_set_cloud_height_view, cloud_height_view),
+    WEATHER_DIRECT(fn_set_cloud_view_date, cloud_view_dates),
+    WEATHER_DIRECT(fn_set_wind_view, wind_view),
+    WEATHER_DIRECT(fn_set_wind_view_date, wind_view_dates),
+};
+
+#undef WEATHER_DIRECT
+
+// Reads a side view layer, storing its runs directly where the setter
+// has a direct form.
+void read_side_layer(a_obj *contents, layer_setter setter)
+{
+    read_layer(contents, setter, direct_side_view_layer(setter));
+}
+
+}  // namespace
+
+const a_direct_layer *direct_side_view_layer(layer_setter setter)
+{
+    for (const a_direct_layer &row : direct_side_layers)
+        if (row.setter == setter)
+            return &row;
+    return nullptr;
+}
+
 void interp_side_view_layer(a_side *side, a_obj *rest, layer_setter setter)
 {
     if (g_see_all())
         return;
     init_view(side);
     tmpside = side;
-    read_layer(rest, setter);
+    read_side_layer(rest, setter);
 }
 
 namespace {
@@ -663,7 +730,7 @@ void interp_aux_terrain_view_layer(a_side *side, a_obj *rest, layer_setter sette
         return;
     tmpside = side;
     tmpttype = static_cast<int16_t>(t);
-    read_layer(cdr(rest), setter);
+    read_side_layer(cdr(rest), setter);
 }
 
 void interp_material_view_layer(a_side *side, a_obj *rest, layer_setter setter)
@@ -676,7 +743,7 @@ void interp_material_view_layer(a_side *side, a_obj *rest, layer_setter setter)
         return;
     tmpside = side;
     tmpmtype = static_cast<int16_t>(m);
-    read_layer(cdr(rest), setter);
+    read_side_layer(cdr(rest), setter);
 }
 
 // Standing orders

@@ -324,7 +324,18 @@ struct pending {
     int32_t id = 0;
     int side = -1;
     int origside = -1;
+    // A number binding was read: the unit is entered in the indexes under
+    // its final number once, when its bindings are done.
+    bool renumbered = false;
 };
+
+// Enters a unit whose number a binding set in the indexes.
+void index_number(a_unit *unit, pending &later)
+{
+    if (later.renumbered)
+        reindex_unit(unit);
+    later.renumbered = false;
+}
 
 // Handles one well-formed binding.
 void unit_binding(a_unit *unit, a_obj *binding, pending &later)
@@ -399,7 +410,10 @@ void unit_binding(a_unit *unit, a_obj *binding, pending &later)
             copy_unit_name(unit, c_string(value));
         break;
     }
-    case K_NB: set_unit_number(unit, simple_value(binding)); break;
+    case K_NB:
+        unit->number = simple_value(binding);
+        later.renumbered = true;
+        break;
     case K_OPINIONS:
         simple = false;
         if (unit->opinions == nullptr)
@@ -513,10 +527,12 @@ a_unit *interp_unit_at(a_obj *form, int depth)
         a_obj *binding = car(rest);
         if (!is_binding(binding)) {
             syntax_error(binding, "property binding");
+            index_number(unit, later);
             return unit;
         }
         unit_binding(unit, binding, later);
     }
+    index_number(unit, later);
     if (later.id > 0) {
         a_unit *other = find_unit(later.id);
         if (other != nullptr && other != unit)

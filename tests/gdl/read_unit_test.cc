@@ -377,6 +377,27 @@ TEST_F(UnitReadTest, BareNumberEndsTheForm)
     EXPECT_EQ(texts(), std::vector<std::string>{"syntax error in `7' - property binding"});
 }
 
+// A unit is found by the number its last number binding gave, and not by
+// an earlier one, whether the form ends well or at a malformed binding;
+// names given beside the numbers find the unit too.
+TEST_F(UnitReadTest, NumbersFindTheUnitOnceItsFormIsRead)
+{
+    a_unit *first = unit_from("(infantry (nb 5) (n \"Ada\") (nb 7) (hp 2))");
+    a_unit *second = unit_from("(armor (n \"Bo\") (nb 11) 3 (nb 12))");
+    a_unit *third = unit_from("(base (nb 21))");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(find_unit_by_number(5), nullptr);
+    EXPECT_EQ(find_unit_by_number(7), first);
+    EXPECT_EQ(first->number, 7);
+    EXPECT_EQ(find_unit_by_name("Ada"), first);
+    EXPECT_EQ(find_unit_by_number(11), second);
+    EXPECT_EQ(find_unit_by_number(12), nullptr);
+    EXPECT_EQ(find_unit_by_name("Bo"), second);
+    EXPECT_EQ(find_unit_by_number(21), third);
+}
+
 TEST_F(UnitReadTest, IdsRaiseTheNextIdAndStayInRange)
 {
     a_unit *unit = unit_from("(infantry (# 57))");
