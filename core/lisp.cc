@@ -435,21 +435,20 @@ char *arena_base;
 a_symbol **symbol_entries = symbol_entry_table.data();
 char **pointer_datas = pointer_data_table.data();
 
-uint32_t symbol_entry_ref(a_symbol *entry) {
+namespace {
+// Files a pointer in one of the tables and answers its reference.
+template <typename T>
+uint32_t table_ref(std::vector<T *> &table, T **&entries, T *entry) {
     if (entry == nullptr)
         return 0;
-    symbol_entry_table.push_back(entry);
-    symbol_entries = symbol_entry_table.data();
-    return (uint32_t)(symbol_entry_table.size() - 1);
+    table.push_back(entry);
+    entries = table.data();
+    return (uint32_t)(table.size() - 1);
 }
+}  // namespace
 
-uint32_t pointer_data_ref(char *data) {
-    if (data == nullptr)
-        return 0;
-    pointer_data_table.push_back(data);
-    pointer_datas = pointer_data_table.data();
-    return (uint32_t)(pointer_data_table.size() - 1);
-}
+uint32_t symbol_entry_ref(a_symbol *entry) { return table_ref(symbol_entry_table, symbol_entries, entry); }
+uint32_t pointer_data_ref(char *data) { return table_ref(pointer_data_table, pointer_datas, data); }
 
 size_t arena_bytes_used() { return value_arena.used(); }
 size_t arena_bytes_reserved() { return value_arena.capacity(); }
