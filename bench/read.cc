@@ -6,9 +6,10 @@
 // A second input holds many distinct symbol names, ten to a form, and shows
 // what interning costs as the symbol table grows.
 //
-// With --file it reads the given file instead (a saved game, say) form by
-// form, and times `wc -l` on the same file beside it, in a process of its
-// own, as the rate of merely passing over the bytes.
+// Beside each generated module it times `wc -l` on the same file, in a
+// process of its own, as the rate of merely passing over the bytes. With
+// --file it reads the given file instead (a saved game, say) form by form,
+// with `wc -l` beside it in the same way.
 //
 // Usage: bench_read [MB ...] [--names N ...]
 //        bench_read --file PATH
@@ -134,6 +135,8 @@ double peak_rss_mib()
 double wc_seconds(const std::string &path)
 {
     double best = -1;
+    // What is still buffered would otherwise be written by the child too.
+    fflush(stdout);
     for (int run = 0; run < 3; ++run) {
         auto t0 = std::chrono::steady_clock::now();
         pid_t pid = fork();
@@ -255,6 +258,10 @@ int main(int argc, char **argv)
                "peak RSS %.1f MiB\n",
                size_mb, forms, (long)end - 1, secs, g.bytes / 1e6 / secs, forms / secs, secs * 1e9 / g.bytes,
                peak_rss_mib());
+        double wc = wc_seconds(path);
+        if (wc > 0)
+            printf("wc -l on the same file %.3f s  %.1f MB/s  (the reader at %.1f%% of its rate)\n", wc,
+                   g.bytes / 1e6 / wc, 100.0 * wc / secs);
         if (forms != g.forms || end - 1 != g.lines) {
             fprintf(stderr, "read %ld forms and %d lines, generated %ld and %ld\n", forms, end - 1, g.forms,
                     g.lines);

@@ -859,32 +859,133 @@ std::string tokenbuf;
 
 char *contextbuf;
 
-int src_getc(a_read_source *src) {
+// Characters come from the bytes ready in [cur, lim): the stream's own
+// buffer, or a stretch of the string. Only the end of that run and a
+// file's carriage returns (a CR before an LF is dropped, as text_getc
+// does) take the slow path.
+
+// Keeps the last characters read for the context of warnings.
+inline void note_char(a_read_source *src, int ch) {
+    src->context[src->nread & 127] = (char)ch;
+    ++src->nread;
+}
+
+// Notes a run of n characters read at once.
+void note_run(a_read_source *src, const unsigned char *run, size_t n) {
+    size_t from = n > 128 ? n - 128 : 0;
+    for (size_t i = from; i < n; ++i)
+        src->context[(src->nread + (int64_t)i) & 127] = (char)run[i];
+    src->nread += (int64_t)n;
+}
+
+// The longest stretch of a string looked at for its end at once.
+constexpr size_t string_stretch = 64 * 1024;
+
+// Gives the bytes a file's reader has taken back to the stream, which then
+// stands where the reader does, and looks at the bytes it has ready.
+void sync_stream(a_read_source *src) {
+    FILE *fp = src->source.fp;
+    platform_stream_take(fp, (size_t)(src->cur - src->base));
+    const unsigned char *begin = nullptr;
+    size_t n = platform_stream_window(fp, &begin);
+    src->base = src->cur = begin;
+    src->lim = begin + n;
+}
+
+void start_source(a_read_source *src) {
+    if (src->is_file) {
+        src->base = src->cur = src->lim = nullptr;
+        sync_stream(src);
+    } else {
+        src->base = src->cur = src->lim = (const unsigned char *)src->source.str;
+    }
+}
+
+// Where the source stands once the read is over.
+void finish_source(a_read_source *src) {
+    if (src->is_file)
+        sync_stream(src);
+    else
+        src->source.str = (const char *)src->cur;
+}
+
+[[gnu::noinline]] int src_getc_slow(a_read_source *src) {
     int ch;
     if (src->is_file) {
-        ch = text_getc(src->source.fp);
+        FILE *fp = src->source.fp;
+        platform_stream_take(fp, (size_t)(src->cur - src->base));
+        src->base = src->cur;
+        ch = text_getc(fp);
+        sync_stream(src);
         if (ch == EOF)
             return EOF;
     } else {
-        ch = (unsigned char)*src->source.str;
-        if (ch == 0)
-            return EOF;
-        ++src->source.str;
+        if (src->cur == src->lim) {
+            if (*src->cur == 0)
+                return EOF;
+            src->lim = src->cur + strnlen((const char *)src->cur, string_stretch);
+        }
+        ch = *src->cur++;
     }
-    src->context[src->nread & 127] = (char)ch;
-    ++src->nread;
+    note_char(src, ch);
     return ch;
 }
 
+inline int src_getc(a_read_source *src) {
+    if (src->cur < src->lim && *src->cur != '\r') {
+        int ch = *src->cur++;
+        note_char(src, ch);
+        return ch;
+    }
+    return src_getc_slow(src);
+}
+
+// Puts back the character just read.
 void src_ungetc(a_read_source *src, int ch) {
     if (ch == EOF)
         return;
-    if (src->is_file)
-        ungetc(ch, src->source.fp);
-    else
-        --src->source.str;
     --src->nread;
+    if (src->cur > src->base || !src->is_file) {
+        --src->cur;
+        return;
+    }
+    // It came from the stream before its bytes were last looked at, and
+    // the stream stands where the reader does.
+    ungetc(ch, src->source.fp);
+    sync_stream(src);
 }
+
+// Takes a run of characters that are none of the stop set (a table of 256
+// flags) from the bytes ready, noting them, and answers where it starts
+// and its length. The run may be empty; the character after it is left.
+size_t take_run(a_read_source *src, const bool *stops, const unsigned char **start) {
+    const unsigned char *p = src->cur;
+    while (p < src->lim && !stops[*p])
+        ++p;
+    size_t n = (size_t)(p - src->cur);
+    *start = src->cur;
+    if (n > 0) {
+        note_run(src, src->cur, n);
+        src->cur = p;
+    }
+    return n;
+}
+
+// Stop sets for take_run: every character that needs a look of its own.
+struct stop_set {
+    bool stops[256] = {};
+    stop_set(const char *chars) {
+        stops[(unsigned char)'\r'] = true;
+        stops[(unsigned char)'\n'] = true;
+        for (const char *c = chars; *c != '\0'; ++c)
+            stops[(unsigned char)*c] = true;
+    }
+};
+const stop_set string_stops("\"\\");
+const stop_set bar_stops("|\\");
+const stop_set plain_stops(" \t()\";'`#\\");
+const stop_set line_comment_stops("");
+const stop_set block_comment_stops("#|");
 
 void count_newline() {
     if (end_line != nullptr)
@@ -946,7 +1047,26 @@ bool ends_token(token_kind kind, int ch) {
 void read_delimited_token(a_read_source *src, token_kind kind) {
     tokenbuf.clear();
     bool warned = false;
+    const bool capped = (kind != string_token);
+    const bool *stops = kind == string_token ? string_stops.stops
+                        : kind == bar_token  ? bar_stops.stops
+                                             : plain_stops.stops;
+    auto keep = [&](const char *text, size_t n) {
+        if (capped && tokenbuf.size() + n > (size_t)max_token_length) {
+            if (!warned) {
+                init_warning("exceeded max sym/str length (%d chars), ignoring rest", max_token_length);
+                warned = true;
+            }
+            n = (size_t)max_token_length - tokenbuf.size();
+        }
+        tokenbuf.append(text, n);
+    };
     for (;;) {
+        // Ordinary characters are taken a run at a time.
+        const unsigned char *run;
+        size_t n = take_run(src, stops, &run);
+        if (n > 0)
+            keep((const char *)run, n);
         int ch = src_getc(src);
         if (ch == EOF)
             return;
@@ -974,15 +1094,8 @@ void read_delimited_token(a_read_source *src, token_kind kind) {
         }
         if (ch == '\n')
             count_newline();
-        ch &= 0xFF;
-        if (kind != string_token && tokenbuf.size() >= (size_t)max_token_length) {
-            if (!warned) {
-                init_warning("exceeded max sym/str length (%d chars), ignoring rest", max_token_length);
-                warned = true;
-            }
-            continue;
-        }
-        tokenbuf.push_back((char)ch);
+        char byte = (char)(ch & 0xFF);
+        keep(&byte, 1);
     }
 }
 
@@ -990,6 +1103,8 @@ void read_delimited_token(a_read_source *src, token_kind kind) {
 bool skip_block_comment(a_read_source *src) {
     commentdepth = 1;
     for (;;) {
+        const unsigned char *run;
+        take_run(src, block_comment_stops.stops, &run);
         int ch = src_getc(src);
         if (ch == EOF) {
             init_warning("comment not closed at eof");
@@ -1115,6 +1230,8 @@ bool enter_nesting(a_read_source *src) {
 void skip_line_comment(a_read_source *src) {
     int ch;
     do {
+        const unsigned char *run;
+        take_run(src, line_comment_stops.stops, &run);
         ch = src_getc(src);
     } while (ch != EOF && ch != '\n');
     if (ch == '\n')
@@ -1325,7 +1442,10 @@ a_obj *read_form(FILE *fp, int *p1, int *p2) {
     a_read_source src{};
     src.is_file = 1;
     src.source.fp = fp;
-    return read_top_form(&src, p1, p2);
+    start_source(&src);
+    a_obj *form = read_top_form(&src, p1, p2);
+    finish_source(&src);
+    return form;
 }
 
 a_obj *read_form_from_string(const char *str, int *p1, int *p2, const char **endstr) {
@@ -1337,7 +1457,9 @@ a_obj *read_form_from_string(const char *str, int *p1, int *p2, const char **end
     a_read_source src{};
     src.is_file = 0;
     src.source.str = str;
+    start_source(&src);
     a_obj *form = read_top_form(&src, p1, p2);
+    finish_source(&src);
     if (endstr != nullptr)
         *endstr = src.source.str;
     return form;

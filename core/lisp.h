@@ -227,6 +227,12 @@ struct a_read_source {
         FILE *fp;
         const char *str;
     } source;
+    // The bytes being scanned in place: [cur, lim) are ready to be read,
+    // and for a file, base is where the stream itself stands (the bytes
+    // from base to cur are read but not yet given out by the stream).
+    const unsigned char *base;
+    const unsigned char *cur;
+    const unsigned char *lim;
     char context[129];
     int64_t nread;  // a single string token may pass 2^31 characters
     int depth;      // list and quote nesting of the form being read

@@ -1,5 +1,6 @@
 // The Linux side of the few operating-system services the engine needs:
-// character reading that drops a CR before LF as text mode does, blocks
+// character reading that drops a CR before LF as text mode does, a view of
+// a stream's read buffer for scanning it in place, blocks
 // backed by large pages, monotonic
 // milliseconds, directory creation and file tests, and signal installation
 // that lets a handler be re-entered.
@@ -25,6 +26,32 @@ int text_getc(FILE *fp)
             ungetc(next, fp);
     }
     return c;
+}
+
+// The C library's stream record shows its read buffer: the same fields its
+// own getc macro reads and advances.
+size_t platform_stream_window(FILE *fp, const unsigned char **begin)
+{
+#if defined(__GLIBC__)
+    *begin = reinterpret_cast<const unsigned char *>(fp->_IO_read_ptr);
+    if (fp->_IO_read_ptr == nullptr || fp->_IO_read_end <= fp->_IO_read_ptr)
+        return 0;
+    return static_cast<size_t>(fp->_IO_read_end - fp->_IO_read_ptr);
+#else
+    (void)fp;
+    *begin = nullptr;
+    return 0;
+#endif
+}
+
+void platform_stream_take(FILE *fp, size_t n)
+{
+#if defined(__GLIBC__)
+    fp->_IO_read_ptr += n;
+#else
+    (void)fp;
+    (void)n;
+#endif
 }
 
 void *platform_large_page_block(size_t size)

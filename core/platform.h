@@ -11,6 +11,14 @@
 // kept.  Every reader of text files goes through this.
 int text_getc(FILE *fp);
 
+// The bytes a stream has read ahead and not yet given out, so that a reader
+// can scan them in place: *begin is set to the first and their count is
+// answered (none where the stream does not show them; the reader then goes
+// through text_getc).  platform_stream_take gives out the first n of them,
+// as n calls of getc would.
+size_t platform_stream_window(FILE *fp, const unsigned char **begin);
+void platform_stream_take(FILE *fp, size_t n);
+
 // Zero-filled room of the given size (a multiple of platform_large_page),
 // aligned to platform_large_page, whose pages the system is asked to back
 // by large pages where it can, so that filling it takes few page faults;
