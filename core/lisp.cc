@@ -20,6 +20,9 @@
 
 #include "core/lisp.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
@@ -61,14 +64,14 @@ std::unordered_map<std::string_view, a_symbol *> symbolindex;
 // The empty text that c_string answers for values without text.
 char empty_text[1];
 
-// Where objects, symbol entries and the texts of string objects and names
-// live: large blocks, handed out front to back and given back all together
-// by reset_lisp, so that every game read or played leaves nothing behind.
-// Nothing is freed one by one; a game's objects last until the engine is
-// reset, as the engine's other records do.  The blocks are as large as the
-// system's large pages and asked to be backed by them: reading a big file
-// makes objects as fast as memory takes them, and filling a block costs one
-// page fault instead of hundreds.
+// Where symbol entries and the texts of string objects and names live (the
+// objects themselves are in the arena below): large blocks, handed out
+// front to back and given back all together by reset_lisp, so that every
+// game read or played leaves nothing behind.  Nothing is freed one by one;
+// a game's texts last until the engine is reset, as the engine's other
+// records do.  The blocks are as large as the system's large pages and
+// asked to be backed by them, so that filling a block costs one page fault
+// instead of hundreds.
 class object_pool {
   public:
     // Zero-filled room for size bytes, aligned for any object made here.
@@ -159,6 +162,102 @@ class object_pool {
 // Made once and never destroyed, so that the blocks stay reachable through
 // it to the very end of the process, where the leak checker looks.
 object_pool &value_pool = *new object_pool;
+
+// Where every object lives: one range of addresses reserved at the first
+// object and kept for the life of the process, handed out front to back, so
+// that a 32-bit reference reaches any object.  Reserving costs nothing until
+// a page is touched.  reset_lisp empties it, keeps its first pages (cleared)
+// for the next game and gives the rest back to the system, so that a
+// process reading game after game neither grows nor takes every page anew.
+class object_arena {
+  public:
+    // A zero-filled object.
+    a_obj *take() {
+        if (next_ == end_)
+            reserve();
+        a_obj *obj = reinterpret_cast<a_obj *>(next_);
+        next_ += sizeof(a_obj);
+        if (next_ > touched_)
+            touched_ = next_;
+        return obj;
+    }
+
+    // Forgets every object: the kept pages are cleared, the others given
+    // back.
+    void release() {
+        if (base_ == nullptr)
+            return;
+        // The kept part ends on a page boundary, so that the rest is given
+        // back in whole pages.
+        char *kept = std::min(touched_, base_ + round_up(first_ - base_ + kept_bytes, page_bytes));
+        memset(first_, 0, kept - first_);
+        if (touched_ > kept && madvise(kept, touched_ - kept, MADV_DONTNEED) != 0)
+            memset(kept, 0, touched_ - kept);
+        next_ = first_;
+        touched_ = first_;
+    }
+
+    size_t used() const { return next_ - first_; }
+    size_t capacity() const { return end_ - first_; }
+
+  private:
+    static constexpr size_t largest = (size_t)16 << 30;
+    static constexpr size_t smallest = (size_t)64 << 20;
+    static constexpr size_t page_bytes = 4096;
+    // As much as the pool kept of spare blocks before.
+    static constexpr size_t kept_bytes = (size_t)16 << 20;
+
+    static size_t round_up(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
+
+    void reserve() {
+        if (base_ != nullptr) {
+            run_error("Memory exhausted!! (%lld objects)", (long long)(capacity() / sizeof(a_obj)));
+            exit(1);
+        }
+        for (size_t size = largest; size >= smallest; size /= 2) {
+            void *room = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (room == MAP_FAILED)
+                continue;
+#ifdef MADV_HUGEPAGE
+            // Only advice: where the system declines, small pages serve.
+            madvise(room, size, MADV_HUGEPAGE);
+#endif
+            base_ = static_cast<char *>(room);
+            // Reference 0 stands for no object, so the first object sits one
+            // object's length in; references count 4-byte units, and the
+            // last object must end within 2^32 of them.
+            first_ = base_ + sizeof(a_obj);
+            size_t usable = std::min(size, ((size_t)1 << 32) * 4) - sizeof(a_obj);
+            end_ = first_ + usable / sizeof(a_obj) * sizeof(a_obj);
+            next_ = touched_ = first_;
+            lisp_store::arena_base = base_;
+            return;
+        }
+        memory_exhausted = 1;
+        run_error("Memory exhausted!!");
+        exit(1);
+    }
+
+    char *base_ = nullptr;
+    char *first_ = nullptr;
+    char *next_ = nullptr;
+    char *end_ = nullptr;
+    // Just past the furthest object handed out since the last release.
+    char *touched_ = nullptr;
+};
+object_arena value_arena;
+
+// Entries 1.. of the symbol entries and of the pointer data the objects
+// refer to; entry 0 is null.  Never destroyed, as the pool, so that what
+// they point at stays reachable to the end of the process.
+std::vector<a_symbol *> &symbol_entry_table = *new std::vector<a_symbol *>(1, nullptr);
+std::vector<char *> &pointer_data_table = *new std::vector<char *>(1, nullptr);
+
+// The shared objects of small numbers, made on first use.
+constexpr int smallest_shared_number = -1;
+constexpr int largest_shared_number = 1023;
+a_obj *shared_numbers[largest_shared_number - smallest_shared_number + 1];
 
 
 // Prints an object for a message.
@@ -331,17 +430,50 @@ void init_lisp() {
     escapebuf = (char *)xmalloc(escape_buffer_size);
 }
 
+namespace lisp_store {
+char *arena_base;
+a_symbol **symbol_entries = symbol_entry_table.data();
+char **pointer_datas = pointer_data_table.data();
+
+namespace {
+// Files a pointer in one of the tables and answers its reference.
+template <typename T>
+uint32_t table_ref(std::vector<T *> &table, T **&entries, T *entry) {
+    if (entry == nullptr)
+        return 0;
+    table.push_back(entry);
+    entries = table.data();
+    return (uint32_t)(table.size() - 1);
+}
+}  // namespace
+
+uint32_t symbol_entry_ref(a_symbol *entry) { return table_ref(symbol_entry_table, symbol_entries, entry); }
+uint32_t pointer_data_ref(char *data) { return table_ref(pointer_data_table, pointer_datas, data); }
+
+size_t arena_bytes_used() { return value_arena.used(); }
+size_t arena_bytes_reserved() { return value_arena.capacity(); }
+}  // namespace lisp_store
+
 a_obj *new_object() {
-    a_obj *obj = static_cast<a_obj *>(value_pool.take(sizeof(a_obj)));
+    a_obj *obj = value_arena.take();
     lispmalloc += sizeof(a_obj);
     return obj;
 }
 
-a_obj *new_number(int n) {
+static a_obj *make_number(int n) {
     a_obj *obj = new_object();
     obj->type = NUMBER;
     obj->v.num = n;
     return obj;
+}
+
+a_obj *new_number(int n) {
+    if (n < smallest_shared_number || n > largest_shared_number)
+        return make_number(n);
+    a_obj *&shared = shared_numbers[n - smallest_shared_number];
+    if (shared == nullptr)
+        shared = make_number(n);
+    return shared;
 }
 
 static a_obj *new_type_object(lisp_type kind, int i) {
@@ -1498,7 +1630,7 @@ bool sprint_obj(appender &a, value_walk &walk, a_obj *obj, int room) {
         return whole;
     }
     case POINTER: {
-        snprintf(num, sizeof num, " #|0x%" PRIxPTR "|#", (uintptr_t)obj->v.ptr.data);
+        snprintf(num, sizeof num, " #|0x%" PRIxPTR "|#", (uintptr_t)pointer_data(obj));
         int n = (int)strlen(num);
         int start = a.pos;
         if (room >= n && sprint_obj(a, walk, obj->v.ptr.name, room - n)) {
@@ -1615,7 +1747,7 @@ void fprint_obj(FILE *fp, value_walk &walk, a_obj *obj) {
     }
     case POINTER:
         fprint_obj(fp, walk, obj->v.ptr.name);
-        fprintf(fp, " #|0x%" PRIxPTR "|#", (uintptr_t)obj->v.ptr.data);
+        fprintf(fp, " #|0x%" PRIxPTR "|#", (uintptr_t)pointer_data(obj));
         break;
     default:
         case_panic("lisp type", obj->type);
@@ -1969,6 +2101,12 @@ void reset_lisp() {
     // Every object, symbol entry and text made so far goes back at once; the
     // engine's other resets have dropped what pointed at them.
     value_pool.release();
+    value_arena.release();
+    std::vector<a_symbol *>(1, nullptr).swap(symbol_entry_table);
+    lisp_store::symbol_entries = symbol_entry_table.data();
+    std::vector<char *>(1, nullptr).swap(pointer_data_table);
+    lisp_store::pointer_datas = pointer_data_table.data();
+    std::fill(std::begin(shared_numbers), std::end(shared_numbers), nullptr);
     lispnil = nullptr;
     lispeof = nullptr;
     lispclosingparen = nullptr;

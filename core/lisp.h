@@ -4,6 +4,7 @@
 #ifndef PELKO_CORE_LISP_H
 #define PELKO_CORE_LISP_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -25,28 +26,100 @@ enum lisp_type : int32_t {
     EOFOBJ = 10
 };
 
-// One value: a 32-bit kind and two pointer-sized words whose meaning
-// depends on the kind.
+// Objects live in one arena reserved once per process; a reference held
+// inside an object is a 32-bit count of 4-byte units from the arena's base
+// (0 standing for no object), so that an object takes 12 bytes.  The
+// members below keep the names and behave like the pointers they stand for:
+// each converts to its pointer, takes one in assignment, and reaches through
+// with ->.
+namespace lisp_store {
+// The arena's first byte; set before the first object is made.
+extern char *arena_base;
+// The symbol entries and the data of pointer objects, by their references
+// (entry 0 of each is null).
+extern a_symbol **symbol_entries;
+extern char **pointer_datas;
+uint32_t symbol_entry_ref(a_symbol *entry);
+uint32_t pointer_data_ref(char *data);
+// Bytes of objects made since the last reset, and bytes the arena can hold.
+size_t arena_bytes_used();
+size_t arena_bytes_reserved();
+}  // namespace lisp_store
+
+struct a_obj;
+
+// A reference to an object.
+struct a_obj_ref {
+    uint32_t ref;
+    operator a_obj *() const {
+        return ref == 0 ? nullptr
+                        : reinterpret_cast<a_obj *>(lisp_store::arena_base + (uint64_t)ref * 4);
+    }
+    a_obj_ref &operator=(a_obj *obj) {
+        ref = obj == nullptr ? 0
+                             : (uint32_t)((reinterpret_cast<char *>(obj) - lisp_store::arena_base) / 4);
+        return *this;
+    }
+    a_obj *operator->() const { return *this; }
+};
+
+// A text pointer kept in two 4-byte halves.
+struct a_text_ref {
+    uint32_t low;
+    uint32_t high;
+    operator char *() const { return reinterpret_cast<char *>(((uint64_t)high << 32) | low); }
+    a_text_ref &operator=(char *text) {
+        uint64_t bits = reinterpret_cast<uint64_t>(text);
+        low = (uint32_t)bits;
+        high = (uint32_t)(bits >> 32);
+        return *this;
+    }
+};
+
+// A symbol object's entry.
+struct a_symbol_ref {
+    uint32_t ref;
+    operator a_symbol *() const { return lisp_store::symbol_entries[ref]; }
+    a_symbol_ref &operator=(a_symbol *entry) {
+        ref = lisp_store::symbol_entry_ref(entry);
+        return *this;
+    }
+    a_symbol *operator->() const { return *this; }
+};
+
+// A pointer object's data.
+struct a_data_ref {
+    uint32_t ref;
+    operator char *() const { return lisp_store::pointer_datas[ref]; }
+    a_data_ref &operator=(char *data) {
+        ref = lisp_store::pointer_data_ref(data);
+        return *this;
+    }
+};
+
+// One value: a 32-bit kind and two 32-bit words whose meaning depends on
+// the kind.
 struct a_obj {
     int32_t type;
     union {
         struct {
-            a_obj *car;
-            a_obj *cdr;
+            a_obj_ref car;
+            a_obj_ref cdr;
         } cons;
         int32_t num;
-        char *str;
+        a_text_ref str;
         struct {
-            a_symbol *symentry;
-            a_obj *value;
+            a_symbol_ref symentry;
+            a_obj_ref value;
         } sym;
         int32_t typeindex;
         struct {
-            a_obj *name;
-            char *data;
+            a_obj_ref name;
+            a_data_ref data;
         } ptr;
     } v;
 };
+static_assert(sizeof(a_obj) == 12 && alignof(a_obj) == 4, "objects take 12 bytes");
 
 // One interned name.
 struct a_symbol {
@@ -78,6 +151,7 @@ void reset_lisp();
 
 // Constructors.
 a_obj *new_object();
+// Small values share one object each: numbers are never changed in place.
 a_obj *new_number(int n);
 a_obj *new_utype(int i);
 a_obj *new_mtype(int i);
@@ -102,6 +176,10 @@ a_obj *caddr(a_obj *obj);
 a_obj *cdddr(a_obj *obj);
 void set_cdr(a_obj *cell, a_obj *tail);
 char *c_string(a_obj *obj);
+// The text of a string object and the data of a pointer object, as plain
+// pointers.
+inline char *string_text(const a_obj *obj) { return obj->v.str; }
+inline char *pointer_data(const a_obj *obj) { return obj->v.ptr.data; }
 int c_number(a_obj *obj);
 void type_warning(const char *funname, a_obj *obj, const char *kindname, a_obj *subst);
 

@@ -241,7 +241,7 @@ struct a_side_property {
 template <const char *a_side::*F>
 void set_text(a_side *side, const a_binding &b)
 {
-    side->*F = stringp(b.value) ? b.value->v.str : nullptr;
+    side->*F = stringp(b.value) ? string_text(b.value) : nullptr;
 }
 
 template <int16_t a_side::*F>
@@ -972,7 +972,7 @@ void fill_in_player(a_player *player, a_obj *bindings)
         }
         const char *keyword = c_string(car(bdg));
         a_obj *value = cadr(bdg);
-        const char *text = stringp(value) ? value->v.str : nullptr;
+        const char *text = stringp(value) ? string_text(value) : nullptr;
         if (strcmp(keyword, "name") == 0)
             player->name = text;
         else if (strcmp(keyword, "config-name") == 0)

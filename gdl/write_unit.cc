@@ -454,7 +454,7 @@ void write_namers()
         newline_form();
         space_form();
         space_form();
-        a_obj *method = reinterpret_cast<a_obj *>(namer->v.ptr.data);
+        a_obj *method = reinterpret_cast<a_obj *>(pointer_data(namer));
         add_obj_to_form(method != nullptr ? method : lispnil);
         newline_form();
         space_form();

@@ -471,7 +471,7 @@ const char *run_namer(a_obj *namer)
     if (namers_running.count(namer) != 0)
         return no_more_names;
     namer_running running(namer);
-    a_obj *method = reinterpret_cast<a_obj *>(namer->v.ptr.data);
+    a_obj *method = reinterpret_cast<a_obj *>(pointer_data(namer));
     if (method == nullptr || !listp(method))
         return "?format?";
     if (!symbolp(car(method)))

@@ -130,7 +130,9 @@ TEST(GlobalRows, BoundsAndNamesOfNote)
 // row's getter, so no two accessors share a field.
 TEST_F(Globals, EverySetterFeedsItsOwnGetter)
 {
-    static a_obj objs[NUMGLOBALVARS];
+    std::vector<a_obj *> objs;
+    for (int i = 0; i < NUMGLOBALVARS; ++i)
+        objs.push_back(new_object());
     std::vector<std::string> texts;
     for (int i = 0; i < NUMGLOBALVARS; ++i)
         texts.push_back(std::string("text-") + vardefns[i].name);
@@ -141,7 +143,7 @@ TEST_F(Globals, EverySetterFeedsItsOwnGetter)
         else if (row.strsetter != nullptr)
             row.strsetter(texts[i].c_str());
         else
-            row.objsetter(&objs[i]);
+            row.objsetter(objs[i]);
     }
     for (int i = 0; i < NUMGLOBALVARS; ++i) {
         const vardefn &row = vardefns[i];
@@ -151,7 +153,7 @@ TEST_F(Globals, EverySetterFeedsItsOwnGetter)
         } else if (row.strgetter != nullptr) {
             EXPECT_EQ(row.strgetter(), texts[i].c_str());
         } else {
-            EXPECT_EQ(row.objgetter(), &objs[i]);
+            EXPECT_EQ(row.objgetter(), objs[i]);
         }
     }
     init_globals();  // leave no pointers into this test's storage

@@ -71,7 +71,7 @@ inline std::string describe(a_obj *obj)
     case NUMBER:
         return "N:" + std::to_string(obj->v.num);
     case STRING:
-        return std::string("S\"") + obj->v.str + "\"";
+        return std::string("S\"") + string_text(obj) + "\"";
     case SYMBOL:
         return std::string("Y|") + obj->v.sym.symentry->name + "|";
     case UTYPE:

@@ -146,7 +146,9 @@ TEST_F(Types, EveryAccessorReadsItsOwnRowsField)
 {
     std::vector<std::string> texts;
     texts.reserve(200);
-    static a_obj objs[200];
+    std::vector<a_obj *> objs;
+    for (int i = 0; i < 200; ++i)
+        objs.push_back(new_object());
     for (const Kind &kind : kinds) {
         SCOPED_TRACE(kind.name);
         const propertydefn *rows = kind.rows;
@@ -165,7 +167,7 @@ TEST_F(Types, EveryAccessorReadsItsOwnRowsField)
                 const char *p = texts[i].c_str();
                 memcpy(rec + rows[i].offset, &p, sizeof p);
             } else {
-                a_obj *p = &objs[i];
+                a_obj *p = objs[i];
                 memcpy(rec + rows[i].offset, &p, sizeof p);
             }
         }
@@ -179,7 +181,7 @@ TEST_F(Types, EveryAccessorReadsItsOwnRowsField)
                 EXPECT_EQ(rows[i].strgetter(1), texts[i].c_str());
                 EXPECT_EQ(rows[i].strgetter(0), nullptr);
             } else {
-                EXPECT_EQ(rows[i].objgetter(1), &objs[i]);
+                EXPECT_EQ(rows[i].objgetter(1), objs[i]);
                 EXPECT_EQ(rows[i].objgetter(2), nullptr);
             }
         }

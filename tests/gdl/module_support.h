@@ -170,7 +170,7 @@ inline void begin_play(int seed)
 inline a_obj *value_of(const char *name)
 {
     a_obj *sym = intern_symbol(name);
-    return boundp(sym) ? sym->v.sym.value : nullptr;
+    return boundp(sym) ? static_cast<a_obj *>(sym->v.sym.value) : nullptr;
 }
 
 using pelko_test::read_file;

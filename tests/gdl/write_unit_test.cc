@@ -215,7 +215,7 @@ std::vector<std::string> dump_history()
         for (a_obj *rest = namerlist; consp(rest); rest = cdr(rest)) {
             a_obj *namer = car(rest);
             lines.push_back("namer " + printed(namer->v.ptr.name) + " "
-                            + printed(reinterpret_cast<a_obj *>(namer->v.ptr.data)));
+                            + printed(reinterpret_cast<a_obj *>(pointer_data(namer))));
         }
     for (a_player *p = playerlist; p != nullptr; p = p->next) {
         std::ostringstream out;

@@ -574,7 +574,7 @@ TEST_F(NamesTest, SideNamerTriesAHundredTimesPerSide)
     red->name = "Red";
     a_side *second = made_up_side();
     EXPECT_EQ(second->name, nullptr);
-    a_obj *method = reinterpret_cast<a_obj *>(modtest::value_of("reds")->v.ptr.data);
+    a_obj *method = reinterpret_cast<a_obj *>(pointer_data(modtest::value_of("reds")));
     EXPECT_EQ(length(method), 1 + 51);
     a_side *third = made_up_side();
     EXPECT_EQ(text(third->name), "Blue");

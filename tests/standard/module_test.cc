@@ -622,7 +622,7 @@ TEST_F(StandardModule, SideNamesForTenSides)
     ASSERT_NE(modtest::value_of("default-side-names"), nullptr);
 
     // The list itself, read from its namer.
-    a_obj *method = reinterpret_cast<a_obj *>(modtest::value_of("default-side-names")->v.ptr.data);
+    a_obj *method = reinterpret_cast<a_obj *>(pointer_data(modtest::value_of("default-side-names")));
     ASSERT_TRUE(consp(method));
     EXPECT_STREQ(c_string(car(method)), "random");
     std::vector<std::string> all = names;

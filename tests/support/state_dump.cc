@@ -589,7 +589,7 @@ void dump_namers(dumper &d)
             continue;
         }
         d.line("namer " + printed_object(namer->v.ptr.name) + " "
-               + printed_object(reinterpret_cast<a_obj *>(namer->v.ptr.data)));
+               + printed_object(reinterpret_cast<a_obj *>(pointer_data(namer))));
     }
 }
 

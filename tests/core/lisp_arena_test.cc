@@ -1,0 +1,164 @@
+// Objects live in one arena and refer to each other by 32-bit references:
+// a reference reaches any object however far apart the two were made, the
+// engine's reset empties the arena and gives most of its pages back, and
+// small numbers share one object per value.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "tests/core/lisp_support.h"
+
+using namespace lisp_test;
+
+namespace {
+
+class LispArena : public LispTest {};
+
+// Pages of [from, from + bytes) that the process holds in memory.
+size_t resident_pages(const char *from, size_t bytes)
+{
+    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    uintptr_t start = reinterpret_cast<uintptr_t>(from) / page * page;
+    size_t count = (reinterpret_cast<uintptr_t>(from) + bytes - start + page - 1) / page;
+    std::vector<unsigned char> in_core(count);
+    if (mincore(reinterpret_cast<void *>(start), count * page, in_core.data()) != 0)
+        return 0;
+    size_t resident = 0;
+    for (unsigned char c : in_core)
+        resident += c & 1;
+    return resident;
+}
+
+// Numbers past the shared ones, each its own object.
+a_obj *big_number(int i) { return new_number(100000 + i); }
+
+TEST_F(LispArena, ReferencesReachObjectsMadeFarApart)
+{
+    // A million objects span thousands of pages; each cell's head is an
+    // object made at the other end of the run, and some tails jump across.
+    const int n = 1 << 20;
+    std::vector<a_obj *> numbers;
+    numbers.reserve(n);
+    for (int i = 0; i < n; ++i)
+        numbers.push_back(big_number(i));
+    std::vector<a_obj *> cells(n);
+    a_obj *list = lispnil;
+    for (int i = 0; i < n; ++i) {
+        list = cons(numbers[n - 1 - i], list);
+        cells[i] = list;
+    }
+    // The first cell made (the list's end) points at the last one made.
+    set_cdr(cells[0], cons(numbers[0], lispnil));
+    a_obj *sym = intern_symbol("far-value");
+    setq(sym, cells[0]);
+    a_obj *name = intern_symbol("far-name");
+    a_obj *ptr = new_pointer(name, reinterpret_cast<char *>(numbers[n / 2]));
+    ASSERT_GT(static_cast<size_t>(reinterpret_cast<char *>(list) - reinterpret_cast<char *>(numbers[0])),
+              (size_t)20 << 20);
+
+    a_obj *cell = list;
+    for (int i = n - 1; i >= 0; --i) {
+        ASSERT_EQ(cell, cells[i]);
+        ASSERT_EQ(static_cast<a_obj *>(cell->v.cons.car), numbers[n - 1 - i]);
+        ASSERT_EQ(cell->v.cons.car->v.num, 100000 + n - 1 - i);
+        cell = cell->v.cons.cdr;
+    }
+    EXPECT_EQ(c_number(car(cell)), 100000);
+    EXPECT_EQ(cdr(cell), lispnil);
+    EXPECT_EQ(symbol_value(sym), cells[0]);
+    EXPECT_EQ(sym->v.sym.symentry->symbol, sym);
+    EXPECT_STREQ(c_string(sym), "far-value");
+    EXPECT_EQ(static_cast<a_obj *>(ptr->v.ptr.name), name);
+    EXPECT_EQ(reinterpret_cast<a_obj *>(pointer_data(ptr)), numbers[n / 2]);
+    // No object and no data read back as null.
+    a_obj *blank = new_object();
+    EXPECT_EQ(static_cast<a_obj *>(blank->v.cons.car), nullptr);
+    EXPECT_EQ(pointer_data(new_pointer(name, nullptr)), nullptr);
+    // Texts keep all their bits.
+    char text[] = "a text";
+    EXPECT_EQ(string_text(new_string(text)), text);
+    EXPECT_TRUE(headless::reports().empty());
+}
+
+TEST_F(LispArena, ResetGivesPagesBackAndStartsOver)
+{
+    a_obj *first_nil = lispnil;
+    // Far more than the reset keeps: about 48 MiB of objects.
+    const int n = 4 << 20;
+    a_obj *list = lispnil;
+    for (int i = 0; i < n; ++i)
+        list = cons(lispnil, list);
+    size_t used = lisp_store::arena_bytes_used();
+    ASSERT_GE(used, (size_t)n * sizeof(a_obj));
+    const char *base = lisp_store::arena_base;
+    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    size_t before = resident_pages(base, used) * page;
+    EXPECT_GE(before, used - ((size_t)1 << 20));
+
+    reset_engine();
+    init_lisp();
+    size_t after = resident_pages(base, used) * page;
+    // At most the kept 16 MiB, and a large page's worth around its end.
+    EXPECT_LE(after, ((size_t)18 << 20)) << "before " << before;
+    // The next game's objects start where the first game's did, on cleared
+    // memory.
+    EXPECT_EQ(lispnil, first_nil);
+    EXPECT_EQ(lisp_store::arena_base, base);
+    EXPECT_LT(lisp_store::arena_bytes_used(), used / 4);
+    a_obj *fresh = new_object();
+    EXPECT_LT(reinterpret_cast<char *>(fresh), base + ((size_t)1 << 20));
+    EXPECT_EQ(fresh->type, 0);
+    EXPECT_EQ(static_cast<a_obj *>(fresh->v.cons.cdr), nullptr);
+    // Objects made again past the kept part read zero-filled too.
+    for (int i = 0; i < n; ++i) {
+        a_obj *obj = new_object();
+        if (obj->type != 0 || obj->v.num != 0 || static_cast<a_obj *>(obj->v.cons.cdr) != nullptr)
+            FAIL() << "object " << i << " not cleared";
+    }
+    EXPECT_TRUE(headless::reports().empty());
+}
+
+TEST_F(LispArena, SmallNumbersShareOneObjectPerValue)
+{
+    struct Case {
+        int value;
+        bool shared;
+    } cases[] = {{-2, false}, {-1, true}, {0, true}, {1, true}, {7, true},
+                 {1023, true}, {1024, false}, {-100000, false}, {INT32_MAX, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        int64_t before = lispmalloc;
+        a_obj *a = new_number(c.value);
+        a_obj *b = new_number(c.value);
+        EXPECT_EQ(a == b, c.shared);
+        EXPECT_TRUE(numberp(a) && numberp(b));
+        EXPECT_EQ(c_number(a), c.value);
+        EXPECT_EQ(c_number(b), c.value);
+        EXPECT_TRUE(equal(a, b));
+        // Only objects actually made are counted.
+        EXPECT_LE(lispmalloc - before, (int64_t)(2 * sizeof(a_obj)));
+    }
+    EXPECT_NE(new_number(3), new_number(4));
+    EXPECT_FALSE(equal(new_number(3), new_number(4)));
+    // A list of shared numbers removes every equal element, as before.
+    a_obj *list = cons(new_number(5), cons(new_number(6), cons(new_number(5), lispnil)));
+    EXPECT_EQ(length(remove_from_list(new_number(5), list)), 1);
+    // After the reset the shared objects are made anew, in the new game's
+    // objects, never the last game's.
+    a_obj *five = new_number(5);
+    reset_engine();
+    init_lisp();
+    std::vector<a_obj *> filler;
+    for (int i = 0; i < 1000; ++i)
+        filler.push_back(cons(lispnil, lispnil));
+    a_obj *again = new_number(5);
+    EXPECT_NE(again, five);
+    EXPECT_EQ(again, new_number(5));
+    EXPECT_TRUE(numberp(again));
+    EXPECT_EQ(c_number(again), 5);
+    EXPECT_TRUE(headless::reports().empty());
+}
+
+}  // namespace
