@@ -59,7 +59,89 @@ char *escapebuf;
 // Every interned name, keyed on the entry's own copy of it, so that a lookup
 // costs one hash however full the chains of symboltable are. The chains stay
 // as they are; this only finds an entry faster.
-std::unordered_map<std::string_view, a_symbol *> symbolindex;
+//
+// Open addressing over a power-of-two table, at most half full: each slot
+// keeps the name's hash and length beside the entry, so that a probe
+// compares text only for the name itself.
+class symbol_index {
+  public:
+    a_symbol *find(const char *name, size_t len) const {
+        if (slots_.empty())
+            return nullptr;
+        uint64_t h = hash(name, len);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            const slot &s = slots_[i];
+            if (s.entry == nullptr)
+                return nullptr;
+            if (s.hash == (uint32_t)h && s.len == len && memcmp(s.entry->name, name, len) == 0)
+                return s.entry;
+        }
+    }
+
+    // Files an entry whose name is not filed yet.
+    void add(a_symbol *entry) {
+        if ((count_ + 1) * 2 > slots_.size())
+            grow();
+        place(entry, strlen(entry->name));
+        ++count_;
+    }
+
+    void clear() {
+        std::vector<slot>().swap(slots_);
+        mask_ = 0;
+        count_ = 0;
+    }
+
+  private:
+    struct slot {
+        uint32_t hash;
+        uint32_t len;
+        a_symbol *entry;
+    };
+
+    // Eight bytes at a time; the order of names never depends on it.
+    static uint64_t hash(const char *p, size_t n) {
+        uint64_t h = (uint64_t)n * 0x9E3779B97F4A7C15ull;
+        while (n >= 8) {
+            uint64_t w;
+            memcpy(&w, p, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+            p += 8;
+            n -= 8;
+        }
+        if (n > 0) {
+            uint64_t w = 0;
+            memcpy(&w, p, n);
+            h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+        }
+        h ^= h >> 29;
+        return h;
+    }
+
+    void place(a_symbol *entry, size_t len) {
+        uint64_t h = hash(entry->name, len);
+        size_t i = h & mask_;
+        while (slots_[i].entry != nullptr)
+            i = (i + 1) & mask_;
+        slots_[i] = slot{(uint32_t)h, (uint32_t)len, entry};
+    }
+
+    void grow() {
+        std::vector<slot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 1024 : old.size() * 2, slot{0, 0, nullptr});
+        mask_ = slots_.size() - 1;
+        for (const slot &s : old)
+            if (s.entry != nullptr)
+                place(s.entry, s.len);
+    }
+
+    std::vector<slot> slots_;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
+symbol_index symbolindex;
 
 // The empty text that c_string answers for values without text.
 char empty_text[1];
@@ -524,9 +606,15 @@ int symbol_hash(const char *name) {
     return h & 0xFF;
 }
 
-a_symbol *lookup_symbol(const char *name) {
-    auto found = symbolindex.find(std::string_view(name));
-    return found == symbolindex.end() ? nullptr : found->second;
+a_symbol *lookup_symbol(const char *name) { return symbolindex.find(name, strlen(name)); }
+
+// The symbol of a name of len characters; the name needs no NUL after it.
+static a_obj *intern_symbol_n(const char *name, size_t len) {
+    a_symbol *entry = symbolindex.find(name, len);
+    if (entry != nullptr)
+        return entry->symbol;
+    std::string copy(name, len);
+    return intern_symbol(copy.c_str());
 }
 
 a_obj *intern_symbol(const char *name) {
@@ -543,7 +631,7 @@ a_obj *intern_symbol(const char *name) {
     int h = symbol_hash(name);
     entry->next = symboltable[h];
     symboltable[h] = entry;
-    symbolindex.emplace(std::string_view(entry->name), entry);
+    symbolindex.add(entry);
     sym->v.sym.symentry = entry;
     ++numsymbols;
     return sym;
@@ -1099,6 +1187,28 @@ void read_delimited_token(a_read_source *src, token_kind kind) {
     }
 }
 
+// A plain token that starts with the character just read and ends, with no
+// escape, before the end of the bytes ready is named where it lies,
+// without a copy; false leaves everything as it was for the general
+// path. The name stops at a NUL byte, as a copied token's does.
+bool plain_token_in_place(a_read_source *src, int first, std::string_view *name) {
+    if (src->cur <= src->base || src->cur[-1] != first)
+        return false;
+    const unsigned char *p = src->cur;
+    while (p < src->lim && !plain_stops.stops[*p])
+        ++p;
+    const unsigned char *start = src->cur - 1;
+    size_t n = (size_t)(p - start);
+    // A file's CR may be the first of a pair read as one LF, which the
+    // general path takes and puts back whole.
+    if (p == src->lim || *p == '\\' || (*p == '\r' && src->is_file) || n > (size_t)max_token_length)
+        return false;
+    note_run(src, src->cur, (size_t)(p - src->cur));
+    src->cur = p;
+    *name = std::string_view((const char *)start, strnlen((const char *)start, n));
+    return true;
+}
+
 // Skips a block comment whose opening was just read. False at end of input.
 bool skip_block_comment(a_read_source *src) {
     commentdepth = 1;
@@ -1356,7 +1466,7 @@ a_obj *read_form_aux(a_read_source *src) {
             read_delimited_token(src, bar_token);
             if (!actually_read_lisp)
                 return lispnil;
-            return intern_symbol(tokenbuf.c_str());
+            return intern_symbol_n(tokenbuf.data(), strnlen(tokenbuf.data(), tokenbuf.size()));
         case '\'':
         case '`': {
             mark_form_start(src);
@@ -1377,13 +1487,17 @@ a_obj *read_form_aux(a_read_source *src) {
             mark_form_start(src);
             if (is_digit(ch) || ch == '+' || ch == '-' || ch == '.')
                 return read_number(src, ch);
-            src_ungetc(src, ch);
-            read_delimited_token(src, plain_token);
-            if (tokenbuf == "nil")
+            std::string_view name;
+            if (!plain_token_in_place(src, ch, &name)) {
+                src_ungetc(src, ch);
+                read_delimited_token(src, plain_token);
+                name = std::string_view(tokenbuf.data(), strnlen(tokenbuf.data(), tokenbuf.size()));
+            }
+            if (name == "nil")
                 return lispnil;
-            if (!actually_read_lisp && tokenbuf != "else" && tokenbuf != "end-if")
+            if (!actually_read_lisp && name != "else" && name != "end-if")
                 return lispnil;
-            return intern_symbol(tokenbuf.c_str());
+            return intern_symbol_n(name.data(), name.size());
         }
     }
 }
@@ -2120,7 +2234,7 @@ void reset_lisp() {
     contextbuf = nullptr;
     std::string().swap(tokenbuf);
     empty_text[0] = '\0';
-    std::unordered_map<std::string_view, a_symbol *>().swap(symbolindex);
+    symbolindex.clear();
     active_budget = nullptr;
     load_list_cells_left = -1;
     load_list_budget_warned = false;
