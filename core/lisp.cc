@@ -966,8 +966,10 @@ void note_run(a_read_source *src, const unsigned char *run, size_t n) {
     src->nread += (int64_t)n;
 }
 
-// The longest stretch of a string looked at for its end at once.
-constexpr size_t string_stretch = 64 * 1024;
+// The first stretch of a string looked at for its end; later stretches are
+// as long as what the read has taken so far, so that finding the end costs
+// no more than twice the text read, however long the string runs on.
+constexpr size_t first_string_stretch = 256;
 
 // Gives the bytes a file's reader has taken back to the stream, which then
 // stands where the reader does, and looks at the bytes it has ready.
@@ -1000,10 +1002,8 @@ void finish_source(a_read_source *src) {
 [[gnu::noinline]] int src_getc_slow(a_read_source *src) {
     int ch;
     if (src->is_file) {
-        FILE *fp = src->source.fp;
-        platform_stream_take(fp, (size_t)(src->cur - src->base));
-        src->base = src->cur;
-        ch = text_getc(fp);
+        sync_stream(src);
+        ch = text_getc(src->source.fp);
         sync_stream(src);
         if (ch == EOF)
             return EOF;
@@ -1011,7 +1011,8 @@ void finish_source(a_read_source *src) {
         if (src->cur == src->lim) {
             if (*src->cur == 0)
                 return EOF;
-            src->lim = src->cur + strnlen((const char *)src->cur, string_stretch);
+            size_t taken = (size_t)(src->cur - (const unsigned char *)src->source.str);
+            src->lim = src->cur + strnlen((const char *)src->cur, std::max(first_string_stretch, taken));
         }
         ch = *src->cur++;
     }
@@ -1043,13 +1044,20 @@ void src_ungetc(a_read_source *src, int ch) {
     sync_stream(src);
 }
 
-// Takes a run of characters that are none of the stop set (a table of 256
-// flags) from the bytes ready, noting them, and answers where it starts
-// and its length. The run may be empty; the character after it is left.
-size_t take_run(a_read_source *src, const bool *stops, const unsigned char **start) {
+// Where a run of characters none of the stop set (a table of 256 flags),
+// starting at cur, ends within the bytes ready.
+const unsigned char *run_end(const a_read_source *src, const bool *stops) {
     const unsigned char *p = src->cur;
     while (p < src->lim && !stops[*p])
         ++p;
+    return p;
+}
+
+// Takes such a run from the bytes ready, noting it, and answers where it
+// starts and its length. The run may be empty; the character after it is
+// left.
+size_t take_run(a_read_source *src, const bool *stops, const unsigned char **start) {
+    const unsigned char *p = run_end(src, stops);
     size_t n = (size_t)(p - src->cur);
     *start = src->cur;
     if (n > 0) {
@@ -1194,9 +1202,7 @@ void read_delimited_token(a_read_source *src, token_kind kind) {
 bool plain_token_in_place(a_read_source *src, int first, std::string_view *name) {
     if (src->cur <= src->base || src->cur[-1] != first)
         return false;
-    const unsigned char *p = src->cur;
-    while (p < src->lim && !plain_stops.stops[*p])
-        ++p;
+    const unsigned char *p = run_end(src, plain_stops.stops);
     const unsigned char *start = src->cur - 1;
     size_t n = (size_t)(p - start);
     // A file's CR may be the first of a pair read as one LF, which the

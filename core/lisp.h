@@ -76,26 +76,21 @@ struct a_text_ref {
     }
 };
 
-// A symbol object's entry.
-struct a_symbol_ref {
+// A pointer filed in one of the tables above, by its entry there: Table is
+// the table's first entry and RefOf files a pointer and answers its entry.
+template <typename T, T **const *Table, uint32_t (*RefOf)(T *)>
+struct a_table_ref {
     uint32_t ref;
-    operator a_symbol *() const { return lisp_store::symbol_entries[ref]; }
-    a_symbol_ref &operator=(a_symbol *entry) {
-        ref = lisp_store::symbol_entry_ref(entry);
+    operator T *() const { return (*Table)[ref]; }
+    a_table_ref &operator=(T *p) {
+        ref = RefOf(p);
         return *this;
     }
-    a_symbol *operator->() const { return *this; }
+    T *operator->() const { return *this; }
 };
-
-// A pointer object's data.
-struct a_data_ref {
-    uint32_t ref;
-    operator char *() const { return lisp_store::pointer_datas[ref]; }
-    a_data_ref &operator=(char *data) {
-        ref = lisp_store::pointer_data_ref(data);
-        return *this;
-    }
-};
+// A symbol object's entry, and a pointer object's data.
+using a_symbol_ref = a_table_ref<a_symbol, &lisp_store::symbol_entries, lisp_store::symbol_entry_ref>;
+using a_data_ref = a_table_ref<char, &lisp_store::pointer_datas, lisp_store::pointer_data_ref>;
 
 // One value: a 32-bit kind and two 32-bit words whose meaning depends on
 // the kind.
