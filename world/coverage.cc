@@ -37,6 +37,11 @@ int32_t resetting_coverage = 0;
 int32_t suppress_see_wakeup = 0;
 int32_t placing_read_units = 0;
 
+bool keeps_read_views(const a_side *side)
+{
+    return placing_read_units && side != nullptr && side->unit_views_read;
+}
+
 namespace {
 
 // Blocking heights above the viewer for the old and the new end of a move.

@@ -321,7 +321,7 @@ int see_cell(a_side *side, int x, int y)
         update_cell_display(side, x, y, UPDATE_CELL_CONTENTS | UPDATE_CELL_NEIGHBOURS);
         return stack_at(x, y) != nullptr;
     }
-    if (side_coverage_at(side, x, y) < 1 || (placing_read_units && side->unit_views_read))
+    if (side_coverage_at(side, x, y) < 1 || keeps_read_views(side))
         return 0;
     bool changed = false;
     bool terrain_recorded = false;

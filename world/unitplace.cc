@@ -729,7 +729,7 @@ void see_adjacent_terrain(a_unit *unit)
 {
     a_side *side = unit->side;
     if (u_vision_range(unit->type) != 0 || unit->transport != nullptr || g_see_all()
-        || g_terrain_seen() || side == nullptr)
+        || g_terrain_seen() || side == nullptr || keeps_read_views(side))
         return;
     for (int dir = 0; dir < NUMDIRS; ++dir) {
         int nx, ny;

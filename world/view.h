@@ -124,6 +124,9 @@ extern int32_t suppress_see_wakeup;
 // count toward its coverage, and what it knows stays as it was written,
 // views, their dates and the units they woke included.
 extern int32_t placing_read_units;
+// True while the units read from a module take their places and the side's
+// views came from the module with them: the side then learns nothing.
+bool keeps_read_views(const a_side *side);
 
 // Computes any_material_views and any_los when still -1.
 void compute_view_globals();

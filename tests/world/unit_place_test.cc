@@ -757,23 +757,34 @@ TEST_F(PlaceTest, AFullTransportDisbandsANewUnit)
     }
 }
 
-// Vision 0: a unit shows its side the terrain of the six cells around.
+// Vision 0: a unit shows its side the terrain of the six cells around,
+// except where the terrain is seen anyway or the unit takes its place in a
+// saved game whose views were read with it.
 TEST_F(PlaceTest, BlindUnitsLearnTheTerrainAround)
 {
-    for (int terrain_seen = 0; terrain_seen < 2; ++terrain_seen) {
+    struct Case {
+        bool terrain_seen;
+        bool read_from_save;
+    } cases[] = {{false, false}, {true, false}, {false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.terrain_seen) + " " + std::to_string(c.read_from_save));
         SetUp();
         ttype("plain");
         int hill = ttype("hill");
         int a = utype("mole");
         utypes[a].vision_range = 0;
         start(1, 12, 10, hill);
-        set_g_terrain_seen(terrain_seen);
+        set_g_terrain_seen(c.terrain_seen);
         a_side *side = sides[1];
         side->terrain_view = static_cast<uint8_t *>(xmalloc(area.width * area.height));
         side->terrain_view[cell_index(CX + 1, CY)] = 1;  // seen already, as plain
+        side->unit_views_read = c.read_from_save;
         a_unit *unit = create_unit(a, 0);
         give_side(unit, side);
-        ASSERT_EQ(enter_cell(unit, CX, CY), 1);
+        placing_read_units = c.read_from_save;
+        const int entered = enter_cell(unit, CX, CY);
+        placing_read_units = 0;
+        ASSERT_EQ(entered, 1);
         std::vector<std::string> redraws;
         for (const std::string &s : call_texts())
             if (s.rfind("update_cell_display s1", 0) == 0)
@@ -784,7 +795,7 @@ TEST_F(PlaceTest, BlindUnitsLearnTheTerrainAround)
             ASSERT_TRUE(point_in_dir(CX, CY, dir, &nx, &ny));
             seen.push_back(side->terrain_view[cell_index(nx, ny)]);
         }
-        if (terrain_seen) {
+        if (c.terrain_seen || c.read_from_save) {
             EXPECT_TRUE(redraws.empty());
             EXPECT_EQ(seen, (std::vector<int>{0, 1, 0, 0, 0, 0}));
         } else {
