@@ -83,23 +83,30 @@ wait_for_line() {
   return 1
 }
 
-# Takes a screenshot of the window as NAME.png and checks it.
+# Takes a screenshot of the window as NAME.png and checks it.  A window
+# that shows but has not yet been drawn (a slow machine's first frames) is
+# taken again, for up to 15 seconds, before the check fails.
 screenshot() {
-  local name=$1 shot=$artifacts/$1.png geometry width height size y colour
-  timeout 30 import -window "$window" "png:$shot" 2> "$name.import" \
-    || fail "no screenshot of window $window: $(cat "$name.import")"
+  local name=$1 shot=$artifacts/$1.png geometry width height size y colour tries=0
+  while :; do
+    timeout 30 import -window "$window" "png:$shot" 2> "$name.import" \
+      || fail "no screenshot of window $window: $(cat "$name.import")"
+    geometry=$(xdotool getwindowgeometry --shell "$window") || fail "no geometry of $window"
+    width=$(echo "$geometry" | sed -n 's/^WIDTH=//p')
+    height=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
+    size=$(identify -format '%m %w %h' "$shot") || fail "$shot is no picture"
+    [ "$size" = "PNG $width $height" ] || fail "$shot is \"$size\", not a PNG of $width x $height"
+    y=$((height - panel_from_bottom))
+    colour=$(identify -format "%[pixel:p{$panel_x,$y}]" "$shot")
+    case "$colour" in
+      "srgb($panel_rgb)" | "rgb($panel_rgb)") break ;;
+    esac
+    tries=$((tries + 1))
+    [ "$tries" -lt 30 ] \
+      || fail "$shot shows $colour at ($panel_x, $y), not the Bottom panel's ($panel_rgb)"
+    sleep 0.5
+  done
   echo "screenshot: $shot"
-  geometry=$(xdotool getwindowgeometry --shell "$window") || fail "no geometry of $window"
-  width=$(echo "$geometry" | sed -n 's/^WIDTH=//p')
-  height=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
-  size=$(identify -format '%m %w %h' "$shot") || fail "$shot is no picture"
-  [ "$size" = "PNG $width $height" ] || fail "$shot is \"$size\", not a PNG of $width x $height"
-  y=$((height - panel_from_bottom))
-  colour=$(identify -format "%[pixel:p{$panel_x,$y}]" "$shot")
-  case "$colour" in
-    "srgb($panel_rgb)" | "rgb($panel_rgb)") ;;
-    *) fail "$shot shows $colour at ($panel_x, $y), not the Bottom panel's ($panel_rgb)" ;;
-  esac
 }
 
 show_output() {
