@@ -253,6 +253,12 @@ int do_overrun_action(a_unit *unit, a_unit *actee, int x, int y, int z, int)
     if (actee->hp < 1 || in_blocking_zoc(actee, x, y, z))
         return H_OVERRUN_FAILED;
     if (type_can_occupy_cell(actee->type, x, y)) {
+        // The mover enters the cell as a move would: terrain that destroys
+        // it on a move destroys it here too, so that no unit stands where
+        // it cannot survive.
+        int64_t wreck_speed = 0, wreck_mp = 0;
+        if (destroyed_by_terrain(actee, x, y, terrain_at(x, y), &wreck_speed, &wreck_mp))
+            return alive(actee) ? H_OVERRUN_SUCCEEDED : H_OVERRUN_FAILED;
         const int64_t move = int64_t{move_unit(actee, x, y)} + zoc_move_cost(actee, ax, ay, az);
         const int speed = unit_speed(actee, x, y);
         int64_t acp = speed > 0 ? move * 100 / speed : 0;

@@ -464,10 +464,8 @@ namespace {
 // The acp of one step taken at speed with mp movement points.
 int64_t step_acp(int64_t mp, int64_t speed) { return speed < 1 ? 1 : mp * 100 / speed; }
 
-// A unit stepping onto terrain that destroys it: vanishing or wrecking
-// unless a connection carries it.  Answers 1 when the rule applied (the
-// unit is dead or wrecked), with the step's speed and mp when it moved
-// into the cell before wrecking.
+}  // namespace
+
 int destroyed_by_terrain(a_unit *unit, int x, int y, int t, int64_t *speed, int64_t *mp)
 {
     int u = unit->type;
@@ -492,8 +490,6 @@ int destroyed_by_terrain(a_unit *unit, int x, int y, int t, int64_t *speed, int6
     }
     return 0;
 }
-
-}  // namespace
 
 int do_move_action(a_unit *unit, a_unit *unit2, int x, int y, int z)
 {

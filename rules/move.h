@@ -7,6 +7,8 @@
 // passability tests in enter.cc.
 #pragma once
 
+#include <cstdint>
+
 struct a_unit;
 struct a_side;
 struct a_obj;
@@ -46,6 +48,11 @@ int total_move_cost(int u, int ut, int x1, int y1, int z1, int x2, int y2, int z
 // Moves the unit into (x, y) with everything a move sets off and answers
 // the movement points of the step (1 when the unit died on the way).
 int move_unit(a_unit *unit, int x, int y);
+// A unit stepping onto terrain t at (x, y) that destroys it: vanishing or
+// wrecking unless a connection carries it.  Answers 1 when the rule
+// applied (the unit is dead or wrecked), with the step's speed and mp when
+// it moved into the cell before wrecking.
+int destroyed_by_terrain(a_unit *unit, int x, int y, int t, int64_t *speed, int64_t *mp);
 // A connection leads from the unit's cell toward (x, y) that its type
 // neither vanishes nor wrecks on.
 int can_move_via_conn(a_unit *unit, int x, int y);

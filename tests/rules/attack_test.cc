@@ -567,6 +567,53 @@ TEST_F(AttackTest, OverrunFailureAndNoRoom)
     EXPECT_EQ(acp(tank), 6);
 }
 
+// A mover enters the overrun cell as a move would: on terrain its type
+// vanishes on it vanishes and the overrun fails; on terrain it wrecks on it
+// goes in as its wreck; a road carries it in whole.
+TEST_F(AttackTest, OverrunIntoTerrainThatDestroysTheMover)
+{
+    struct Case {
+        const char *what;
+        Cell from, to;
+        bool road;
+        int want_result;
+        const char *want_type;  // null: the mover is gone
+        const char *want_notice;
+    };
+    const Case cases[] = {
+        {"the sea", {7, 2}, {7, 3}, false, 54, nullptr, " vanishes into the sea!"},
+        {"the swamp", {5, 2}, {5, 3}, false, 55, "wreck", " wrecks in the swamp!"},
+        {"the sea along a road", {7, 2}, {7, 3}, true, 55, "tank", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        leave_cell(tank);
+        enter_cell(tank, c.from.x, c.from.y);
+        if (c.road) {
+            // The road runs on from the mover's cell into the sea.
+            const int road = ttype("road");
+            for (const Cell &cell : {c.from, c.to})
+                set_aux_terrain_at(cell.x, cell.y, road, 63);
+        }
+        show(sides[3]);
+        const std::string handle = unit_handle(tank->side, tank);
+        EXPECT_EQ(do_overrun_action(tank, tank, c.to.x, c.to.y, 0, 100), c.want_result);
+        if (c.want_type == nullptr) {
+            EXPECT_FALSE(alive(tank));
+        } else {
+            ASSERT_TRUE(alive(tank));
+            EXPECT_EQ(tank->type, utype(c.want_type));
+            EXPECT_EQ(tank->x, c.to.x);
+            EXPECT_EQ(tank->y, c.to.y);
+        }
+        std::vector<std::string> want;
+        if (c.want_notice != nullptr)
+            want.push_back(std::string(1, (char)toupper(handle[0])) + handle.substr(1) + c.want_notice);
+        EXPECT_EQ(notice_texts(), want);
+    }
+}
+
 // Under model 2 an overrun does nothing but show where it happened.
 TEST_F(AttackTest, OverrunAboveTheStrengthModel)
 {
