@@ -259,24 +259,29 @@ class object_arena {
             reserve();
         a_obj *obj = reinterpret_cast<a_obj *>(next_);
         next_ += sizeof(a_obj);
-        if (next_ > touched_)
+        if (next_ > touched_) {
             touched_ = next_;
+            if (touched_ >= ready_mark_)
+                ready_ahead();
+        }
         return obj;
     }
 
     // Forgets every object: the kept pages are cleared, the others given
-    // back.
+    // back, those readied ahead of the objects with them.
     void release() {
         if (base_ == nullptr)
             return;
+        platform_stop_readying_pages();
         // The kept part ends on a page boundary, so that the rest is given
-        // back in whole pages.
+        // back in whole pages; pages readied and never written hold zeros.
         char *kept = std::min(touched_, base_ + round_up(first_ - base_ + kept_bytes, page_bytes));
         memset(first_, 0, kept - first_);
-        if (touched_ > kept && madvise(kept, touched_ - kept, MADV_DONTNEED) != 0)
+        char *given_from = base_ + round_up(kept - base_, page_bytes);
+        char *given_to = base_ + round_up(std::max(touched_, readied_) - base_, page_bytes);
+        if (given_to > given_from && madvise(given_from, given_to - given_from, MADV_DONTNEED) != 0)
             memset(kept, 0, touched_ - kept);
-        next_ = first_;
-        touched_ = first_;
+        next_ = touched_ = ready_mark_ = readied_ = first_;
     }
 
     size_t used() const { return next_ - first_; }
@@ -289,7 +294,21 @@ class object_arena {
     // As much as the pool kept of spare blocks before.
     static constexpr size_t kept_bytes = (size_t)16 << 20;
 
+    // How far ahead of the furthest object the pages are readied, and how
+    // far the objects go before the next request.
+    static constexpr size_t ready_bytes = (size_t)2 << 20;
+    static constexpr size_t ready_step = platform_large_page;
+
     static size_t round_up(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
+
+    // The pages just ahead of the objects made ready while the objects are
+    // being made, on a thread of their own.
+    void ready_ahead() {
+        char *to = touched_ + std::min<size_t>(ready_bytes, end_ - touched_);
+        platform_ready_pages(touched_, to);
+        readied_ = to;
+        ready_mark_ = touched_ + std::min<size_t>(ready_step, end_ - touched_);
+    }
 
     void reserve() {
         if (base_ != nullptr) {
@@ -312,7 +331,7 @@ class object_arena {
             first_ = base_ + sizeof(a_obj);
             size_t usable = std::min(size, ((size_t)1 << 32) * 4) - sizeof(a_obj);
             end_ = first_ + usable / sizeof(a_obj) * sizeof(a_obj);
-            next_ = touched_ = first_;
+            next_ = touched_ = ready_mark_ = readied_ = first_;
             lisp_store::arena_base = base_;
             return;
         }
@@ -327,6 +346,10 @@ class object_arena {
     char *end_ = nullptr;
     // Just past the furthest object handed out since the last release.
     char *touched_ = nullptr;
+    // Where the furthest object asks for more pages to be readied, and the
+    // end of the pages asked for so far.
+    char *ready_mark_ = nullptr;
+    char *readied_ = nullptr;
 };
 object_arena value_arena;
 

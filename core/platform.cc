@@ -1,20 +1,28 @@
 // The Linux side of the few operating-system services the engine needs:
 // character reading that drops a CR before LF as text mode does, a view of
-// a stream's read buffer for scanning it in place, blocks
-// backed by large pages, monotonic
+// a stream's read buffer for scanning it in place, blocks backed by large
+// pages, pages readied for writing ahead of their first use, monotonic
 // milliseconds, directory creation and file tests, and signal installation
 // that lets a handler be re-entered.
 #include "core/platform.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <pthread.h>
+#include <system_error>
+#include <thread>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The engine runs in one thread, so the stream needs no locking.
+// The engine runs in one thread (the page readier below touches nothing of
+// it), so the stream needs no locking.
 int text_getc(FILE *fp)
 {
     int c = getc_unlocked(fp);
@@ -65,6 +73,130 @@ void *platform_large_page_block(size_t size)
 #endif
     memset(block, 0, size);
     return block;
+}
+
+namespace {
+
+// The thread that readies pages, and the range it was asked for.  The
+// thread is made at the first request and lives to the end of the process;
+// a process forked from this one has no such thread and readies nothing.
+class page_readier {
+  public:
+    void ask(char *from, char *to)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (unsupported_ || !start())
+            return;
+        // What was readied already is not walked again.
+        from_ = done_ > from && done_ <= to ? done_ : from;
+        to_ = done_ > to ? from_ : to;
+        wake_.notify_one();
+    }
+
+    void stop()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (owner_ != getpid())
+            return;
+        from_ = to_ = done_ = nullptr;
+        idle_.wait(lock, [this] { return !busy_; });
+    }
+
+  private:
+    // A step is one large page: the lock is let go between steps, so that
+    // a new request or a stop waits for one step at most.
+    static constexpr size_t step = platform_large_page;
+
+    bool start()
+    {
+        if (owner_ == getpid())
+            return true;
+        if (owner_ != 0)
+            return false;
+        // Born with every signal blocked, so that the engine's handlers
+        // always run on the engine's own thread.
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
+        bool made = true;
+        try {
+            std::thread(&page_readier::run, this).detach();
+        } catch (const std::system_error &) {
+            made = false;
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (!made) {
+            unsupported_ = true;
+            return false;
+        }
+        owner_ = getpid();
+        return true;
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return from_ < to_; });
+            char *from = from_;
+            char *to = std::min(to_, from + step);
+            busy_ = true;
+            lock.unlock();
+            bool readied = ready(from, to);
+            lock.lock();
+            busy_ = false;
+            idle_.notify_all();
+            if (!readied) {
+                unsupported_ = true;
+                from_ = to_ = nullptr;
+                continue;
+            }
+            // Unless a stop or a new range came in meanwhile.
+            if (from_ == from) {
+                from_ = to;
+                done_ = to;
+            }
+        }
+    }
+
+    static bool ready(char *from, char *to)
+    {
+#ifdef MADV_POPULATE_WRITE
+        uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        uintptr_t lo = reinterpret_cast<uintptr_t>(from) / page * page;
+        uintptr_t hi = reinterpret_cast<uintptr_t>(to);
+        return madvise(reinterpret_cast<void *>(lo), hi - lo, MADV_POPULATE_WRITE) == 0;
+#else
+        (void)from;
+        (void)to;
+        return false;
+#endif
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    pid_t owner_ = 0;
+    bool unsupported_ = false;
+    bool busy_ = false;
+    char *from_ = nullptr;
+    char *to_ = nullptr;
+    char *done_ = nullptr;
+};
+
+// Never destroyed: the thread may still wait on it while the process ends.
+page_readier &readier = *new page_readier;
+
+}  // namespace
+
+void platform_ready_pages(char *from, char *to)
+{
+    readier.ask(from, to);
+}
+
+void platform_stop_readying_pages()
+{
+    readier.stop();
 }
 
 int64_t platform_ticks_ms()

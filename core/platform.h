@@ -26,6 +26,17 @@ void platform_stream_take(FILE *fp, size_t n);
 constexpr size_t platform_large_page = (size_t)2 * 1024 * 1024;
 void *platform_large_page_block(size_t size);
 
+// Asks for the pages of [from, to), inside a private anonymous mapping, to
+// be made ready for writing by a thread of its own, so that the first
+// writes into them find them there instead of each stopping for the
+// system to clear a page.  Answers at once; a later range supersedes an
+// earlier one, and what the pages hold never changes.  Where the system
+// cannot ready pages this way, nothing is done.
+void platform_ready_pages(char *from, char *to);
+// Waits until no page is being readied and forgets the range asked for:
+// called before pages are given back, so that none is taken again behind.
+void platform_stop_readying_pages();
+
 // Milliseconds from a steady clock (counting from boot, never going back).
 int64_t platform_ticks_ms();
 

@@ -9,27 +9,15 @@
 #include <vector>
 
 #include "tests/core/lisp_support.h"
+#include "tests/support/heap.h"
 
 using namespace lisp_test;
+using pelko_test::resident_pages;
 
 namespace {
 
 class LispArena : public LispTest {};
 
-// Pages of [from, from + bytes) that the process holds in memory.
-size_t resident_pages(const char *from, size_t bytes)
-{
-    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    uintptr_t start = reinterpret_cast<uintptr_t>(from) / page * page;
-    size_t count = (reinterpret_cast<uintptr_t>(from) + bytes - start + page - 1) / page;
-    std::vector<unsigned char> in_core(count);
-    if (mincore(reinterpret_cast<void *>(start), count * page, in_core.data()) != 0)
-        return 0;
-    size_t resident = 0;
-    for (unsigned char c : in_core)
-        resident += c & 1;
-    return resident;
-}
 
 // Numbers past the shared ones, each its own object.
 a_obj *big_number(int i) { return new_number(100000 + i); }
@@ -99,7 +87,8 @@ TEST_F(LispArena, ResetGivesPagesBackAndStartsOver)
 
     reset_engine();
     init_lisp();
-    size_t after = resident_pages(base, used) * page;
+    // Pages readied ahead of the last objects go back with them.
+    size_t after = resident_pages(base, used + ((size_t)8 << 20)) * page;
     // At most the kept 16 MiB, and a large page's worth around its end.
     EXPECT_LE(after, ((size_t)18 << 20)) << "before " << before;
     // The next game's objects start where the first game's did, on cleared

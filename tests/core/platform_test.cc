@@ -1,10 +1,15 @@
-// The operating-system layer: text reading, the steady clock, directories
-// and signal handlers that may be entered again.
+// The operating-system layer: text reading, the steady clock, directories,
+// signal handlers that may be entered again, and pages readied for writing
+// on a thread of their own.
 #include "core/platform.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <string>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "core/timestuff.h"
+#include "tests/support/heap.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -107,6 +113,96 @@ TEST(Signals, ASignalRaisedInsideItsHandlerEntersItAgain)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 33);
+}
+
+// Whether this system readies pages on request at all.
+bool system_readies_pages()
+{
+#ifdef MADV_POPULATE_WRITE
+    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void *probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED)
+        return false;
+    bool readied = madvise(probe, page, MADV_POPULATE_WRITE) == 0;
+    munmap(probe, page);
+    return readied;
+#else
+    return false;
+#endif
+}
+
+// Pages are readied while the caller writes into the same range: every page
+// comes to be in memory, and what was written stays as written, the rest
+// zero.  After a stop, pages given back stay given back.
+TEST(PageReadying, ReadiesPagesWhileTheyAreWrittenAndStopsBeforeTheyGoBack)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t bytes = (size_t)24 << 20;
+    void *room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(room, MAP_FAILED);
+    char *base = static_cast<char *>(room);
+    ASSERT_EQ(pelko_test::resident_pages(base, bytes), 0u);
+
+    platform_ready_pages(base, base + bytes);
+    // Written meanwhile, from the far end back, so that some pages are
+    // written before and some after the readier reaches them.
+    for (size_t at = bytes - page; at < bytes; at -= 3 * page)
+        base[at + 7] = static_cast<char>(1 + at / page % 200);
+    const size_t all = bytes / page;
+    if (system_readies_pages()) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (pelko_test::resident_pages(base, bytes) < all && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(pelko_test::resident_pages(base, bytes), all);
+    }
+    platform_stop_readying_pages();
+    size_t wrong = 0;
+    for (size_t at = 0; at < bytes; ++at) {
+        char want = at % (3 * page) == (bytes - page) % (3 * page) + 7
+                        ? static_cast<char>(1 + at / page % 200)
+                        : 0;
+        wrong += base[at] != want;
+    }
+    EXPECT_EQ(wrong, 0u);
+
+    // Asked again, stopped at once and given back: nothing is taken again
+    // behind the stop.
+    ASSERT_EQ(madvise(base, bytes, MADV_DONTNEED), 0);
+    platform_ready_pages(base, base + bytes);
+    platform_stop_readying_pages();
+    ASSERT_EQ(madvise(base, bytes, MADV_DONTNEED), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pelko_test::resident_pages(base, bytes), 0u);
+    munmap(room, bytes);
+}
+
+volatile sig_atomic_t handled_on = 0;
+
+void note_thread(int) { handled_on = static_cast<sig_atomic_t>(gettid()); }
+
+// The readier takes no signal: one sent to the process while the engine's
+// thread blocks it waits for that thread.
+TEST(PageReadying, SignalsReachOnlyTheEnginesThread)
+{
+    char *room = static_cast<char *>(mmap(nullptr, 1 << 20, PROT_READ | PROT_WRITE,
+                                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(room, MAP_FAILED);
+    platform_ready_pages(room, room + (1 << 20));
+    platform_stop_readying_pages();
+    ASSERT_EQ(platform_install_handler(SIGUSR2, note_thread), 0);
+    sigset_t usr2, before;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &usr2, &before), 0);
+    handled_on = 0;
+    kill(getpid(), SIGUSR2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(handled_on, 0) << "handled on another thread";
+    ASSERT_EQ(pthread_sigmask(SIG_SETMASK, &before, nullptr), 0);
+    EXPECT_EQ(handled_on, static_cast<sig_atomic_t>(gettid()));
+    signal(SIGUSR2, SIG_DFL);
+    munmap(room, 1 << 20);
 }
 
 }  // namespace
