@@ -191,7 +191,15 @@ page_readier &readier = *new page_readier;
 
 void platform_ready_pages(char *from, char *to)
 {
+#ifdef PELKO_SANITIZED
+    // The leak checker that ends a sanitized process, a forked child's
+    // included, counts on stopping every thread it knows of: no thread of
+    // our own there.
+    (void)from;
+    (void)to;
+#else
     readier.ask(from, to);
+#endif
 }
 
 void platform_stop_readying_pages()

@@ -31,7 +31,7 @@ void *platform_large_page_block(size_t size);
 // writes into them find them there instead of each stopping for the
 // system to clear a page.  Answers at once; a later range supersedes an
 // earlier one, and what the pages hold never changes.  Where the system
-// cannot ready pages this way, nothing is done.
+// cannot ready pages this way, and in sanitized builds, nothing is done.
 void platform_ready_pages(char *from, char *to);
 // Waits until no page is being readied and forgets the range asked for:
 // called before pages are given back, so that none is taken again behind.

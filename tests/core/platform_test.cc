@@ -136,6 +136,9 @@ bool system_readies_pages()
 // zero.  After a stop, pages given back stay given back.
 TEST(PageReadying, ReadiesPagesWhileTheyAreWrittenAndStopsBeforeTheyGoBack)
 {
+#ifdef PELKO_SANITIZED
+    GTEST_SKIP() << "sanitized builds ready no pages";
+#endif
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t bytes = (size_t)24 << 20;
     void *room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
@@ -185,6 +188,9 @@ void note_thread(int) { handled_on = static_cast<sig_atomic_t>(gettid()); }
 // thread blocks it waits for that thread.
 TEST(PageReadying, SignalsReachOnlyTheEnginesThread)
 {
+#ifdef PELKO_SANITIZED
+    GTEST_SKIP() << "sanitized builds ready no pages";
+#endif
     char *room = static_cast<char *>(mmap(nullptr, 1 << 20, PROT_READ | PROT_WRITE,
                                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(room, MAP_FAILED);
