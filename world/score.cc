@@ -300,6 +300,9 @@ a_scorekeeper *create_scorekeeper()
         abort();
     }
     all_keepers.push_back(keeper);
+    // An id a module gave a keeper of its own is passed over.
+    while (nextskid < INT16_MAX && find_scorekeeper(nextskid) != nullptr)
+        ++nextskid;
     keeper->id = saturated<int16_t>(nextskid);
     if (nextskid < INT16_MAX)
         ++nextskid;

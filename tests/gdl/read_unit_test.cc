@@ -709,9 +709,16 @@ TEST_F(UnitReadTest, ScorekeeperSelectedOrMadeById)
     EXPECT_STREQ(three->title, "new");
     EXPECT_EQ(numscorekeepers, 2);
     // The id counter is not raised by an explicit id: it only counted the
-    // keeper made for id 3.
+    // keeper made for id 3.  A keeper made next passes over the id that
+    // keeper took, so that no two keepers share one.
     interp_scorekeeper(form("(scorekeeper)"));
-    EXPECT_EQ(last_scorekeeper->id, firstid + 2);
+    EXPECT_EQ(firstid + 2, 3);
+    EXPECT_EQ(last_scorekeeper->id, 4);
+    EXPECT_EQ(find_scorekeeper(3), three);
+    EXPECT_EQ(find_scorekeeper(4), last_scorekeeper);
+    interp_scorekeeper(form("(scorekeeper)"));
+    EXPECT_EQ(last_scorekeeper->id, 5);
+    EXPECT_EQ(numscorekeepers, 4);
     EXPECT_TRUE(texts().empty());
 }
 
