@@ -247,15 +247,37 @@ void write_unit_views(a_side *side)
 
 }  // namespace
 
+namespace {
+
+// A text a side is made with (the independents' name, nouns, adjective and
+// colour): one its form took away is written as nil, and one given empty
+// as the empty text, so that it reads back as it was and not as made.
+void write_made_text(const char *name, const char *value)
+{
+    if (value == nullptr)
+        write_lisp_prop(name, lispnil, lispnil, 1, 0, 1);
+    else
+        write_str_prop(name, value, "", value[0] == '\0', 1);
+}
+
+}  // namespace
+
 void write_side_properties(a_side *side)
 {
-    write_str_prop("name", side->name, "", 0, 1);
+    const bool independents = side == indepside;
+    auto write_text = [independents](const char *name, const char *value) {
+        if (independents)
+            write_made_text(name, value);
+        else
+            write_str_prop(name, value, "", 0, 1);
+    };
+    write_text("name", side->name);
     write_str_prop("long-name", side->long_name, "", 0, 1);
     write_str_prop("short-name", side->short_name, "", 0, 1);
-    write_str_prop("noun", side->noun, "", 0, 1);
-    write_str_prop("plural-noun", side->plural_noun, "", 0, 1);
-    write_str_prop("adjective", side->adjective, "", 0, 1);
-    write_str_prop("color", side->color, "", 0, 1);
+    write_text("noun", side->noun);
+    write_text("plural-noun", side->plural_noun);
+    write_text("adjective", side->adjective);
+    write_text("color", side->color);
     // Every side is made with an emblem name (its colour's, or "none" for
     // the independents); one whose form took it away is written with an
     // empty one, so that it reads back without.

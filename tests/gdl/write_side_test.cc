@@ -683,6 +683,44 @@ TEST_F(SideWrite, AnEmblemTakenAwayReadsBackAway)
     }
 }
 
+// The independents are made with a name, nouns, an adjective and a colour;
+// the save keeps one their form took away (a value that is not a string)
+// or gave empty, and reads back with it as it was.
+TEST_F(SideWrite, IndependentsTextsTakenAwayReadBackAway)
+{
+    struct case_t {
+        const char *text;  // null: the form took it away
+        const char *written;
+    } cases[] = {
+        {nullptr, "(adjective nil)"},
+        {"", "(adjective \"\")"},
+        {"free", "(adjective \"free\")"},
+        {"independent", "(adjective \"independent\")"},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.written);
+        fresh_game();
+        make_sides({1});
+        ASSERT_STREQ(indepside->adjective, "independent");
+        indepside->adjective = c.text;
+        indepside->name = c.text;
+        std::string props = properties_of(indepside);
+        EXPECT_TRUE(has(props, c.written)) << props;
+        reload(saved_sides());
+        if (c.text == nullptr) {
+            EXPECT_EQ(indepside->adjective, nullptr);
+            EXPECT_EQ(indepside->name, nullptr);
+        } else {
+            ASSERT_NE(indepside->adjective, nullptr);
+            EXPECT_STREQ(indepside->adjective, c.text);
+            ASSERT_NE(indepside->name, nullptr);
+            EXPECT_STREQ(indepside->name, c.text);
+        }
+        EXPECT_STREQ(indepside->noun, "Independent");
+        EXPECT_EQ(properties_of(indepside), props);
+    }
+}
+
 // ---- Lists per side number ----
 
 TEST_F(SideWrite, TrustsAndTradesRunToTheHighestSideNumber)
