@@ -84,6 +84,8 @@ class page_readier {
   public:
     void ask(char *from, char *to)
     {
+        if (forked())
+            return;
         std::lock_guard<std::mutex> lock(mutex_);
         if (unsupported_ || !start())
             return;
@@ -95,24 +97,27 @@ class page_readier {
 
     void stop()
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (owner_ != getpid())
+        if (owner_ == 0 || forked())
             return;
+        std::unique_lock<std::mutex> lock(mutex_);
         from_ = to_ = done_ = nullptr;
         idle_.wait(lock, [this] { return !busy_; });
     }
 
   private:
+    // A process forked from the one that made the thread: it has no thread,
+    // and its copy of the lock may be held by the thread it does not have.
+    // Only the engine's thread sets the owner, so it reads it unlocked.
+    bool forked() const { return owner_ != 0 && owner_ != getpid(); }
+
     // A step is one large page: the lock is let go between steps, so that
     // a new request or a stop waits for one step at most.
     static constexpr size_t step = platform_large_page;
 
     bool start()
     {
-        if (owner_ == getpid())
-            return true;
         if (owner_ != 0)
-            return false;
+            return true;
         // Born with every signal blocked, so that the engine's handlers
         // always run on the engine's own thread.
         sigset_t all, before;

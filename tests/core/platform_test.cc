@@ -211,4 +211,35 @@ TEST(PageReadying, SignalsReachOnlyTheEnginesThread)
     munmap(room, 1 << 20);
 }
 
+// A process forked after the readier started has no readier: asking there
+// readies nothing and stopping returns at once.
+TEST(PageReadying, AForkedChildReadiesNothing)
+{
+#ifdef PELKO_SANITIZED
+    GTEST_SKIP() << "sanitized builds ready no pages";
+#endif
+    const size_t bytes = (size_t)4 << 20;
+    char *room = static_cast<char *>(mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+    ASSERT_NE(room, MAP_FAILED);
+    // The parent's readier is running.
+    platform_ready_pages(room, room + bytes / 2);
+    platform_stop_readying_pages();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);
+        madvise(room, bytes, MADV_DONTNEED);
+        platform_ready_pages(room, room + bytes);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        platform_stop_readying_pages();
+        _exit(pelko_test::resident_pages(room, bytes) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child did not end by itself";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child readied pages";
+    munmap(room, bytes);
+}
+
 }  // namespace
