@@ -78,11 +78,11 @@ class symbol_index {
         }
     }
 
-    // Files an entry whose name is not filed yet.
-    void add(a_symbol *entry) {
+    // Files an entry whose name, of len characters, is not filed yet.
+    void add(a_symbol *entry, size_t len) {
         if ((count_ + 1) * 2 > slots_.size())
             grow();
-        place(entry, strlen(entry->name));
+        place(entry, len, hash(entry->name, len));
         ++count_;
     }
 
@@ -119,8 +119,8 @@ class symbol_index {
         return h;
     }
 
-    void place(a_symbol *entry, size_t len) {
-        uint64_t h = hash(entry->name, len);
+    // The slot index takes the hash's low bits, which the slot keeps.
+    void place(a_symbol *entry, size_t len, uint64_t h) {
         size_t i = h & mask_;
         while (slots_[i].entry != nullptr)
             i = (i + 1) & mask_;
@@ -134,7 +134,7 @@ class symbol_index {
         mask_ = slots_.size() - 1;
         for (const slot &s : old)
             if (s.entry != nullptr)
-                place(s.entry, s.len);
+                place(s.entry, s.len, s.hash);
     }
 
     std::vector<slot> slots_;
@@ -176,11 +176,14 @@ class object_pool {
     }
 
     // A copy of the text up to its first NUL.
-    char *copy(const char *text) {
-        size_t len = strlen(text) + 1;
-        char *room = static_cast<char *>(take(len));
+    char *copy(const char *text) { return copy(text, strlen(text)); }
+
+    // The first len bytes of text, with a NUL after them.
+    char *copy(const char *text, size_t len) {
+        char *room = static_cast<char *>(take(len + 1));
         memcpy(room, text, len);
-        copymalloc += static_cast<int64_t>(len);
+        room[len] = '\0';
+        copymalloc += static_cast<int64_t>(len + 1);
         return room;
     }
 
@@ -636,29 +639,23 @@ static a_obj *intern_symbol_n(const char *name, size_t len) {
     a_symbol *entry = symbolindex.find(name, len);
     if (entry != nullptr)
         return entry->symbol;
-    std::string copy(name, len);
-    return intern_symbol(copy.c_str());
-}
-
-a_obj *intern_symbol(const char *name) {
-    a_symbol *entry = lookup_symbol(name);
-    if (entry != nullptr)
-        return entry->symbol;
     a_obj *sym = new_object();
     sym->type = SYMBOL;
     sym->v.sym.value = lispunbound;
     entry = static_cast<a_symbol *>(value_pool.take(sizeof(a_symbol)));
-    entry->name = value_pool.copy(name);
+    entry->name = value_pool.copy(name, len);
     entry->symbol = sym;
     entry->constantp = 0;
-    int h = symbol_hash(name);
+    int h = symbol_hash(entry->name);
     entry->next = symboltable[h];
     symboltable[h] = entry;
-    symbolindex.add(entry);
+    symbolindex.add(entry, len);
     sym->v.sym.symentry = entry;
     ++numsymbols;
     return sym;
 }
+
+a_obj *intern_symbol(const char *name) { return intern_symbol_n(name, strlen(name)); }
 
 // Accessors.
 
