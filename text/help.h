@@ -154,8 +154,9 @@ void summarize_ut_row(a_textbuffer *buf, int u, a_table_reader fn, a_value_forma
 void summarize_um_row(a_textbuffer *buf, int u, a_table_reader fn, a_value_formatter formatter);
 void summarize_tt_row(a_textbuffer *buf, int t, a_table_reader fn, a_value_formatter formatter);
 // The names of the advances whose value is not 0, grouped by value.
-void summarize_aa_row(a_textbuffer *buf, int a, a_table_reader fn);
-void summarize_aa_column(a_textbuffer *buf, int a, a_table_reader fn);
+void summarize_aa_row(a_textbuffer *buf, int a, a_table_reader fn, a_value_formatter formatter);
+void summarize_aa_column(a_textbuffer *buf, int a, a_table_reader fn,
+                         a_value_formatter formatter);
 
 // ---- Value formatters ----
 

@@ -231,16 +231,17 @@ void summarize_tt_row(a_textbuffer *buf, int t, a_table_reader fn, a_value_forma
               formatter, {"terrain", "for", "vs", true, false});
 }
 
-void summarize_aa_row(a_textbuffer *buf, int a, a_table_reader fn)
+void summarize_aa_row(a_textbuffer *buf, int a, a_table_reader fn, a_value_formatter formatter)
 {
     summarize(buf, advance_scratch, numatypes, [&](int a2) { return fn(a, a2); }, a_type_name,
-              nullptr, {"advance", "for", "", false, true});
+              formatter, {"advance", "for", "", false, true});
 }
 
-void summarize_aa_column(a_textbuffer *buf, int a, a_table_reader fn)
+void summarize_aa_column(a_textbuffer *buf, int a, a_table_reader fn,
+                         a_value_formatter formatter)
 {
     summarize(buf, advance_scratch, numatypes, [&](int a2) { return fn(a2, a); }, a_type_name,
-              nullptr, {"advance", "for", "", false, true});
+              formatter, {"advance", "for", "", false, true});
 }
 
 void reset_help_summaries()

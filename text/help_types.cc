@@ -849,9 +849,8 @@ void describe_ttype(int t, const char *, a_textbuffer *buf)
         tbcat(buf, "Coatings:\n");
         for (int c = 0; c < numttypes; ++c)
             if (t_subtype(c) == 3)
-                tbprintf(buf, "%s coats, depths %d up to %d", t_type_name(c), tt_coat_min(c, t),
-                         tt_coat_max(c, t));
-        tbcat(buf, "\n");
+                tbprintf(buf, "%s coats, depths %d up to %d\n", t_type_name(c),
+                         tt_coat_min(c, t), tt_coat_max(c, t));
     }
     if (tt_row_nondefault(t, tt_damaged_type, 0)) {
         tbcat(buf, "  Type after being damaged: ");
@@ -908,14 +907,14 @@ void describe_atype(int a, const char *, a_textbuffer *buf)
     tbcat(buf, "\n");
     if (aa_row_nondefault(a, aa_needed_to_research, 0)) {
         tbcat(buf, "Prerequisites: ");
-        summarize_aa_row(buf, a, aa_needed_to_research);
+        summarize_aa_row(buf, a, aa_needed_to_research, tbbool);
         tbcat(buf, ".\n\n");
     } else {
         tbcat(buf, "No prerequisites.\n\n");
     }
     if (aa_column_nondefault(a, aa_needed_to_research, 0)) {
         tbcat(buf, "Needed for: ");
-        summarize_aa_column(buf, a, aa_needed_to_research);
+        summarize_aa_column(buf, a, aa_needed_to_research, tbbool);
         tbcat(buf, ".\n\n");
     } else {
         tbcat(buf, "Not needed for any further advances.\n\n");

@@ -139,11 +139,13 @@ TEST_F(HelpSummaryTest, EverySummaryWithAndWithoutAConnective)
          "9 for all terrain types"},
         {{100, 150, 150}, [](a_textbuffer *b) { summarize_t_property(b, value_of, tbhundredths); },
          "1.50 by default, 1 for p"},
-        {{1, 0, 1}, [](a_textbuffer *b) { summarize_aa_row(b, 0, row_value); }, "k, m"},
-        {{1, 2, 2}, [](a_textbuffer *b) { summarize_aa_column(b, 0, column_value); }, "l, mk"},
-        {{0, 0, 0}, [](a_textbuffer *b) { summarize_aa_row(b, 0, row_value); },
+        {{1, 0, 1}, [](a_textbuffer *b) { summarize_aa_row(b, 0, row_value, nullptr); }, "k, m"},
+        {{1, 2, 2}, [](a_textbuffer *b) { summarize_aa_column(b, 0, column_value, nullptr); }, "l, mk"},
+        {{0, 0, 0}, [](a_textbuffer *b) { summarize_aa_row(b, 0, row_value, nullptr); },
          "0 for all advance types"},
-        {{3, 0, 0}, [](a_textbuffer *b) { summarize_aa_row(b, 0, row_value); }, "k"},
+        {{3, 0, 0}, [](a_textbuffer *b) { summarize_aa_row(b, 0, row_value, nullptr); }, "k"},
+        {{1, 1, 1}, [](a_textbuffer *b) { summarize_aa_column(b, 0, column_value, tbbool); },
+         "true for all advance types"},
     };
     for (const Case &c : cases) {
         values = c.values;
