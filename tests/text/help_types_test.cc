@@ -602,6 +602,20 @@ TEST_F(HelpTypesTest, TerrainVariationAndDesigners)
               "Coatings:\n"
               "ice coats, depths 1 up to 4\n"
               "If exhausted of fuel, 25% chance to change to sea.\n");
+    // With a second coating type, each entry has its own line.
+    ttypes[3].subtype = 3;
+    count_terrain_subtypes();
+    ASSERT_EQ(numcoattypes, 2);
+    EXPECT_EQ(after_capacity(0),
+              "Thickness is 2.\n"
+              "fuel:  Can store up to 10 (normally starts game with 10).\n"
+              "  Sides will always know current amount accurately.\n"
+              "Coatings:\n"
+              "ice coats, depths 1 up to 4\n"
+              "river coats, depths 0 up to 0\n"
+              "If exhausted of fuel, 25% chance to change to sea.\n");
+    ttypes[3].subtype = 1;
+    count_terrain_subtypes();
     any_elev_variation = 1;
     any_temp_variation = 1;
     any_wind_variation = 1;
