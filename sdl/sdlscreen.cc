@@ -8,11 +8,15 @@
 
 #include "core/types.h"
 #include "core/util.h"
+#include "plans/plan.h"
+#include "plans/task.h"
+#include "rules/supply.h"
 #include "sdl/sdlcmd.h"
 #include "sdl/sdlmain.h"
 #include "sdl/sdlmap.h"
 #include "ui/imf.h"
 #include "ui/prefs.h"
+#include "text/nlang.h"
 #include "ui/ui.h"
 #include "world/unit.h"
 #include "world/world.h"
@@ -68,6 +72,83 @@ void copy_view(a_vp *to, const a_vp *from)
     to->terrain_flags = terrain_flags;
     to->material_flags = material_flags;
     to->contour_cache = contour_cache;
+}
+
+// The unit panel's text: rows 16 pixels apart, a second column 200 pixels
+// to the right.
+constexpr int info_margin = 5, info_column = 200, info_row = 16;
+constexpr size_t info_size = 500;
+// The supply flow and connectedness are kept in these units of a percent.
+constexpr int flow_per_percent = 163, connectedness_per_percent = 254;
+
+// One of the status texts of the unit, with its label.
+template <typename Writer>
+std::string status_text(Writer writer, a_unit *unit)
+{
+    char buf[info_size];
+    writer(buf, sizeof buf, unit, 1);
+    return buf;
+}
+
+// The unit's handle, hit points, action points and more, then what is with
+// it, its plan and tasks, and its supplies, for the screen's current unit.
+void draw_unit_info(a_screen *screen, a_panel *panel)
+{
+    if (!current_unit_still_valid(screen))
+        return;
+    a_unit *unit = screen->curunit;
+    SDL_Surface *surface = screen->surface;
+    int x0 = panel->x + info_margin, x1 = x0 + info_column, y0 = panel->y + info_margin;
+    char buf[info_size];
+    auto row = [&](int r, int x, const std::string &text) {
+        draw_string(surface, x, y0 + r * info_row, text.c_str());
+    };
+
+    snprintf(buf, sizeof buf, "%s", unit_handle(dside, unit));
+    row(0, x0, capitalize(buf));
+    std::string status;
+    if (u_advanced(unit->type))
+        status += status_text(size_desc, unit) + "   ";
+    status += status_text(hp_desc, unit) + "   ";
+    status += status_text(acp_desc, unit);
+    status += status_text(cxp_desc, unit);
+    status += status_text(morale_desc, unit);
+    status += status_text(point_value_desc, unit);
+    if (supply_system_in_use()) {
+        snprintf(buf, sizeof buf, "   Supply in flow=%d%% connectedness=%d%%",
+                 unit->supply_flow / flow_per_percent,
+                 unit->supply_connectedness / connectedness_per_percent);
+        status += buf;
+    }
+    row(0, x1, status);
+
+    location_desc(buf, sizeof buf, dside, unit, unit->type, unit->x, unit->y);
+    row(1, x0, buf);
+    others_here_desc(buf, sizeof buf, unit);
+    row(1, x1, buf);
+    occupants_desc(buf, sizeof buf, unit);
+    row(2, x0, buf);
+    supply_desc(buf, sizeof buf, unit, 0);
+    row(2, x1, buf);
+    plan_desc(buf, sizeof buf, unit);
+    row(3, x0, buf);
+    supply_desc(buf, sizeof buf, unit, 1);
+    row(3, x1, buf);
+
+    std::string tasks;
+    a_task *task = unit->plan != nullptr ? unit->plan->tasks : nullptr;
+    if (task != nullptr) {
+        task_desc(buf, sizeof buf, dside, unit, task);
+        tasks = buf;
+        if (task->next != nullptr) {
+            task_desc(buf, sizeof buf, dside, unit, task->next);
+            tasks += std::string("; then ") + buf;
+        }
+    }
+    row(4, x0, tasks);
+    if (!supply_desc(buf, sizeof buf, unit, 2))
+        tooling_desc(buf, sizeof buf, unit);
+    row(4, x1, buf);
 }
 
 void draw_overview_box(a_screen *screen, a_panel *panel)
@@ -522,6 +603,7 @@ void draw_panel(a_screen *screen, a_panel *panel)
             screen_oneliner(screen);
             draw_string(surface, panel->x + 5, panel->y + 5, mouseover_buf.c_str());
         } else if (panel->kind == PANEL_UNIT) {
+            draw_unit_info(screen, panel);
             draw_overview_box(screen, panel);
         }
         for (int i = 0; i < panel->numbuttons; ++i)

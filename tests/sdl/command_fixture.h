@@ -110,7 +110,7 @@ class CommandTest : public pelko_test::EngineTest {
         // Saved games go to a home of the test's own.
         setenv("PELKO_HOME", home_.path().c_str(), 1);
         unsetenv("PELKOSAVEFILE");
-        load(command_game);
+        load(game_text());
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         using_sdl = 1;
         mainw = 640;
@@ -127,6 +127,9 @@ class CommandTest : public pelko_test::EngineTest {
         beforestart = 0;
     }
     void TearDown() override { reset_frontend(); }
+
+    // The module the test plays.
+    virtual const char *game_text() const { return command_game; }
 
     // Loads a module from its text, checks the design (which places its
     // units) and gives complete units full action points and a plan.
