@@ -243,6 +243,8 @@ void net_set_unit_waiting_for_transport(a_side *side, a_unit *unit, int flag);
 void net_set_unit_ai_control(a_side *side, a_unit *unit, int flag, int recursive);
 // Always answers 0.
 int net_clear_task_outcome(a_side *side, a_unit *unit);
+// Empties the unit's agenda.
+void net_clear_task_agenda(a_side *side, a_unit *unit);
 void net_force_replan(a_unit *unit);
 int net_disband_unit(a_side *side, a_unit *unit);
 void net_set_formation(a_unit *unit, a_unit *leader, int x, int y, int dist, int flex);

@@ -595,6 +595,12 @@ int net_clear_task_outcome(a_side *side, a_unit *unit)
     return 0;
 }
 
+void net_clear_task_agenda(a_side *side, a_unit *unit)
+{
+    command([&] { return unit_packet(side, unit, PK_UNIT_CLEAR_AGENDA, {0}); },
+            [&] { clear_task_agenda(unit); });
+}
+
 void net_force_replan(a_unit *unit)
 {
     command([&] { return own_unit_packet(unit, PK_UNIT_FORCE_REPLAN, {0}); },

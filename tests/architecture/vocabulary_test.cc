@@ -236,7 +236,7 @@ const figure figures[] = {
     {"unit packet keys with a text", 1, [] { return packet_rows('U', true); }},
     {"command packet names", 6, [] { return packet_rows('C'); }},
     {"cell packet kinds", 12, [] { return packet_rows('W'); }},
-    {"packet key rows a client may send", 31, [] {
+    {"packet key rows a client may send", 32, [] {
          int64_t n = 0;
          for (int i = 0; i < NUMPACKETKEYS; ++i)
              n += packetdefns[i].sent;
