@@ -1455,6 +1455,12 @@ a_image_family *add_default_material_image(a_image_family *imf, int m)
         solid->color_table[2] = grey;
         solid->color_table[3] = grey;
         solid->color_count = 1;
+        // Its one entry is also its palette, as a picture read from a file
+        // would have it.
+        solid->palette = cons(cons(new_number(0),
+                                   cons(new_number(grey),
+                                        cons(new_number(grey), cons(new_number(grey), lispnil)))),
+                              lispnil);
     }
     return after_generation(imf);
 }

@@ -114,6 +114,13 @@ TEST_F(TypeImagesTest, GeneratedMaterialAndTerrainTiles)
         EXPECT_EQ(solid->color_count, 1);
         std::vector<int> entry(solid->color_table, solid->color_table + 4);
         EXPECT_EQ(entry, (std::vector<int>{0, greys[m], greys[m], greys[m]})) << m;
+        // The same single entry as its palette.
+        ASSERT_TRUE(consp(solid->palette)) << m;
+        EXPECT_FALSE(consp(cdr(solid->palette))) << m;
+        std::vector<int> parsed(4, -1);
+        parse_lisp_palette_entry(car(solid->palette), &parsed[0], &parsed[1], &parsed[2],
+                                 &parsed[3]);
+        EXPECT_EQ(parsed, (std::vector<int>{0, greys[m], greys[m], greys[m]})) << m;
         EXPECT_EQ(tile->width, 8);
         EXPECT_EQ(tile->height, 8);
         EXPECT_EQ(tile->tile, 1);
