@@ -14,6 +14,7 @@
 #include "core/types.h"
 #include "sdl/sdlmap.h"
 #include "tests/sdl/map_fixture.h"
+#include "world/view.h"
 #include "ui/ui.h"
 #include "world/unit.h"
 
@@ -282,9 +283,24 @@ TEST_F(MapFrameTest, ASmallViewShowsTheDisplaySidesUnitOfAStack)
         ASSERT_EQ(enter_cell(ours, 30, 20), 1);
     }
     ASSERT_EQ(unit_at(30, 20), theirs);
+    // Without seeing all, the side knows the stack by its views of both
+    // units, theirs first.
+    side_->see_all = 0;
+    init_view(side_);
+    ASSERT_NE(side_->terrain_view, nullptr);
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            if (in_area(x, y))
+                side_->terrain_view[cell_index(x, y)] = 1;
+    add_unit_view(side_, theirs);
+    add_unit_view(side_, ours);
+    ASSERT_NE(unit_view_at(side_, 30, 20), nullptr);
+    ASSERT_EQ(unit_view_at(side_, 30, 20)->unit, theirs);
     show(4, 30, 20);
     for (int show_all : {0, 1}) {
+        // The ordinary player's path by the views, then the real units.
         main_map()->vp->show_all = static_cast<int16_t>(show_all);
+        side_->see_all = static_cast<int16_t>(show_all);
         draw_main();
         EXPECT_EQ(MapTest::written_as("Ours").size(), 1u) << "show_all " << show_all;
         EXPECT_TRUE(MapTest::written_as("Theirs").empty()) << "show_all " << show_all;
