@@ -1014,6 +1014,9 @@ void handle_mouse_motion(a_screen *screen, int x, int y)
 
 void handle_mouse_click(a_screen *screen, int x, int y, int button)
 {
+    // The wheel comes as buttons 4 and 5; rolling it is not a click.
+    if (button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN)
+        return;
     if (screen == nullptr) {
         beep();
         return;

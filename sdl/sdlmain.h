@@ -170,7 +170,8 @@ void handle_key(int ch);
 // current unit could attack, and edge scrolling.
 void handle_mouse_motion(a_screen *screen, int x, int y);
 // A click at a window pixel: a panel's, a pending question's answer, or
-// by the mode a unit chosen or ordered.
+// by the mode a unit chosen or ordered.  The wheel's steps (buttons 4 and
+// 5) do nothing.
 void handle_mouse_click(a_screen *screen, int x, int y, int button);
 // A click at a pixel of the panel (relative to it): the collapse handle in
 // its corner, a button, or the overview map.

@@ -561,3 +561,88 @@ TEST_F(OrderTest, PlacesAnsweredByKeys)
 }
 
 }  // namespace
+
+namespace {
+
+// The wheel's steps, as SDL hands them to the loop, in either mode and
+// over a cell, a panel's button and a pending question: no order, no
+// choice, no focus, no answer and nothing said.
+TEST_F(OrderTest, WheelStepsGiveNoOrders)
+{
+    a_unit *trooper = unit("trooper");  // at 5,3
+    a_unit *cannon = unit("cannon");
+    auto roll = [&](int x, int y, Uint8 button) {
+        int sx = 0, sy = 0;
+        cell_pixel(x, y, &sx, &sy);
+        SDL_Event event{};
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.button = button;
+        event.button.state = SDL_PRESSED;
+        event.button.x = static_cast<Uint16>(sx);
+        event.button.y = static_cast<Uint16>(sy);
+        capture();
+        handle_event(event);
+        return lines(output());
+    };
+    for (int mode : {CURSOR_SURVEY, CURSOR_MOVE}) {
+        for (Uint8 button : {Uint8{SDL_BUTTON_WHEELUP}, Uint8{SDL_BUTTON_WHEELDOWN}}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " button " << int{button});
+            select(trooper);
+            fresh(trooper);
+            screen->mode = mode;
+            set_view_focus(screen->map->vp, 2, 2);
+            EXPECT_EQ(roll(7, 5, button), texts{});
+            EXPECT_EQ(action(trooper).type, ACTION_NONE);
+            EXPECT_EQ(task(trooper), nullptr);
+            EXPECT_EQ(trooper->x, 5);
+            EXPECT_EQ(trooper->y, 3);
+            EXPECT_EQ(screen->curunit, trooper);
+            EXPECT_EQ(screen->map->vp->focus_x, 2);
+            EXPECT_EQ(screen->map->vp->focus_y, 2);
+            // Over another unit of ours: it is not chosen.
+            EXPECT_EQ(roll(cannon->x, cannon->y, button), texts{});
+            EXPECT_EQ(screen->curunit, trooper);
+            // A pending question is still waiting for its answer.
+            type("m");
+            ASSERT_TRUE(asking());
+            EXPECT_EQ(roll(9, 5, button), texts{});
+            EXPECT_TRUE(asking());
+            EXPECT_EQ(task(trooper), nullptr);
+            type("\x1b");
+            EXPECT_FALSE(asking());
+        }
+    }
+    // The same event with the left button in move mode does order.
+    screen->mode = CURSOR_MOVE;
+    EXPECT_EQ(roll(6, 3, SDL_BUTTON_LEFT), texts{});
+    EXPECT_EQ(action(trooper).type, ACTION_MOVE);
+}
+
+// Over the unit panel's build buttons the wheel presses nothing.
+TEST_F(OrderTest, WheelStepsPressNoButtons)
+{
+    a_unit *town = unit("hometown");
+    select(town);
+    update_unit_info(screen);
+    a_panel *panel = screen->panels;
+    a_button *build = panel->buttons[0];
+    ASSERT_TRUE(build->visible);
+    ASSERT_EQ(build->callback, build_from_button);
+    int sx = panel->x + build->x + 2, sy = panel->y + build->y + 2;
+    int old_h = panel->h;
+    for (int button : {SDL_BUTTON_WHEELUP, SDL_BUTTON_WHEELDOWN}) {
+        capture();
+        handle_mouse_click(screen, sx, sy, button);
+        EXPECT_EQ(output(), "");
+        EXPECT_EQ(town->plan->tasks, nullptr);
+        // Nor does it fold the panel by its corner.
+        handle_mouse_click(screen, panel->x + panel->w - 5, panel->y + panel->h - 5, button);
+        EXPECT_EQ(panel->h, old_h);
+    }
+    capture();
+    handle_mouse_click(screen, sx, sy, SDL_BUTTON_LEFT);
+    output();
+    EXPECT_NE(town->plan->tasks, nullptr);
+}
+
+}  // namespace
