@@ -8,6 +8,7 @@
 
 #include "core/types.h"
 #include "core/util.h"
+#include "net/net.h"
 #include "plans/plan.h"
 #include "plans/task.h"
 #include "rules/supply.h"
@@ -210,9 +211,8 @@ void make_protobuttons(a_screen *screen)
         proto.utype = u;
         protobuttons.push_back(std::move(proto));
     }
-    // "Stop" does nothing yet.
     if (!protobuttons.empty())
-        protobuttons.push_back(a_protobutton{"Stop", "", nullptr, nullptr, -1});
+        protobuttons.push_back(a_protobutton{"Stop", "", nullptr, stop_from_button, -1});
 }
 
 void fill_build_buttons(a_panel *panel)
@@ -701,6 +701,24 @@ void build_from_button(a_button *button)
         return;
     a_unit *unit = sscreen->curunit;
     impl_build(dside, unit, button->utype, unit->x, unit->y, -1);
+}
+
+void stop_from_button(a_button *)
+{
+    if (sscreen == nullptr || !current_unit_still_valid(sscreen))
+        return;
+    a_unit *unit = sscreen->curunit;
+    bool building = false;
+    for (a_task *task = unit->plan != nullptr ? unit->plan->tasks : nullptr; task != nullptr;
+         task = task->next)
+        if (task->type == TASK_BUILD)
+            building = true;
+    if (!building) {
+        notify(dside, "%s is not building anything.", unit_handle(dside, unit));
+        return;
+    }
+    notify(dside, "%s will stop building.", unit_handle(dside, unit));
+    net_clear_task_agenda(dside, unit);
 }
 
 std::string map_oneliner(a_map *map, int sx, int sy)

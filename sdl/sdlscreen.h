@@ -192,6 +192,9 @@ extern void (*draw_string_observer)(int x, int y, const char *text);
 
 // What a build button does: the current unit builds the button's type.
 void build_from_button(a_button *button);
+// What "Stop" does: the current unit's agenda, when it holds a build task,
+// is emptied.
+void stop_from_button(a_button *button);
 // The text line of the cell under a pixel of a map (relative to its origin).
 std::string map_oneliner(a_map *map, int sx, int sy);
 

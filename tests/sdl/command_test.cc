@@ -618,6 +618,40 @@ TEST_F(OrderTest, WheelStepsGiveNoOrders)
     EXPECT_EQ(action(trooper).type, ACTION_MOVE);
 }
 
+// The build buttons' "Stop": the current unit's building ends, and it says
+// so; without building it says that too.
+TEST_F(OrderTest, StopButtonEndsBuilding)
+{
+    a_unit *town = unit("hometown");
+    select(town);
+    update_unit_info(screen);
+    a_panel *panel = screen->panels;
+    auto press = [&](const char *label) {
+        for (int i = 0; i < panel->numbuttons; ++i) {
+            a_button *b = panel->buttons[i];
+            if (b->visible && b->label == label) {
+                capture();
+                handle_mouse_click(screen, panel->x + b->x + 2, panel->y + b->y + 2,
+                                   SDL_BUTTON_LEFT);
+                return lines(output());
+            }
+        }
+        ADD_FAILURE() << "no button " << label;
+        return texts{};
+    };
+    EXPECT_EQ(press("Stop"), (texts{"To 1: Your town is not building anything."}));
+    EXPECT_EQ(press("s"), (texts{"To 1: Your town will build 1 soldier at (8,3)."}));
+    ASSERT_NE(task(town), nullptr);
+    EXPECT_EQ(task(town)->type, TASK_BUILD);
+    EXPECT_EQ(press("Stop"), (texts{"To 1: Your town will stop building."}));
+    EXPECT_EQ(task(town), nullptr);
+    // Other tasks are left alone.
+    push_produce_task(town, 0, 2);
+    EXPECT_EQ(press("Stop"), (texts{"To 1: Your town is not building anything."}));
+    ASSERT_NE(task(town), nullptr);
+    EXPECT_EQ(task(town)->type, TASK_PRODUCE);
+}
+
 // Over the unit panel's build buttons the wheel presses nothing.
 TEST_F(OrderTest, WheelStepsPressNoButtons)
 {
