@@ -220,6 +220,11 @@ TEST_F(OrderTest, MovingInADirection)
     EXPECT_EQ(task(trooper)->type, TASK_MOVE_DIR);
     EXPECT_EQ(task(trooper)->args[0], dir_of('l'));
     EXPECT_EQ(task(trooper)->args[1], 3);
+    // A count of two is two cells, not one nor the whole way.
+    EXPECT_EQ(keys("2l"), texts{});
+    EXPECT_EQ(task(trooper)->type, TASK_MOVE_DIR);
+    EXPECT_EQ(task(trooper)->args[0], dir_of('l'));
+    EXPECT_EQ(task(trooper)->args[1], 2);
     EXPECT_EQ(keys("Y"), texts{});
     EXPECT_EQ(task(trooper)->type, TASK_MOVE_DIR);
     EXPECT_EQ(task(trooper)->args[0], dir_of('y'));

@@ -235,6 +235,33 @@ TEST_F(EventsTest, KeypadSixScrollsUntilTheKeyIsReleased)
     EXPECT_EQ(handle_keypad_key(SDLK_KP_PLUS), 1);
 }
 
+// Each of the eight keypad arrows scrolls its own way by 4 pixels a step,
+// from the middle of the area.
+TEST_F(EventsTest, KeypadArrowsScrollTheirWays)
+{
+    struct a_case {
+        SDLKey key;
+        int dx, dy;
+    };
+    const a_case cases[] = {
+        {SDLK_KP1, -4, 4}, {SDLK_KP2, 0, 4},  {SDLK_KP3, 4, 4},   {SDLK_KP4, -4, 0},
+        {SDLK_KP6, 4, 0},  {SDLK_KP7, -4, -4}, {SDLK_KP8, 0, -4}, {SDLK_KP9, 4, -4},
+    };
+    sdl_key_state = held_keys;
+    for (const a_case &c : cases) {
+        set_view_position(vp, (vp->scroll_x_min + vp->scroll_x_max) / 2,
+                          (vp->scroll_y_min + vp->scroll_y_max) / 2);
+        int x0 = vp->scroll_x, y0 = vp->scroll_y;
+        ASSERT_GT(vp->scroll_y_max - vp->scroll_y_min, 16);
+        held_key = c.key;
+        readings_held = 3;
+        push(key_down(c.key));
+        handle_waiting_events();
+        EXPECT_EQ(vp->scroll_x - x0, 3 * c.dx) << "key " << c.key;
+        EXPECT_EQ(vp->scroll_y - y0, 3 * c.dy) << "key " << c.key;
+    }
+}
+
 // The window's events: the mouse focus only, a new size, and a request to
 // close that nothing follows.
 TEST_F(EventsTest, WindowEventsFocusResizeAndClose)

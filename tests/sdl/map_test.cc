@@ -406,3 +406,42 @@ TEST_F(MapFrameTest, WindsAreWorkedOutWhenEveryForceIsTheSame)
 }
 
 }  // namespace
+
+namespace {
+
+// A cell's redraw is widened to the cells its unit's name covers at powers
+// 3 to 6: always while the view does not show everything, else only where
+// a named unit stands.
+TEST_F(MapFrameTest, ANamedUnitsCellIsRedrawnAsWideAsItsName)
+{
+    a_unit *named = place(blob_, side_, 30, 20);
+    named->name = copy_game_text("Wide");
+    ASSERT_EQ(big_unit_images, 0);
+    a_vp *vp = main_map()->vp;
+    // The width of the rectangle one update of the cell queues.
+    auto queued_width = [&](int x, int y) {
+        sscreen->numupdates = 0;
+        last_redraw = sdl_test::now_ms;
+        update_cell(sscreen, x, y);
+        EXPECT_EQ(sscreen->numupdates, 1);
+        return sscreen->numupdates == 1 ? int{sscreen->updates[0].w} : -1;
+    };
+    struct a_case {
+        int power, cells;
+    };
+    const a_case cases[] = {{2, 1}, {3, 11}, {4, 6}, {5, 4}, {6, 3}, {7, 1}};
+    for (const a_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "power " << c.power);
+        show(c.power, 30, 20);
+        vp->draw_unit_names = 1;
+        vp->show_all = 1;
+        EXPECT_EQ(queued_width(30, 20), vp->cell_width * c.cells);
+        EXPECT_EQ(queued_width(31, 20), vp->cell_width);
+        vp->show_all = 0;
+        EXPECT_EQ(queued_width(31, 20), vp->cell_width * c.cells);
+        vp->draw_unit_names = 0;
+        EXPECT_EQ(queued_width(30, 20), vp->cell_width);
+    }
+}
+
+}  // namespace

@@ -232,6 +232,12 @@ TEST_F(UiTest, NextUnit)
         u->plan->waitingfortasks = 1;
     EXPECT_EQ(could_be_next_unit(t), 1);
     EXPECT_EQ(autonext_unit(ones, t), t);
+    // Neither a delayed unit nor a sleeping one is offered straight back.
+    t->plan->delayed = 1;
+    EXPECT_EQ(could_be_next_unit(t), 0);
+    EXPECT_EQ(autonext_unit(ones, t), flattop);
+    t->plan->delayed = 0;
+    EXPECT_EQ(could_be_next_unit(t), 1);
     t->plan->asleep = 1;
     EXPECT_EQ(could_be_next_unit(t), 0);
     EXPECT_EQ(autonext_unit(ones, t), flattop);
