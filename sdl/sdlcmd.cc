@@ -216,6 +216,9 @@ void do_set_view_angle(a_side *)
     a_vp *vp = main_vp(screen);
     vp->isometric = !vp->isometric;
     compute_scroll_limits(vp);
+    // The two projections place cells apart: without centring again on the
+    // focus, the view would show another part of the area, or none.
+    center_on_focus(vp);
     redraw_screen(screen);
 }
 

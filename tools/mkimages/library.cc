@@ -203,6 +203,44 @@ void add_terrain(library_builder &b)
     }
 }
 
+// The isometric view asks each terrain family for a picture as wide as a
+// flat cell is high and three quarters of a flat cell's width high, and
+// lifts it by a quarter of that width: the ground, a hexagon lying on its
+// side, fills the picture below that quarter.
+int iso_width(int p) { return hhs[p]; }
+int iso_height(int p) { return hws[p] - hws[p] / 4; }
+
+canvas iso_terrain_picture(int t, int p, int variant)
+{
+    int w = iso_width(p), h = iso_height(p), top = hws[p] / 4;
+    canvas c(w, h);
+    c.rect(0, top, w, h, terrains[t].base);
+    generator g(2246822519u * (uint32_t)(t + 1) + 3266489917u * (uint32_t)p +
+                668265263u * (uint32_t)variant);
+    terrains[t].texture(c, g);
+    int mid = (top + h - 1) / 2, quarter = w / 4;
+    c.keep_inside({{0, mid}, {quarter, top}, {w - 1 - quarter, top}, {w - 1, mid},
+                   {w - 1 - quarter, h - 1}, {quarter, h - 1}});
+    return c;
+}
+
+void add_iso_terrain(library_builder &b)
+{
+    for (int p = 3; p <= 7; ++p) {
+        int w = iso_width(p), h = iso_height(p), variants = p == 3 ? 1 : 4;
+        sheet s("terrain-" + size_name(w, h) + ".gif", variants, num_terrains, w, h);
+        for (int t = 0; t < num_terrains; ++t) {
+            for (int v = 0; v < variants; ++v)
+                s.put(v, t, iso_terrain_picture(t, p, v));
+            std::string clause = "((" + std::to_string(w) + " " + std::to_string(h) + ")";
+            if (variants > 1)
+                clause += " (x " + std::to_string(variants) + " " + std::to_string(w + 2) + " 0)";
+            b.clause(terrains[t].name, clause + " " + file_clause(s.name, 0, t) + ")");
+        }
+        b.sheets.push_back(s);
+    }
+}
+
 // Border pieces: subimage i draws the halves of the sides that meet at one
 // corner, the top corner (4-7, 12-15) or the upper left one (0-3, 8-11).
 canvas border_piece(int p, int i)
@@ -666,6 +704,7 @@ std::vector<library_file> library()
 {
     library_builder b;
     add_terrain(b);
+    add_iso_terrain(b);
     add_aux_terrain(b);
     add_units(b);
     add_emblems(b);
