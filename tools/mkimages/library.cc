@@ -218,9 +218,10 @@ canvas iso_terrain_picture(int t, int p, int variant)
     generator g(2246822519u * (uint32_t)(t + 1) + 3266489917u * (uint32_t)p +
                 668265263u * (uint32_t)variant);
     terrains[t].texture(c, g);
-    int mid = (top + h - 1) / 2, quarter = w / 4;
-    c.keep_inside({{0, mid}, {quarter, top}, {w - 1 - quarter, top}, {w - 1, mid},
-                   {w - 1 - quarter, h - 1}, {quarter, h - 1}});
+    // Corners on the picture's edges, so that neighbours meet without a gap.
+    int mid = (top + h) / 2, quarter = w / 4;
+    c.keep_inside({{0, mid}, {quarter, top}, {w - quarter, top}, {w, mid}, {w - quarter, h},
+                   {quarter, h}});
     return c;
 }
 
