@@ -64,16 +64,34 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 case "$1" in
   game)
-    # A window needs a screen; none is started here.
-    if [ -z "$DISPLAY" ] && [ -z "$WAYLAND_DISPLAY" ] && [ -z "$SDL_VIDEODRIVER" ]; then
+    # A window needs a screen; none is started here.  The program answers
+    # its help and version options before it opens one.
+    answers_only=
+    for arg in "$@"; do
+      case "$arg" in
+        --help | -help | --version | -vhelp) answers_only=1 ;;
+      esac
+    done
+    if [ -z "$answers_only" ] && [ -z "$DISPLAY" ] && [ -z "$WAYLAND_DISPLAY" ] \
+       && [ -z "$SDL_VIDEODRIVER" ]; then
       echo "$0: no screen for the game's window (neither DISPLAY nor WAYLAND_DISPLAY is set);" \
            "start it on a display, or under a virtual one: xvfb-run -a ./pelko.sh game" >&2
       exit 1
     fi
     install_missing
     if sanitized; then dir=${PELKO_BUILD_DIR:-build-sanitize}; else dir=${PELKO_BUILD_DIR:-build}; fi
-    configure
-    cmake --build "$dir" -j "$jobs" --target pelko
+    # CMake's lines are shown only when something was built, or when the
+    # build failed.
+    log=$(mktemp) || exit 1
+    if ! { configure && cmake --build "$dir" -j "$jobs" --target pelko; } > "$log" 2>&1; then
+      cat "$log" >&2
+      rm -f "$log"
+      exit 1
+    fi
+    if grep -q -e "Building " -e "Linking " "$log"; then
+      cat "$log"
+    fi
+    rm -f "$log"
     case "$dir" in
       /*) program="$dir/pelko" ;;
       *) program="$checkout/$dir/pelko" ;;

@@ -34,6 +34,29 @@ if [ -z "${PELKO_E2E_ON_SCREEN:-}" ]; then
   esac
   [ -z "$built" ] || fail "without a screen the game command still made: $built"
   echo "no screen: $refusal"
+
+  # Help and the version need no screen; with the game built already, the
+  # command prints the program's answer and no build lines.
+  asked=$(mktemp -d) || fail "no temporary directory"
+  version=$(cd "$asked" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+              "$source_dir/pelko.sh" game --version 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] || fail "--version without a screen gave status $status: $version"
+  case "$version" in
+    "Pelko ("*") version "*) ;;
+    *) fail "--version without a screen said: $version" ;;
+  esac
+  [ "$(printf '%s\n' "$version" | wc -l)" -eq 1 ] || fail "--version printed more: $version"
+  usage=$(cd "$asked" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+            "$source_dir/pelko.sh" game --help 2>&1)
+  status=$?
+  rm -rf "$asked"
+  [ "$status" -eq 0 ] || fail "--help without a screen gave status $status: $usage"
+  case "$usage" in
+    Usage:*"--version"*) ;;
+    *) fail "--help without a screen said: $usage" ;;
+  esac
+  echo "no screen: $version"
 fi
 
 run_on_virtual_screen "$@"
