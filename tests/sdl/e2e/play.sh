@@ -20,6 +20,9 @@
 #
 # - '{' and '}' zoom the main map out and in; at powers 2, 3, 5 and 6 it
 #   shows the terrain colours of our image library.
+# - '@' turns the main map isometric, still with its terrain, and back.
+# - The unit panel's text area is plain background until a unit is
+#   current, and shows text once one is.
 #
 # Screenshots after each stage go to artifacts/e2e/play/.
 #
@@ -185,6 +188,26 @@ wait_since first "$from" '^To 1: No current unit to command!$' 10 \
   || { show_output first; fail "Ctrl-P without a current unit"; }
 screenshot keys
 
+# The number of colours in the unit panel's text area (the Bottom panel's
+# left part, inside its outline and left of its buttons) of a screenshot.
+panel_text_colours() {
+  local shot=$artifacts/$1.png h
+  h=$(identify -format '%h' "$shot") || fail "$shot is no picture"
+  convert "$shot" -crop "280x78+5+$((h - 125))" +repage -format %k info:
+}
+[ "$(panel_text_colours keys)" -eq 1 ] \
+  || fail "without a current unit the unit panel shows $(panel_text_colours keys) colours"
+
+# ---- The isometric view: '@' turns it on, with terrain, and off again.
+send_key at
+sleep 1
+screenshot isometric
+check_terrain_shown isometric $((48 * 33))
+send_key at
+sleep 1
+screenshot flat-again
+check_terrain_shown flat-again $((44 * 48))
+
 # ---- Orders: the unit at the middle of the map becomes current.
 geometry=$(xdotool getwindowgeometry --shell "$window") || fail "no geometry of $window"
 width=$(echo "$geometry" | sed -n 's/^WIDTH=//p')
@@ -200,6 +223,10 @@ if since first "$from" | grep -q '^To 1: No current unit to command!$'; then
   show_output first
   fail "a click at the middle of the map made no unit current"
 fi
+# The unit panel now describes it: its text area is no longer plain.
+screenshot selected
+[ "$(panel_text_colours selected)" -gt 1 ] \
+  || fail "with a current unit the unit panel's text area is plain background"
 # Three cells east, west, northeast, northwest, southeast and southwest.
 offsets=("$((3 * cell_width)) 0" "$((-3 * cell_width)) 0"
          "$((3 * cell_width / 2)) $((-3 * row_step))" "$((-3 * cell_width / 2)) $((-3 * row_step))"
