@@ -1,5 +1,4 @@
-// Plan and task services that the rest of the engine calls.  Those not
-// built yet are stand-ins in plans/standin.cc.
+// Plan and task services that the rest of the engine calls.
 #pragma once
 
 struct a_side;
