@@ -585,8 +585,13 @@ TEST_F(RenderTest, TheIsometricProjectionDrawsTheCellsOfTheAreaOnly)
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].x, bx + vp->cell_width + 2);
     EXPECT_EQ(names[0].y, by + vp->unit_height / 2);
-    // No highlight of the current unit: nothing above the box.
-    EXPECT_EQ(at(bx + 2, by - 5), MapTest::background);
+    // No highlight of the current unit: above the box lies what lies there
+    // when no unit is current.
+    const Uint32 above = at(bx + 2, by - 5);
+    sscreen->curunit = nullptr;
+    sscreen->curunit_id = 0;
+    draw_main();
+    EXPECT_EQ(at(bx + 2, by - 5), above);
 }
 
 TEST_F(RenderTest, TheOverviewOutlinesTheMainViewWithinItself)
