@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "core/frontend.h"
 #include "core/generic.h"
 #include "core/limits.h"
 #include "headless/frontend.h"
+#include "tests/support/child.h"
 #include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
@@ -147,6 +149,46 @@ TEST_F(WarningSources, TheLogIsOpenedOnceAndAFailedOpenIsRetried)
     ASSERT_EQ(unlink(dir.file("Pelko.Warnings").c_str()), 0);
     run_warning("second");
     EXPECT_FALSE(std::filesystem::exists(dir.file("Pelko.Warnings")));
+}
+
+// The first warnings written are kept for the account of an init error;
+// repeats only counted are not among them, and the account goes to
+// standard error before the error when the front end shows no warnings.
+TEST_F(WarningSources, AnInitErrorIsPrecededByTheFirstWarningsWritten)
+{
+    {
+        warning_source_scope file;
+        for (int i = 0; i < max_warnings_per_source + 3; ++i)
+            init_warning("useless form %d", i);
+    }
+    int count = 0;
+    const std::string *first = first_warnings(&count);
+    ASSERT_EQ(count, warnings_recalled);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(first[i], "useless form " + std::to_string(i));
+    struct Case {
+        int front_end_shows, recall;
+        std::string err;
+    } cases[] = {
+        {0, 1,
+         "The start-up gave 103 warnings before it failed; the first:\n"
+         "  useless form 0\n  useless form 1\n  useless form 2\n  useless form 3\n"
+         "  useless form 4\nThe rest are in Pelko.Warnings.\n"},
+        // A front end that shows warnings itself, or one that keeps
+        // standard error to itself, gives no account.
+        {1, 1, "Error: no unit types have been defined.\n"},
+        {0, 0, ""},
+    };
+    for (const Case &c : cases) {
+        pelko_test::ChildRun run = pelko_test::run_in_child([&c] {
+            use_stdio = c.front_end_shows;
+            recall_warnings_at_init_error = c.recall;
+            init_error("no unit types have been defined");
+        });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
+    use_stdio = 0;
 }
 
 // The headless front end keeps a bounded record of reports and counts the
