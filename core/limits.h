@@ -133,3 +133,12 @@ constexpr int64_t max_fractal_terrain_work = 700 * (int64_t)1000 * 1000;
 // image.  Data that would pass it is not made; the image is drawn as one
 // whose picture cannot be loaded.
 constexpr int64_t max_image_bytes = (int64_t)256 << 20;
+
+// Most lines of one warning format that one source (a file or form being
+// read, a start-up stage, a turn) writes to the warnings log; later ones are
+// counted and their count written as one line when the source ends.
+constexpr int max_warnings_per_source = 100;
+
+// Most warnings a front end keeps in memory for a run; later ones are
+// counted only.
+constexpr int max_warnings_recorded = 10 * 1000;

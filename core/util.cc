@@ -11,10 +11,14 @@
 #include <cstring>
 #include <string>
 #include <sys/time.h>
+#include <unordered_map>
+#include <vector>
 #include <unistd.h>
 
 #include "core/frontend.h"
+#include "core/generic.h"
 #include "core/hooks.h"
+#include "core/limits.h"
 #include "core/platform.h"
 #include "core/timestuff.h"
 
@@ -154,6 +158,177 @@ void report_malloc()
     lispmalloc = copymalloc = totmalloc = 0;
 }
 
+// The warnings log.
+
+namespace {
+
+// The first line written in a run starts the log afresh.
+bool log_written = false;
+// The log, open from its first line until exit or the engine's reset.
+FILE *log_file = nullptr;
+bool log_closer_registered = false;
+
+// What one source has counted of one format: the lines written, and the
+// last message only counted with its tag.
+struct a_warning_tally {
+    const char *format;
+    int64_t written;
+    int64_t counted;
+    const char *tag;
+    std::string last;
+};
+
+struct a_warning_source {
+    std::vector<a_warning_tally> tallies;   // in order of first warning
+    std::unordered_map<const char *, size_t> index;
+};
+
+// Open sources, innermost last; the first is the turn's.
+std::vector<a_warning_source> warning_sources;
+int source_turn = -1;
+std::string recalled[warnings_recalled];
+int recalled_count = 0;
+
+std::string with_thousands(int64_t n)
+{
+    std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+void write_log_line(const char *kind, const char *text)
+{
+    if (log_file == nullptr) {
+        log_file = fopen("Pelko.Warnings", log_written ? "a" : "w");
+        if (log_file == nullptr)
+            return;
+        if (!log_closer_registered) {
+            atexit(end_all_warning_sources);
+            log_closer_registered = true;
+        }
+    }
+    fprintf(log_file, "%s: %s\n", kind, text);
+    fflush(log_file);
+    log_written = true;
+}
+
+// Writes the counts of the innermost source and closes it.
+void close_innermost_source()
+{
+    if (warning_sources.empty())
+        return;
+    a_warning_source source = std::move(warning_sources.back());
+    warning_sources.pop_back();
+    for (const a_warning_tally &tally : source.tallies) {
+        if (tally.counted == 0)
+            continue;
+        std::string line = "... " + with_thousands(tally.counted)
+                           + " more like it, the last: " + tally.last;
+        write_log_line(tally.tag, line.c_str());
+    }
+}
+
+// The source a warning now belongs to; a new turn ends the last one's.
+a_warning_source &current_source()
+{
+    int turn = g_turn();
+    if (warning_sources.size() == 1 && turn != source_turn) {
+        close_innermost_source();
+    }
+    if (warning_sources.empty()) {
+        warning_sources.emplace_back();
+        source_turn = turn;
+    }
+    return warning_sources.back();
+}
+
+}  // namespace
+
+int64_t warnings_written = 0;
+int64_t warnings_counted = 0;
+int recall_warnings_at_init_error = 1;
+
+void begin_warning_source()
+{
+    current_source();
+    warning_sources.emplace_back();
+}
+
+void end_warning_source()
+{
+    if (warning_sources.size() > 1)
+        close_innermost_source();
+}
+
+void end_all_warning_sources()
+{
+    while (!warning_sources.empty())
+        close_innermost_source();
+    if (log_file != nullptr)
+        fclose(log_file);
+    log_file = nullptr;
+}
+
+const std::string *first_warnings(int *count)
+{
+    *count = recalled_count;
+    return recalled;
+}
+
+void log_warning(const char *kind, const char *text)
+{
+    write_log_line(kind, text);
+}
+
+namespace {
+
+// Whether a warning of this format may still be written from its source;
+// if not it is counted, and its message kept as the last of its kind.
+bool tally_warning(const char *format, const char *tag, const char *message)
+{
+    a_warning_source &source = current_source();
+    auto [at, added] = source.index.try_emplace(format, source.tallies.size());
+    if (added)
+        source.tallies.push_back({format, 0, 0, tag, std::string()});
+    a_warning_tally &tally = source.tallies[at->second];
+    if (tally.written < max_warnings_per_source) {
+        ++tally.written;
+        ++warnings_written;
+        return true;
+    }
+    ++tally.counted;
+    ++warnings_counted;
+    tally.tag = tag;
+    tally.last = message;
+    return false;
+}
+
+// Before an init error ends the start-up, the first warnings that led to it
+// are shown, unless the front end showed every warning already.
+void recall_warnings_before_error()
+{
+    if (!recall_warnings_at_init_error || recalled_count == 0 ||
+        (use_stdio && !warnings_suppressed))
+        return;
+    int64_t total = warnings_written + warnings_counted;
+    fprintf(stderr, "The start-up gave %s warning%s before it failed; the first:\n",
+            with_thousands(total).c_str(), total == 1 ? "" : "s");
+    for (int i = 0; i < recalled_count; ++i)
+        fprintf(stderr, "  %s\n", recalled[i].c_str());
+    if (total > recalled_count)
+        fputs("The rest are in Pelko.Warnings.\n", stderr);
+    else
+        fputs("They are also in Pelko.Warnings.\n", stderr);
+    fflush(stderr);
+}
+
+}  // namespace
+
 // Errors and warnings.
 //
 // Every diagnostic, whatever its kind, goes along one road: the row of its
@@ -202,8 +377,16 @@ void vreport_diagnostic(diagnostic_kind kind, const char *format, va_list args)
     vsnprintf(message + used, row.capacity - used, format, args);
     if (row.debug_echo != nullptr && Debug && dfp)
         fprintf(dfp, row.debug_echo, message);
+    if (row.suppressible) {
+        if (!tally_warning(format, row.log_tag, message))
+            return;
+        if (recalled_count < warnings_recalled)
+            recalled[recalled_count++] = message;
+    }
     if (warnings_logged == 1)
         log_warning(row.log_tag, message);
+    if (kind == DIAG_INIT_ERROR)
+        recall_warnings_before_error();
     if (!row.suppressible)
         row.reporter(message);
     if (row.also_warns) {
@@ -258,23 +441,6 @@ void run_warning(const char *format, ...)
 void case_panic(const char *kind, int value)
 {
     run_error("Panic! Unknown %s %d", kind, value);
-}
-
-namespace {
-
-// The first line written in a run starts the log afresh.
-bool log_written = false;
-
-}  // namespace
-
-void log_warning(const char *kind, const char *text)
-{
-    FILE *fp = fopen("Pelko.Warnings", log_written ? "a" : "w");
-    if (fp == nullptr)
-        return;
-    fprintf(fp, "%s: %s\n", kind, text);
-    fclose(fp);
-    log_written = true;
 }
 
 // Debug output.
@@ -893,7 +1059,14 @@ void reset_util()
     warnings_logged = 1;
     xmalloc_warnings = 0;
     memory_exhausted = 0;
+    end_all_warning_sources();
     log_written = false;
+    source_turn = -1;
+    warnings_written = warnings_counted = 0;
+    for (std::string &text : recalled)
+        std::string().swap(text);
+    recalled_count = 0;
+    recall_warnings_at_init_error = 1;
     free(mallocs);
     mallocs = nullptr;
     nextmalloc = 0;

@@ -555,9 +555,89 @@ std::string written_families()
 
 }  // namespace
 
+namespace {
+
+// Most families of one input that the display's lookups ask for.
+constexpr int max_looked_up_families = 256;
+
+// Writes bytes to a file of the scratch directory.
+void write_scratch_file(const char *name, const std::string &bytes)
+{
+    FILE *fp = fopen(name, "wb");
+    if (fp == nullptr)
+        abort();
+    fwrite(bytes.data(), 1, bytes.size(), fp);
+    fclose(fp);
+}
+
+// The input as a family file that an index names for every family it
+// defines, for one it does not and for one whose file is nowhere; each is
+// looked up as the display looks it up, three rounds over, its images and
+// subimages converted in the first.  The file must be read once and each
+// picture decoded at most once.
+std::string check_display_lookups(const std::string &text, const std::vector<std::string> &names,
+                                  bool convert)
+{
+    fresh_game();
+    write_scratch_file("fuzz-families.imf", text);
+    std::string index = "ImageFamilyName FileName\n";
+    for (const std::string &name : names)
+        index += name + " fuzz-families.imf\n";
+    index += "fuzz-absent fuzz-families.imf\nfuzz-nowhere fuzz-nowhere.imf\n. .\n";
+    write_scratch_file("imf.dir", index);
+    std::vector<std::string> asked = names;
+    asked.push_back("fuzz-absent");
+    asked.push_back("fuzz-nowhere");
+    int opened = 0;
+    int64_t decodes = 0;
+    std::string fault;
+    for (int round = 0; round < 3 && fault.empty(); ++round) {
+        for (const std::string &name : asked) {
+            a_image_family *imf = get_generic_images(name.c_str());
+            if (imf == nullptr || round > 0 || !convert)
+                continue;
+            for (a_image *img = imf->images; img != nullptr; img = img->next) {
+                make_raw_color_data(imf, img);
+                for (int k = 0; k < img->subimage_count && img->subimages != nullptr; ++k)
+                    if (img->subimages[k] != nullptr && img->file != lispnil)
+                        make_image_from_file_image(imf, img, img->subimages[k], k);
+            }
+        }
+        if (round == 0) {
+            opened = imf_files_opened;
+            decodes = file_image_decodes;
+            // The input's file, then the missing one where it could be.
+            if (opened > 2)
+                fault = std::to_string(opened) + " family files opened for two names";
+            int pictures = 0;
+            for (a_file_image *f = file_images; f != nullptr; f = f->next)
+                ++pictures;
+            if (decodes > pictures)
+                fault = std::to_string(decodes) + " decodes of " + std::to_string(pictures) +
+                        " pictures";
+        } else if (imf_files_opened != opened) {
+            fault = "a family file was read again";
+        } else if (file_image_decodes != decodes) {
+            fault = "a picture was decoded again";
+        }
+    }
+    remove("fuzz-families.imf");
+    remove("imf.dir");
+    return fault;
+}
+
+}  // namespace
+
 std::string check_imf(const uint8_t *data, size_t size)
 {
     std::string text = as_text(data, size);
+    read_imf_forms(text);
+    std::vector<std::string> names;
+    for (int i = 0; i < numimages && i < max_looked_up_families; ++i)
+        names.push_back(images[i]->name);
+    bool convert = image_data_described() <= max_round_trip_image_bytes;
+    if (std::string fault = check_display_lookups(text, names, convert); !fault.empty())
+        return fault;
     read_imf_forms(text);
     // W2 may differ from W1: flags that two forms gave come back as the
     // size list's third element only.  From W2 on the text stays the same.

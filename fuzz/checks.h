@@ -53,7 +53,10 @@ std::string check_play(const uint8_t *data, size_t size);
 // power of its minimum code size and a key of 1 to 12 transparent colours.
 std::string check_gif(const uint8_t *data, size_t size);
 
-// The input read as forms, its image-family forms interpreted, every
+// The input as a family file that an index names for its families: each
+// looked up as the display looks it up, three rounds over, its images
+// converted; the file is read once and each picture decoded at most once.
+// Then the input read as forms, its image-family forms interpreted, every
 // family written (W1), read on a fresh game and written again (W2), and
 // once more (W3): W3 must equal W2.  Then the input read as an imf.dir
 // index: at most 2048 families, every name valid, no family file opened.

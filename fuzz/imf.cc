@@ -1,4 +1,5 @@
-// Fuzz target of image families: the input is read as image-family forms,
+// Fuzz target of image families: the input is looked up as the display
+// looks families up, several times over, and read as image-family forms,
 // written, read and written again, and read as an imf.dir index.  The check
 // itself is in checks.cc.
 #include <cstddef>

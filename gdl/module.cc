@@ -126,6 +126,8 @@ int variant_value(a_obj *values, int n, int fallback)
 std::vector<a_module *> modules_loading;
 
 void load_game_module_body(a_module *module, int warn);
+// Whether the last load_game_description found its module's file.
+bool description_file_found = false;
 
 // Variants whose application has started and not ended.
 std::unordered_set<const a_variant *> variants_applying;
@@ -321,7 +323,13 @@ namespace {
 void load_game_module_body(a_module *module, int warn)
 {
     if (numutypes == 0) {
-        load_game_description(module);
+        // A file named for the game that does not begin with a module form
+        // holds no saved game; the start-up names it as such.
+        if (!load_game_description(module) && !empty_text(module->filename) &&
+            module == mainmodule && description_file_found)
+            init_warning("The file \"%s\" holds no saved game: it does not begin with a "
+                         "game-module form",
+                         module->filename);
         if (!empty_text(module->default_base_module))
             load_game_module(get_game_module(module->default_base_module), 1);
     }
@@ -353,8 +361,10 @@ int load_game_description(a_module *module)
     if (module == nullptr || module->open)
         return 0;
     reader_state_kept kept;
+    description_file_found = false;
     if (!open_module(module, 0))
         return 0;
+    description_file_found = module->file != nullptr;
     a_obj *form;
     if (module->file != nullptr) {
         form = read_form(module->file, &module->start_line, &module->end_line);
@@ -465,7 +475,21 @@ int open_module(a_module *module, int warn)
             debug_printf("Reading module \"%s\" from the library ...\n", name);
     }
     if (fp == nullptr) {
-        if (warn) {
+        if (warn && !empty_text(module->filename)) {
+            // Name the file and every place it was looked for.
+            std::string places;
+            auto add_place = [&places](const std::string &place) {
+                places += places.empty() ? "" : ", ";
+                places += place;
+            };
+            if (!networked_game())
+                add_place("the current directory");
+            add_place("the home directory \"" + std::string(game_homedir()) + "\"");
+            for (a_library_path *p = pelko_libs; p != nullptr; p = p->next)
+                add_place("the library \"" + std::string(p->path) + "\"");
+            init_warning("Can't find the file \"%s\"; looked in %s", module->filename,
+                         places.c_str());
+        } else if (warn) {
             if (!empty_text(module->name))
                 init_warning("Can't find module \"%s\" anywhere", name);
             else
@@ -483,6 +507,8 @@ void read_forms(a_module *module)
     if (module == nullptr || !module->open)
         return;
     variant_budget_scope budget;
+    // The module is one source of warnings: its repeats are counted.
+    warning_source_scope source;
     const char *name = text_or_empty(module->name);
     if (Debug)
         debug_printf("Trying to read a new format file \"%s\"...\n", name);
@@ -818,6 +844,7 @@ void reset_module()
         free(module);
     }
     module_records.clear();
+    description_file_found = false;
     module_records.shrink_to_fit();
     modulelist = nullptr;
     mainmodule = nullptr;

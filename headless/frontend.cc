@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "core/limits.h"
 #include "core/lisp.h"
 #include "core/timestuff.h"
 #include "core/util.h"
@@ -33,6 +34,8 @@ namespace headless {
 namespace {
 
 std::vector<Report> report_log;
+// Reports past max_warnings_recorded, counted only.
+long long reports_over = 0;
 std::vector<Notice> notice_log;
 std::vector<Call> call_log;
 std::vector<a_obj *> form_log;
@@ -72,6 +75,15 @@ void console(bool error, const char *text)
 }  // namespace
 
 const std::vector<Report> &reports() { return report_log; }
+long long reports_not_kept() { return reports_over; }
+
+void keep_report(ReportKind kind, const char *text)
+{
+    if (report_log.size() < (size_t)max_warnings_recorded)
+        report_log.push_back({kind, text});
+    else
+        ++reports_over;
+}
 const std::vector<Notice> &notices() { return notice_log; }
 const std::vector<Call> &calls() { return call_log; }
 const std::vector<a_obj *> &printed_forms() { return form_log; }
@@ -84,6 +96,7 @@ bool counting_only() { return only_count; }
 void clear()
 {
     report_log.clear();
+    reports_over = 0;
     notice_log.clear();
     call_log.clear();
     form_log.clear();
@@ -266,7 +279,7 @@ void low_notify(a_side *side, const char *text)
 
 void low_init_error(const char *text)
 {
-    headless::report_log.push_back({headless::ReportKind::InitError, text});
+    headless::keep_report(headless::ReportKind::InitError, text);
     headless::console(true, text);
     if (headless::init_errors_thrown)
         throw headless::init_error_end{text};
@@ -275,13 +288,13 @@ void low_init_error(const char *text)
 
 void low_init_warning(const char *text)
 {
-    headless::report_log.push_back({headless::ReportKind::InitWarning, text});
+    headless::keep_report(headless::ReportKind::InitWarning, text);
     headless::console(false, text);
 }
 
 void low_run_error(const char *text)
 {
-    headless::report_log.push_back({headless::ReportKind::RunError, text});
+    headless::keep_report(headless::ReportKind::RunError, text);
     // This front end never saves the game; it reports and play goes on.
     headless::console(true, text);
     error_popped_up = 1;
@@ -289,7 +302,7 @@ void low_run_error(const char *text)
 
 void low_run_warning(const char *text)
 {
-    headless::report_log.push_back({headless::ReportKind::RunWarning, text});
+    headless::keep_report(headless::ReportKind::RunWarning, text);
     headless::console(false, text);
     error_popped_up = 1;
 }
@@ -408,6 +421,8 @@ void reset_frontend()
     headless::only_count = false;
     headless::announced = false;
     use_stdio = headless::reporting_to_user ? 1 : 0;
+    // Shown as they come to a user, kept off standard error in tests.
+    recall_warnings_at_init_error = 0;
     suppress_update_cell_display = 0;
     imf_interp_hook = nullptr;
     imf_describe_hook = nullptr;

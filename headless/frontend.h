@@ -35,7 +35,11 @@ struct Call {
     std::string text;
 };
 
+// The reports of the run, the first max_warnings_recorded of them; later
+// ones are only counted.
 const std::vector<Report> &reports();
+long long reports_not_kept();
+void keep_report(ReportKind kind, const char *text);
 const std::vector<Notice> &notices();
 const std::vector<Call> &calls();
 const std::vector<a_obj *> &printed_forms();
@@ -52,8 +56,8 @@ void record_command(const char *name, a_side *side, const char *text);
 
 // By default every display call and notice is recorded, for tests to read
 // back.  A long game or a benchmark may ask for them to be counted only, so
-// that the front end's memory stays flat however long it plays.  Reports and
-// printed forms are always recorded.
+// that the front end's memory stays flat however long it plays.  Reports are
+// recorded up to their bound, printed forms always.
 void set_counting_only(bool on);
 bool counting_only();
 // Display calls and notices since the last clear, recorded or not.

@@ -417,6 +417,9 @@ bool decode_gif(int *width, int *height, uint8_t **pixels, uint8_t (*map)[3], in
 
 int read_gif_file_image(a_file_image *fimg, FILE *fp)
 {
+    // A picture is one source of warnings: its repeats are counted, not
+    // written again and again.
+    warning_source_scope source;
     memset(&dec, 0, sizeof dec);
     first_code_size = 0;
     dec.fp = fp;

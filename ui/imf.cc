@@ -5,13 +5,16 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/frontend.h"
 #include "core/limits.h"
 #include "core/lisp.h"
 #include "core/util.h"
+#include "gdl/module.h"
 #include "gdl/read.h"
 #include "setup/init.h"
 #include "ui/gif.h"
@@ -22,6 +25,8 @@ int numimages = 0;
 a_image_file *image_files = nullptr;
 a_file_image *file_images = nullptr;
 int imf_files_opened = 0;
+int64_t image_size_comparisons = 0;
+int64_t file_image_decodes = 0;
 int64_t image_bytes_limit = max_image_bytes;
 int64_t image_bytes_used = 0;
 void (*image_ui_data_free_hook)(a_image *) = nullptr;
@@ -285,18 +290,41 @@ a_image_file *get_image_file(const char *name)
     return f;
 }
 
+// A family's images by (width, height), the order of its list.
+struct size_order {
+    bool operator()(std::pair<int, int> a, std::pair<int, int> b) const
+    {
+        ++image_size_comparisons;
+        return a < b;
+    }
+};
+struct an_image_size_index {
+    std::map<std::pair<int, int>, a_image *, size_order> by_size;
+};
+
 a_image *get_img(a_image_family *imf, int w, int h)
 {
-    a_image **link = &imf->images;
-    for (a_image *img = imf->images; img != nullptr; img = img->next)
-        if (img->width == w && img->height == h)
-            return img;
-    while (*link != nullptr &&
-           !((*link)->width > w || ((*link)->width == w && (*link)->height > h)))
-        link = &(*link)->next;
+    if (imf->size_index == nullptr) {
+        // A family whose list was made by hand is indexed once, in order.
+        imf->size_index = new an_image_size_index;
+        for (a_image *img = imf->images; img != nullptr; img = img->next)
+            imf->size_index->by_size.emplace(std::make_pair(img->width, img->height), img);
+    }
+    auto &by_size = imf->size_index->by_size;
+    std::pair<int, int> key(w, h);
+    auto at = by_size.lower_bound(key);
+    if (at != by_size.end() && !size_order()(key, at->first))
+        return at->second;
     a_image *img = new_image(w, h);
-    img->next = *link;
-    *link = img;
+    if (at == by_size.begin()) {
+        img->next = imf->images;
+        imf->images = img;
+    } else {
+        a_image *before = std::prev(at)->second;
+        img->next = before->next;
+        before->next = img;
+    }
+    by_size.emplace_hint(at, key, img);
     if (imf->image_count < INT16_MAX)
         ++imf->image_count;
     return img;
@@ -369,13 +397,23 @@ int load_imf_file(const char *file_name, imf_callback callback)
     FILE *fp = fopen(file_name, "r");
     if (fp == nullptr)
         return 0;
-    int start = 0, end = 0;
-    for (;;) {
-        a_obj *form = read_form(fp, &start, &end);
-        if (form == lispeof)
-            break;
-        interp_imf_form(form, file_name, callback);
+    // Warnings while the file is read name it and the lines of its form,
+    // and its repeats are counted for the file alone.
+    a_module here{};
+    here.name = const_cast<char *>(file_name);
+    here.start_line = here.end_line = 1;
+    a_module *reading = curmodule;
+    curmodule = &here;
+    {
+        warning_source_scope source;
+        for (;;) {
+            a_obj *form = read_form(fp, &here.start_line, &here.end_line);
+            if (form == lispeof)
+                break;
+            interp_imf_form(form, file_name, callback);
+        }
     }
+    curmodule = reading;
     fclose(fp);
     return 1;
 }
@@ -416,19 +454,19 @@ a_image_family *get_generic_images(const char *name)
         return nullptr;
     if (imf->source_file == nullptr)
         return imf;
-    // The file is read again even when an earlier request read it: a
-    // family it does not define stays empty, and each request tries anew.
+    // A family file is looked for and read once; a family it does not
+    // define stays empty for the run.
     a_image_file *src = imf->source_file;
-    bool loaded = false;
-    for (a_library_path *lib = pelko_libs; lib != nullptr && !loaded; lib = lib->next) {
-        std::string path = make_pathname(lib->path, src->name, nullptr);
-        if (load_imf_file(path.c_str(), nullptr)) {
-            src->loaded = 1;
-            loaded = true;
+    if (!src->loaded && !src->read_tried) {
+        src->read_tried = 1;
+        for (a_library_path *lib = pelko_libs; lib != nullptr && !src->loaded; lib = lib->next) {
+            std::string path = make_pathname(lib->path, src->name, nullptr);
+            if (load_imf_file(path.c_str(), nullptr))
+                src->loaded = 1;
         }
+        if (!src->loaded)
+            src->loaded = (int16_t)load_imf_file(src->name, nullptr);
     }
-    if (!loaded)
-        src->loaded = (int16_t)load_imf_file(src->name, nullptr);
     if (imf_interp_hook != nullptr)
         return imf_interp_hook(imf, nullptr, 0);
     return imf;
@@ -805,8 +843,13 @@ int load_file_image(a_file_image *fimg)
 {
     if (fimg->loaded)
         return 1;
-    if (!get_gif(fimg))
+    if (fimg->failed)
         return 0;
+    ++file_image_decodes;
+    if (!get_gif(fimg)) {
+        fimg->failed = 1;
+        return 0;
+    }
     fimg->loaded = 1;
     return 1;
 }
@@ -865,8 +908,10 @@ void make_image_from_file_image(a_image_family *imf, a_image *img, a_image *targ
         img->file_image = get_file_image(name);
     }
     a_file_image *fimg = img->file_image;
+    bool failed_before = fimg->failed;
     if (!load_file_image(fimg)) {
-        init_warning("Could not load file \"%s\" for image family \"%s\", ignoring", name,
+        if (!failed_before)
+            init_warning("Could not load file \"%s\" for image family \"%s\", ignoring", name,
                      famname);
         return;
     }
@@ -934,6 +979,7 @@ void reset_imf()
             free_image(img);
             img = next;
         }
+        delete imf->size_index;
         free(imf->name);
         free(imf);
     }
@@ -957,6 +1003,8 @@ void reset_imf()
     image_ui_data_free_hook = nullptr;
     imf_dir_read = false;
     imf_files_opened = 0;
+    image_size_comparisons = 0;
+    file_image_decodes = 0;
     image_budget_warned = false;
     image_bytes_limit = max_image_bytes;
     image_bytes_used = 0;
@@ -1153,7 +1201,7 @@ a_image_family *interp_imf(a_obj *form)
 {
     a_obj *name = nth(form, 1);
     if (!stringp(name)) {
-        run_warning("image family name must be a string");
+        read_warning("image family name must be a string");
         return nullptr;
     }
     a_image_family *imf = get_imf(c_string(name));
@@ -1245,11 +1293,11 @@ a_image *read_image_clause(a_image_family *imf, a_obj *size, a_obj *parts)
                 } else {
                     char buf[101];
                     sprintlisp(buf, sub, 100);
-                    run_warning("unknown image subproperty in \"%s\": %s", imf->name, buf);
+                    read_warning("unknown image subproperty in \"%s\": %s", imf->name, buf);
                 }
             }
             if (*slot != lispnil && !equal(*slot, data)) {
-                run_warning("Changing %s data in %dx%d image of \"%s\"", key, w, h, imf->name);
+                read_warning("Changing %s data in %dx%d image of \"%s\"", key, w, h, imf->name);
                 // What was decoded from the old data goes with it; a new
                 // file clause names its own picture.
                 if (decoded != nullptr) {
@@ -1266,7 +1314,7 @@ a_image *read_image_clause(a_image_family *imf, a_obj *size, a_obj *parts)
                 continue;
             const char *text = c_string(name);
             if (img->embed_name != nullptr && strcmp(img->embed_name, text) != 0)
-                run_warning("Changing embed name from \"%s\" to \"%s\" in %dx%d image of \"%s\"",
+                read_warning("Changing embed name from \"%s\" to \"%s\" in %dx%d image of \"%s\"",
                             img->embed_name, text, w, h, imf->name);
             free(img->embed_name);
             img->embed_name = own_copy(text);
@@ -1277,7 +1325,7 @@ a_image *read_image_clause(a_image_family *imf, a_obj *size, a_obj *parts)
             int16_t nx = saturated<int16_t>(num_of(nth(clause, 1), 0));
             int16_t ny = saturated<int16_t>(num_of(nth(clause, 2), 0));
             if ((*px >= 0 && *px != nx) || (*py >= 0 && *py != ny))
-                run_warning("Changing embed %s from %d,%d to %d,%d in %dx%d image of \"%s\"",
+                read_warning("Changing embed %s from %d,%d to %d,%d in %dx%d image of \"%s\"",
                             at ? "x,y" : "w,h", *px, *py, nx, ny, w, h, imf->name);
             *px = nx;
             *py = ny;
@@ -1297,12 +1345,12 @@ a_image *read_image_clause(a_image_family *imf, a_obj *size, a_obj *parts)
                 img->subimage_dy = saturated<int16_t>(num_of(nth(clause, 3), 0));
             }
         } else {
-            run_warning("unknown image property in \"%s\"", imf->name);
+            read_warning("unknown image property in \"%s\"", imf->name);
         }
     }
     int count = img->border ? 16 : img->connection ? 64 : img->transition ? 16 : xcount;
     if (img->subimage_count > 0 && img->subimage_count != count) {
-        run_warning("Going from %d to %d subimages in %dx%d image of \"%s\"",
+        read_warning("Going from %d to %d subimages in %dx%d image of \"%s\"",
                     img->subimage_count, count, w, h, imf->name);
         free_subimages(img);
     }

@@ -24,6 +24,7 @@ constexpr int color_table_room = 257;
 struct a_image_file {
     char *name;
     int16_t loaded;
+    int16_t read_tried;  // looked for already in this run, found or not
     a_image_file *next;
 };
 
@@ -31,6 +32,7 @@ struct a_image_file {
 struct a_file_image {
     char *name;
     int16_t loaded;
+    int16_t failed;  // could not be decoded; not tried again in this run
     int16_t width, height;
     uint8_t *pixels;  // width * height bytes, one colour index each
     int16_t color_count;
@@ -64,13 +66,16 @@ struct a_image {
     a_image *next;
 };
 
+struct an_image_size_index;
+
 struct a_image_family {
     char *name;
     int16_t placeholder;
     a_image_file *source_file;
     a_obj *notes;
     int16_t image_count;
-    a_image *images;
+    a_image *images;  // in order of width, then height
+    an_image_size_index *size_index;  // the same images by size, made by get_img
 };
 
 using imf_callback = void (*)(a_image_family *family, int loaded);
@@ -85,14 +90,19 @@ int valid_imf_name(const char *name);
 a_image_family *get_imf(const char *name);
 a_image_family *find_imf(const char *name);
 a_image_file *get_image_file(const char *name);
+// The family's image of that size, made and put in size order if new;
+// both steps cost a number of size comparisons logarithmic in the family.
 a_image *get_img(a_image_family *family, int w, int h);
+// Size comparisons made by get_img since the last reset (for checks).
+extern int64_t image_size_comparisons;
 
 // The index file and family files.
 void load_image_families(FILE *fp, int load_now, imf_callback callback);
 int load_imf_file(const char *file_name, imf_callback callback);
 void interp_imf_form(a_obj *form, const char *file_name, imf_callback callback);
 a_image_family *get_generic_images(const char *name);
-// Family files opened so far since the last reset (for checks).
+// Family files opened so far since the last reset (for checks).  Each
+// family file is looked for and read once per run; what it defines stays.
 extern int imf_files_opened;
 
 // Choosing images.
@@ -113,7 +123,10 @@ void make_raw_color_data(a_image_family *family, a_image *image);
 
 // Pictures cut from files.
 a_file_image *get_file_image(const char *name);
+// Decodes the picture once; one that failed stays failed for the run.
 int load_file_image(a_file_image *fimg);
+// Decodes tried since the last reset (for checks).
+extern int64_t file_image_decodes;
 void make_image_from_file_image(a_image_family *family, a_image *image, a_image *target,
                                 int index);
 void copy_from_file_image(a_image *target, a_file_image *fimg, int64_t x0, int64_t y0,

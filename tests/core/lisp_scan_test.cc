@@ -102,6 +102,8 @@ std::string counters_text(int start, int end) { return std::to_string(start) + "
 ReadLog read_file(const std::string &text, size_t bufsize)
 {
     headless::clear();
+    // One text is one source of warnings, as a file read is.
+    warning_source_scope source;
     ReadLog log;
     FILE *fp = tmpfile();
     EXPECT_NE(fp, nullptr);
@@ -128,6 +130,7 @@ ReadLog read_file(const std::string &text, size_t bufsize)
 ReadLog read_memory(const std::string &text)
 {
     headless::clear();
+    warning_source_scope source;
     ReadLog log;
     const char *pos = text.c_str();
     int start = 1, end = 1;

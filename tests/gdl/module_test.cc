@@ -217,7 +217,13 @@ TEST(ModuleSearch, OnlyRegularFiles)
         a_module *fifo = get_game_module("fifo");
         fifo->filename = copy_game_text(root.file("lib1/foo").c_str());
         EXPECT_EQ(open_module(fifo, 1), 0);
-        EXPECT_EQ(report_texts(), Texts{"Can't find module \"fifo\" anywhere"});
+        // The file named is the one said to be missing, with where it was
+        // looked for.
+        EXPECT_EQ(report_texts(),
+                  Texts{"Can't find the file \"" + root.file("lib1/foo") +
+                        "\"; looked in the current directory, the home directory \"" +
+                        root.file("home") + "\", the library \"" + root.file("lib1") +
+                        "\", the library \"" + root.file("lib2") + "\""});
     }, root.file("cwd"));
 }
 

@@ -166,6 +166,9 @@ class DirectViews : public ViewsRead {
                 std::string text = random_layer(rng, static_cast<int>(rng() % (height + 2)));
                 std::vector<std::string> reports[2];
                 for (int k = 0; k < 2; ++k) {
+                    // Each reading is a source of its own, its warnings
+                    // written in full.
+                    warning_source_scope source;
                     tmpside = sides[k];
                     tmpttype = static_cast<int16_t>(river);
                     tmpmtype = static_cast<int16_t>(fuel);

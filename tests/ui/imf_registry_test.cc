@@ -196,10 +196,11 @@ TEST_F(ImfTest, GenericImagesSearchOrder)
     get_generic_images("soldier");
     EXPECT_EQ(hook_calls, 1);
     EXPECT_EQ(imf_files_opened, opened);
-    // A family listed but not in its file reads the file again each time.
-    get_generic_images("ghost");
-    get_generic_images("ghost");
-    EXPECT_EQ(imf_files_opened, opened + 4);  // the first directory, then the second
+    // A family listed but not in its file stays empty: the file was read
+    // once, and is not read again.
+    EXPECT_EQ(get_generic_images("ghost")->images, nullptr);
+    EXPECT_EQ(get_generic_images("ghost")->images, nullptr);
+    EXPECT_EQ(imf_files_opened, opened);
     // Unknown to the index: made empty, no hook, no file.
     hook_calls = 0;
     a_image_family *none = get_generic_images("none");
@@ -621,30 +622,46 @@ TEST_F(CutOutTest, RectanglesByKind)
     EXPECT_EQ(reports(), "");
 }
 
-// A picture that cannot be loaded is warned about and tried again on the
-// next use; a name that is not plain is never opened.
-TEST_F(CutOutTest, FailedPicturesAreTriedAgain)
+// A picture that cannot be loaded is warned about once and not tried again
+// in the run, even when it appears later; a name that is not plain is never
+// opened.
+TEST_F(CutOutTest, FailedPicturesStayFailedForTheRun)
 {
-    read_forms("(imf \"a\" ((4 4) (file \"late.gif\")))(imf \"p\" ((4 4) (file \"../x.gif\")))",
+    write_sheet("sheet.gif", 20, 20);
+    read_forms("(imf \"a\" ((4 4) (file \"late.gif\")))(imf \"b\" ((8 8) (file \"late.gif\")))"
+               "(imf \"p\" ((4 4) (file \"../x.gif\")))(imf \"w\" ((4 4) (file \"sheet.gif\")))",
                false);
     a_image_family *imf = find_imf("a");
     a_image *img = imf->images;
     make_raw_color_data(imf, img);
     EXPECT_EQ(img->color_pixels, nullptr);
-    EXPECT_NE(reports().find("Could not load file \"late.gif\" for image family \"a\", ignoring"),
-              std::string::npos);
+    EXPECT_EQ(file_image_decodes, 1);
     write_sheet("late.gif", 20, 20);
     make_raw_color_data(imf, img);
-    EXPECT_NE(img->color_pixels, nullptr);
+    make_raw_color_data(find_imf("b"), find_imf("b")->images);
+    EXPECT_EQ(img->color_pixels, nullptr);
+    EXPECT_EQ(find_imf("b")->images->color_pixels, nullptr);
+    EXPECT_EQ(file_image_decodes, 1);
+    EXPECT_EQ(count_of(reports(), "Could not load file \"late.gif\""), 1) << reports();
+    // The next run tries it again, and finds it.
+    reset_imf();
+    read_forms("(imf \"a\" ((4 4) (file \"late.gif\")))", false);
+    make_raw_color_data(find_imf("a"), find_imf("a")->images);
+    EXPECT_NE(find_imf("a")->images->color_pixels, nullptr);
+    EXPECT_EQ(file_image_decodes, 1);
     headless::clear();
+    read_forms("(imf \"p\" ((4 4) (file \"../x.gif\")))(imf \"w\" ((4 4) (file \"sheet.gif\")))",
+               false);
     a_image_family *p = find_imf("p");
     make_raw_color_data(p, p->images);
     EXPECT_EQ(p->images->color_pixels, nullptr);
     EXPECT_NE(reports().find("Image family \"p\" names the file \"../x.gif\""), std::string::npos);
     EXPECT_EQ(p->images->file_image, nullptr);
     // Written back, a decoded file image carries its transparency as a mask.
-    std::string text = written(imf);
-    EXPECT_NE(text.find("(file  \"late.gif\")"), std::string::npos) << text;
+    a_image_family *w = find_imf("w");
+    make_raw_color_data(w, w->images);
+    std::string text = written(w);
+    EXPECT_NE(text.find("(file  \"sheet.gif\")"), std::string::npos) << text;
     EXPECT_NE(text.find("(mask \"50/f0/f0/f0\")"), std::string::npos) << text;
 }
 

@@ -1,0 +1,223 @@
+// Hostile pictures and family files cost work in proportion to their size:
+// a picture of endless extensions writes a bounded number of warnings, a
+// picture that failed is decoded once however often the display asks for
+// it, a family file is read once however many families are asked for, and
+// a family of many sizes is searched and filled in logarithmic steps.  Each
+// case is generated at several sizes and its work counted.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/limits.h"
+#include "core/util.h"
+#include "headless/frontend.h"
+#include "tests/support/engine.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/text.h"
+#include "tests/ui/gif_support.h"
+#include "tests/ui/imf_support.h"
+
+namespace {
+
+using imftest::read_forms;
+
+class HostileImages : public pelko_test::EngineTest {
+  protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        modtest::init_engine("");
+        headless::clear();
+        lib_.chdir_into();
+        add_library_path(lib_.path().c_str());
+        warnings_logged = 1;
+    }
+    void TearDown() override { reset_engine(); }
+    // Lines of the warnings log so far.
+    size_t log_lines() { return pelko_test::lines_of(lib_.read("Pelko.Warnings")).size(); }
+    pelko_test::ProcessSettingsKept kept_;
+    pelko_test::TempDir lib_;
+};
+
+// Where a file of one picture starts its first image descriptor: after the
+// header, the screen descriptor and the global colour table.
+size_t after_global_table(const std::string &bytes)
+{
+    auto flags = (uint8_t)bytes[10];
+    size_t table = (flags & 0x80) ? 3u << ((flags & 7) + 1) : 0;
+    return 13 + table;
+}
+
+// A picture preceded by n unknown extensions ("!", label 1, no data) and n
+// stray bytes, as a hostile sheet is.
+std::string picture_after_noise(const std::string &plain, int64_t n)
+{
+    std::string noise;
+    noise.reserve((size_t)n * 4);
+    for (int64_t i = 0; i < n; ++i)
+        noise += std::string("!\x01\x00", 3);
+    noise.append((size_t)n, 'x');
+    std::string bytes = plain;
+    bytes.insert(after_global_table(plain), noise);
+    return bytes;
+}
+
+TEST_F(HostileImages, APictureOfEndlessExtensionsWritesBoundedWarnings)
+{
+    const std::string plain = giftest::one_picture(giftest::picture(16, 12, 4));
+    const giftest::decoded clean = giftest::decode(plain);
+    ASSERT_TRUE(clean.ok);
+    for (int64_t n : {10, 1000, 100 * 1000}) {
+        SCOPED_TRACE(n);
+        reset_engine();
+        warnings_logged = 1;
+        giftest::decoded got = giftest::decode(picture_after_noise(plain, n));
+        // The noise is skipped and the picture read as without it.
+        EXPECT_TRUE(got.ok);
+        EXPECT_EQ(got.pixels, clean.pixels);
+        // Two formats, each written at most the budget, then one count each.
+        int64_t kept = std::min<int64_t>(n, max_warnings_per_source);
+        EXPECT_EQ(warnings_written, 2 * kept);
+        EXPECT_EQ(warnings_counted, 2 * (n - kept));
+        EXPECT_EQ(got.reports.size(), static_cast<size_t>(2 * kept));
+        EXPECT_EQ(log_lines(), static_cast<size_t>(2 * kept + (n > kept ? 2 : 0)));
+    }
+}
+
+// Every image and subimage of many families cut from one picture that
+// cannot be decoded: the picture is tried once, and warned about once.
+TEST_F(HostileImages, APictureThatFailedIsDecodedOnceHoweverOftenItIsUsed)
+{
+    std::string bytes = giftest::one_picture(giftest::picture(64, 64, 4));
+    lib_.write("broken.gif", bytes.substr(0, bytes.size() / 2));
+    for (int families : {4, 64, 1024}) {
+        SCOPED_TRACE(families);
+        reset_imf();
+        headless::clear();
+        std::string forms;
+        for (int i = 0; i < families; ++i)
+            forms += "(imf \"f" + std::to_string(i) + "\" ((8 8) (file \"broken.gif\" " +
+                     std::to_string(i % 8) + " 0)) ((4 4) (x 3) (file \"broken.gif\")))";
+        read_forms(forms, false);
+        int uses = 0;
+        for (int i = 0; i < families; ++i) {
+            a_image_family *imf = find_imf(("f" + std::to_string(i)).c_str());
+            ASSERT_NE(imf, nullptr);
+            for (a_image *img = imf->images; img != nullptr; img = img->next) {
+                make_raw_color_data(imf, img);
+                ++uses;
+                EXPECT_EQ(img->color_pixels, nullptr);
+                for (int k = 0; k < img->subimage_count; ++k) {
+                    make_image_from_file_image(imf, img, img->subimages[k], k);
+                    ++uses;
+                }
+            }
+        }
+        EXPECT_EQ(uses, families * 5);
+        EXPECT_EQ(file_image_decodes, 1);
+        int warned = 0;
+        for (const headless::Report &r : headless::reports())
+            warned += r.text.find("Could not load file \"broken.gif\"") != std::string::npos;
+        EXPECT_EQ(warned, 1);
+    }
+}
+
+// A family file of many bad forms, named by every family of the index, is
+// read once for all the requests of the display, however often they come;
+// its warnings carry its own name and lines.
+TEST_F(HostileImages, AFamilyFileIsReadOnceAndItsWarningsNameIt)
+{
+    constexpr int families = 35;
+    for (int forms : {10, 1000, 20 * 1000}) {
+        SCOPED_TRACE(forms);
+        reset_engine();
+        modtest::init_engine("");
+        headless::clear();
+        add_library_path(lib_.path().c_str());
+        std::string index = "ImageFamilyName FileName\n";
+        for (int i = 0; i < families; ++i)
+            index += "fam" + std::to_string(i) + " bad.imf\n";
+        lib_.write("imf.dir", index + ". .\n");
+        std::string text = "(imf \"fam0\" ((2 2) (mono \"40/80\")))\n";
+        for (int i = 0; i < forms; ++i)
+            text += "(imf \"fam0\" 7)\n";
+        lib_.write("bad.imf", text);
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < families; ++i)
+                ASSERT_NE(get_generic_images(("fam" + std::to_string(i)).c_str()), nullptr);
+        EXPECT_EQ(imf_files_opened, 1);
+        EXPECT_NE(find_imf("fam0")->images, nullptr);
+        EXPECT_EQ(find_imf("fam1")->images, nullptr);
+        int64_t kept = std::min<int64_t>(forms, max_warnings_per_source);
+        EXPECT_EQ(warnings_written, kept);
+        EXPECT_EQ(warnings_counted, forms - kept);
+        const std::string path = lib_.path() + "/bad.imf";
+        const auto &reports = headless::reports();
+        ASSERT_EQ(reports.size(), static_cast<size_t>(kept));
+        EXPECT_EQ(reports[0].text, path + ":2: syntax error in `7' - bogus clause");
+        EXPECT_EQ(reports.back().text,
+                  path + ":" + std::to_string(kept + 1) + ": syntax error in `7' - bogus clause");
+        std::vector<std::string> log = pelko_test::lines_of(lib_.read("Pelko.Warnings"));
+        if (forms > kept) {
+            EXPECT_EQ(log.back(), "READ: ... " + std::string(forms > 1000 ? "19,900" : "900") +
+                                      " more like it, the last: " + path + ":" +
+                                      std::to_string(forms + 1) +
+                                      ": syntax error in `7' - bogus clause");
+        }
+    }
+}
+
+// A family file that is nowhere is looked for once.
+TEST_F(HostileImages, AMissingFamilyFileIsLookedForOnce)
+{
+    lib_.write("imf.dir", "ImageFamilyName FileName\na gone.imf\nb gone.imf\n. .\n");
+    get_generic_images("a");
+    int opened = imf_files_opened;
+    EXPECT_EQ(opened, 2);  // the library directory, then the bare name
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(get_generic_images("a")->images, nullptr);
+        EXPECT_EQ(get_generic_images("b")->images, nullptr);
+    }
+    EXPECT_EQ(imf_files_opened, opened);
+}
+
+// n sizes given in a scrambled order, then asked for again: the list keeps
+// width-then-height order and the comparisons grow as n log n.
+TEST_F(HostileImages, AFamilyOfManySizesIsFilledAndSearchedInLogarithmicSteps)
+{
+    for (int n : {100, 3000, 30 * 1000}) {
+        SCOPED_TRACE(n);
+        reset_imf();
+        a_image_family *imf = get_imf("many");
+        std::vector<std::pair<int, int>> sizes;
+        for (int i = 0; i < n; ++i)
+            sizes.emplace_back(i % 181 + 1, i / 181 + 1);
+        uint32_t state = 12345;
+        for (int i = n - 1; i > 0; --i) {
+            state = state * 1103515245u + 12345u;
+            std::swap(sizes[i], sizes[(state >> 8) % (uint32_t)(i + 1)]);
+        }
+        std::vector<a_image *> made;
+        for (auto [w, h] : sizes)
+            made.push_back(get_img(imf, w, h));
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(get_img(imf, sizes[i].first, sizes[i].second), made[i]);
+        const double per_call = std::ceil(std::log2(n)) + 8;
+        EXPECT_LE(image_size_comparisons, static_cast<int64_t>(2 * n * per_call));
+        int count = 0;
+        for (a_image *img = imf->images; img != nullptr; img = img->next) {
+            ++count;
+            if (img->next != nullptr) {
+                ASSERT_TRUE(img->width < img->next->width ||
+                            (img->width == img->next->width && img->height < img->next->height));
+            }
+        }
+        EXPECT_EQ(count, n);
+        EXPECT_EQ(imf->image_count, n);
+    }
+}
+
+}  // namespace
