@@ -133,3 +133,17 @@ constexpr int64_t max_fractal_terrain_work = 700 * (int64_t)1000 * 1000;
 // image.  Data that would pass it is not made; the image is drawn as one
 // whose picture cannot be loaded.
 constexpr int64_t max_image_bytes = (int64_t)256 << 20;
+
+// Most bytes that the tables the engine itself makes at the number of unit
+// types squared may take together, whatever the module asks: the machine
+// players' four worth tables of 2 bytes an entry (4096 unit types fill it).
+// A game with more unit types than fit is refused with an init error before
+// any of them is made.  Tables that a module fills are bounded by the
+// module's own size instead.
+constexpr int64_t max_type_square_table_bytes = (int64_t)128 << 20;
+
+// Most cells of an area given random terrain: its start-up (the terrain,
+// the division into regions, the units placed in it and their first supply)
+// grows with the cells, and a larger area is refused with an init error
+// before the first draw, so that any such world starts within seconds.
+constexpr int64_t max_random_terrain_cells = (int64_t)1 << 22;
