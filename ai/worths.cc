@@ -15,6 +15,7 @@
 #include "ai/ai.h"
 #include "ai/aiutil.h"
 #include "core/generic.h"
+#include "core/limits.h"
 #include "core/rows.h"
 #include "core/tables.h"
 #include "core/types.h"
@@ -390,6 +391,8 @@ int64_t basic_capture_worth(int u, int t)
     return std::max(chance > 0 ? acp * chance / c : 0, indep > 0 ? acp * indep / c : 0);
 }
 
+constexpr int worth_table_count = 4;
+
 // Pass 5: the four tables.
 void fill_tables()
 {
@@ -438,10 +441,31 @@ void write_listing()
     debugm_printf("\n");
 }
 
+int64_t worth_table_bytes(int types)
+{
+    return int64_t{worth_table_count} * types * types * int64_t{sizeof(int16_t)};
+}
+
+int most_types_for_worth_tables()
+{
+    int types = 0;
+    while (worth_table_bytes(types + 1) <= max_type_square_table_bytes)
+        ++types;
+    return types;
+}
+
 }  // namespace
 
 void ai_init_shared()
 {
+    // The tables hold an entry for every pair of unit types, whatever the
+    // module asks for: too many types are refused before any work.
+    if (worth_table_bytes(type_count()) > max_type_square_table_bytes)
+        init_error("%d unit types would need %lld bytes of worth tables; the limit is %lld "
+                   "bytes, enough for %d unit types",
+                   type_count(), static_cast<long long>(worth_table_bytes(type_count())),
+                   static_cast<long long>(max_type_square_table_bytes),
+                   most_types_for_worth_tables());
     allocate_area_scratch(3);
     classify_bases();
     classify_roles();

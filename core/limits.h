@@ -142,3 +142,17 @@ constexpr int max_warnings_per_source = 100;
 // Most warnings a front end keeps in memory for a run; later ones are
 // counted only.
 constexpr int max_warnings_recorded = 10 * 1000;
+
+// Most bytes that the tables the engine itself makes at the number of unit
+// types squared may take together, whatever the module asks: the machine
+// players' four worth tables of 2 bytes an entry (4096 unit types fill it).
+// A game with more unit types than fit is refused with an init error before
+// any of them is made.  Tables that a module fills are bounded by the
+// module's own size instead.
+constexpr int64_t max_type_square_table_bytes = (int64_t)128 << 20;
+
+// Most cells of an area given random terrain: its start-up (the terrain,
+// the division into regions, the units placed in it and their first supply)
+// grows with the cells, and a larger area is refused with an init error
+// before the first draw, so that any such world starts within seconds.
+constexpr int64_t max_random_terrain_cells = (int64_t)1 << 22;

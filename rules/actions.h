@@ -141,6 +141,11 @@ a_obj *first_matching_entry(a_obj *list, const char *keyword, bool warn_non_list
 // The text of a notice composed from a list of strings, numbers and the
 // symbols unit and actee, as the side sees the units.
 std::string format_action_notice(a_obj *list, a_side *side, a_unit *unit, a_unit *actee);
+// List cells that searches of notices and movies have looked at since the
+// reset: each element that is not a list counts once in a run.
+int64_t action_notice_cells_read();
+// Forgets what searches learnt of the lists.
+void reset_notices();
 
 // ---- Action points ----
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/frontend.h"
 #include "core/generic.h"
@@ -41,22 +42,84 @@ a_unit *notice_actee(a_unit *unit, const a_action *action)
 
 }  // namespace
 
+namespace {
+
+// What searches have learnt of one list of notices or movies: the cells
+// whose elements are lists, in order, as far as the list has been read.  A
+// search goes over these and reads the list further only past them, so an
+// element that is not a list is met, and warned about, once in a run, and
+// never walked again.
+struct a_read_list {
+    a_obj *list = nullptr;
+    a_obj *last_read = nullptr;  // the last cell read, nullptr before the first
+    std::vector<a_obj *> entry_cells;
+};
+
+// The lists searched so far: a module has two, a test may set many; the
+// oldest is forgotten past the few kept.
+constexpr size_t kept_read_lists = 8;
+std::vector<a_read_list> read_lists;
+int64_t notice_cells_read = 0;
+
+a_read_list &read_list_for(a_obj *list)
+{
+    for (a_read_list &known : read_lists)
+        if (known.list == list)
+            return known;
+    if (read_lists.size() >= kept_read_lists)
+        read_lists.erase(read_lists.begin());
+    read_lists.push_back({list, nullptr, {}});
+    return read_lists.back();
+}
+
+// Reads the list one cell further; false at its end.  Elements that are not
+// lists are passed over here, and only here.
+bool read_one_more(a_read_list &known, bool warn_non_list)
+{
+    a_obj *next = known.last_read == nullptr ? known.list : cdr(known.last_read);
+    if (!consp(next))
+        return false;
+    known.last_read = next;
+    ++notice_cells_read;
+    if (listp(car(next)))
+        known.entry_cells.push_back(next);
+    else if (warn_non_list)
+        run_warning("Non-list in action-notices");
+    return true;
+}
+
+}  // namespace
+
 a_obj *first_matching_entry(a_obj *list, const char *keyword, bool warn_non_list,
                             const std::function<bool(a_obj *head)> &types_match)
 {
-    for (a_obj *rest = list; consp(rest); rest = cdr(rest)) {
-        a_obj *entry = car(rest);
-        if (!listp(entry)) {
-            if (warn_non_list)
-                run_warning("Non-list in action-notices");
+    if (!consp(list))
+        return nullptr;
+    a_read_list &known = read_list_for(list);
+    for (size_t i = 0;; ++i) {
+        while (i >= known.entry_cells.size())
+            if (!read_one_more(known, warn_non_list))
+                return nullptr;
+        ++notice_cells_read;
+        a_obj *entry = car(known.entry_cells[i]);
+        if (!listp(entry))
             continue;
-        }
         a_obj *head = car(entry);
         if (symbolp(head) ? symbol_named(head, keyword)
                           : consp(head) && symbol_named(car(head), keyword) && types_match(head))
             return entry;
     }
-    return nullptr;
+}
+
+int64_t action_notice_cells_read()
+{
+    return notice_cells_read;
+}
+
+void reset_notices()
+{
+    read_lists.clear();
+    notice_cells_read = 0;
 }
 
 int action_notice_types_match(a_obj *item, a_unit *unit)

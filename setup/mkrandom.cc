@@ -1,8 +1,10 @@
 // Random terrain: every interior cell drawn on its own by the cell types'
 // occurrences, then borders and connections scattered side by side.
+#include <algorithm>
 #include <cstdint>
 
 #include "core/frontend.h"
+#include "core/limits.h"
 #include "core/types.h"
 #include "core/util.h"
 #include "setup/mkterr.h"
@@ -46,12 +48,33 @@ void scatter_linear_terrain(int t)
     }
 }
 
+// The largest width whose area of the same shape (height scaled alike, at
+// least 3) random terrain may cover.
+int largest_random_terrain_width(int width, int height)
+{
+    int w = width;
+    while (w > 3
+           && int64_t{w} * std::max<int64_t>(3, int64_t{height} * w / width)
+                  > max_random_terrain_cells)
+        --w;
+    return w;
+}
+
 }  // namespace
 
 int make_random_terrain(int, int)
 {
     if (area.terrain != nullptr)
         return 0;
+    // Everything set up on the area afterwards grows with its cells: a larger
+    // one is refused before the first draw.
+    if (int64_t{area.width} * area.height > max_random_terrain_cells) {
+        const int w = largest_random_terrain_width(area.width, area.height);
+        init_error("random terrain for a %d x %d area would take too long; the largest area "
+                   "of that shape allowed is %d x %d",
+                   area.width, area.height, w,
+                   static_cast<int>(std::max<int64_t>(3, int64_t{area.height} * w / area.width)));
+    }
     announce_lengthy_process("Making random terrain");
     if (Debug)
         debug_printf("Assigning terrain types...\n");

@@ -117,6 +117,7 @@ const a_reset_row reset_table[] = {
     {"exploration", reset_explore},
     {"plan records", reset_plan_records},
     {"actions", reset_actions},
+    {"action notices", reset_notices},
     {"ai", reset_ai},
     {"unit-type worths", reset_worths},
     {"roles", reset_roles},

@@ -216,11 +216,12 @@ int move_all_units(int maxactions)
 
 void test_for_game_start()
 {
-    bool any_display = false;
+    a_side *idle_display = nullptr;
     for (a_side *side = sidelist; side != nullptr; side = side->next) {
         if (!side_has_display(side))
             continue;
-        any_display = true;
+        if (idle_display == nullptr)
+            idle_display = side;
         if (!side_has_units(side))
             continue;
         beforestart = 0;
@@ -239,8 +240,16 @@ void test_for_game_start()
         game_start_in_real_time = wall_clock() - std::max(0, g_elapsed_time());
         return;
     }
-    if (!any_display)
+    if (idle_display == nullptr) {
         init_warning("No sides have a display");
+        return;
+    }
+    // Only a designer could give the sides with displays units; without
+    // one the game would wait at turn 0 for ever.
+    if (numdesigners == 0)
+        init_error("The game cannot start: %s has a display but no units in play, and no "
+                   "designer is present to place any",
+                   side_desig(idle_display));
 }
 
 void test_for_game_end()
@@ -684,7 +693,8 @@ int act_with_unit(a_unit *unit, int budget)
                 ++buzz;
             }
         }
-        if (unit->act != nullptr && unit->act->acp == entry_acp && done > 1) {
+        // A unit its own action killed is past trying anything.
+        if (alive(unit) && unit->act != nullptr && unit->act->acp == entry_acp && done > 1) {
             unit->act->nextaction.type = ACTION_NONE;
             set_unit_plan_type(unit->side, unit, PLAN_PASSIVE);
             run_warning("\"%s\" trying multiple bad actions, clearing its plan",

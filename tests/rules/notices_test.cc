@@ -94,6 +94,62 @@ TEST_F(Notices, EntryShapesAndTypeItems)
     }
 }
 
+// Elements that are not lists are warned about the first time a search
+// meets them and never read again: a list of n numbers costs n warnings
+// and about n cells read however many actions look in it, and a number
+// past the match is met only when a later search goes past it.  (The
+// smallest list keeps its warnings under the log's cap for one source, so
+// that each is seen.)
+TEST_F(Notices, NonListsWarnOnceAndAreNotWalkedPerAction)
+{
+    const int actions = 40;
+    for (int numbers : {50, 2000, 40000}) {
+        SCOPED_TRACE(numbers);
+        std::string text = "(";
+        for (int i = 0; i < numbers; ++i)
+            text += std::to_string(i) + " ";
+        text += "(attack \"Hit.\") 7 (capture \"Taken.\") 8)";
+        set_g_action_notices(form(text.c_str()));
+        headless::clear();
+        const int64_t read_before = action_notice_cells_read();
+        a_action attack = make_action(ACTION_ATTACK, 0, 0, 0, 0, scout->id);
+        for (int i = 0; i < actions; ++i)
+            show_action_notice(soldier, &attack);
+        EXPECT_EQ(notice_texts(), std::vector<std::string>(actions, "Hit."));
+        if (numbers < 100) {
+            EXPECT_EQ(report_texts(),
+                      std::vector<std::string>(numbers, "Non-list in action-notices"));
+        }
+        // The list once, then one entry looked at per action.
+        EXPECT_LE(action_notice_cells_read() - read_before, numbers + 1 + 2 * actions);
+        // The capture goes one number further; the end of the list one more.
+        headless::clear();
+        a_action capture = make_action(ACTION_CAPTURE, 0, 0, 0, 0, scout->id);
+        a_action detonate = make_action(ACTION_DETONATE);
+        for (int i = 0; i < actions; ++i) {
+            show_action_notice(soldier, &capture);
+            show_action_notice(soldier, &detonate);
+        }
+        EXPECT_EQ(notice_texts(), std::vector<std::string>(actions, "Taken."));
+        EXPECT_EQ(report_texts(), std::vector<std::string>(2, "Non-list in action-notices"));
+        EXPECT_LE(action_notice_cells_read() - read_before, numbers + 4 + 8 * actions);
+    }
+    // The movies pass over the same elements without a word, as cheaply.
+    std::string movies = "(";
+    for (int i = 0; i < 5000; ++i)
+        movies += "9 ";
+    movies += "(attack \"Boom.\"))";
+    set_g_action_movies(form(movies.c_str()));
+    headless::clear();
+    const int64_t read_before = action_notice_cells_read();
+    a_action attack = make_action(ACTION_ATTACK);
+    for (int i = 0; i < actions; ++i)
+        play_action_movie(soldier, &attack);
+    EXPECT_EQ(notice_texts(), std::vector<std::string>(actions, "Boom."));
+    EXPECT_EQ(report_texts(), std::vector<std::string>{});
+    EXPECT_LE(action_notice_cells_read() - read_before, 5001 + 2 * actions);
+}
+
 // A list is composed item by item: strings, the handles of the acting and
 // the performing unit as the acting side sees them, numbers, and
 // placeholders for other symbols and for anything else.

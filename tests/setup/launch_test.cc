@@ -199,3 +199,62 @@ TEST_F(Launch, DesignersStopEveryPass)
 }
 
 }  // namespace
+
+namespace {
+
+// A game whose display side has no unit in play cannot begin: without a
+// designer it ends at once with an init error naming the side (status 1 as
+// a program); with one, the designer may still place units.
+TEST_F(Launch, ADisplaySideWithoutUnitsEndsTheGameAtOnce)
+{
+    auto args = [](std::vector<std::string> more) {
+        std::vector<std::string> words = {"pelko", "-L", std::string(PELKO_TEST_DATA_DIR) + "/lib",
+                                          "-g", "offworld-display", "-R", "11", "-r"};
+        words.insert(words.end(), more.begin(), more.end());
+        return words;
+    };
+    const std::string why = "The game cannot start: s1 Plainsfolk has a display but no "
+                            "units in play, and no designer is present to place any";
+    throw_command_line_exits(true);
+    headless::throw_init_errors(true);
+    start_only(args({"Ann@headless", ",mplayer"}));
+    std::string error;
+    try {
+        headless::launch_game();
+        for (int pass = 0; pass < 5 && beforestart; ++pass)
+            run_game(5);
+    } catch (const headless::init_error_end &end) {
+        error = end.text;
+    }
+    EXPECT_EQ(error, why);
+    EXPECT_EQ(beforestart, 1);
+
+    pelko_test::ChildRun run = pelko_test::run_in_child([&] {
+        reset_engine();
+        throw_command_line_exits(false);
+        headless::throw_init_errors(false);
+        use_stdio = 1;
+        start_and_launch(args({"Ann@headless", ",mplayer"}));
+        printf("launched, started %d\n", !beforestart);
+    });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(why), std::string::npos) << run.err << "\nout: " << run.out;
+    EXPECT_EQ(run.out.find("launched"), std::string::npos) << run.out;
+}
+
+TEST_F(Launch, ADesignerMayStillPlaceUnitsForADisplaySideWithout)
+{
+    throw_command_line_exits(true);
+    headless::throw_init_errors(true);
+    std::vector<std::string> words = {"pelko",  "-L", std::string(PELKO_TEST_DATA_DIR) + "/lib",
+                                      "-g",     "offworld-display", "-R", "11", "-r",
+                                      "Ann@headless", ",mplayer", "-design"};
+    start_only(words);
+    ASSERT_EQ(headless::launch_game(), 1);
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(run_game(5), 0);
+    EXPECT_EQ(beforestart, 1);
+    EXPECT_EQ(g_turn(), 0);
+}
+
+}  // namespace

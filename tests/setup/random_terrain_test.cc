@@ -2,11 +2,16 @@
 // within the type's range, borders and connections scattered side by side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "core/limits.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "headless/frontend.h"
 #include "setup/mkterr.h"
 #include "tests/setup/synth_support.h"
 #include "tests/support/engine.h"
@@ -173,6 +178,47 @@ TEST_F(RandomTerrainTest, FixedSeedGivesTheRecordedInterior)
             return make_random_terrain(0, 0);
         });
     }
+}
+
+// An area past the cells random terrain may cover is refused before the
+// first draw and before its terrain is made, with an init error naming the
+// size asked for and the largest of that shape allowed, which lies within
+// the limit while one column more would not.
+TEST_F(RandomTerrainTest, AreasPastTheLimitAreRefusedBeforeAnyWork)
+{
+    struct Case {
+        int width, height;
+    } cases[] = {{2049, 2048}, {4096, 4096}, {16000, 1000}, {3000, 1500}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        ASSERT_GT(int64_t{c.width} * c.height, max_random_terrain_cells);
+        synthtest::load_on_area("random-flat", c.width, c.height, false);
+        ASSERT_EQ(area.width, c.width);
+        headless::throw_init_errors(true);
+        const uint64_t before = random_draws;
+        std::string error;
+        try {
+            make_random_terrain(0, 0);
+        } catch (const headless::init_error_end &end) {
+            error = end.text;
+        }
+        EXPECT_EQ(random_draws, before);
+        EXPECT_EQ(area.terrain, nullptr);
+        int w = 0, h = 0;
+        const std::string asked = "random terrain for a " + std::to_string(c.width) + " x "
+                                  + std::to_string(c.height)
+                                  + " area would take too long; the largest area of that "
+                                    "shape allowed is ";
+        ASSERT_EQ(error.substr(0, asked.size()), asked) << error;
+        ASSERT_EQ(sscanf(error.c_str() + asked.size(), "%d x %d", &w, &h), 2) << error;
+        EXPECT_LE(int64_t{w} * h, max_random_terrain_cells);
+        EXPECT_EQ(h, std::max<int64_t>(3, int64_t{c.height} * w / c.width));
+        const int64_t next_h = std::max<int64_t>(3, int64_t{c.height} * (w + 1) / c.width);
+        EXPECT_GT((w + 1) * next_h, max_random_terrain_cells);
+    }
+    // An area within it is made as before.
+    synthtest::load_on_area("random-flat", 300, 200, false);
+    EXPECT_EQ(make_random_terrain(0, 0), 1);
 }
 
 }  // namespace

@@ -209,7 +209,15 @@ TEST_F(Sides, SidesPastTheLimitAreHeldToIt)
     EXPECT_EQ(create_side(), nullptr);
     EXPECT_EQ(reported(headless::ReportKind::RunError), "Cannot have more than 15 sides total!\n");
     set_g_sides_max(MAXSIDES);
-    EXPECT_EQ(headless::launch_game(), 1);
+    // The game gives no side a unit: its launch gets as far as the first
+    // pass, which ends it for want of them.
+    std::string error;
+    try {
+        headless::launch_game();
+    } catch (const headless::init_error_end &end) {
+        error = end.text;
+    }
+    EXPECT_NE(error.find("The game cannot start: "), std::string::npos) << error;
     EXPECT_EQ(numsides, MAXSIDES);
 }
 

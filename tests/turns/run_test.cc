@@ -33,7 +33,7 @@ TEST_F(TurnsTest, GameWithoutDisplaySidesNeverStartsAndWarnsEveryPass)
     EXPECT_EQ(warnings, 3);
 }
 
-TEST_F(TurnsTest, DisplaySideWithoutUnitsWaitsSilently)
+TEST_F(TurnsTest, DisplaySideWithoutUnitsWaitsOnlyForADesigner)
 {
     load("twosides", false);
     // The display side's units are all gone.
@@ -41,10 +41,25 @@ TEST_F(TurnsTest, DisplaySideWithoutUnitsWaitsSilently)
         kill_unit(u, -1);
     flush_dead_units();
     pelko_test::give_display(side_n(1));
+    // A designer may still place some: the game waits silently.
+    become_designer(side_n(1));
     EXPECT_EQ(run_game(10), 0);
     EXPECT_EQ(run_game(10), 0);
     EXPECT_EQ(beforestart, 1);
     EXPECT_TRUE(headless::reports().empty());
+    // Without one it could never start: it ends at once, saying why.
+    become_nondesigner(side_n(1));
+    headless::throw_init_errors(true);
+    std::string error;
+    try {
+        run_game(10);
+    } catch (const headless::init_error_end &end) {
+        error = end.text;
+    }
+    EXPECT_EQ(error, std::string("The game cannot start: ") + side_desig(side_n(1))
+                         + " has a display but no units in play, and no designer is present "
+                           "to place any");
+    EXPECT_EQ(beforestart, 1);
     // The other side with units gets a display: play starts.
     pelko_test::give_display(side_n(2));
     run_game(10);
