@@ -191,6 +191,23 @@ int supply_cell(int x, int y)
     return direct_access_to(x, y) && supplier_at(x, y) != nullptr;
 }
 
+// Whether some unit that supply_cell could find stands within dist of
+// (x0, y0): when none does, no cell of a search there passes.  The units
+// are found from the stacks around, or from the unit list where that
+// costs less; both hold every unit a stack there holds.
+bool supplier_within(int x0, int y0, int dist)
+{
+    auto could_supply = [x0, y0, dist](a_unit *it) {
+        return distance(x0, y0, it->x, it->y) <= dist && is_supplier(it);
+    };
+    if (box_walk_pays(x0, y0, dist))
+        return !walk_units_in_box(x0, y0, dist, [&](a_unit *it) { return !could_supply(it); });
+    for (a_unit *it = unitlist; it != nullptr; it = it->unitlist_next)
+        if (could_supply(it))
+            return true;
+    return false;
+}
+
 // The unit's cell yields enough of every needed material by itself.
 bool cell_yields_needs(const a_unit *unit)
 {
@@ -456,8 +473,11 @@ a_taskoutcome do_resupply_task(a_unit *unit, a_task *task)
     if (a_unit *supplier = supplier_at(unit->x, unit->y))
         return board_or_wait(unit, supplier);
     int x = 0, y = 0;
-    if (search_around(unit->x, unit->y, real_operating_range_best(unit), supply_cell, &x, &y,
-                      1)) {
+    const int reach = real_operating_range_best(unit);
+    const int found = supplier_within(unit->x, unit->y, reach)
+                          ? search_around(unit->x, unit->y, reach, supply_cell, &x, &y, 1)
+                          : search_around_finding_nothing(reach, 1);
+    if (found) {
         push_move_to_task(unit, x, y, 0);
         if (debugm_on())
             debugm_printf("Resupply task: %s is moving to (%d, %d).", desig(unit).c_str(), x, y);
