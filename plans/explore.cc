@@ -134,10 +134,7 @@ int search_for_exploration_cell(a_unit *unit, int range)
     if (debugm_on())
         debugm_printf("%s searching within %d for cell to explore -", unit_desig(unit), range);
     int x = 0, y = 0;
-    const int found = unseen_within(unit->side, unit->x, unit->y, range)
-                          ? search_around(unit->x, unit->y, range, exploration_cell_here, &x, &y, 1)
-                          : search_around_finding_nothing(range, 1);
-    if (found) {
+    if (find_exploration_cell(unit, range, &x, &y)) {
         // Ends the line begun above before the new task writes its own.
         if (debugm_on())
             debugm_printf("found one at %d,%d\n", x, y);
@@ -147,6 +144,15 @@ int search_for_exploration_cell(a_unit *unit, int range)
     if (debugm_on())
         debugm_printf("found nothing\n");
     return 0;
+}
+
+int find_exploration_cell(a_unit *unit, int range, int *x, int *y)
+{
+    tmpunit = unit;
+    tmpside = unit->side;
+    return unseen_within(unit->side, unit->x, unit->y, range)
+               ? search_around(unit->x, unit->y, range, exploration_cell_here, x, y, 1)
+               : search_around_finding_nothing(range, 1);
 }
 
 int exploration_cell_here(int x, int y)
