@@ -327,7 +327,7 @@ class object_arena {
     // A small game's objects take pages one by one as they are written;
     // past this many bytes the rest of the range is asked to be backed by
     // large pages, and pages are readied ahead of the objects.
-    static constexpr size_t ready_from = (size_t)8 << 20;
+    static constexpr size_t ready_from = (size_t)2 << 20;
 
     static size_t round_up(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
