@@ -396,15 +396,17 @@ int run_local_ai(int activity, int)
     if (taskexecs > 0)
         for_local_ai_sides([](a_side *side) {
             for_units_of(side, [side](a_unit *unit) {
-                if (!ai_eligible(unit))
-                    return;
+                // A dead unit's plan is gone, so the outcome is read first:
+                // most units have no failed move to react to, and are passed
+                // over without the longer test of being in play.
                 a_plan *plan = unit->plan;
-                if ((plan->last_task.type == TASK_MOVE_TO || plan->last_task.type == TASK_RESUPPLY)
-                    && plan->last_task_outcome == TASK_FAILED) {
-                    call_react_to_task_result(side, unit, &plan->last_task,
-                                              plan->last_task_outcome);
-                    net_clear_task_outcome(side, unit);
-                }
+                if (plan == nullptr || plan->last_task_outcome != TASK_FAILED
+                    || (plan->last_task.type != TASK_MOVE_TO
+                        && plan->last_task.type != TASK_RESUPPLY)
+                    || !ai_eligible(unit))
+                    return;
+                call_react_to_task_result(side, unit, &plan->last_task, plan->last_task_outcome);
+                net_clear_task_outcome(side, unit);
             });
         });
     if (need_ai_action_reaction) {

@@ -188,11 +188,23 @@ bool defend_own_transport(a_unit *unit)
     return true;
 }
 
+// Whether a unit of the type could help defend a transport of some type that
+// makes units; a unit that could not has no transport to look for.
+bool could_defend_a_maker(int type)
+{
+    for (int t = 0; t < numutypes; ++t)
+        if (u_can_make(t) > 0 && occ_can_defend_transport(type, t))
+            return true;
+    return false;
+}
+
 // The first transport of the unit's side in need of defenders within the
 // unit's tactical range, column by column from the west, each column from
 // the south, each stack from the top.
 a_unit *find_transport_to_defend(a_unit *unit)
 {
+    if (!could_defend_a_maker(unit->type))
+        return nullptr;
     const int r = u_ai_tactical_range(unit->type);
     a_side *side = unit->side;
     const bool sees_all = side != nullptr && side->see_all;
@@ -205,7 +217,7 @@ a_unit *find_transport_to_defend(a_unit *unit)
                 && side->terrain_view[cell_index(x, y)] == 0)
                 continue;
             for (a_unit *other = unit_at(x, y); other != nullptr; other = other->nexthere)
-                if (other != unit && in_play_and_complete(other) && other->side == side
+                if (other != unit && other->side == side && in_play_and_complete(other)
                     && needs_defending_by(unit, other))
                     return other;
         }

@@ -153,7 +153,9 @@ char empty_text[1];
 // a game's texts last until the engine is reset, as the engine's other
 // records do.  The blocks are as large as the system's large pages and
 // asked to be backed by them, so that filling a block costs one page fault
-// instead of hundreds.
+// instead of hundreds.  A small game's texts fit in the first block, a plain
+// one whose pages the system gives as they are first written: the blocks of
+// large pages are only taken once it is full.
 class object_pool {
   public:
     // Zero-filled room for size bytes, aligned for any object made here.
@@ -162,13 +164,17 @@ class object_pool {
         if (size > static_cast<size_t>(end_ - next_)) {
             // A long text gets a block of its own, so that the block being
             // filled is not left mostly empty.
-            if (size > block_size / 4)
+            const bool small = small_bytes_ < large_from;
+            const size_t this_size = small ? small_block_size : block_size;
+            if (size > this_size / 4)
                 return own_block(size, &large_);
-            char *block = static_cast<char *>(standard_block());
+            char *block = static_cast<char *>(small ? small_block() : standard_block());
             if (block == nullptr)
                 return nullptr;
+            if (small)
+                small_bytes_ += small_block_size;
             next_ = block;
-            end_ = block + block_size;
+            end_ = block + this_size;
         }
         void *room = next_;
         next_ += size;
@@ -194,6 +200,10 @@ class object_pool {
         for (void *block : large_)
             free(block);
         std::vector<void *>().swap(large_);
+        for (void *block : small_)
+            free(block);
+        std::vector<void *>().swap(small_);
+        small_bytes_ = 0;
         for (void *block : standard_) {
             if (spare_.size() < max_spare_blocks) {
                 memset(block, 0, block_size);
@@ -211,6 +221,8 @@ class object_pool {
                                                                            : alignof(a_symbol);
     static constexpr size_t block_size = platform_large_page;
     static constexpr size_t max_spare_blocks = 8;
+    static constexpr size_t small_block_size = (size_t)4 << 20;
+    static constexpr size_t large_from = small_block_size;
 
     void *standard_block() {
         if (spare_.empty()) {
@@ -231,6 +243,14 @@ class object_pool {
         return block;
     }
 
+    void *small_block() {
+        void *block = calloc(1, small_block_size);
+        if (block == nullptr)
+            return own_block(small_block_size, &small_);
+        small_.push_back(block);
+        return block;
+    }
+
     void *own_block(size_t size, std::vector<void *> *owner) {
         void *block = xmalloc(size);
         if (block != nullptr)
@@ -240,7 +260,9 @@ class object_pool {
 
     std::vector<void *> standard_;
     std::vector<void *> large_;
+    std::vector<void *> small_;
     std::vector<void *> spare_;
+    size_t small_bytes_ = 0;
     char *next_ = nullptr;
     char *end_ = nullptr;
 };
@@ -284,7 +306,8 @@ class object_arena {
         char *given_to = base_ + round_up(std::max(touched_, readied_) - base_, page_bytes);
         if (given_to > given_from && madvise(given_from, given_to - given_from, MADV_DONTNEED) != 0)
             memset(kept, 0, touched_ - kept);
-        next_ = touched_ = ready_mark_ = readied_ = first_;
+        next_ = touched_ = readied_ = first_;
+        ready_mark_ = first_ + std::min<size_t>(ready_from, end_ - first_);
     }
 
     size_t used() const { return next_ - first_; }
@@ -301,12 +324,25 @@ class object_arena {
     // far the objects go before the next request.
     static constexpr size_t ready_bytes = (size_t)2 << 20;
     static constexpr size_t ready_step = platform_large_page;
+    // A small game's objects take pages one by one as they are written;
+    // past this many bytes the rest of the range is asked to be backed by
+    // large pages, and pages are readied ahead of the objects.
+    static constexpr size_t ready_from = (size_t)2 << 20;
 
     static size_t round_up(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
     // The pages just ahead of the objects made ready while the objects are
     // being made, on a thread of their own.
     void ready_ahead() {
+#ifdef MADV_HUGEPAGE
+        if (!advised_) {
+            // Only advice: where the system declines, small pages serve.
+            char *from = base_ + round_up(touched_ - base_, platform_large_page);
+            if (end_ > from)
+                madvise(from, end_ - from, MADV_HUGEPAGE);
+            advised_ = true;
+        }
+#endif
         char *to = touched_ + std::min<size_t>(ready_bytes, end_ - touched_);
         platform_ready_pages(touched_, to);
         readied_ = to;
@@ -323,10 +359,6 @@ class object_arena {
                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (room == MAP_FAILED)
                 continue;
-#ifdef MADV_HUGEPAGE
-            // Only advice: where the system declines, small pages serve.
-            madvise(room, size, MADV_HUGEPAGE);
-#endif
             base_ = static_cast<char *>(room);
             // Reference 0 stands for no object, so the first object sits one
             // object's length in; references count 4-byte units, and the
@@ -334,7 +366,8 @@ class object_arena {
             first_ = base_ + sizeof(a_obj);
             size_t usable = std::min(size, ((size_t)1 << 32) * 4) - sizeof(a_obj);
             end_ = first_ + usable / sizeof(a_obj) * sizeof(a_obj);
-            next_ = touched_ = ready_mark_ = readied_ = first_;
+            next_ = touched_ = readied_ = first_;
+            ready_mark_ = first_ + std::min<size_t>(ready_from, end_ - first_);
             lisp_store::arena_base = base_;
             return;
         }
@@ -353,6 +386,8 @@ class object_arena {
     // end of the pages asked for so far.
     char *ready_mark_ = nullptr;
     char *readied_ = nullptr;
+    // Whether the range past ready_from was advised for large pages.
+    bool advised_ = false;
 };
 object_arena value_arena;
 

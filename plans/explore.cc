@@ -3,6 +3,7 @@
 // side's efforts, colony sites, and how long a build takes.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,41 @@ void support_by_building(a_unit *unit, const a_support_texts &texts)
         debugm_printf(texts.replan, unit_desig(unit));
 }
 
+// Whether the side has yet to see the terrain of some interior cell at
+// most dist rows and dist columns from (x0, y0), a box that holds every
+// cell a search of radius dist looks at.  Only its view of the rows is
+// read: where it has seen them all, no cell there is one to explore.
+bool unseen_within(const a_side *side, int x0, int y0, int dist)
+{
+    if (side == nullptr || side->terrain_view == nullptr || dist < 1)
+        return false;
+    const int64_t w = area.width;
+    const int64_t ylo = std::max<int64_t>(1, int64_t{y0} - dist);
+    const int64_t yhi = std::min<int64_t>(area.height - 2, int64_t{y0} + dist);
+    int64_t xlo = int64_t{x0} - dist, xhi = int64_t{x0} + dist;
+    if (area.xwrap) {
+        if (xhi - xlo + 1 >= w) {
+            xlo = 0;
+            xhi = w - 1;
+        }
+    } else {
+        xlo = std::max<int64_t>(xlo, 1);
+        xhi = std::min<int64_t>(xhi, w - 2);
+    }
+    if (xhi < xlo)
+        return false;
+    const int64_t len = xhi - xlo + 1;
+    const int64_t start = ((xlo % w) + w) % w;
+    const int64_t first = std::min(len, w - start);
+    for (int64_t y = ylo; y <= yhi; ++y) {
+        const uint8_t *row = side->terrain_view + y * w;
+        if (std::memchr(row + start, 0, static_cast<size_t>(first)) != nullptr
+            || (len > first && std::memchr(row, 0, static_cast<size_t>(len - first)) != nullptr))
+            return true;
+    }
+    return false;
+}
+
 int offensive_worth(int u) { return u_offensive_worth(u); }
 int colonizer_worth(int u) { return u_colonizer_worth(u); }
 int explorer_worth(int u) { return u_explorer_worth(u); }
@@ -98,7 +134,7 @@ int search_for_exploration_cell(a_unit *unit, int range)
     if (debugm_on())
         debugm_printf("%s searching within %d for cell to explore -", unit_desig(unit), range);
     int x = 0, y = 0;
-    if (search_around(unit->x, unit->y, range, exploration_cell_here, &x, &y, 1)) {
+    if (find_exploration_cell(unit, range, &x, &y)) {
         // Ends the line begun above before the new task writes its own.
         if (debugm_on())
             debugm_printf("found one at %d,%d\n", x, y);
@@ -108,6 +144,15 @@ int search_for_exploration_cell(a_unit *unit, int range)
     if (debugm_on())
         debugm_printf("found nothing\n");
     return 0;
+}
+
+int find_exploration_cell(a_unit *unit, int range, int *x, int *y)
+{
+    tmpunit = unit;
+    tmpside = unit->side;
+    return unseen_within(unit->side, unit->x, unit->y, range)
+               ? search_around(unit->x, unit->y, range, exploration_cell_here, x, y, 1)
+               : search_around_finding_nothing(range, 1);
 }
 
 int exploration_cell_here(int x, int y)

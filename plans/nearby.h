@@ -92,3 +92,9 @@ void reset_nearby();
 // range, for a cell where the unit gets repaired: 1 and the cell when
 // found.  Sets tmpunit and tmpside to the unit.
 int find_repair_site(a_unit *unit, int *x, int *y);
+
+// The resupply task's search, from the unit's cell within its operating
+// range, for a cell where a unit it may board holds some of every material
+// it is short of (m, or all with m -1): 1 and the cell when found, 0 also
+// when it is short of none.  Sets tmpunit and tmpside to the unit.
+int find_supply_site(a_unit *unit, int m, int *x, int *y);

@@ -170,6 +170,9 @@ int alternate_target_here(int x, int y);
 // Exploration, colony sites and builders' support.
 int search_for_exploration_cell(a_unit *unit, int range);
 int exploration_cell_here(int x, int y);
+// The search of search_for_exploration_cell, without its task: 1 and the
+// cell when found.  Sets tmpunit and tmpside to the unit.
+int find_exploration_cell(a_unit *unit, int range, int *x, int *y);
 int seen_passable_neighbour(int x, int y, a_side *side, int u);
 void walk_randomly(a_unit *unit);
 int follow_occupant_wishes(a_unit *transport);

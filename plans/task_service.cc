@@ -191,6 +191,37 @@ int supply_cell(int x, int y)
     return direct_access_to(x, y) && supplier_at(x, y) != nullptr;
 }
 
+// Notes the materials of which the unit holds less than it can store, all
+// of them (m -1) or only m, for the supplier tests; answers their number.
+int note_needs(const a_unit *unit, int m)
+{
+    const int u = unit->type;
+    if (needed_mtypes.size() != static_cast<size_t>(nummtypes))
+        needed_mtypes.assign(nummtypes, 0);
+    num_needed = 0;
+    for (int m2 = 0; m2 < nummtypes; ++m2)
+        if ((m == -1 || m2 == m) && unit->supply[m2] < um_storage_x(u, m2))
+            needed_mtypes[num_needed++] = m2;
+    return num_needed;
+}
+
+// Whether some unit that supply_cell could find stands within dist of
+// (x0, y0): when none does, no cell of a search there passes.  The units
+// are found from the stacks around, or from the unit list where that
+// costs less; both hold every unit a stack there holds.
+bool supplier_within(int x0, int y0, int dist)
+{
+    auto could_supply = [x0, y0, dist](a_unit *it) {
+        return distance(x0, y0, it->x, it->y) <= dist && is_supplier(it);
+    };
+    if (box_walk_pays(x0, y0, dist))
+        return !walk_units_in_box(x0, y0, dist, [&](a_unit *it) { return !could_supply(it); });
+    for (a_unit *it = unitlist; it != nullptr; it = it->unitlist_next)
+        if (could_supply(it))
+            return true;
+    return false;
+}
+
 // The unit's cell yields enough of every needed material by itself.
 bool cell_yields_needs(const a_unit *unit)
 {
@@ -263,6 +294,30 @@ int find_repair_site(a_unit *unit, int *x, int *y)
     const int reach = real_operating_range_best(unit);
     gather_repair_sources(unit, unit->x, unit->y, reach, repair_sources);
     return search_around(unit->x, unit->y, reach, repair_site, x, y, 1);
+}
+
+namespace {
+
+// The resupply task's search for a cell with a supplier of the noted
+// materials, from the unit's cell within its operating range.
+int search_for_supplier(a_unit *unit, int *x, int *y)
+{
+    tmpunit = unit;
+    tmpside = unit->side;
+    const int reach = real_operating_range_best(unit);
+    return supplier_within(unit->x, unit->y, reach)
+               ? search_around(unit->x, unit->y, reach, supply_cell, x, y, 1)
+               : search_around_finding_nothing(reach, 1);
+}
+
+}  // namespace
+
+int find_supply_site(a_unit *unit, int m, int *x, int *y)
+{
+    if (unit == nullptr || !is_unit_type(unit->type) || unit->supply == nullptr
+        || (m != -1 && !valid_mtype(m)) || note_needs(unit, m) == 0)
+        return 0;
+    return search_for_supplier(unit, x, y);
 }
 
 int task_saved_arg_count(int type)
@@ -436,14 +491,7 @@ a_taskoutcome do_resupply_task(a_unit *unit, a_task *task)
         return TASK_FAILED;
     if (nummtypes == 0 || unit->supply == nullptr)
         return TASK_IS_COMPLETE;
-    const int u = unit->type;
-    if (needed_mtypes.size() != static_cast<size_t>(nummtypes))
-        needed_mtypes.assign(nummtypes, 0);
-    num_needed = 0;
-    for (int m2 = 0; m2 < nummtypes; ++m2)
-        if ((m == -1 || m2 == m) && unit->supply[m2] < um_storage_x(u, m2))
-            needed_mtypes[num_needed++] = m2;
-    if (num_needed == 0)
+    if (note_needs(unit, m) == 0)
         return TASK_IS_COMPLETE;
     if (m != -1 && check_extract_action(unit, unit, unit->x, unit->y, m, 1) == H_ACTION_OK)
         return prepped_or_failed(prep_extract_action(unit, unit, unit->x, unit->y, m, 1));
@@ -456,8 +504,7 @@ a_taskoutcome do_resupply_task(a_unit *unit, a_task *task)
     if (a_unit *supplier = supplier_at(unit->x, unit->y))
         return board_or_wait(unit, supplier);
     int x = 0, y = 0;
-    if (search_around(unit->x, unit->y, real_operating_range_best(unit), supply_cell, &x, &y,
-                      1)) {
+    if (search_for_supplier(unit, &x, &y)) {
         push_move_to_task(unit, x, y, 0);
         if (debugm_on())
             debugm_printf("Resupply task: %s is moving to (%d, %d).", desig(unit).c_str(), x, y);

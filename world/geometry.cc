@@ -439,6 +439,19 @@ int search_around(int x0, int y0, int dist, cell_test_fn test, int *rx, int *ry,
     return found;
 }
 
+int search_around_finding_nothing(int dist, int step)
+{
+    // As ring_walk_turn: the turn, then one draw for every ring.
+    draw_turn();
+    if (dist > area.maxdim)
+        dist = area.maxdim;
+    if (step < 1)
+        step = 1;
+    for (int64_t d = 1; d <= dist; d += step)
+        xrandom(6);
+    return 0;
+}
+
 int limited_search_around(int x0, int y0, int dist, counting_test_fn test, int *rx, int *ry,
                           int step, int limit)
 {

@@ -355,6 +355,10 @@ int limited_search_around(int x0, int y0, int dist, counting_test_fn test, int *
                           int step, int limit);
 int search_and_apply(int x0, int y0, int dist, cell_test_fn test, int *rx, int *ry, int step,
                      cell_apply_fn apply);
+// What search_around makes of its random draws when no cell passes its
+// test, without looking at a cell: for a caller that knows from an index
+// that none within dist passes.  Answers 0, as that search would.
+int search_around_finding_nothing(int dist, int step);
 // Walks over the hexagon of radius dist, row by row.
 void apply_to_area(int x0, int y0, int dist, cell_apply_fn fn);
 void apply_to_area_plus_edge(int x0, int y0, int dist, cell_apply_fn fn);

@@ -612,6 +612,62 @@ TEST_F(DriverTest, PlanningAsksOnlyForEligibleUnits)
     }
 }
 
+// Which failed tasks the driver hands back to the AI: a failed move or
+// resupply of an eligible unit only, its outcome then cleared.
+TEST_F(DriverTest, FailedMovesAreAnsweredOnlyForEligibleUnits)
+{
+    register_recorder();
+    recorded(reds);
+    a_unit *a = unit("red-a");
+    struct Case {
+        const char *what;
+        int task, outcome;
+        std::function<void()> change, undo;
+        bool answered;
+    };
+    const int hp = a->hp, cp = a->cp, x = a->x;
+    a_plan *spare = nullptr;
+    const auto none = [] {};
+    const Case cases[] = {
+        {"a failed move", TASK_MOVE_TO, TASK_FAILED, none, none, true},
+        {"a failed resupply", TASK_RESUPPLY, TASK_FAILED, none, none, true},
+        {"a failed sentry", TASK_SENTRY, TASK_FAILED, none, none, false},
+        {"a completed move", TASK_MOVE_TO, TASK_IS_COMPLETE, none, none, false},
+        {"a dead unit", TASK_MOVE_TO, TASK_FAILED, [&] { a->hp = 0; },
+         [&] { a->hp = static_cast<int16_t>(hp); }, false},
+        {"outside the area", TASK_MOVE_TO, TASK_FAILED, [&] { a->x = -1; },
+         [&] { a->x = static_cast<int16_t>(x); }, false},
+        {"incomplete", TASK_RESUPPLY, TASK_FAILED, [&] { a->cp = 0; },
+         [&] { a->cp = static_cast<int16_t>(cp); }, false},
+        {"not under AI control", TASK_MOVE_TO, TASK_FAILED, [&] { a->plan->aicontrol = 0; },
+         [&] { a->plan->aicontrol = 1; }, false},
+        {"asleep", TASK_MOVE_TO, TASK_FAILED, [&] { a->plan->asleep = 1; },
+         [&] { a->plan->asleep = 0; }, true},
+        {"without a plan", TASK_MOVE_TO, TASK_FAILED, [&] { std::swap(a->plan, spare); },
+         [&] { std::swap(a->plan, spare); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        a->plan->last_task = a_task{};
+        a->plan->last_task.type = static_cast<decltype(a->plan->last_task.type)>(c.task);
+        a->plan->last_task_outcome = static_cast<decltype(a->plan->last_task_outcome)>(c.outcome);
+        c.change();
+        rec.log.clear();
+        clear_flags();
+        taskexecs = 1;
+        run_local_ai(1, 20);
+        c.undo();
+        int answers = 0;
+        for (const std::string &line : rec.log)
+            if (line.rfind("react ", 0) == 0) {
+                EXPECT_EQ(line.rfind("react s1 " + un(a) + " ", 0), 0u) << line;
+                ++answers;
+            }
+        EXPECT_EQ(answers, c.answered ? 1 : 0);
+        EXPECT_EQ(a->plan->last_task_outcome, c.answered ? TASK_UNKNOWN : c.outcome);
+    }
+}
+
 // After an action, the units within their "ai-tactical-range" (2 for the
 // soldiers) of its cell review their plans; the others do not.
 TEST_F(DriverTest, ActionReactionReachesExactlyTheTacticalRange)

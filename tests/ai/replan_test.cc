@@ -333,6 +333,34 @@ TEST_F(ReplanTest, NeighbourTransportCountsCloserDefenders)
     }
 }
 
+// A unit looks for a neighbour base to defend only while some base makes
+// units and its own type could defend one: the answer follows the tables as
+// they stand at each review, in whatever order they change.
+TEST_F(ReplanTest, NeighbourTransportIsSoughtOnlyByPossibleDefendersOfMakers)
+{
+    struct Case {
+        const char *type;
+        int makes;
+        bool assigned;
+    };
+    const Case cases[] = {
+        {"guard", 0, false}, {"guard", 1, true},   {"raider", 1, false},
+        {"raider", 0, false}, {"guard", 0, false}, {"guard", 1, true},
+    };
+    for (const Case &c : cases) {
+        utypes[utype("base")].zz_cm = static_cast<int16_t>(c.makes);
+        a_unit *base = put("base", ones, 9, 5);
+        a_unit *u = put(c.type, ones, 7, 5);
+        u->plan->type = PLAN_OFFENSIVE;
+        review_unit_after_decision(ones, u);
+        EXPECT_EQ(goal(u), c.assigned ? "occupy " + id(base) + " 0 0 0" : "none")
+            << c.type << " " << c.makes;
+        kill_unit(u, 0);
+        kill_unit(base, 0);
+    }
+    utypes[utype("base")].zz_cm = 1;
+}
+
 // A base that does not make units is not defended from inside.
 TEST_F(ReplanTest, OwnTransportIsDefendedOnlyWhenItMakesUnits)
 {

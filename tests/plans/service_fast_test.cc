@@ -1,6 +1,7 @@
 // The searches for a supplier and a repairer near a unit look only at the
 // units that can matter instead of walking the whole unit list for every
-// question.  Here the plain walks they replace are kept as the reference,
+// question, and the searches for a supplier's cell and a cell to explore
+// look at no cell when none in reach can pass.  Here the plain walks they replace are kept as the reference,
 // and on random games (several sides with random trust, units of every
 // kind at random places, in transports, with random stocks, some
 // incomplete, some dead, on a flat and on a wrapping area, changed between
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/limits.h"
 #include "core/tables.h"
 #include "core/util.h"
 #include "plans/nearby.h"
@@ -22,6 +24,7 @@
 #include "tests/rules/rules_fixture.h"
 #include "world/side.h"
 #include "world/unit.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace servicefast {
@@ -112,6 +115,57 @@ int plain_find_repair_site(a_unit *unit, int *x, int *y)
     tmpside = unit->side;
     return search_around(unit->x, unit->y, real_operating_range_best(unit), plain_repair_site, x,
                          y, 1);
+}
+
+// The materials the unit is short of (m, or all with m -1), as the
+// resupply task counts them.
+std::vector<int> plain_needed;
+
+bool plain_is_supplier(a_unit *supplier)
+{
+    a_unit *unit = tmpunit;
+    if (supplier == unit || supplier == unit->transport || supplier->supply == nullptr
+        || !unit_trusts_unit(supplier, unit) || !can_occupy(unit, supplier))
+        return false;
+    for (int m : plain_needed)
+        if (supplier->supply[m] <= 0)
+            return false;
+    return true;
+}
+
+bool plain_supplier_in(a_unit *first, int depth)
+{
+    for (a_unit *it = first; it != nullptr && depth <= max_transport_depth; it = it->nexthere)
+        if (plain_is_supplier(it) || plain_supplier_in(it->occupant, depth + 1))
+            return true;
+    return false;
+}
+
+// Every cell in reach looked at, every stack there walked.
+int plain_supply_cell(int x, int y)
+{
+    return direct_access_to(x, y) && inside_area(x, y) && plain_supplier_in(unit_at(x, y), 0);
+}
+
+int plain_find_supply_site(a_unit *unit, int m, int *x, int *y)
+{
+    plain_needed.clear();
+    for (int m2 = 0; m2 < nummtypes; ++m2)
+        if ((m == -1 || m2 == m) && unit->supply[m2] < um_storage_x(unit->type, m2))
+            plain_needed.push_back(m2);
+    if (plain_needed.empty())
+        return 0;
+    tmpunit = unit;
+    tmpside = unit->side;
+    return search_around(unit->x, unit->y, real_operating_range_best(unit), plain_supply_cell, x,
+                         y, 1);
+}
+
+int plain_find_exploration_cell(a_unit *unit, int range, int *x, int *y)
+{
+    tmpunit = unit;
+    tmpside = unit->side;
+    return search_around(unit->x, unit->y, range, exploration_cell_here, x, y, 1);
 }
 
 // What one call answered and what it did to the generator.
@@ -247,6 +301,34 @@ class FastServiceTest : public movetest::RulesTest {
         }
     }
 
+    // A unit in play on the map leaves its cell and boards a unit in play
+    // there or elsewhere that can take it.
+    void board_something()
+    {
+        std::vector<a_unit *> all = living();
+        for (int tries = 0; tries < 50; ++tries) {
+            a_unit *u = all[static_cast<size_t>(below(static_cast<int>(all.size())))];
+            a_unit *t = all[static_cast<size_t>(below(static_cast<int>(all.size())))];
+            if (u != t && in_play(u) && in_play(t) && u->transport == nullptr
+                && t->transport == nullptr && can_occupy(u, t)) {
+                leave_cell(u);
+                enter_transport(u, t);
+                if (u->transport == t)
+                    return;
+            }
+        }
+    }
+
+    // Between rounds: units move, change stocks and sides, die, are made
+    // and board.
+    void change_between_rounds()
+    {
+        for (int i = 0; i < 25; ++i)
+            change_something();
+        for (int i = 0; i < 5; ++i)
+            board_something();
+    }
+
     std::mt19937 rng;
 };
 
@@ -363,6 +445,101 @@ TEST_F(FastServiceTest, RepairSiteSearchFindsTheCellAndDrawsAsTheWalkOfTheUnitLi
     }
     EXPECT_GT(tally.ones, 300);
     EXPECT_GT(tally.zeros, 300);
+}
+
+TEST_F(FastServiceTest, SupplySiteSearchFindsTheCellAndDrawsAsTheFullWalk)
+{
+    Tally tally;
+    int skipped = 0;
+    for (const Game &g : games) {
+        build(g.module, g.units, g.seed);
+        for (int round = 0; round < 4; ++round) {
+            for (a_unit *u : living()) {
+                if (!in_play(u) || u->supply == nullptr)
+                    continue;
+                for (int m = -1; m < nummtypes; ++m) {
+                    const int32_t start = 1 + below(1000000);
+                    Call plain = run_from(
+                        start, [&](int *x, int *y) { return plain_find_supply_site(u, m, x, y); });
+                    Call fast =
+                        run_from(start, [&](int *x, int *y) { return find_supply_site(u, m, x, y); });
+                    ASSERT_EQ(fast.answer, plain.answer)
+                        << g.module << " seed " << g.seed << " round " << round << " unit "
+                        << u->id << " material " << m;
+                    if (plain.answer) {
+                        EXPECT_EQ(fast.x, plain.x) << u->id;
+                        EXPECT_EQ(fast.y, plain.y) << u->id;
+                    }
+                    EXPECT_EQ(fast.state, plain.state) << u->id << " material " << m;
+                    EXPECT_EQ(fast.draws, plain.draws) << u->id << " material " << m;
+                    EXPECT_EQ(fast.scratch, plain.scratch);
+                    tally.count(plain.answer);
+                    if (!plain.answer && plain.draws > 1)
+                        ++skipped;
+                }
+            }
+            change_between_rounds();
+        }
+    }
+    EXPECT_GT(tally.ones, 300);
+    EXPECT_GT(tally.zeros, 300);
+    // Searches that drew for their rings and found nothing.
+    EXPECT_GT(skipped, 100);
+}
+
+TEST_F(FastServiceTest, ExplorationSearchFindsTheCellAndDrawsAsTheFullWalk)
+{
+    Tally tally;
+    int all_seen = 0;
+    for (const Game &g : games) {
+        build(g.module, g.units, g.seed);
+        for (int round = 0; round < 6; ++round) {
+            // Each side has seen all but a few cells (all in some rounds);
+            // a cell left unseen may lie out of every unit's reach.
+            for (a_side *side = sidelist; side != nullptr; side = side->next) {
+                if (side->terrain_view == nullptr)
+                    init_view(side);
+                ASSERT_NE(side->terrain_view, nullptr) << g.module;
+                const int unseen = round % 3 == 0 ? 0 : below(4);
+                for (int y = 0; y < area.height; ++y)
+                    for (int x = 0; x < area.width; ++x)
+                        side->terrain_view[cell_index(x, y)] =
+                            static_cast<uint8_t>(terrain_at(x, y) + 1);
+                for (int i = 0; i < unseen; ++i) {
+                    int x = 0, y = 0;
+                    random_interior(&x, &y);
+                    side->terrain_view[cell_index(x, y)] = 0;
+                }
+            }
+            for (a_unit *u : living()) {
+                if (!in_play(u) || u->side == nullptr)
+                    continue;
+                const int range = below(area.maxdim + 3) - 1;
+                const int32_t start = 1 + below(1000000);
+                Call plain = run_from(start, [&](int *x, int *y) {
+                    return plain_find_exploration_cell(u, range, x, y);
+                });
+                Call fast = run_from(
+                    start, [&](int *x, int *y) { return find_exploration_cell(u, range, x, y); });
+                ASSERT_EQ(fast.answer, plain.answer) << g.module << " seed " << g.seed << " round "
+                                                     << round << " unit " << u->id;
+                if (plain.answer) {
+                    EXPECT_EQ(fast.x, plain.x) << u->id;
+                    EXPECT_EQ(fast.y, plain.y) << u->id;
+                }
+                EXPECT_EQ(fast.state, plain.state) << u->id;
+                EXPECT_EQ(fast.draws, plain.draws) << u->id;
+                EXPECT_EQ(fast.scratch, plain.scratch);
+                tally.count(plain.answer);
+                if (round % 3 == 0)
+                    ++all_seen;
+            }
+            change_between_rounds();
+        }
+    }
+    EXPECT_GT(tally.ones, 100);
+    EXPECT_GT(tally.zeros, 300);
+    EXPECT_GT(all_seen, 300);
 }
 
 // ---- Debug lines: written as before when wanted, composed only then ----
