@@ -19,6 +19,7 @@
 #include "core/util.h"
 #include "gdl/module.h"
 #include "gdl/write.h"
+#include "net/departures.h"
 #include "net/net.h"
 #include "net/packets.h"
 #include "plans/plan.h"
@@ -1138,6 +1139,10 @@ void advance_game()
         flush_outgoing_queue();
         receive_data(0, 32767);
     }
+    // The game cannot go on without its host: it is saved, and this copy
+    // ends.
+    if (networked && host_has_left())
+        exit_pelko();
 }
 
 void select_next_units()
