@@ -960,8 +960,12 @@ int handle_keypad_key(SDLKey sym)
 void handle_key(int ch)
 {
     a_screen *screen = sscreen;
-    if (screen == nullptr || dside == nullptr)
+    if (screen == nullptr || dside == nullptr) {
+        // A copy that shows no side of its own can still leave.
+        if (ch == 'Q')
+            exit_pelko();
         return;
+    }
     screen->key = static_cast<char>(ch);
     note_event_place(screen, screen->mousex, screen->mousey);
     if (DebugG)
