@@ -22,7 +22,6 @@ namespace {
 // Per remote id: 1 once its departure was told here.
 int told[MAXREMOTES];
 int host_left = 0;
-std::string saved_as;
 std::string refused_because;
 
 // The player name of a copy's spec ("name,ai/config@display+advantage"):
@@ -69,20 +68,19 @@ std::string save_as_checkpoint()
 void host_departed()
 {
     host_left = 1;
-    // Before the game is under way, and after its end, there is nothing to
-    // resume.
-    if (current_stage == STAGE_GAME_READY && !endofgame) {
-        saved_as = save_as_checkpoint();
-        if (saved_as.empty())
-            notify_all("The game could not be saved");
-    }
     // Before the game is under way the start-up says what went wrong.
     if (current_stage != STAGE_GAME_READY)
         return;
     printf("The game host has left, and the game cannot go on without it.\n");
-    if (!saved_as.empty())
-        printf("The game is saved as \"%s\": to resume it, every copy needs it in its game home.\n",
-               saved_as.c_str());
+    // After its end there is nothing to resume.
+    if (!endofgame) {
+        const std::string saved = save_as_checkpoint();
+        if (saved.empty())
+            printf("The game could not be saved.\n");
+        else
+            printf("The game is saved as \"%s\": to resume it, every copy needs it in its game home.\n",
+                   saved.c_str());
+    }
     fflush(stdout);
 }
 
@@ -108,15 +106,15 @@ void announce_departure(int32_t rid, departure how, const char *reason)
         return;
     told[rid] = 1;
     const bool host = !am_master() && rid == master_rid;
-    std::string text = host ? "Lost connection to the game host " + copy_desig(rid) : "";
-    if (!host) {
-        if (how == departure::lost)
-            text = "Lost connection to " + copy_desig(rid);
-        else
-            text = copy_desig(rid) + (how == departure::quit ? " has quit the game" : " has left the game");
-    } else if (how == departure::quit) {
-        text = "The game host " + copy_desig(rid) + " has quit the game";
-    }
+    const std::string who = copy_desig(rid);
+    std::string text;
+    if (host)
+        text = how == departure::quit ? "The game host " + who + " has quit the game"
+                                      : "Lost connection to the game host " + who;
+    else if (how == departure::lost)
+        text = "Lost connection to " + who;
+    else
+        text = who + (how == departure::quit ? " has quit the game" : " has left the game");
     if (reason != nullptr && reason[0] != '\0')
         text += std::string(" (") + reason + ")";
     int count = 0;
@@ -134,8 +132,6 @@ void announce_departure(int32_t rid, departure how, const char *reason)
 
 int host_has_left() { return host_left; }
 
-const std::string &host_left_save_name() { return saved_as; }
-
 void note_refusal(const char *reason)
 {
     refused_because.clear();
@@ -150,5 +146,4 @@ void reset_departures()
     refused_because.clear();
     std::fill(std::begin(told), std::end(told), 0);
     host_left = 0;
-    saved_as.clear();
 }

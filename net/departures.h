@@ -25,8 +25,6 @@ void announce_departure(int32_t rid, departure how, const char *reason = nullptr
 // way) and the players told; the front end then ends the program with
 // status 0.
 int host_has_left();
-// The name the game was saved under when its host left, or empty.
-const std::string &host_left_save_name();
 
 // The host's reason for refusing this copy ("B" and the reason), kept in
 // printable characters; empty when it gave none.
