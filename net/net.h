@@ -172,6 +172,12 @@ struct a_side;
 // Adds or fills a player for each copy taking part, from that copy's
 // player spec; players named "?" are reused in list order.
 void add_remote_players();
+// The number of players add_remote_players would add: copies that find no
+// player named "?" to take.
+int remote_players_to_add();
+// The master sends away the online copies beyond the first limit (in
+// remote-id order), each told why, and tells the others they left.
+void refuse_copies_beyond(int limit);
 // Records that the side is shown on its player's copy.
 void init_remote_ui(a_side *side);
 

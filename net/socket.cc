@@ -180,6 +180,13 @@ int open_remote_connection(const char *spec, int hosting)
     return join_at(host, strrchr(spec, ':') + 1);
 }
 
+int address_has_form(const char *spec)
+{
+    std::string host;
+    int port = 0;
+    return spec != nullptr && split_spec(spec, host, port) ? 1 : 0;
+}
+
 int hosted_port()
 {
     if (!public_fd_valid)

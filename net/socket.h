@@ -32,6 +32,8 @@ constexpr int JOIN_ATTEMPTS = 5;
 // else on every local IPv4 address); else a connection to the master as
 // remote id 1.  1 on success; 0 with an init warning otherwise.
 int open_remote_connection(const char *spec, int hosting);
+// 1 when spec has the form "host:port" that open_remote_connection takes.
+int address_has_form(const char *spec);
 // The port the listening socket is bound to (0 when not hosting).
 int hosted_port();
 // Accepts one waiting connection as the next remote id; 1 on success.

@@ -17,6 +17,7 @@
 #include "core/types.h"
 #include "core/util.h"
 #include "gdl/module.h"
+#include "net/departures.h"
 #include "net/packets.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
@@ -882,6 +883,7 @@ bool apply_packet(int32_t rid, const char *text)
         return receive_action(text);
     case 'B':
         debug_printf("Received bug off from host\n");
+        note_refusal(text + 1);
         master_rid = 0;
         bounced = 1;
         return true;
@@ -907,6 +909,12 @@ bool apply_packet(int32_t rid, const char *text)
         if (!in.ok || !valid_remote_id(r))
             return false;
         debug_printf("Received quit from %d\n", r);
+        // The master knows whether a copy said it or was lost; the other
+        // copies have it from the master, whose own quit is a quit.
+        const departure how = !am_master() ? (r == master_rid ? departure::quit : departure::left)
+                              : rid == r   ? departure::quit
+                                           : departure::lost;
+        announce_departure(r, how);
         online[r] = 0;
         quitter = r;
         // Its sides go on without it: the run pass ends their turns.

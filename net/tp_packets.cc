@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "core/util.h"
+#include "net/departures.h"
 #include "net/socket.h"
 #include "setup/init.h"
 #include "text/nlang.h"
@@ -241,6 +242,12 @@ void connection_ended(int32_t rid, const char *reason)
         debug_printf("Connection to #%d ended\n", rid);
     close_remote_connection(rid);
     connections[rid] = a_connection();
+    // A quit that came before the end and waits to be applied says how
+    // the copy left.
+    const std::string own_quit = "Q" + std::to_string(rid);
+    const bool quit_waiting = std::any_of(incoming.begin(), incoming.end(), [&](const q_entry &e) {
+        return e.rid == rid && e.text == own_quit;
+    });
     for (auto it = incoming.begin(); it != incoming.end();)
         it = it->rid == rid ? incoming.erase(it) : it + 1;
     queued_from[rid] = 0;
@@ -250,7 +257,9 @@ void connection_ended(int32_t rid, const char *reason)
         return;
     if (!am_master()) {
         if (rid == master_rid || rid == 1) {
-            notify_all("Lost connection to the game host");
+            // A host that quit was announced with its quit.
+            announce_departure(master_rid > 0 ? master_rid : 1,
+                               quit_waiting ? departure::quit : departure::lost);
             online[master_rid] = 0;
         }
         return;
@@ -258,7 +267,7 @@ void connection_ended(int32_t rid, const char *reason)
     // A copy that quit already is closed quietly.
     if (!online[rid])
         return;
-    notify_all("Lost connection to #%d", rid);
+    announce_departure(rid, departure::lost, reason);
     // The master applies and relays the copy's quit as its own packet, and
     // the copy stays online until then: the other copies learn of the quit
     // only in its turn among the master's packets, and whatever the master

@@ -13,6 +13,7 @@
 #include "core/frontend.h"
 #include "core/util.h"
 #include "gdl/module.h"
+#include "net/departures.h"
 #include "net/packets.h"
 #include "net/socket.h"
 #include "setup/init.h"
@@ -112,23 +113,59 @@ void add_remote_player(int32_t rid, const char *spec)
     broadcast_packet(player_packet(rid, spec).c_str());
 }
 
-void add_remote_players()
+namespace {
+
+// Walks the online copies in remote-id order, each with the player named
+// "?" that it takes (in list order), or null when none is left for it.
+template <typename F> void match_remote_players(F &&visit)
 {
     a_player *reused = playerlist;
     for (int32_t i = 1; i <= numremotes && i < MAXREMOTES; ++i) {
         if (!online[i])
             continue;
-        // Players named "?" are taken in list order before new ones.
         while (reused != nullptr && (reused->name == nullptr || strcmp(reused->name, "?") != 0))
             reused = reused->next;
         a_player *player = reused;
         if (player != nullptr)
             reused = reused->next;
-        else
+        visit(i, player);
+    }
+}
+
+}  // namespace
+
+int remote_players_to_add()
+{
+    int added = 0;
+    match_remote_players([&](int32_t, a_player *player) { added += player == nullptr; });
+    return added;
+}
+
+void add_remote_players()
+{
+    match_remote_players([](int32_t rid, a_player *player) {
+        if (player == nullptr)
             player = add_player();
-        parse_player_spec(player, remote_player_specs[i]);
+        parse_player_spec(player, remote_player_specs[rid]);
         canonicalize_player(player);
-        player->rid = i;
+        player->rid = rid;
+    });
+}
+
+void refuse_copies_beyond(int limit)
+{
+    int copies = 0;
+    for (int32_t rid = 1; rid <= numremotes && rid < MAXREMOTES; ++rid) {
+        if (!online[rid] || ++copies <= limit)
+            continue;
+        const std::string why = "the game has at most " + std::to_string(limit)
+                                + (limit == 1 ? " side" : " sides") + ", one for each copy";
+        init_warning("Refusing %s: %s", copy_desig(rid).c_str(), why.c_str());
+        packet_sender(rid, ("B" + why).c_str());
+        // The other copies forget it before they make their players.
+        online[rid] = 0;
+        broadcast_packet(("Q" + std::to_string(rid)).c_str());
+        connection_ended(rid, nullptr);
     }
 }
 

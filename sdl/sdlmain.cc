@@ -19,6 +19,7 @@
 #include "core/util.h"
 #include "gdl/module.h"
 #include "gdl/write.h"
+#include "net/departures.h"
 #include "net/net.h"
 #include "net/packets.h"
 #include "plans/plan.h"
@@ -619,7 +620,9 @@ void focus_changed(a_screen *screen, int gain)
     if (gain) {
         if (use_cursors)
             SDL_ShowCursor(0);
-        SDL_GetMouseState(&screen->mousex, &screen->mousey);
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        move_pointer(screen, x, y);
         screen->cursor_kind = CURSOR_NORMAL;
         screen->scroll_code[0] = screen->scroll_code[1] = CURSOR_NO_SCROLL;
         set_tool_cursor(screen);
@@ -677,6 +680,29 @@ void autoscroll(a_screen *screen, int x, int y)
         set_tool_cursor(screen);
 }
 
+namespace {
+
+// Queues the window's rectangle under the software cursor, when there is one.
+void queue_cursor(a_screen *screen)
+{
+    if (a_cursor *cursor = screen->cursor; cursor != nullptr && cursor->surface != nullptr)
+        add_update(screen, screen->mousex - cursor->hotx, screen->mousey - cursor->hoty,
+                   cursor->surface->w, cursor->surface->h);
+}
+
+}  // namespace
+
+void move_pointer(a_screen *screen, int x, int y)
+{
+    if (x == screen->mousex && y == screen->mousey)
+        return;
+    // The pointer is drawn again where it left and where it is now.
+    queue_cursor(screen);
+    screen->mousex = x;
+    screen->mousey = y;
+    queue_cursor(screen);
+}
+
 void set_tool_cursor(a_screen *screen)
 {
     if (!use_cursors || ui == nullptr)
@@ -692,20 +718,14 @@ void set_tool_cursor(a_screen *screen)
         cursor = entry(screen->scroll_code[0]);
     if (screen->scroll_code[1] != CURSOR_NO_SCROLL)
         cursor = entry(screen->scroll_code[1]);
+    if (cursor == screen->cursor)
+        return;
+    // Another picture, of another size or hot spot: the old one's place
+    // is drawn again too.
+    queue_cursor(screen);
     screen->cursor = cursor;
+    queue_cursor(screen);
 }
-
-namespace {
-
-// Queues the window's rectangle under the software cursor, when there is one.
-void queue_cursor(a_screen *screen)
-{
-    if (a_cursor *cursor = screen->cursor; cursor != nullptr && cursor->surface != nullptr)
-        add_update(screen, screen->mousex - cursor->hotx, screen->mousey - cursor->hoty,
-                   cursor->surface->w, cursor->surface->h);
-}
-
-}  // namespace
 
 void update_cursor(a_screen *screen)
 {
@@ -883,11 +903,7 @@ void handle_event(const SDL_Event &event)
         int x = event.motion.x, y = event.motion.y;
         if (x == screen->mousex && y == screen->mousey)
             break;
-        // The pointer is drawn again where it left and where it is now.
-        queue_cursor(screen);
-        screen->mousex = x;
-        screen->mousey = y;
-        queue_cursor(screen);
+        move_pointer(screen, x, y);
         update_mouseover(screen);
         handle_mouse_motion(screen, x, y);
         update_screen(screen, 0);
@@ -944,8 +960,12 @@ int handle_keypad_key(SDLKey sym)
 void handle_key(int ch)
 {
     a_screen *screen = sscreen;
-    if (screen == nullptr || dside == nullptr)
+    if (screen == nullptr || dside == nullptr) {
+        // A copy that shows no side of its own can still leave.
+        if (ch == 'Q')
+            exit_pelko();
         return;
+    }
     screen->key = static_cast<char>(ch);
     note_event_place(screen, screen->mousex, screen->mousey);
     if (DebugG)
@@ -1141,6 +1161,10 @@ void advance_game()
         flush_outgoing_queue();
         receive_data(0, 32767);
     }
+    // The game cannot go on without its host: it is saved, and this copy
+    // ends.
+    if (networked && host_has_left())
+        exit_pelko();
 }
 
 void select_next_units()

@@ -124,6 +124,9 @@ void focus_changed(a_screen *screen, int gain);
 void autoscroll(a_screen *screen, int x, int y);
 // The software cursor for the mode, the kind and the edge scrolling.
 void set_tool_cursor(a_screen *screen);
+// Puts the pointer at (x, y) in the window: its old and new places are
+// queued to be drawn again.
+void move_pointer(a_screen *screen, int x, int y);
 // Redraws the pointer's place at once.
 void update_cursor(a_screen *screen);
 

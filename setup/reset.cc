@@ -24,6 +24,7 @@
 #include "gdl/module.h"
 #include "gdl/read.h"
 #include "gdl/write.h"
+#include "net/departures.h"
 #include "net/net.h"
 #include "net/packets.h"
 #include "net/setup.h"
@@ -157,6 +158,7 @@ const a_reset_row reset_table[] = {
     {"net packets", reset_packets},
     {"net dispatch", reset_dispatch},
     {"net setup", reset_net_setup},
+    {"net departures", reset_departures},
     {"net lockstep", reset_lockstep},
     {"maze terrain", reset_maze_terrain},
     {"rivers", reset_rivers},

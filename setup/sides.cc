@@ -187,12 +187,19 @@ void make_trial_assignments()
     for (a_side *side = sidelist; side != nullptr; side = side->next)
         set_advantage_range(side);
     int needed = indepside_needed();
+    // Every copy of a networked game plays a side of its own: the master
+    // sends away the copies beyond the sides the game can have, before any
+    // copy makes its players.
+    if (networked_game() && am_master())
+        refuse_copies_beyond(side_limit());
     make_up_sides_while_below(g_sides_min());
     make_up_sides_while_below(std::min(g_sides_wanted(), side_limit()));
     // The independents' player, when they have one or a saved game gave
-    // them theirs, wants no side of its own.
+    // them theirs, wants no side of its own; the copies that find no
+    // player to take below each want one.
     int indep_player = needed || (indepside != nullptr && indepside->player != nullptr) ? 1 : 0;
-    make_up_sides_while_below(std::min(numplayers - indep_player, side_limit()));
+    int remote_extra = networked_game() ? remote_players_to_add() : 0;
+    make_up_sides_while_below(std::min(numplayers + remote_extra - indep_player, side_limit()));
     // Independents that have played (in the game a save was made of) stay
     // in it even when nothing of theirs is left.
     if (!needed && indepside != nullptr && !indepside->everingame)

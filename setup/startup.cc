@@ -9,6 +9,7 @@
 #include "core/lisp.h"
 #include "core/util.h"
 #include "gdl/module.h"
+#include "net/departures.h"
 #include "net/net.h"
 #include "net/packets.h"
 #include "net/socket.h"
@@ -23,6 +24,22 @@ namespace {
 // Each poll waits at most a millisecond for something to arrive, so that
 // a wait costs no processor time.
 constexpr int POLL_MS = 1;
+
+// The address of -host or -join could not be used: the form it takes.
+void address_unusable(const char *what, const char *spec)
+{
+    fprintf(stderr, "Cannot %s at \"%s\": give the address as HOST:PORT, such as 127.0.0.1:4000\n",
+            what, spec);
+}
+
+// The host refused this copy: the reason it gave, or the game had started.
+void refused_at(const char *spec)
+{
+    if (refusal_reason().empty())
+        fprintf(stderr, "Cannot join ongoing game at \"%s\"\n", spec);
+    else
+        fprintf(stderr, "Cannot join the game at \"%s\": %s\n", spec, refusal_reason().c_str());
+}
 
 bool host_lost() { return !fd_valid[1] || (master_rid > 0 && !online[master_rid]); }
 
@@ -45,7 +62,11 @@ void bring_game_to_player_setup(void (*after_hosting)())
             end_program(1);
         return;
     }
-    if (option_game_to_host != nullptr && host_the_game(option_game_to_host)) {
+    if (option_game_to_host != nullptr) {
+        if (!host_the_game(option_game_to_host)) {
+            address_unusable("host a game", option_game_to_host);
+            end_program(1);
+        }
         if (after_hosting != nullptr)
             after_hosting();
         wait_for_remote_players();
@@ -84,25 +105,30 @@ void wait_for_remote_players()
 
 int join_and_follow(const char *spec)
 {
+    if (!address_has_form(spec)) {
+        address_unusable("join a game", spec);
+        return 0;
+    }
     const int joined = try_join_game(spec);
     if (joined == 0) {
         fprintf(stderr, "No response from host at \"%s\"\n", spec);
         return 0;
     }
     if (joined == -2) {
-        fprintf(stderr, "Cannot join ongoing game at \"%s\"\n", spec);
+        refused_at(spec);
         return 0;
     }
     printf("Connected to game host\n");
     fflush(stdout);
     // The master's packets carry the module, variants, players and stages.
     while (current_stage != STAGE_GAME_READY) {
-        if (host_lost()) {
-            fprintf(stderr, "Lost connection to the game host\n");
+        // A refusal comes before its connection ends.
+        if (bounced) {
+            refused_at(spec);
             return 0;
         }
-        if (bounced) {
-            fprintf(stderr, "Cannot join ongoing game at \"%s\"\n", spec);
+        if (host_lost()) {
+            fprintf(stderr, "Lost connection to the game host\n");
             return 0;
         }
         receive_data(POLL_MS, 32767);

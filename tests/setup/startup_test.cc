@@ -132,7 +132,7 @@ TEST(HeadlessStartUp, PlayersFromTheModuleOrTheCommandLine)
           "player 2 name - config - display - ai mplayer adv 1",
           "player 3 name - config - display - ai iplayer adv 1",
           "player 4 name - config c display - ai mplayer adv 1"}},
-        {"a hosting copy makes no default player", {"pelko", "-g", "bare", "-host", "g:1", "ann@x"},
+        {"a hosting copy makes no default player", {"pelko", "-g", "bare", "-host", "127.0.0.1:0", "ann@x"},
          "", {"player 0 name ann config - display x ai - adv 1"}},
         {"-h adds places for remote humans", {"pelko", "-g", "bare", "-h", "1", "-e", "0"}, "",
          {"player 1 name ? config - display - ai - adv 1"}},

@@ -1,0 +1,36 @@
+// Copies that leave a networked game: every side is told which player
+// left and what becomes of its sides, and a client whose host has left
+// saves the game, which cannot go on without its master, and ends.
+#ifndef PELKO_NET_DEPARTURES_H
+#define PELKO_NET_DEPARTURES_H
+
+#include <cstdint>
+#include <string>
+
+// How a copy left the game.
+enum class departure {
+    quit,  // it said so itself
+    left,  // the master relayed its quit: it quit or was lost
+    lost,  // its connection ended, or it was dropped, without a quit
+};
+
+// The copy as the players know it: "#2 (ann)", its number and the name
+// of its player.
+std::string copy_desig(int32_t rid);
+// Tells every side, once per copy, who left and what becomes of its sides
+// (reason, when given, says why it was lost).  On a client, the master's
+// departure ends the game here: see host_has_left.
+void announce_departure(int32_t rid, departure how, const char *reason = nullptr);
+// 1 once this client's host has left, the game saved (when it was under
+// way) and the players told; the front end then ends the program with
+// status 0.
+int host_has_left();
+
+// The host's reason for refusing this copy ("B" and the reason), kept in
+// printable characters; empty when it gave none.
+void note_refusal(const char *reason);
+const std::string &refusal_reason();
+
+void reset_departures();
+
+#endif

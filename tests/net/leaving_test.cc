@@ -1,0 +1,265 @@
+// Networked play as friends play it, with processes on 127.0.0.1: a side
+// for every copy that joins and a refusal, naming the limit, for the copy
+// beyond the game's sides; who left told by player and side; a joiner
+// whose host leaves saved and ended; and addresses that cannot be used.
+// The game program runs on SDL's dummy video driver, where it prints its
+// notices on standard output ("To N: ...").  Every wait follows the
+// copies' output or their end, within a bound; a copy still running then
+// is killed by its process id.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/copies.h"
+#include "tests/support/text.h"
+
+namespace {
+
+using pelko_test::Copy;
+
+const std::string batch_program = PELKO_BATCH;
+const std::string game_program = PELKO_GAME;
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<std::string> library()
+{
+    return {"-L", std::string(PELKO_SOURCE_DIR) + "/lib", "-L", std::string(PELKO_TEST_DATA_DIR) + "/lib",
+            "-L", std::string(PELKO_SOURCE_DIR) + "/tests/ai/lib"};
+}
+
+// The game program is started on SDL's dummy video driver.
+class Leaving : public ::testing::Test {
+  protected:
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+    void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
+};
+
+// A headless host playing to the turn, waiting for the joiners.
+std::unique_ptr<Copy> start_host(const std::string &game, int joiners, int turns,
+                                 const std::vector<std::string> &extra = {})
+{
+    return std::make_unique<Copy>(
+        batch_program, std::vector<std::string>{"--turns", std::to_string(turns), "--port-file", "port",
+                                                "--save", "end.g", "--player", "hal,mplayer@host"}
+                           + extra + library()
+                           + std::vector<std::string>{"-g", game, "-host", "127.0.0.1:0", "-h",
+                                                      std::to_string(joiners)});
+}
+
+std::string port_of(Copy &host)
+{
+    std::string port = host.wait_for_file("port", 20000);
+    while (!port.empty() && port.back() == '\n')
+        port.pop_back();
+    EXPECT_FALSE(port.empty()) << host.result().err;
+    return port;
+}
+
+std::unique_ptr<Copy> start_joiner(const std::string &port, const std::string &name, int turns)
+{
+    return std::make_unique<Copy>(
+        batch_program, std::vector<std::string>{"--turns", std::to_string(turns), "--save", "end.g",
+                                                "--player", name + ",mplayer@" + name}
+                           + library() + std::vector<std::string>{"-join", "127.0.0.1:" + port});
+}
+
+// Waits at most ms for the copy's standard output to hold the text, or for
+// the copy to end; true when the text is there.
+bool wait_for_output(Copy &copy, const std::string &text, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (copy.result().out.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= end || copy.wait(0))
+            return copy.result().out.find(text) != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// With "-h 2" three copies play a game whose sides are made up: each
+// copy's player has a side of its own on every copy, and no copy warns of
+// a player too many.
+TEST_F(Leaving, EveryCopyOfThreePlaysASideOfItsOwn)
+{
+    auto host = start_host("standard", 2, 2, {"-M", "30x20"});
+    const std::string port = port_of(*host);
+    auto ann = start_joiner(port, "ann", 2);
+    auto bob = start_joiner(port, "bob", 2);
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), ann.get(), bob.get()}, 120000));
+    for (Copy *copy : {host.get(), ann.get(), bob.get()}) {
+        const pelko_test::ChildRun run = copy->result();
+        SCOPED_TRACE(run.err);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.warnings.find("not given a side"), std::string::npos) << run.warnings;
+        EXPECT_EQ(run.warnings.find("too many players"), std::string::npos) << run.warnings;
+        const std::vector<std::string> save = pelko_test::lines_of(copy->file("end.g"));
+        ASSERT_FALSE(save.empty());
+        // Players 1 to 3 are the copies' (0 the independents'), each named
+        // by its side.
+        for (int player = 1; player <= 3; ++player)
+            EXPECT_NE(std::find(save.begin(), save.end(), "  (player " + std::to_string(player) + ")"),
+                      save.end())
+                << "no side of player " << player;
+        for (const char *name : {"(name \"hal\")", "(name \"ann\")", "(name \"bob\")"})
+            EXPECT_NE(std::find(save.begin(), save.end(), std::string(" ") + name), save.end()) << name;
+    }
+}
+
+// A game of three sides at most, a host waiting for three joiners: the
+// fourth copy is refused before the game starts, with the limit told on
+// the host and on that copy, and the three others play it.
+TEST_F(Leaving, ACopyBeyondTheGamesSidesIsRefusedNamingTheLimit)
+{
+    auto host = start_host("net-three", 3, 2);
+    const std::string port = port_of(*host);
+    std::vector<std::unique_ptr<Copy>> joiners;
+    for (const char *name : {"ann", "bob", "cy"}) {
+        joiners.push_back(start_joiner(port, name, 2));
+        // Joined in this order, so that the last is the one refused.
+        ASSERT_TRUE(wait_for_output(*joiners.back(), "Connected to game host", 20000))
+            << joiners.back()->result().err;
+    }
+    std::vector<Copy *> all = {host.get()};
+    for (auto &joiner : joiners)
+        all.push_back(joiner.get());
+    ASSERT_TRUE(pelko_test::wait_for_copies(all, 120000));
+    const std::string limit = "the game has at most 3 sides, one for each copy";
+    EXPECT_EQ(host->status(), 0) << host->result().err;
+    EXPECT_NE(host->result().err.find("Refusing #4 (cy): " + limit), std::string::npos)
+        << host->result().err;
+    Copy &refused = *joiners.back();
+    EXPECT_EQ(refused.status(), 1);
+    EXPECT_NE(refused.result().err.find("Cannot join the game at \"127.0.0.1:" + port + "\": " + limit),
+              std::string::npos)
+        << refused.result().err;
+    // The three others play the game's three sides, without the refused
+    // copy's player.
+    for (Copy *copy : {host.get(), joiners[0].get(), joiners[1].get()}) {
+        SCOPED_TRACE(copy->result().err);
+        EXPECT_EQ(copy->status(), 0);
+        EXPECT_EQ(copy->result().warnings.find("not given a side"), std::string::npos);
+        const std::vector<std::string> save = pelko_test::lines_of(copy->file("end.g"));
+        for (int player = 1; player <= 3; ++player)
+            EXPECT_NE(std::find(save.begin(), save.end(), "  (player " + std::to_string(player) + ")"),
+                      save.end())
+                << "no side of player " << player;
+        EXPECT_EQ(std::find(save.begin(), save.end(), " (name \"cy\")"), save.end());
+    }
+}
+
+// A host, a joiner that leaves at turn 2 and the game program joined as
+// the third copy: the game program is told who left and what became of
+// its side; when the host then quits at turn 4, the game program says so,
+// saves the game in its home as a checkpoint would and ends with status 0.
+TEST_F(Leaving, AJoinerLeavingIsToldAndAHostQuittingLeavesTheJoinerSaved)
+{
+    auto host = start_host("net-play", 2, 4);
+    const std::string port = port_of(*host);
+    auto ann = start_joiner(port, "ann", 2);
+    ASSERT_TRUE(wait_for_output(*ann, "Connected to game host", 20000)) << ann->result().err;
+    auto window = std::make_unique<Copy>(game_program,
+                                         library() + std::vector<std::string>{"-join", "127.0.0.1:" + port});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), ann.get(), window.get()}, 120000));
+    EXPECT_EQ(host->status(), 0) << host->result().err;
+    EXPECT_EQ(ann->status(), 0) << ann->result().err;
+    const pelko_test::ChildRun run = window->result();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("To 3: #2 (ann) has left the game; the Blues (side 2) stays in the game with "
+                           "nobody to play it, and its turns end by themselves\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("To 3: The game host #1 (hal) has quit the game: the game cannot go on "
+                           "without it\n"),
+              std::string::npos)
+        << run.out;
+    const std::string saved = window->dir.file("check4.plk");
+    EXPECT_NE(run.out.find("The game is saved as \"" + saved + "\""), std::string::npos) << run.out;
+    // The saved game is the host's last one, from where play stopped.
+    ASSERT_TRUE(window->has_file("check4.plk"));
+    EXPECT_NE(window->file("check4.plk").find("\n(set turn 4)\n"), std::string::npos);
+}
+
+// A port nobody listens on now, chosen by the system.
+int free_port()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    struct sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) == 0
+        && getsockname(fd, reinterpret_cast<struct sockaddr *>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    if (fd >= 0)
+        close(fd);
+    return port;
+}
+
+// The game program hosting: a joiner whose connection ends is named on
+// the host by its number, player and side, with what becomes of the side.
+TEST_F(Leaving, TheHostNamesAJoinerItLost)
+{
+    const int port = free_port();
+    ASSERT_GT(port, 0);
+    Copy host(game_program, library() + std::vector<std::string>{"-g", "net-play", "-host",
+                                                                 "127.0.0.1:" + std::to_string(port),
+                                                                 "-h", "1"});
+    ASSERT_TRUE(wait_for_output(host, "Now waiting for 1 to join", 20000)) << host.result().err;
+    auto ann = start_joiner(std::to_string(port), "ann", 1000);
+    // The host has launched the game once it printed the instructions.
+    ASSERT_TRUE(wait_for_output(host, "(no instructions supplied)", 60000)) << host.result().err;
+    ann->kill_now();
+    EXPECT_TRUE(wait_for_output(host,
+                                "To 1: Lost connection to #2 (ann); the Blues (side 2) stays in the game "
+                                "with nobody to play it, and its turns end by themselves\n",
+                                20000))
+        << host.result().out;
+    host.kill_now();
+}
+
+// Addresses that cannot be used, for hosting and for joining, by both
+// programs: status 1 and the form the program takes.
+TEST_F(Leaving, AnAddressThatCannotBeUsedEndsWithStatusOneAndTheForm)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"the form of the help text", {"-host", "standard@127.0.0.1", "-h", "1"},
+         "Cannot host a game at \"standard@127.0.0.1\": give the address as HOST:PORT"},
+        {"joining by that form", {"-join", "standard@127.0.0.1"},
+         "Cannot join a game at \"standard@127.0.0.1\": give the address as HOST:PORT"},
+        {"a port out of range", {"-host", "127.0.0.1:70000"},
+         "Cannot host a game at \"127.0.0.1:70000\": give the address as HOST:PORT"},
+        {"a port that is no number", {"-join", "127.0.0.1:x1"},
+         "Cannot join a game at \"127.0.0.1:x1\": give the address as HOST:PORT"},
+    };
+    for (const std::string &program : {batch_program, game_program})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(program + ": " + c.what);
+            Copy copy(program, library() + c.args);
+            ASSERT_TRUE(pelko_test::wait_for_copies({&copy}, 60000));
+            EXPECT_EQ(copy.status(), 1);
+            EXPECT_NE(copy.result().err.find(c.message), std::string::npos) << copy.result().err;
+        }
+}
+
+}  // namespace
