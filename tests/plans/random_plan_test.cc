@@ -137,6 +137,9 @@ TEST_F(RandomPlanTest, AUnitIdIsRedrawnUntilItNamesALivingUnitOrTheChanceRunsOut
         randstate = s;
         int32_t args[4] = {};
         headless::clear();
+        // Each draw a source of warnings of its own, so that the log's cap
+        // on repeats hides none of them.
+        warning_source_scope fresh;
         make_plausible_random_args("Uq", 0, args, 4, u);
         // Replay: an id, then a 98 percent chance after each miss.
         randstate = s;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util.h"
 #include "tests/rules/exec_fixture.h"
 #include "world/history.h"
 
@@ -123,6 +124,9 @@ TEST_F(Notices, NonListsWarnOnceAndAreNotWalkedPerAction)
         // The list once, then one entry looked at per action.
         EXPECT_LE(action_notice_cells_read() - read_before, numbers + 1 + 2 * actions);
         // The capture goes one number further; the end of the list one more.
+        // (A source of its own, so that the log's cap on the many warnings
+        // above hides none of these.)
+        warning_source_scope fresh;
         headless::clear();
         a_action capture = make_action(ACTION_CAPTURE, 0, 0, 0, 0, scout->id);
         a_action detonate = make_action(ACTION_DETONATE);

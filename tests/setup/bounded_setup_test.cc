@@ -195,6 +195,7 @@ TEST_F(BoundedSetup, CrowdedCellUnitsThatFitNowhereLookAtNoStack)
     modtest::read_text("crowd", text);
     headless::clear();
     placement_stack_visits = 0;
+    const int64_t warned_before = warnings_written + warnings_counted;
     check_game_validity();
     int posts = 0, soldiers = 0, aboard = 0;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
@@ -207,7 +208,9 @@ TEST_F(BoundedSetup, CrowdedCellUnitsThatFitNowhereLookAtNoStack)
     // In the truck's cell the first soldier goes aboard, the second finds
     // it full: the search still runs where a carrier stands.
     EXPECT_EQ(aboard, 1);
-    EXPECT_EQ(headless::reports().size(), 4001u);
+    // One warning for each unit that fits nowhere (past the log's cap for
+    // one source they are counted, not shown).
+    EXPECT_EQ(warnings_written + warnings_counted - warned_before, 4001);
     EXPECT_LE(placement_stack_visits, 10);
 }
 
