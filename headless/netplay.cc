@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "ai/ai.h"
@@ -23,6 +24,7 @@
 #include "net/setup.h"
 #include "net/socket.h"
 #include "plans/plan.h"
+#include "setup/startup.h"
 #include "turns/run.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -148,7 +150,24 @@ struct step_state {
     int64_t changes_seen = -1;
     bool lost = false;
     bool hostile_sent = false;
+    bool design_asked = false;
 };
+
+// What this copy says about the other copies goes to standard error.
+void notice_to_console(const char *text)
+{
+    fprintf(stderr, "%s\n", text);
+    fflush(stderr);
+}
+
+// The first side this copy plays.
+a_side *own_side()
+{
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side != indepside && side->player != nullptr && side->player->rid == my_rid)
+            return side;
+    return nullptr;
+}
 
 void take_packets(int timeout_ms)
 {
@@ -169,6 +188,15 @@ int game_step(void *context, int budget)
     if (host_lost()) {
         state.lost = true;
         return -1;
+    }
+    if (batch().ask_to_design && !state.design_asked) {
+        state.design_asked = true;
+        net_become_designer(own_side());
+    }
+    if (batch().slow_reads_ms > 0) {
+        const struct timespec pause {batch().slow_reads_ms / 1000,
+                                     static_cast<long>(batch().slow_reads_ms % 1000) * 1000000L};
+        nanosleep(&pause, nullptr);
     }
     if (batch().hostile && !state.hostile_sent) {
         state.hostile_sent = true;
@@ -274,6 +302,16 @@ int take_batch_options(int argc, char **argv)
             s.finish_idle_after = static_cast<int>(n);
         } else if (strcmp(opt, "--hostile") == 0) {
             s.hostile = true;
+        } else if (strcmp(opt, "--ask-to-design") == 0) {
+            s.ask_to_design = true;
+        } else if (strcmp(opt, "--slow-reads") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 0, 10000, n))
+                goto bad;
+            s.slow_reads_ms = static_cast<int>(n);
+        } else if (strcmp(opt, "--peer-timeout") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 100, 3600000, n))
+                goto bad;
+            ack_wait_ms = static_cast<int>(n);
         } else {
             argv[out++] = argv[i];
         }
@@ -291,6 +329,7 @@ int take_batch_options(int argc, char **argv)
 void prepare_batch_game()
 {
     set_counting_only(true);
+    net_notice_hook = notice_to_console;
     if (!batch().pass_log.empty())
         pass_log = fopen(batch().pass_log.c_str(), "w");
     after_pass_hook = after_pass;
@@ -352,7 +391,7 @@ int play_batch_game()
         fclose(pass_log);
     pass_log = nullptr;
     if (state.lost) {
-        fprintf(stderr, "Lost connection to the game host\n");
+        say_host_lost();
         return 1;
     }
     if (!s.save_name.empty())

@@ -22,6 +22,7 @@
 #include "plans/plans.h"
 #include "plans/task.h"
 #include "rules/actions.h"
+#include "setup/cmdline.h"
 #include "setup/init.h"
 #include "text/nlang.h"
 #include "turns/run.h"
@@ -207,6 +208,13 @@ bool client_may_send(int32_t r, const char *text)
         const a_packetdefn *row = key_row('S', in.p, &values);
         if (!in.ok || row == nullptr || !row->sent)
             return false;
+        // A client pauses everyone as a designer only in a game started
+        // to allow designers.
+        if (row - packetdefns == PK_SIDE_DESIGNER && !allbedesigners) {
+            packet_reader v{values};
+            if (v.number() != 0 || !v.ok)
+                return false;
+        }
         if (side_belongs(r, side))
             return true;
         return row - packetdefns == PK_SIDE_EMBLEMNAME && side != nullptr
@@ -418,10 +426,7 @@ bool receive_side(const char *text)
         set_controlled_by(side, side_of(a), b);
         break;
     case PK_SIDE_DESIGNER:
-        if (a)
-            become_designer(side);
-        else
-            become_nondesigner(side);
+        change_designer(side, a != 0);
         break;
     case PK_SIDE_DOCTRINE:
         set_doctrine(side, values);
@@ -715,6 +720,19 @@ bool plain_name_or_warn(const char *name)
     return false;
 }
 
+// A saved game's name from the host ends in ".plk" or ".g".
+bool save_name_or_warn(const char *name)
+{
+    const size_t len = strlen(name);
+    for (const char *ending : {".plk", ".g"}) {
+        const size_t n = strlen(ending);
+        if (len > n && strcmp(name + len - n, ending) == 0)
+            return true;
+    }
+    run_warning("Save name \"%s\" in packet is not a saved game's name, ignoring", name);
+    return false;
+}
+
 bool receive_module(const char *text)
 {
     if (text[1] != ' ') {
@@ -733,6 +751,9 @@ bool receive_module(const char *text)
         mainmodule = get_game_module(name);
     }
     load_game_module(mainmodule, 1);
+    // A joiner that cannot play the host's game has nothing to wait for.
+    if (!mainmodule->loaded)
+        init_error("Cannot load the host's game \"%s\"", name);
     check_game_validity();
     return true;
 }
@@ -943,8 +964,7 @@ bool apply_packet(int32_t rid, const char *text)
     case 'W':
         return receive_cell(text);
     case 'X':
-        receive_run_packet(rid, text);
-        return true;
+        return receive_run_packet(rid, text);
     case 'Z':
         receive_checksum_packet(rid, text);
         return true;
@@ -982,8 +1002,9 @@ bool apply_packet(int32_t rid, const char *text)
         return true;
     }
     case 'r': {
+        // Remote id 1 is the host's: a joiner never gets it.
         const int32_t r = in.number();
-        if (!in.ok || !valid_remote_id(r))
+        if (!in.ok || r < 2 || !valid_remote_id(r))
             return false;
         my_rid = r;
         return true;
@@ -994,7 +1015,7 @@ bool apply_packet(int32_t rid, const char *text)
     case 'v':
         return receive_variant(text);
     case 'w':
-        if (!plain_name_or_warn(text + 1))
+        if (!plain_name_or_warn(text + 1) || !save_name_or_warn(text + 1))
             return false;
         save_game(text + 1);
         return true;
