@@ -814,8 +814,9 @@ void receive_data(int timeout_ms, int budget)
         watch_peers();
     write_gathered(timeout_ms != 0);
     receive_some(timeout_ms, budget);
-    // A caller that may wait leaves nothing unwritten behind it.
-    write_gathered(timeout_ms != 0);
+    // A caller that may wait leaves nothing unwritten behind it; a client's
+    // acknowledgements go at once, since the master may be waiting for them.
+    write_gathered(timeout_ms != 0 || !am_master());
 }
 
 void reset_packets()
