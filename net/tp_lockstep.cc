@@ -305,7 +305,10 @@ bool receive_run_packet(int32_t, const char *text)
         return true;
     }
     // The lockstep clock goes forward, and by at most a day a pass.
-    if (took_any_run && (n[3] < lockstep_seconds || n[3] - lockstep_seconds > MAX_CLOCK_STEP)) {
+    int64_t step = 0;
+    if (took_any_run
+        && (n[3] < lockstep_seconds || __builtin_sub_overflow(n[3], lockstep_seconds, &step)
+            || step > MAX_CLOCK_STEP)) {
         run_warning("Run packet \"%s\" moves the clock from %" PRId64 ", refusing it", text,
                     lockstep_seconds);
         return false;

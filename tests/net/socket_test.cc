@@ -33,6 +33,9 @@ TEST_F(WireTest, ASpecWithoutAPortOpensNothing)
     EXPECT_EQ(open_remote_connection("some-device", 1), 0);
     EXPECT_TRUE(has_report("Could not open remote device"));
     EXPECT_EQ(open_remote_connection("127.0.0.1:65536", 1), 0);
+    // A port left out is refused, not picked by the system.
+    EXPECT_EQ(open_remote_connection("127.0.0.1:", 1), 0);
+    EXPECT_EQ(open_remote_connection(":", 1), 0);
     EXPECT_FALSE(public_fd_valid);
     EXPECT_EQ(hosted_port(), 0);
 }
