@@ -398,7 +398,7 @@ TEST_F(Dispatch, AClientBecomesADesignerOnlyInAGameForDesigners)
         net_notice_hook = [](const char *text) { console_lines().push_back(text); };
         a_player *player = add_player();
         player->rid = 2;
-        player->name = copy_string("ann");
+        player->name = copy_game_text("ann");
         side_n(1)->player = player;
         allbedesigners = allowed;
         headless::clear();
