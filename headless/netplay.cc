@@ -204,6 +204,15 @@ int game_step(void *context, int budget)
         send_hostile_packets();
         sendnow = 0;
     }
+    const int64_t replays = passes_replayed();
+    // Whatever the master sent meanwhile is taken before the machine
+    // players decide, so that they decide once for all of it.
+    for (int i = 0; i < 4096 && !host_lost(); ++i) {
+        const int64_t seen = client_changes();
+        take_packets(0);
+        if (client_changes() == seen)
+            break;
+    }
     // The machine players decide again only when something changed.
     if (client_changes() != state.changes_seen) {
         state.changes_seen = client_changes();
@@ -213,7 +222,6 @@ int game_step(void *context, int budget)
         if (after != before)
             run_warning("Machine players changed the checksum %d -> %d", before, after);
     }
-    const int64_t replays = passes_replayed();
     take_packets(1);
     // A replayed pass counts once its checksum has been compared.
     for (int i = 0; i < 20000 && checksums_received() < passes_replayed() && !endofgame && !host_lost(); ++i)

@@ -71,9 +71,11 @@ constexpr int ACK_BUDGET = 32767;
 // time frames may wait to be written together.
 constexpr size_t WRITE_TOGETHER_BYTES = 8192;
 constexpr int64_t WRITE_TOGETHER_MS = 2;
-// The wait for acknowledgements is cut into slices of this length, so that
-// the peers are watched while it lasts.
-constexpr int WAIT_SLICE_MS = 200;
+// The wait for acknowledgements is cut into short slices, so that what
+// a nested send gathered is written and the peers are watched while it
+// lasts; the peers are watched at most this often otherwise.
+constexpr int WAIT_SLICE_MS = 10;
+constexpr int WATCH_EVERY_MS = 200;
 
 // The acknowledgement count a blocked sender waits for on ack_rid.
 int ack_target = 0;
@@ -569,7 +571,8 @@ bool wait_for_acknowledgements(int32_t rid, int at_most)
         ack_rid = rid;
         ack_target = at_most;
         receive_data(WAIT_SLICE_MS, ACK_BUDGET);
-        watch_peers();
+        if (net_clock_ms() - last_watch_ms >= WATCH_EVERY_MS)
+            watch_peers();
     }
     expecting_ack = 0;
     return fd_valid[rid] != 0;
@@ -810,7 +813,7 @@ void receive_some(int timeout_ms, int budget)
 
 void receive_data(int timeout_ms, int budget)
 {
-    if (net_clock_ms() - last_watch_ms >= WAIT_SLICE_MS)
+    if (net_clock_ms() - last_watch_ms >= WATCH_EVERY_MS)
         watch_peers();
     write_gathered(timeout_ms != 0);
     receive_some(timeout_ms, budget);

@@ -372,10 +372,10 @@ TEST(Copies, ConnectionsThatNeverJoinLockNobodyOut)
     auto second = start_joiner(port, "bob", 5);
     ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), first.get(), second.get()}, 60000));
     expect_in_step({host.get(), first.get(), second.get()}, 5);
-    EXPECT_NE(host->result().out.find("Now waiting for 1 to join\nNow waiting for 0 to join\n"),
-              std::string::npos)
-        << host->result().out;
-    EXPECT_EQ(host->result().out.find("Now waiting for -"), std::string::npos);
+    const std::string out = host->result().out;
+    EXPECT_EQ(out.rfind("Now waiting for 2 to join\n", 0), 0u) << out;
+    EXPECT_NE(out.find("Now waiting for 0 to join\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Now waiting for -"), std::string::npos) << out;
 }
 
 // A client that reads slowly fills the master's window: the master waits
