@@ -402,6 +402,13 @@ int play_batch_game()
         say_host_lost();
         return 1;
     }
+    // The frames the master sent up to its quit are taken before the game is
+    // saved: the master's last commands may still be on their way.
+    if (!am_master()) {
+        const int64_t until = net_clock_ms() + 10000;
+        while (fd_valid[1] && online[master_rid] && net_clock_ms() < until)
+            take_packets(10);
+    }
     if (!s.save_name.empty())
         save_game(s.save_name.c_str());
     if (am_master()) {
