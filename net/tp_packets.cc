@@ -74,7 +74,7 @@ constexpr int64_t WRITE_TOGETHER_MS = 2;
 // The wait for acknowledgements is cut into short slices, so that what
 // a nested send gathered is written and the peers are watched while it
 // lasts; the peers are watched at most this often otherwise.
-constexpr int WAIT_SLICE_MS = 10;
+constexpr int WAIT_SLICE_MS = 2;
 constexpr int WATCH_EVERY_MS = 200;
 
 // The acknowledgement count a blocked sender waits for on ack_rid.
