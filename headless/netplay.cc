@@ -386,6 +386,7 @@ int play_batch_game()
     options.finish_idle_sides = am_master();
     options.finish = s.finish_idle_after > 0 ? finish_late : net_finish_turn;
     const drive_result result = drive_game(options);
+    play_ended = 1;
     if (stats != nullptr) {
         fprintf(stats, "passes %lld\nturns %d\nplay_seconds %.6f\npackets %lld\nbytes %lld\n",
                 static_cast<long long>(result.passes), g_turn() - first_turn,

@@ -146,6 +146,11 @@ extern const a_kinddefn kinddefns[NUMPACKETKINDS];
 // remote id), and sends what is queued.
 void send_quit();
 
+// Set once this copy has played its last pass.  A master then takes no
+// more commands from the clients, only their quits: what it saves is what
+// it sent every copy before its own quit.
+extern int play_ended;
+
 // ---- Requests in flight on a client ----
 
 // Set while this copy's machine players decide (run_local_ai).  On a

@@ -44,6 +44,7 @@ int32_t my_rid = 0;
 int32_t master_rid = 0;
 int32_t numremotes = 0;
 int32_t online[MAXREMOTES];
+int play_ended = 0;
 int32_t tmprid = 0;
 char *default_player_spec = nullptr;
 
@@ -916,6 +917,7 @@ void reset_net()
     default_player_spec = nullptr;
     packet_sender = send_packet;
     machine_players_deciding = 0;
+    play_ended = 0;
     forget_requests();
     changes_seen = 0;
 }

@@ -1044,6 +1044,12 @@ void receive_packet(int32_t rid, const char *text)
     const bool from_other = rid != my_rid;
     if (from_other && am_master()) {
         allowed = valid_remote_id(rid) && (text[0] == 'j' || online[rid]) && client_may_send(rid, text);
+        if (allowed && play_ended && text[0] != 'Q') {
+            // The game here is over and saved as it stands; a command
+            // taken now would reach the clients after the game they save.
+            debug_printf("Play has ended, dropped \"%s\" from #%d\n", text, rid);
+            return;
+        }
     } else if (from_other) {
         allowed = rid == master_rid && client_takes(text);
     }

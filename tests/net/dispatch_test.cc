@@ -168,6 +168,50 @@ TEST_F(Dispatch, TheMasterTakesFromAClientOnlyWhatThatCopyMayGive)
     }
 }
 
+// Once the master has played its last pass it saves the game as it stands:
+// a client's command that arrives later is neither applied nor relayed, or
+// the clients would save a game the master never had; a client's quit is
+// still taken.
+TEST_F(Dispatch, AMasterWhosePlayEndedTakesNoMoreCommands)
+{
+    struct case_t {
+        const char *packet;
+        bool taken;
+    } cases[] = {
+        {"U1 1 sleep 1 0", false},
+        {"Wuser 0 4 3 1", false},
+        {"T1 99 15 0 0 9", false},
+        {"S1 fin 0", false},
+        {"Cwake-unit 1 1 0 0 0", false},
+        {"A1 0 5 4 0", false},
+        {"Q2", true},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.packet);
+        reset_net();
+        load_game();
+        master_with_client();
+        play_ended = 1;
+        const std::string before = game_state();
+        receive_packet(2, c.packet);
+        EXPECT_FALSE(refused_warning());
+        if (c.taken) {
+            EXPECT_EQ(texts_sent(), (std::vector<std::string>{c.packet}));
+        } else {
+            EXPECT_EQ(game_state(), before);
+            EXPECT_EQ(U("digger")->plan->asleep, 0);
+            EXPECT_TRUE(sent().empty());
+        }
+    }
+    // While the game runs the same command is taken and relayed.
+    reset_net();
+    load_game();
+    master_with_client();
+    receive_packet(2, "U1 1 sleep 1 0");
+    EXPECT_EQ(U("digger")->plan->asleep, 1);
+    EXPECT_EQ(texts_sent(), (std::vector<std::string>{"U1 1 sleep 1 0", "U1 1 sleep 1 0"}));
+}
+
 // A packet from a copy that is not online counts for nothing.
 TEST_F(Dispatch, ACopyThatIsNotOnlineIsNotHeard)
 {
