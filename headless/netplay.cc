@@ -230,6 +230,30 @@ int game_step(void *context, int budget)
     return done > 0 ? static_cast<int>(std::min<int64_t>(done, INT_MAX)) : -1;
 }
 
+// Set when the master runs a pass after this client's play has ended: the
+// master plays on, and this client leaves the game where it stopped.
+bool master_plays_on = false;
+
+// True once this client has played the turns it was asked to play.
+bool client_play_done()
+{
+    return play_ended
+           || (batch().turns > 0 && !beforestart && at_turn_start && g_turn() >= batch().turns);
+}
+
+// What a client takes: once its play is done, a pass the master runs after
+// it is not played here, nor anything of the play that goes on but quits,
+// so that the game this client saves and leaves is the one it stopped at,
+// however many of the master's frames one step takes.
+void receive_as_client(int32_t rid, const char *text)
+{
+    if (rid == master_rid && text[0] == 'X' && client_play_done())
+        master_plays_on = true;
+    if (master_plays_on && text[0] != 'Q')
+        return;
+    receive_packet(rid, text);
+}
+
 // The finisher of the hook that makes idle sides use real time.
 void finish_late(a_side *side)
 {
@@ -375,6 +399,9 @@ int play_batch_game()
     const int first_turn = g_turn();
     const auto play_start = std::chrono::steady_clock::now();
     step_state state;
+    master_plays_on = false;
+    if (!am_master())
+        packet_receiver = receive_as_client;
     drive_options options;
     options.until_turn = s.turns;
     options.max_passes = s.max_passes;
@@ -400,14 +427,16 @@ int play_batch_game()
         fclose(pass_log);
     pass_log = nullptr;
     if (state.lost) {
+        packet_receiver = receive_packet;
         say_host_lost();
         return 1;
     }
     // The frames the master sent up to its quit are taken before the game is
-    // saved: the master's last commands may still be on their way.
+    // saved: the master's last commands may still be on their way.  A master
+    // that runs another pass instead plays on without this client.
     if (!am_master()) {
         const int64_t until = net_clock_ms() + 10000;
-        while (fd_valid[1] && online[master_rid] && net_clock_ms() < until)
+        while (fd_valid[1] && online[master_rid] && !master_plays_on && net_clock_ms() < until)
             take_packets(10);
     }
     if (!s.save_name.empty())
@@ -418,6 +447,7 @@ int play_batch_game()
     } else if (fd_valid[1] && online[master_rid]) {
         send_quit();
     }
+    packet_receiver = receive_packet;
     return result.capped ? 1 : 0;
 }
 
