@@ -138,9 +138,14 @@ bool kind_a_client_gives(const std::string &text)
         }
         if (*key == ' ')
             ++key;
-        for (const a_packetdefn *row = packetdefns; row->key != nullptr; ++row)
-            if (row->kind == text[0] && strncmp(key, row->key, strlen(row->key)) == 0)
+        // The receiver knows "clragenda" and "clroutcome" by their first
+        // five characters.
+        for (const a_packetdefn *row = packetdefns; row->key != nullptr; ++row) {
+            const bool short_key = text[0] == 'U' && strncmp(row->key, "clr", 3) == 0;
+            const size_t len = short_key ? 5 : strlen(row->key);
+            if (row->kind == text[0] && strncmp(key, row->key, len) == 0)
                 return row->sent != 0;
+        }
         return false;
     }
     default:
