@@ -121,6 +121,9 @@ start_game first -R 7
 find_window 90 || { show_output first; fail "first: no window of pid $game_pid"; }
 echo "first: window $window of pid $game_pid"
 wait_for_line first.out "^To 1: " 60 || { show_output first; fail "first: no notice"; }
+# The window may be made again while the game starts: the one to type
+# into is the one shown once the game speaks.
+find_window 30 || { show_output first; fail "first: no window of pid $game_pid"; }
 timeout 20 xdotool windowfocus --sync "$window" || fail "first: cannot focus window $window"
 sleep 0.5
 screenshot start
