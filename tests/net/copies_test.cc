@@ -45,14 +45,7 @@ std::unique_ptr<Copy> start_host(int joiners, int turns, const std::vector<std::
                                                       std::to_string(joiners)});
 }
 
-std::string port_of(Copy &host)
-{
-    std::string port = host.wait_for_file("port", 10000);
-    while (!port.empty() && port.back() == '\n')
-        port.pop_back();
-    EXPECT_FALSE(port.empty()) << host.result().err;
-    return port;
-}
+std::string port_of(Copy &host) { return pelko_test::port_of(host, 10000); }
 
 std::unique_ptr<Copy> start_joiner(const std::string &port, const std::string &name, int turns,
                                    const std::vector<std::string> &extra = {})

@@ -155,6 +155,17 @@ class Copy {
     bool killed_ = false;
 };
 
+// The port a host copy listening on a port the system chose wrote to its
+// file "port", waited for at most ms.
+inline std::string port_of(Copy &host, int ms)
+{
+    std::string port = host.wait_for_file("port", ms);
+    while (!port.empty() && port.back() == '\n')
+        port.pop_back();
+    EXPECT_FALSE(port.empty()) << host.result().err;
+    return port;
+}
+
 // Waits for every copy within ms in all; those still running then are
 // killed, and the test fails showing each copy's standard error.
 inline bool wait_for_copies(const std::vector<Copy *> &copies, int ms)
