@@ -3,6 +3,7 @@
 // count as transparent).  The system writes no GIF files.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 struct a_file_image;
@@ -19,6 +20,10 @@ int read_gif_file_image(a_file_image *fimg, FILE *fp);
 // The LZW minimum code size of the first image of the last decode (0 when
 // none was read).
 int last_gif_code_size();
+
+// Pixels the reader has written since the last reset: a picture is only
+// written out once its whole file has been read without failing.
+extern int64_t gif_pixels_written;
 
 // The decoder's tables as at process start.
 void reset_gif();
