@@ -2,9 +2,11 @@
 // colour tables, extensions and LZW-coded image data.
 #include "ui/gif.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/util.h"
 #include "setup/init.h"
@@ -13,11 +15,13 @@
 namespace {
 
 constexpr int lzw_table_size = 4096;
-constexpr int lzw_stack_size = 8192;
 constexpr int lzw_end = -1;    // the data ended
 constexpr int lzw_error = -2;  // the data are broken
 
-// The decoder's state: one decode at a time.
+// The decoder's state: one decode at a time.  The image data are read code
+// by code: each entry of the table knows its string's length and first
+// character, so that reading a code costs the same however long its string
+// is, and the pixels are spelled out of the table only when they are kept.
 struct gif_decoder {
     FILE *fp;
     uint8_t global_map[256][3];
@@ -30,12 +34,20 @@ struct gif_decoder {
     int bit_count;
     // LZW.
     int min_code_size, code_size, clear_code, end_code, max_code, max_code_size;
-    int firstcode, oldcode;
+    int oldcode;
     bool fresh, ended;
     uint16_t prefix[lzw_table_size];
     uint8_t suffix[lzw_table_size];
-    uint8_t stack[lzw_stack_size];
-    int sp;
+    uint8_t first[lzw_table_size];
+    uint16_t length[lzw_table_size];
+    // A string spelled out, last character first; an entry's string is
+    // never longer than the table.
+    uint8_t spelled[lzw_table_size];
+    // The codes read are kept in *record when it is set; when replaying is
+    // set, the codes come from there instead of the file.
+    std::vector<uint16_t> *record;
+    bool replaying;
+    size_t replayed;
 };
 
 gif_decoder dec;
@@ -108,6 +120,8 @@ void read_gif_extension(int label)
 // sub-blocks, or lzw_end when they ran out.
 int read_lzw_code()
 {
+    if (dec.replaying)
+        return dec.replayed < dec.record->size() ? (*dec.record)[dec.replayed++] : lzw_end;
     while (dec.bit_count < dec.code_size) {
         if (dec.block_pos >= dec.block_len) {
             if (dec.data_done) {
@@ -129,6 +143,8 @@ int read_lzw_code()
     int code = (int)(dec.bits & ((1u << dec.code_size) - 1));
     dec.bits >>= dec.code_size;
     dec.bit_count -= dec.code_size;
+    if (dec.record != nullptr)
+        dec.record->push_back((uint16_t)code);
     return code;
 }
 
@@ -142,22 +158,25 @@ void init_lzw(int min_code_size)
     dec.max_code = dec.clear_code + 2;
     dec.fresh = true;
     dec.ended = false;
-    dec.sp = 0;
     dec.block_len = dec.block_pos = 0;
     dec.data_done = false;
     dec.bits = 0;
     dec.bit_count = 0;
     memset(dec.prefix, 0, sizeof dec.prefix);
     memset(dec.suffix, 0, sizeof dec.suffix);
-    for (int i = 0; i < dec.clear_code; ++i)
-        dec.suffix[i] = (uint8_t)i;
+    memset(dec.first, 0, sizeof dec.first);
+    memset(dec.length, 0, sizeof dec.length);
+    for (int i = 0; i < dec.clear_code; ++i) {
+        dec.suffix[i] = dec.first[i] = (uint8_t)i;
+        dec.length[i] = 1;
+    }
 }
 
 // The end code: the empty block should follow the sub-block that held it.
 int end_of_data()
 {
     dec.ended = true;
-    if (!dec.data_done) {
+    if (!dec.data_done && !dec.replaying) {
         int n = read_gif_data_block(dec.block);
         dec.data_done = true;
         if (n > 0) {
@@ -184,75 +203,64 @@ int first_value(int code)
     return code;
 }
 
-// The next pixel value, lzw_end or lzw_error.
-int read_lzw_byte()
+// The entry of the table whose string the next code gives (the first code
+// after a clear code gives a single character, which is its own entry),
+// lzw_end or lzw_error.
+int read_lzw_string()
 {
     if (dec.ended)
         return lzw_end;
     if (dec.fresh) {
         dec.fresh = false;
         do {
-            dec.firstcode = dec.oldcode = read_lzw_code();
-        } while (dec.firstcode == dec.clear_code);
-        return first_value(dec.firstcode);
+            dec.oldcode = read_lzw_code();
+        } while (dec.oldcode == dec.clear_code);
+        return first_value(dec.oldcode);
     }
-    if (dec.sp > 0)
-        return dec.stack[--dec.sp];
-    int code;
-    while ((code = read_lzw_code()) >= 0) {
-        if (code == dec.clear_code) {
-            dec.code_size = dec.min_code_size + 1;
-            dec.max_code_size = 2 * dec.clear_code;
-            dec.max_code = dec.clear_code + 2;
-            dec.sp = 0;
-            dec.firstcode = dec.oldcode = read_lzw_code();
-            return first_value(dec.firstcode);
-        }
-        if (code == dec.end_code)
-            return end_of_data();
-        int incode = code;
-        if (code > dec.max_code) {
-            init_warning("bad LZW code");
-            return lzw_error;
-        }
-        if (code == dec.max_code) {
-            dec.stack[dec.sp++] = (uint8_t)dec.firstcode;
-            code = dec.oldcode;
-        }
-        while (code >= dec.clear_code) {
-            if (dec.sp >= lzw_stack_size) {
-                init_warning("LZW stack overflow");
-                return lzw_error;
-            }
-            dec.stack[dec.sp++] = dec.suffix[code];
-            if (code == dec.prefix[code]) {
-                init_warning("circular table entry BIG ERROR");
-                return lzw_error;
-            }
-            code = dec.prefix[code];
-        }
-        if (dec.sp >= lzw_stack_size) {
-            init_warning("LZW stack overflow");
-            return lzw_error;
-        }
-        dec.firstcode = dec.suffix[code];
-        dec.stack[dec.sp++] = (uint8_t)dec.firstcode;
-        // A full table takes no more entries until a clear code.
-        if (dec.max_code < lzw_table_size) {
-            dec.prefix[dec.max_code] = (uint16_t)dec.oldcode;
-            dec.suffix[dec.max_code] = (uint8_t)dec.firstcode;
-            ++dec.max_code;
-            if (dec.max_code >= dec.max_code_size && dec.max_code_size < lzw_table_size) {
-                dec.max_code_size *= 2;
-                ++dec.code_size;
-            }
-        }
-        dec.oldcode = incode;
-        if (dec.sp > 0)
-            return dec.stack[--dec.sp];
+    int code = read_lzw_code();
+    if (code < 0) {
+        dec.ended = true;
+        return lzw_end;
     }
-    dec.ended = true;
-    return lzw_end;
+    if (code == dec.clear_code) {
+        dec.code_size = dec.min_code_size + 1;
+        dec.max_code_size = 2 * dec.clear_code;
+        dec.max_code = dec.clear_code + 2;
+        dec.oldcode = read_lzw_code();
+        return first_value(dec.oldcode);
+    }
+    if (code == dec.end_code)
+        return end_of_data();
+    if (code > dec.max_code) {
+        init_warning("bad LZW code");
+        return lzw_error;
+    }
+    // The last string and a character more: its own first character when
+    // the code is the one about to be made.  Codes are at most 12 bits, so
+    // a full table is never asked for the entry past it.
+    if (dec.max_code < lzw_table_size) {
+        const int old = dec.oldcode;
+        dec.prefix[dec.max_code] = (uint16_t)old;
+        dec.suffix[dec.max_code] = dec.first[code == dec.max_code ? old : code];
+        dec.first[dec.max_code] = dec.first[old];
+        dec.length[dec.max_code] = (uint16_t)(dec.length[old] + 1);
+        ++dec.max_code;
+        if (dec.max_code >= dec.max_code_size && dec.max_code_size < lzw_table_size) {
+            dec.max_code_size *= 2;
+            ++dec.code_size;
+        }
+    }
+    dec.oldcode = code;
+    return code;
+}
+
+// The characters of an entry's string, into dec.spelled.
+void spell(int entry)
+{
+    for (int k = dec.length[entry] - 1; k >= 0; --k) {
+        dec.spelled[k] = dec.suffix[entry];
+        entry = dec.prefix[entry];
+    }
 }
 
 // The rows of an image in the order its data give them.
@@ -270,8 +278,12 @@ void row_order(int height, bool interlaced, int *rows)
             rows[k++] = y;
 }
 
-// One image's data; pixels null reads it through.  False on failure.
-bool read_gif_image_data(int width, int height, bool interlaced, uint8_t *pixels)
+// One image's data read through, code by code: the first image's, of the
+// given number of pixels, into its codes, the others' to their end.  False
+// on failure.  No pixel is written here: a picture that fails later costs
+// no more than its input, and the codes of one that does not are spelled
+// into its pixels afterwards.
+bool read_gif_image_data(int64_t pixels, std::vector<uint16_t> *codes)
 {
     int size = getc(dec.fp);
     if (size == EOF) {
@@ -283,37 +295,66 @@ bool read_gif_image_data(int width, int height, bool interlaced, uint8_t *pixels
         return false;
     }
     init_lzw(size);
-    if (pixels != nullptr)
-        first_code_size = size;
-    if (pixels == nullptr) {
+    if (codes == nullptr) {
         int v;
-        while ((v = read_lzw_byte()) >= 0) {
+        while ((v = read_lzw_string()) >= 0) {
         }
         return v != lzw_error;
     }
-    std::basic_string<int> rows((size_t)height, 0);
+    first_code_size = size;
+    dec.record = codes;
+    int64_t filled = 0;
+    int v = 0;
+    while (filled < pixels && (v = read_lzw_string()) >= 0)
+        filled += dec.length[v];
+    // A picture whose data end early keeps what they gave.
+    if (v == lzw_end || v == lzw_error) {
+        dec.record = nullptr;
+        return v == lzw_end;
+    }
+    // One pixel more: the rest of the last string, or the next code's.
+    if (filled > pixels || read_lzw_string() >= 0)
+        run_warning("too much input data, ignoring extra...");
+    dec.record = nullptr;
+    return true;
+}
+
+// The first image's pixels out of its codes, read again as they were read
+// from the file, in the order of its rows.
+void spell_gif_pixels(const std::vector<uint16_t> &codes, int code_size, int width, int height,
+                      bool interlaced, uint8_t *pixels)
+{
+    std::vector<int> rows((size_t)height);
     row_order(height, interlaced, rows.data());
-    for (int r = 0; r < height; ++r) {
-        uint8_t *row = pixels + (int64_t)rows[(size_t)r] * width;
-        for (int x = 0; x < width; ++x) {
-            int v = read_lzw_byte();
-            if (v == lzw_error)
-                return false;
-            if (v == lzw_end)
-                return true;
-            row[x] = (uint8_t)v;
+    init_lzw(code_size);
+    dec.record = const_cast<std::vector<uint16_t> *>(&codes);
+    dec.replaying = true;
+    dec.replayed = 0;
+    const int64_t total = (int64_t)width * height;
+    int64_t at = 0;
+    int entry;
+    while (at < total && (entry = read_lzw_string()) >= 0) {
+        spell(entry);
+        int64_t count = std::min<int64_t>(dec.length[entry], total - at);
+        gif_pixels_written += count;
+        for (int64_t k = 0; k < count;) {
+            int64_t y = at / width, x = at % width;
+            int64_t run = std::min<int64_t>(count - k, width - x);
+            memcpy(pixels + (int64_t)rows[(size_t)y] * width + x, dec.spelled + k, (size_t)run);
+            k += run;
+            at += run;
         }
     }
-    if (read_lzw_byte() >= 0)
-        run_warning("too much input data, ignoring extra...");
-    return true;
+    dec.record = nullptr;
+    dec.replaying = false;
 }
 
 uint16_t le16(const uint8_t *b) { return (uint16_t)(b[0] | (b[1] << 8)); }
 
 // The block structure; on success the first image's size, pixels (drawn
 // from the image budget) and colour table with its count.
-bool decode_gif(int *width, int *height, uint8_t **pixels, uint8_t (*map)[3], int *count)
+bool decode_gif(int *width, int *height, uint8_t **pixels, uint8_t (*map)[3], int *count,
+                std::vector<uint16_t> *codes, bool *interlaced_first)
 {
     uint8_t buf[16];
     if (fread(buf, 1, 6, dec.fp) != 6) {
@@ -351,8 +392,10 @@ bool decode_gif(int *width, int *height, uint8_t **pixels, uint8_t (*map)[3], in
             return false;
         }
         if (c == ';') {
-            if (image_count > 0)
-                return true;
+            if (image_count > 0) {
+                *pixels = static_cast<uint8_t *>(image_data_alloc((int64_t)*width * *height));
+                return *pixels != nullptr;
+            }
             init_warning("only %d image%s found in file", 0, "");
             return false;
         }
@@ -391,9 +434,13 @@ bool decode_gif(int *width, int *height, uint8_t **pixels, uint8_t (*map)[3], in
                 init_warning("bad image size %dx%d", w, h);
                 return false;
             }
-            *pixels = static_cast<uint8_t *>(image_data_alloc((int64_t)w * h));
-            if (*pixels == nullptr)
+            // The pixels are taken once the whole file has been read; one
+            // that could not be taken stops the decode here, as it always
+            // did.
+            if ((int64_t)w * h > image_bytes_limit - image_bytes_used) {
+                image_data_alloc((int64_t)w * h);
                 return false;
+            }
             *width = w;
             *height = h;
             first_code_size = 0;
@@ -404,9 +451,10 @@ bool decode_gif(int *width, int *height, uint8_t **pixels, uint8_t (*map)[3], in
                 memcpy(map, dec.global_map, sizeof dec.global_map);
                 *count = global_count;
             }
-            if (!read_gif_image_data(w, h, interlaced, *pixels))
+            *interlaced_first = interlaced;
+            if (!read_gif_image_data((int64_t)w * h, codes))
                 return false;
-        } else if (!read_gif_image_data(w, h, interlaced, nullptr)) {
+        } else if (!read_gif_image_data(-1, nullptr)) {
             return false;
         }
         ++image_count;
@@ -427,12 +475,15 @@ int read_gif_file_image(a_file_image *fimg, FILE *fp)
     uint8_t *pixels = nullptr;
     uint8_t map[256][3];
     memset(map, 0, sizeof map);
-    bool ok = decode_gif(&width, &height, &pixels, map, &count);
+    std::vector<uint16_t> codes;
+    bool interlaced = false;
+    bool ok = decode_gif(&width, &height, &pixels, map, &count, &codes, &interlaced);
     dec.fp = nullptr;
     if (!ok) {
         image_data_free(pixels);
         return 0;
     }
+    spell_gif_pixels(codes, first_code_size, width, height, interlaced, pixels);
     image_data_free(fimg->pixels);
     release_color_table(fimg->color_table);
     fimg->pixels = pixels;
@@ -480,8 +531,11 @@ int get_gif(a_file_image *fimg)
 
 int last_gif_code_size() { return first_code_size; }
 
+int64_t gif_pixels_written;
+
 void reset_gif()
 {
     memset(&dec, 0, sizeof dec);
     first_code_size = 0;
+    gif_pixels_written = 0;
 }

@@ -125,6 +125,65 @@ TEST_F(HostileImages, APictureThatFailedIsDecodedOnceHoweverOftenItIsUsed)
     }
 }
 
+// The library's sheets, each a large picture of one colour cut before its
+// trailer as a broken download leaves it, used by many families: each sheet
+// is read once and fails without a pixel written or kept, so that it costs
+// its input, not its size; the same picture whole is written out once.
+TEST_F(HostileImages, APictureCutBeforeItsTrailerWritesNoPixels)
+{
+    constexpr int sheets = 24;
+    constexpr int families_per_sheet = 4;
+    for (int side : {64, 256, 1024}) {
+        SCOPED_TRACE(side);
+        reset_imf();
+        reset_gif();
+        headless::clear();
+        gifwrite::image img;
+        img.width = img.height = side;
+        img.pixels.assign((size_t)side * side, 1);
+        gifwrite::gif whole;
+        whole.global_table = gifwrite::gray_table(4);
+        whole.add(img);
+        gifwrite::gif cut = whole;
+        cut.trailer = false;
+        const std::string cut_bytes = gifwrite::write(cut);
+        std::string forms;
+        for (int i = 0; i < sheets; ++i) {
+            const std::string sheet = "sheet" + std::to_string(i) + ".gif";
+            lib_.write(sheet, cut_bytes);
+            for (int k = 0; k < families_per_sheet; ++k)
+                forms += "(imf \"f" + std::to_string(i) + "-" + std::to_string(k) + "\" ((8 8) (file \"" +
+                         sheet + "\" " + std::to_string(k) + " 0)) ((4 4) (x 3) (file \"" + sheet + "\")))";
+        }
+        read_forms(forms, false);
+        int uses = 0;
+        for (int i = 0; i < sheets; ++i) {
+            for (int k = 0; k < families_per_sheet; ++k) {
+                std::string name = "f" + std::to_string(i) + "-" + std::to_string(k);
+                a_image_family *imf = find_imf(name.c_str());
+                ASSERT_NE(imf, nullptr);
+                for (a_image *one = imf->images; one != nullptr; one = one->next) {
+                    make_raw_color_data(imf, one);
+                    ++uses;
+                    EXPECT_EQ(one->color_pixels, nullptr);
+                    for (int n = 0; n < one->subimage_count; ++n, ++uses)
+                        make_image_from_file_image(imf, one, one->subimages[n], n);
+                }
+            }
+        }
+        EXPECT_EQ(uses, sheets * families_per_sheet * 5);
+        EXPECT_EQ(file_image_decodes, sheets);
+        EXPECT_EQ(gif_pixels_written, 0);
+        EXPECT_EQ(image_bytes_used, 0);
+        // The input grows as the side, its pixels as its square: the whole
+        // picture is written pixel for pixel, once.
+        giftest::decoded got = giftest::decode(gifwrite::write(whole));
+        ASSERT_TRUE(got.ok);
+        EXPECT_EQ(got.pixels, img.pixels);
+        EXPECT_EQ(gif_pixels_written, (int64_t)side * side);
+    }
+}
+
 // A family file of many bad forms, named by every family of the index, is
 // read once for all the requests of the display, however often they come;
 // its warnings carry its own name and lines.
