@@ -153,9 +153,9 @@ char empty_text[1];
 // a game's texts last until the engine is reset, as the engine's other
 // records do.  The blocks are as large as the system's large pages and
 // asked to be backed by them, so that filling a block costs one page fault
-// instead of hundreds.  A small game's texts fit in the first block, a plain
-// one whose pages the system gives as they are first written: the blocks of
-// large pages are only taken once it is full.
+// instead of hundreds.  A small game's texts fit in the first block, a small
+// plain one whose pages the system gives as they are first written: the
+// blocks of large pages are only taken once it is full.
 class object_pool {
   public:
     // Zero-filled room for size bytes, aligned for any object made here.
@@ -221,7 +221,7 @@ class object_pool {
                                                                            : alignof(a_symbol);
     static constexpr size_t block_size = platform_large_page;
     static constexpr size_t max_spare_blocks = 8;
-    static constexpr size_t small_block_size = (size_t)4 << 20;
+    static constexpr size_t small_block_size = (size_t)256 << 10;
     static constexpr size_t large_from = small_block_size;
 
     void *standard_block() {
@@ -306,8 +306,7 @@ class object_arena {
         char *given_to = base_ + round_up(std::max(touched_, readied_) - base_, page_bytes);
         if (given_to > given_from && madvise(given_from, given_to - given_from, MADV_DONTNEED) != 0)
             memset(kept, 0, touched_ - kept);
-        next_ = touched_ = readied_ = first_;
-        ready_mark_ = first_ + std::min<size_t>(ready_from, end_ - first_);
+        next_ = touched_ = ready_mark_ = readied_ = first_;
     }
 
     size_t used() const { return next_ - first_; }
@@ -320,22 +319,25 @@ class object_arena {
     // As much as the pool kept of spare blocks before.
     static constexpr size_t kept_bytes = (size_t)16 << 20;
 
-    // How far ahead of the furthest object the pages are readied, and how
-    // far the objects go before the next request.
-    static constexpr size_t ready_bytes = (size_t)2 << 20;
-    static constexpr size_t ready_step = platform_large_page;
-    // A small game's objects take pages one by one as they are written;
-    // past this many bytes the rest of the range is asked to be backed by
-    // large pages, and pages are readied ahead of the objects.
-    static constexpr size_t ready_from = (size_t)2 << 20;
+    // Pages are readied ahead of the furthest object, on a thread of their
+    // own, as far as the objects already reach, between these two, so that
+    // a small game takes little more than it writes while a large read
+    // seldom stops for a page; the next request comes when the objects have
+    // gone half as far.
+    static constexpr size_t ready_least = (size_t)64 << 10;
+    static constexpr size_t ready_most = (size_t)2 << 20;
+    // Past this many bytes the rest of the range is asked to be backed by
+    // large pages.
+    static constexpr size_t large_from = (size_t)2 << 20;
 
     static size_t round_up(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
     // The pages just ahead of the objects made ready while the objects are
     // being made, on a thread of their own.
     void ready_ahead() {
+        const size_t reach = touched_ - first_;
 #ifdef MADV_HUGEPAGE
-        if (!advised_) {
+        if (!advised_ && reach >= large_from) {
             // Only advice: where the system declines, small pages serve.
             char *from = base_ + round_up(touched_ - base_, platform_large_page);
             if (end_ > from)
@@ -343,10 +345,11 @@ class object_arena {
             advised_ = true;
         }
 #endif
-        char *to = touched_ + std::min<size_t>(ready_bytes, end_ - touched_);
+        const size_t ahead = std::clamp(round_up(reach, page_bytes), ready_least, ready_most);
+        char *to = touched_ + std::min<size_t>(ahead, end_ - touched_);
         platform_ready_pages(touched_, to);
         readied_ = to;
-        ready_mark_ = touched_ + std::min<size_t>(ready_step, end_ - touched_);
+        ready_mark_ = touched_ + std::min<size_t>(ahead / 2, end_ - touched_);
     }
 
     void reserve() {
@@ -366,8 +369,7 @@ class object_arena {
             first_ = base_ + sizeof(a_obj);
             size_t usable = std::min(size, ((size_t)1 << 32) * 4) - sizeof(a_obj);
             end_ = first_ + usable / sizeof(a_obj) * sizeof(a_obj);
-            next_ = touched_ = readied_ = first_;
-            ready_mark_ = first_ + std::min<size_t>(ready_from, end_ - first_);
+            next_ = touched_ = ready_mark_ = readied_ = first_;
             lisp_store::arena_base = base_;
             return;
         }
@@ -386,7 +388,7 @@ class object_arena {
     // end of the pages asked for so far.
     char *ready_mark_ = nullptr;
     char *readied_ = nullptr;
-    // Whether the range past ready_from was advised for large pages.
+    // Whether the range past large_from was advised for large pages.
     bool advised_ = false;
 };
 object_arena value_arena;
