@@ -43,10 +43,10 @@ struct gif_decoder {
     // A string spelled out, last character first; an entry's string is
     // never longer than the table.
     uint8_t spelled[lzw_table_size];
-    // The codes read are kept in *record when it is set; when replaying is
-    // set, the codes come from there instead of the file.
+    // The codes read from the file are kept in *record when it is set;
+    // while replay is set, the codes come from there instead of the file.
     std::vector<uint16_t> *record;
-    bool replaying;
+    const std::vector<uint16_t> *replay;
     size_t replayed;
 };
 
@@ -120,8 +120,8 @@ void read_gif_extension(int label)
 // sub-blocks, or lzw_end when they ran out.
 int read_lzw_code()
 {
-    if (dec.replaying)
-        return dec.replayed < dec.record->size() ? (*dec.record)[dec.replayed++] : lzw_end;
+    if (dec.replay != nullptr)
+        return dec.replayed < dec.replay->size() ? (*dec.replay)[dec.replayed++] : lzw_end;
     while (dec.bit_count < dec.code_size) {
         if (dec.block_pos >= dec.block_len) {
             if (dec.data_done) {
@@ -176,7 +176,7 @@ void init_lzw(int min_code_size)
 int end_of_data()
 {
     dec.ended = true;
-    if (!dec.data_done && !dec.replaying) {
+    if (!dec.data_done && dec.replay == nullptr) {
         int n = read_gif_data_block(dec.block);
         dec.data_done = true;
         if (n > 0) {
@@ -327,8 +327,7 @@ void spell_gif_pixels(const std::vector<uint16_t> &codes, int code_size, int wid
     std::vector<int> rows((size_t)height);
     row_order(height, interlaced, rows.data());
     init_lzw(code_size);
-    dec.record = const_cast<std::vector<uint16_t> *>(&codes);
-    dec.replaying = true;
+    dec.replay = &codes;
     dec.replayed = 0;
     const int64_t total = (int64_t)width * height;
     int64_t at = 0;
@@ -345,8 +344,7 @@ void spell_gif_pixels(const std::vector<uint16_t> &codes, int code_size, int wid
             at += run;
         }
     }
-    dec.record = nullptr;
-    dec.replaying = false;
+    dec.replay = nullptr;
 }
 
 uint16_t le16(const uint8_t *b) { return (uint16_t)(b[0] | (b[1] << 8)); }
