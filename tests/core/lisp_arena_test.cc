@@ -109,6 +109,31 @@ TEST_F(LispArena, ResetGivesPagesBackAndStartsOver)
     EXPECT_TRUE(headless::reports().empty());
 }
 
+// A small game takes little more memory than its objects fill: pages are
+// readied ahead of them at most as far again as they reach (and a few
+// pages more), none of them large ones.
+TEST_F(LispArena, ASmallGameTakesLittleMoreThanItWrites)
+{
+    // Every page of the arena given back first, as in a new process: the
+    // reset leaves them zero-filled, so giving them back changes nothing.
+    reset_engine();
+    const char *base = lisp_store::arena_base;
+    const size_t span = (size_t)32 << 20;
+    ASSERT_EQ(madvise(const_cast<char *>(base), span, MADV_DONTNEED), 0);
+    init_lisp();
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (size_t want : {(size_t)16 << 10, (size_t)200 << 10, (size_t)1 << 20}) {
+        SCOPED_TRACE(want);
+        while (lisp_store::arena_bytes_used() < want)
+            cons(lispnil, lispnil);
+        const size_t used = lisp_store::arena_bytes_used();
+        const size_t resident = resident_pages(base, span) * page;
+        EXPECT_GE(resident, used);
+        EXPECT_LE(resident, 2 * used + ((size_t)64 << 10) + 4 * page);
+    }
+    EXPECT_TRUE(headless::reports().empty());
+}
+
 TEST_F(LispArena, SmallNumbersShareOneObjectPerValue)
 {
     struct Case {
