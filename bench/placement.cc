@@ -9,7 +9,9 @@
 //   layout: "crowd"   half of them fit the cell, the other half fit neither
 //                     the cell nor any unit there (the default);
 //           "carrier" one carrier of room for all the others is placed first,
-//                     and none of the others fits the cell.
+//                     and none of the others fits the cell;
+//           "mutual"  every unit can carry one other of its type: the first
+//                     half fill the cell, the second half go aboard them.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +27,27 @@
 
 namespace {
 
-std::string module_text(int units, bool carrier)
+enum class layout { crowd, carrier, mutual };
+
+const char *layout_name(layout l)
 {
+    return l == layout::crowd ? "crowd" : l == layout::carrier ? "carrier" : "mutual";
+}
+
+std::string module_text(int units, layout l)
+{
+    if (l == layout::mutual) {
+        std::string t =
+            "(unit-type raft (capacity 1))\n"
+            "(terrain-type plains (capacity 0))\n"
+            "(table terrain-capacity-x (raft plains " + std::to_string(units - units / 2) + "))\n"
+            "(area 5 5 (terrain (by-name (plains 0)) \"5a\" \"5a\" \"5a\" \"5a\" \"5a\"))\n"
+            "(side 1 (name \"North\"))\n";
+        for (int i = 0; i < units; ++i)
+            t += "(raft 2 2 1)\n";
+        return t;
+    }
+    const bool carrier = l == layout::carrier;
     std::string t =
         "(unit-type post)\n"
         "(unit-type soldier)\n"
@@ -49,14 +70,18 @@ std::string module_text(int units, bool carrier)
 int main(int argc, char **argv)
 {
     int units = argc > 1 ? atoi(argv[1]) : 8000;
-    bool carrier = argc > 2 && strcmp(argv[2], "carrier") == 0;
+    layout l = layout::crowd;
+    if (argc > 2 && strcmp(argv[2], "carrier") == 0)
+        l = layout::carrier;
+    else if (argc > 2 && strcmp(argv[2], "mutual") == 0)
+        l = layout::mutual;
     if (units < 1 || units > 10000000) {
-        fprintf(stderr, "usage: bench_placement [units [crowd|carrier]]\n");
+        fprintf(stderr, "usage: bench_placement [units [crowd|carrier|mutual]]\n");
         return 2;
     }
     bench::start_engine(1);
     a_module *module = get_game_module("placement");
-    std::string text = module_text(units, carrier);
+    std::string text = module_text(units, l);
     module->contents = copy_string(text.c_str());
     if (open_module(module, 1)) {
         read_forms(module);
@@ -69,7 +94,7 @@ int main(int argc, char **argv)
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         placed += inside_area(unit->x, unit->y) ? 1 : 0;
     printf("units %d (%s): placement %.3f s, stack units looked at %lld, placed %d\n", units,
-           carrier ? "carrier" : "crowd", seconds, static_cast<long long>(placement_stack_visits),
+           layout_name(l), seconds, static_cast<long long>(placement_stack_visits),
            placed);
     return 0;
 }
