@@ -276,18 +276,18 @@ bool carries_read_unit(a_unit *carrier, a_unit *unit)
 a_unit *first_carrier_in_stack(a_unit *unit, int x, int y)
 {
     a_unit *first = unit_at(x, y);
-    // A unit of the stack is carried by nothing, so the depth it allows
-    // the unit is the same for all of them.
-    if (first == nullptr || !transport_depth_allows(unit, first))
-        return nullptr;
     // A unit that stands in a stack itself (placed again by a repeated
     // check) would count as refusing itself: it walks the stack as it is.
     if (placement_plain_search || (inside_area(unit->x, unit->y) && unit->transport == nullptr)) {
         for (a_unit *carrier = first; carrier != nullptr; carrier = carrier->nexthere)
-            if (carries_read_unit(carrier, unit))
+            if (carries_read_unit(carrier, unit) && transport_depth_allows(unit, carrier))
                 return carrier;
         return nullptr;
     }
+    // A unit of the stack is carried by nothing, so the depth it allows
+    // the unit is the same for all of them.
+    if (first == nullptr || !transport_depth_allows(unit, first))
+        return nullptr;
     cell_searches &cell = carrier_searches[cell_index(x, y)];
     auto [at, fresh] = cell.by_kind.try_emplace({unit->type, unit->side});
     carrier_search &search = at->second;

@@ -14,10 +14,15 @@
 // same in a crowded cell or a full transport as in an empty one.  A summary
 // remembers the list's first unit; when that is no longer the list's first
 // unit, or a unit in the list changes type, the summary is made again by
-// one walk of the list.
+// one walk of the list.  A long list in order that gets a unit in its
+// middle keeps an index by stack order, so that units are linked in and out
+// at their place without a walk.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -90,10 +95,22 @@ int stack_order(const a_unit *unit) { return u_stack_order(unit->type); }
 
 bool goes_before(const a_unit *a, const a_unit *b) { return unit_goes_before(a, b); }
 
+// A unit's place in stack order: higher stack order first, then lower id.
+using order_key = std::pair<int, int32_t>;
+
+order_key order_key_of(const a_unit *unit) { return {-stack_order(unit), unit->id}; }
+
+// Lists shorter than this are walked to link a unit into their middle.
+constexpr int32_t indexed_list_length = 16;
+
 struct list_summary {
     a_unit *first = nullptr;  // the list's first unit when last brought up to date
     a_unit *last = nullptr;
     bool ordered = true;
+    int32_t length = 0;
+    // The units of an ordered list by their place, once one was linked
+    // into its middle while it was long; null until then.
+    std::unique_ptr<std::map<order_key, a_unit *>> index;
     // Units per type, only types present, in no particular order.
     std::vector<std::pair<int, int32_t>> counts;
 
@@ -126,6 +143,7 @@ list_summary &refreshed(list_summary &summary, a_unit *first)
     summary.first = first;
     for (a_unit *w = first; w != nullptr; w = w->nexthere) {
         ++unit_list_steps;
+        ++summary.length;
         summary.count(w->type, 1);
         if (w->nexthere != nullptr && goes_before(w->nexthere, w))
             summary.ordered = false;
@@ -241,36 +259,85 @@ void insert_in_order(a_unit **head, a_unit *unit)
     *link = unit;
 }
 
+// The unit that the ordered list's index puts just before the unit's place;
+// null when the unit's place is the head.  Null too, with the index
+// dropped, when the index cannot tell (a key taken or missing).
+a_unit *indexed_predecessor(list_summary &summary, const a_unit *unit, bool present,
+                            bool *known)
+{
+    auto &index = *summary.index;
+    const order_key key = order_key_of(unit);
+    auto at = index.lower_bound(key);
+    ++unit_list_steps;
+    const bool found = at != index.end() && at->first == key;
+    *known = present ? found && at->second == unit : !found;
+    if (!*known) {
+        summary.index.reset();
+        return nullptr;
+    }
+    return at == index.begin() ? nullptr : std::prev(at)->second;
+}
+
 // Links the unit into the list at *head, whose summary is up to date, in
-// stack order: after the last unit without a walk when it sorts there.
+// stack order: after the last unit without a walk when it sorts there,
+// else after the unit the index puts before it.
 void link_in_order(list_summary &summary, a_unit **head, a_unit *unit)
 {
     if (summary.ordered && summary.last != nullptr && !goes_before(unit, summary.last)) {
         summary.last->nexthere = unit;
         unit->nexthere = nullptr;
     } else {
-        insert_in_order(head, unit);
+        if (summary.ordered && summary.index == nullptr && summary.length >= indexed_list_length) {
+            summary.index = std::make_unique<std::map<order_key, a_unit *>>();
+            for (a_unit *w = *head; w != nullptr; w = w->nexthere) {
+                ++unit_list_steps;
+                summary.index->emplace_hint(summary.index->end(), order_key_of(w), w);
+            }
+        }
+        bool known = false;
+        a_unit *before = summary.ordered && summary.index != nullptr
+                             ? indexed_predecessor(summary, unit, false, &known)
+                             : nullptr;
+        a_unit **link = known ? (before != nullptr ? &before->nexthere : head) : nullptr;
+        if (link != nullptr) {
+            unit->nexthere = *link;
+            *link = unit;
+        } else {
+            insert_in_order(head, unit);
+        }
     }
+    if (summary.index != nullptr)
+        summary.index->emplace(order_key_of(unit), unit);
     if (unit->nexthere == nullptr)
         summary.last = unit;
     summary.first = *head;
+    ++summary.length;
     summary.count(unit->type, 1);
 }
 
 // Unlinks the unit from the list at *head, whose summary is up to date.
 void unlink_from(list_summary &summary, a_unit **head, a_unit *unit)
 {
-    a_unit *before = nullptr;
-    for (a_unit **link = head; *link != nullptr; link = &(*link)->nexthere) {
-        ++unit_list_steps;
-        if (*link == unit) {
-            *link = unit->nexthere;
-            if (summary.last == unit)
-                summary.last = before;
-            summary.count(unit->type, -1);
-            break;
+    bool known = false;
+    a_unit *before = summary.index != nullptr
+                         ? indexed_predecessor(summary, unit, true, &known)
+                         : nullptr;
+    a_unit **link = known ? (before != nullptr ? &before->nexthere : head) : nullptr;
+    if (link == nullptr || *link != unit) {
+        before = nullptr;
+        for (link = head; *link != nullptr && *link != unit; link = &(*link)->nexthere) {
+            ++unit_list_steps;
+            before = *link;
         }
-        before = *link;
+    }
+    if (*link == unit) {
+        *link = unit->nexthere;
+        if (summary.last == unit)
+            summary.last = before;
+        if (summary.index != nullptr)
+            summary.index->erase(order_key_of(unit));
+        --summary.length;
+        summary.count(unit->type, -1);
     }
     unit->nexthere = nullptr;
     summary.first = *head;
