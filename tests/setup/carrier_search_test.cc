@@ -88,6 +88,9 @@ struct crowd_shape {
     const char *name;
     std::function<std::string(int)> module;  // the module for about n units
     int aboard;  // units of the module for 1000 that go aboard a unit of the cell
+    // Whether the walk of the stack looks at n squared units; else the
+    // n squared work was the transport rule's walk of the occupants.
+    bool walk_grows = true;
 };
 
 // Units in one cell where every unit could carry others.  Read units are
@@ -164,6 +167,15 @@ const crowd_shape crowd_shapes[] = {
              t += "(raft 2 2 1 (# " + n_text(id++) + "))\n";
          return t;
      }, 2},
+    // One depot stands in the cell with room for all the soldiers.
+    {"one carrier", [](int n) {
+         std::string t = std::string("(unit-type depot (capacity 32767))\n(unit-type soldier)\n")
+                         + plains_area + "(table terrain-capacity-x (depot plains 1))\n"
+                         + "(side 1 (name \"North\"))\n";
+         for (int i = 0; i < n - 1; ++i)
+             t += "(soldier 2 2 1)\n";
+         return t + "(depot 2 2 1)\n";
+     }, 999, false},
 };
 
 // The search costs a few looks per unit placed, at n units as at 4n,
@@ -183,7 +195,8 @@ TEST(CarrierSearch, CrowdedCellCostsWorkInProportionToItsUnits)
             EXPECT_LE(fast.visits, 2 * int64_t{n});
             EXPECT_LE(fast.steps, 8 * int64_t{n});
             // The shape is one where walking the stack costs n squared.
-            EXPECT_GE(plain.visits, int64_t{n} * n / 512);
+            if (shape.walk_grows)
+                EXPECT_GE(plain.visits, int64_t{n} * n / 512);
         }
     }
     // The search found the carriers each shape has.
