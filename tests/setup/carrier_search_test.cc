@@ -195,8 +195,9 @@ TEST(CarrierSearch, CrowdedCellCostsWorkInProportionToItsUnits)
             EXPECT_LE(fast.visits, 2 * int64_t{n});
             EXPECT_LE(fast.steps, 8 * int64_t{n});
             // The shape is one where walking the stack costs n squared.
-            if (shape.walk_grows)
+            if (shape.walk_grows) {
                 EXPECT_GE(plain.visits, int64_t{n} * n / 512);
+            }
         }
     }
     // The search found the carriers each shape has.
