@@ -82,11 +82,13 @@ void support_by_building(a_unit *unit, const a_support_texts &texts)
         debugm_printf(texts.replan, unit_desig(unit));
 }
 
-// Whether the side has yet to see the terrain of some interior cell at
-// most dist rows and dist columns from (x0, y0), a box that holds every
-// cell a search of radius dist looks at.  Only its view of the rows is
-// read: where it has seen them all, no cell there is one to explore.
-bool unseen_within(const a_side *side, int x0, int y0, int dist)
+// Whether some interior cell at most dist rows and dist columns from
+// (x0, y0), a box that holds every cell a search of radius dist looks at,
+// is one the side has yet to see and passes the exploration test (as
+// exploration_cell_here answers, for tmpunit and tmpside).  Only its view
+// of the rows is read, and the test is asked only at the cells it has not
+// seen: where none passes, no cell there is one to explore.
+bool explorable_within(const a_side *side, int x0, int y0, int dist)
 {
     if (side == nullptr || side->terrain_view == nullptr || dist < 1)
         return false;
@@ -110,9 +112,20 @@ bool unseen_within(const a_side *side, int x0, int y0, int dist)
     const int64_t first = std::min(len, w - start);
     for (int64_t y = ylo; y <= yhi; ++y) {
         const uint8_t *row = side->terrain_view + y * w;
-        if (std::memchr(row + start, 0, static_cast<size_t>(first)) != nullptr
-            || (len > first && std::memchr(row, 0, static_cast<size_t>(len - first)) != nullptr))
-            return true;
+        // The row's columns in the box: one span, or two where it wraps.
+        const int64_t spans[2][2] = {{start, start + first}, {0, len - first}};
+        for (const auto &span : spans) {
+            const uint8_t *at = row + span[0], *end = row + span[1];
+            while (at < end) {
+                const void *hit = std::memchr(at, 0, static_cast<size_t>(end - at));
+                if (hit == nullptr)
+                    break;
+                at = static_cast<const uint8_t *>(hit);
+                if (exploration_cell_here(static_cast<int>(at - row), static_cast<int>(y)))
+                    return true;
+                ++at;
+            }
+        }
     }
     return false;
 }
@@ -150,7 +163,7 @@ int find_exploration_cell(a_unit *unit, int range, int *x, int *y)
 {
     tmpunit = unit;
     tmpside = unit->side;
-    return unseen_within(unit->side, unit->x, unit->y, range)
+    return explorable_within(unit->side, unit->x, unit->y, range)
                ? search_around(unit->x, unit->y, range, exploration_cell_here, x, y, 1)
                : search_around_finding_nothing(range, 1);
 }
