@@ -18,9 +18,29 @@ namespace {
 // Entries of one unit are next to each other among those of a cell.
 struct planned_target {
     int x, y;
-    int planner;  // the unit's place in the side's list
+    const a_unit *planner;
     int planner_type;
     const a_task *task;
+};
+
+// A planned target as it was gathered, in list order: what the entry
+// under its cell was made from.  While the walk of the side's agendas
+// finds the same, the entries sorted by cell still hold.
+struct target_source {
+    const a_unit *planner;
+    int32_t id;
+    int planner_type;
+    const a_task *task;
+    int type, x, y;
+
+    bool operator==(const target_source &) const = default;
+};
+
+// The planned targets of one side, kept from search to search: sorted
+// again only when the side's agendas name other targets.
+struct side_targets {
+    std::vector<target_source> sources;   // in list order
+    std::vector<planned_target> by_cell;  // by cell, then in list order
 };
 
 struct search_facts {
@@ -29,10 +49,13 @@ struct search_facts {
     bool have_guarded = false;
     std::vector<a_guarded_unit> guarded;
     bool have_targets = false;
-    std::vector<planned_target> targets;  // by cell, then in list order
+    const side_targets *targets = nullptr;
 };
 
 search_facts facts;
+// By side number; the scratch walk of the side's agendas beside them.
+std::vector<side_targets> kept_targets;
+std::vector<target_source> walked;
 
 void close_search()
 {
@@ -41,7 +64,7 @@ void close_search()
     facts.have_guarded = false;
     facts.guarded.clear();
     facts.have_targets = false;
-    facts.targets.clear();
+    facts.targets = nullptr;
 }
 
 bool cell_before(const planned_target &a, const planned_target &b)
@@ -51,14 +74,29 @@ bool cell_before(const planned_target &a, const planned_target &b)
 
 // The hit-unit and capture tasks of the side's units that have agendas,
 // by the cell they name; a stable sort keeps the list order within a cell.
-void gather_targets(a_side *side)
+// The agendas are walked every time; the entries are sorted again only
+// when the walk finds other tasks than the last one of the side did.
+const side_targets *gather_targets(a_side *side)
 {
-    int place = 0;
-    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next, ++place)
+    walked.clear();
+    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next)
         for (const a_task *t = planned_agenda(w); t != nullptr; t = t->next)
             if (t->type == TASK_HIT_UNIT || t->type == TASK_CAPTURE)
-                facts.targets.push_back({t->args[0], t->args[1], place, w->type, t});
-    std::stable_sort(facts.targets.begin(), facts.targets.end(), cell_before);
+                walked.push_back({w, w->id, w->type, t, t->type, t->args[0], t->args[1]});
+    const int n = side_number(side);
+    if (n < 0)
+        return nullptr;
+    if (static_cast<size_t>(n) >= kept_targets.size())
+        kept_targets.resize(static_cast<size_t>(n) + 1);
+    side_targets &kept = kept_targets[static_cast<size_t>(n)];
+    if (kept.sources != walked) {
+        kept.sources.swap(walked);
+        kept.by_cell.clear();
+        for (const target_source &s : kept.sources)
+            kept.by_cell.push_back({s.x, s.y, s.planner, s.planner_type, s.task});
+        std::stable_sort(kept.by_cell.begin(), kept.by_cell.end(), cell_before);
+    }
+    return &kept;
 }
 
 // The side's valuable units in its list order; the types are judged once.
@@ -119,14 +157,16 @@ int search_planners(a_side *side, int u, int x, int y, bool capture)
     if (!open_for(side))
         return -1;
     if (!facts.have_targets) {
-        gather_targets(side);
+        facts.targets = gather_targets(side);
         facts.have_targets = true;
     }
-    const planned_target key{x, y, 0, 0, nullptr};
-    const auto range =
-        std::equal_range(facts.targets.begin(), facts.targets.end(), key, cell_before);
+    if (facts.targets == nullptr)
+        return -1;
+    const std::vector<planned_target> &targets = facts.targets->by_cell;
+    const planned_target key{x, y, nullptr, 0, nullptr};
+    const auto range = std::equal_range(targets.begin(), targets.end(), key, cell_before);
     int n = 0;
-    int counted = -1;  // the last unit counted
+    const a_unit *counted = nullptr;  // the last unit counted
     for (auto it = range.first; it != range.second; ++it) {
         if (it->planner == counted)
             continue;
@@ -146,5 +186,6 @@ void reset_victim_index()
 {
     close_search();
     facts.guarded.shrink_to_fit();
-    facts.targets.shrink_to_fit();
+    std::vector<side_targets>().swap(kept_targets);
+    std::vector<target_source>().swap(walked);
 }
