@@ -14,6 +14,7 @@
 #include "core/util.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
+#include "plans/ring_order.h"
 #include "plans/task.h"
 #include "rules/rules.h"
 #include "world/side.h"
@@ -82,16 +83,14 @@ void support_by_building(a_unit *unit, const a_support_texts &texts)
         debugm_printf(texts.replan, unit_desig(unit));
 }
 
-// Whether some interior cell at most dist rows and dist columns from
-// (x0, y0), a box that holds every cell a search of radius dist looks at,
-// is one the side has yet to see and passes the exploration test (as
-// exploration_cell_here answers, for tmpunit and tmpside).  Only its view
-// of the rows is read, and the test is asked only at the cells it has not
-// seen: where none passes, no cell there is one to explore.
-bool explorable_within(const a_side *side, int x0, int y0, int dist)
+// Hands fn(x, y) every interior cell at most dist rows and dist columns
+// from (x0, y0), a box that holds every cell a search of radius dist
+// looks at, that the side has yet to see, row by row.  Only its view of
+// the rows is read.
+template <typename F> void for_unseen_within(const a_side *side, int x0, int y0, int dist, F fn)
 {
     if (side == nullptr || side->terrain_view == nullptr || dist < 1)
-        return false;
+        return;
     const int64_t w = area.width;
     const int64_t ylo = std::max<int64_t>(1, int64_t{y0} - dist);
     const int64_t yhi = std::min<int64_t>(area.height - 2, int64_t{y0} + dist);
@@ -106,7 +105,7 @@ bool explorable_within(const a_side *side, int x0, int y0, int dist)
         xhi = std::min<int64_t>(xhi, w - 2);
     }
     if (xhi < xlo)
-        return false;
+        return;
     const int64_t len = xhi - xlo + 1;
     const int64_t start = ((xlo % w) + w) % w;
     const int64_t first = std::min(len, w - start);
@@ -121,13 +120,52 @@ bool explorable_within(const a_side *side, int x0, int y0, int dist)
                 if (hit == nullptr)
                     break;
                 at = static_cast<const uint8_t *>(hit);
-                if (exploration_cell_here(static_cast<int>(at - row), static_cast<int>(y)))
-                    return true;
+                fn(static_cast<int>(at - row), static_cast<int>(y));
                 ++at;
             }
         }
     }
-    return false;
+}
+
+// The cells in the box of radius dist around (x0, y0) that pass the
+// exploration test (for tmpunit and tmpside): only cells the side has not
+// seen can.
+std::vector<std::pair<int, int>> explorable_cells(const a_side *side, int x0, int y0, int dist)
+{
+    std::vector<std::pair<int, int>> cells;
+    for_unseen_within(side, x0, y0, dist, [&](int x, int y) {
+        if (exploration_cell_here(x, y))
+            cells.emplace_back(x, y);
+    });
+    return cells;
+}
+
+// Where the ring search of radius dist around (x0, y0), of the turn,
+// meets the cells, each as often as the walk does, by ring.
+std::vector<ring_spot> spots_of(const std::vector<std::pair<int, int>> &cells, int x0, int y0,
+                                int dist, int turn)
+{
+    std::vector<ring_spot> spots;
+    const int w = area.width;
+    for (const auto &[cx, cy] : cells) {
+        const int dy = cy - y0;
+        if (dy < -dist || dy > dist)
+            continue;
+        // The columns of the hexagon in the row, as the walk computes them.
+        const int lo = std::max(-dist, -dist - dy), hi = std::min(dist, dist - dy);
+        int dx = cx - x0;
+        if (area.xwrap && w > 0)
+            dx = lo + (((dx - lo) % w) + w) % w;
+        for (; dx >= lo && dx <= hi; dx += w) {
+            ring_spot spot{};
+            if (inside_area(x0 + dx, cy) && ring_spot_of(x0, y0, dx, dy, turn, &spot))
+                spots.push_back(spot);
+            if (!area.xwrap || w <= 0)
+                break;
+        }
+    }
+    sort_by_ring(spots);
+    return spots;
 }
 
 int offensive_worth(int u) { return u_offensive_worth(u); }
@@ -163,9 +201,31 @@ int find_exploration_cell(a_unit *unit, int range, int *x, int *y)
 {
     tmpunit = unit;
     tmpside = unit->side;
-    return explorable_within(unit->side, unit->x, unit->y, range)
-               ? search_around(unit->x, unit->y, range, exploration_cell_here, x, y, 1)
-               : search_around_finding_nothing(range, 1);
+    // The test looks at the side's view only: the cells that pass it are
+    // found from the unseen cells in reach, and the walk's order among
+    // them is worked out with the walk's draws.
+    const std::vector<std::pair<int, int>> cells =
+        explorable_cells(unit->side, unit->x, unit->y, range);
+    if (cells.empty())
+        return search_around_finding_nothing(range, 1);
+    const int turn = (xrandom(257) & 1) ? 1 : -1;
+    const int dist = std::min<int>(range, area.maxdim);
+    std::vector<ring_spot> spots = spots_of(cells, unit->x, unit->y, dist, turn);
+    size_t at = 0;
+    for (int d = 1; d <= dist; ++d) {
+        const int s = xrandom(6);
+        size_t end = at;
+        while (end < spots.size() && spots[end].d == d)
+            ++end;
+        if (end > at) {
+            order_ring(spots.begin() + static_cast<long>(at), spots.begin() + static_cast<long>(end),
+                       s);
+            *x = wrapx(spots[at].x);
+            *y = spots[at].y;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int exploration_cell_here(int x, int y)

@@ -494,13 +494,14 @@ TEST_F(FastServiceTest, ExplorationSearchFindsTheCellAndDrawsAsTheFullWalk)
     for (const Game &g : games) {
         build(g.module, g.units, g.seed);
         for (int round = 0; round < 6; ++round) {
-            // Each side has seen all but a few cells (all in some rounds);
+            // Each side has seen all but a few cells (all in some rounds,
+            // and in others all but many, so that several lie on one ring);
             // a cell left unseen may lie out of every unit's reach.
             for (a_side *side = sidelist; side != nullptr; side = side->next) {
                 if (side->terrain_view == nullptr)
                     init_view(side);
                 ASSERT_NE(side->terrain_view, nullptr) << g.module;
-                const int unseen = round % 3 == 0 ? 0 : below(4);
+                const int unseen = round % 3 == 0 ? 0 : round % 3 == 1 ? below(4) : 20 + below(60);
                 for (int y = 0; y < area.height; ++y)
                     for (int x = 0; x < area.width; ++x)
                         side->terrain_view[cell_index(x, y)] =
