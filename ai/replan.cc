@@ -216,8 +216,10 @@ a_unit *find_transport_to_defend(a_unit *unit)
             if (!sees_all && side != nullptr && side->terrain_view != nullptr
                 && side->terrain_view[cell_index(x, y)] == 0)
                 continue;
+            // Whether the type makes units is asked first: few do.
             for (a_unit *other = unit_at(x, y); other != nullptr; other = other->nexthere)
-                if (other != unit && other->side == side && in_play_and_complete(other)
+                if (other != unit && other->side == side && is_unit_type(other->type)
+                    && u_can_make(other->type) > 0 && in_play_and_complete(other)
                     && needs_defending_by(unit, other))
                     return other;
         }
