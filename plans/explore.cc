@@ -218,8 +218,7 @@ int find_exploration_cell(a_unit *unit, int range, int *x, int *y)
         while (end < spots.size() && spots[end].d == d)
             ++end;
         if (end > at) {
-            order_ring(spots.begin() + static_cast<long>(at), spots.begin() + static_cast<long>(end),
-                       s);
+            order_ring(spots, at, end, s);
             *x = wrapx(spots[at].x);
             *y = spots[at].y;
             return 1;

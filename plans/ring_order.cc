@@ -47,12 +47,12 @@ void sort_by_ring(std::vector<ring_spot> &spots)
               [](const ring_spot &a, const ring_spot &b) { return a.d < b.d; });
 }
 
-void order_ring(std::vector<ring_spot>::iterator first, std::vector<ring_spot>::iterator last,
-                int s)
+void order_ring(std::vector<ring_spot> &spots, size_t first, size_t last, int s)
 {
     auto order = [s](const ring_spot &a) {
         return ((a.k - s + NUMDIRS) % NUMDIRS) * 1000000LL + a.j;
     };
-    std::sort(first, last,
+    std::sort(spots.begin() + static_cast<std::ptrdiff_t>(first),
+              spots.begin() + static_cast<std::ptrdiff_t>(last),
               [&](const ring_spot &a, const ring_spot &b) { return order(a) < order(b); });
 }

@@ -11,6 +11,7 @@
 // draws, however few are tested.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // A cell of a ring search: its ring d, the ring's side k (the corner it
@@ -29,5 +30,4 @@ void sort_by_ring(std::vector<ring_spot> &spots);
 
 // Orders the spots [first, last), all of one ring, as the walk goes round
 // it from side s.
-void order_ring(std::vector<ring_spot>::iterator first, std::vector<ring_spot>::iterator last,
-                int s);
+void order_ring(std::vector<ring_spot> &spots, size_t first, size_t last, int s);

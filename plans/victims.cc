@@ -231,13 +231,31 @@ int ai_victim_here(int x, int y, int *counter)
 
 namespace {
 
+// Whether each side number names a side that the searcher's side treats
+// as an enemy, worked out once for a search (which changes no trust).
+struct enemy_numbers {
+    explicit enemy_numbers(a_side *us) : us_(us)
+    {
+        for (int n = 0; n <= MAXSIDES; ++n)
+            enemy_[n] = enemy_side(us, side_n(n));
+    }
+    bool operator()(int n) const
+    {
+        return n >= 0 && n <= MAXSIDES ? enemy_[n] : enemy_side(us_, side_n(n));
+    }
+
+  private:
+    a_side *us_;
+    bool enemy_[MAXSIDES + 1];
+};
+
 // The side of u knows of a unit of an enemy side at (x, y): the test at a
 // cell without one passes over every view there and draws nothing.
-bool holds_enemy_view(const a_unit *u, int x, int y)
+bool holds_enemy_view(const a_unit *u, const enemy_numbers &enemy, int x, int y)
 {
     for (a_unit_view *v = unit_view_at(u->side, x, y); v != nullptr;
          v = unit_view_next(u->side, x, y, v))
-        if (is_unit_type(v->type) && enemy_side(u->side, side_n(v->siden)))
+        if (is_unit_type(v->type) && enemy(v->siden))
             return true;
     return false;
 }
@@ -296,12 +314,14 @@ void victim_ring_search(int x0, int y0, int dist, int limit)
     // a view of one are handed to it.
     std::vector<ring_spot> spots;
     if (marks != nullptr && dist >= 1) {
+        const enemy_numbers enemy(u->side);
         for (int y = std::max(1, y0 - dist); y <= std::min(top, y0 + dist); ++y) {
             const int dy = y - y0;
             const int xa = x0 + std::max(-dist, -dist - dy), xb = x0 + std::min(dist, dist - dy);
             for_marked_in_row(marks, y, xa, xb, [&](int x) {
                 const int dx = x - x0;
-                if ((dx == 0 && dy == 0) || !inside_area(x, y) || !holds_enemy_view(u, wrapx(x), y))
+                if ((dx == 0 && dy == 0) || !inside_area(x, y)
+                    || !holds_enemy_view(u, enemy, wrapx(x), y))
                     return;
                 ring_spot spot{};
                 if (ring_spot_of(x0, y0, dx, dy, turn, &spot))
@@ -317,7 +337,7 @@ void victim_ring_search(int x0, int y0, int dist, int limit)
         size_t end = at;
         while (end < spots.size() && spots[end].d == d)
             ++end;
-        order_ring(spots.begin() + static_cast<long>(at), spots.begin() + static_cast<long>(end), s);
+        order_ring(spots, at, end, s);
         for (size_t i = at; i < end; ++i) {
             ai_victim_here(wrapx(spots[i].x), spots[i].y, &counter);
             if (counter >= limit)
