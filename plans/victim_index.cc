@@ -79,10 +79,20 @@ bool cell_before(const planned_target &a, const planned_target &b)
 const side_targets *gather_targets(a_side *side)
 {
     walked.clear();
-    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next)
-        for (const a_task *t = planned_agenda(w); t != nullptr; t = t->next)
+    // Most units plan no strike: whether one is in play is asked only of
+    // those whose agenda holds one, which gives the same entries.
+    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next) {
+        if (w->plan == nullptr)
+            continue;
+        const a_task *t = w->plan->tasks;
+        while (t != nullptr && t->type != TASK_HIT_UNIT && t->type != TASK_CAPTURE)
+            t = t->next;
+        if (t == nullptr || planned_agenda(w) == nullptr)
+            continue;
+        for (; t != nullptr; t = t->next)
             if (t->type == TASK_HIT_UNIT || t->type == TASK_CAPTURE)
                 walked.push_back({w, w->id, w->type, t, t->type, t->args[0], t->args[1]});
+    }
     const int n = side_number(side);
     if (n < 0)
         return nullptr;
