@@ -127,14 +127,35 @@ template <typename F> void for_unseen_within(const a_side *side, int x0, int y0,
     }
 }
 
+// Whether the side has seen some cell of the area next to (x, y), which
+// lies in a row of the area: a cell passes the exploration test only then.
+bool seen_neighbour(const a_side *side, int x, int y)
+{
+    const int64_t w = area.width;
+    for (int dir = 0; dir < NUMDIRS; ++dir) {
+        const int ny = y + diry[dir];
+        int64_t nx = int64_t{x} + dirx[dir];
+        if (ny < 0 || ny >= area.height)
+            continue;
+        if (nx < 0 || nx >= w) {
+            if (!area.xwrap)
+                continue;
+            nx = (nx + w) % w;
+        }
+        if (side->terrain_view[ny * w + nx] != 0)
+            return true;
+    }
+    return false;
+}
+
 // The cells in the box of radius dist around (x0, y0) that pass the
 // exploration test (for tmpunit and tmpside): only cells the side has not
-// seen can.
+// seen, next to one it has, can.
 std::vector<std::pair<int, int>> explorable_cells(const a_side *side, int x0, int y0, int dist)
 {
     std::vector<std::pair<int, int>> cells;
     for_unseen_within(side, x0, y0, dist, [&](int x, int y) {
-        if (exploration_cell_here(x, y))
+        if (seen_neighbour(side, x, y) && exploration_cell_here(x, y))
             cells.emplace_back(x, y);
     });
     return cells;
