@@ -148,16 +148,101 @@ bool seen_neighbour(const a_side *side, int x, int y)
     return false;
 }
 
+// The cells of the area that pass the exploration test for a side, by
+// unit type, kept while the side's view and the terrain stay as they were
+// when they were found: the test reads nothing else.
+struct explorable_memo {
+    int width = 0, height = 0;
+    bool xwrap = false;
+    std::vector<uint8_t> view;
+    std::vector<int16_t> terrain;
+    std::vector<std::vector<std::pair<int, int>>> by_type;
+    std::vector<uint8_t> have_type;
+};
+
+// By side number.
+std::vector<explorable_memo> explorable_memos;
+
+template <typename T> bool same_cells(const std::vector<T> &kept, const T *now, size_t cells)
+{
+    return kept.size() == cells && std::memcmp(kept.data(), now, cells * sizeof(T)) == 0;
+}
+
+// The cells of the area that pass the exploration test for tmpunit's type
+// u and tmpside (side), in row order; found again only once the side's
+// view or the terrain has changed since they were last found.  Null when
+// the side has no place among the kept ones.
+const std::vector<std::pair<int, int>> *explorable_in_area(const a_side *side, int u)
+{
+    const int n = side->id;
+    if (n < 0 || n > MAXSIDES || area.terrain == nullptr || area.width <= 0 || area.height <= 0)
+        return nullptr;
+    if (static_cast<size_t>(n) >= explorable_memos.size())
+        explorable_memos.resize(static_cast<size_t>(n) + 1);
+    explorable_memo &memo = explorable_memos[static_cast<size_t>(n)];
+    const size_t cells = static_cast<size_t>(area.width) * static_cast<size_t>(area.height);
+    if (memo.width != area.width || memo.height != area.height || memo.xwrap != (area.xwrap != 0)
+        || memo.by_type.size() != static_cast<size_t>(numutypes)
+        || !same_cells(memo.view, side->terrain_view, cells)
+        || !same_cells(memo.terrain, area.terrain, cells)) {
+        memo.width = area.width;
+        memo.height = area.height;
+        memo.xwrap = area.xwrap != 0;
+        memo.view.assign(side->terrain_view, side->terrain_view + cells);
+        memo.terrain.assign(area.terrain, area.terrain + cells);
+        memo.by_type.assign(static_cast<size_t>(numutypes), {});
+        memo.have_type.assign(static_cast<size_t>(numutypes), 0);
+    }
+    std::vector<std::pair<int, int>> &found = memo.by_type[static_cast<size_t>(u)];
+    if (memo.have_type[static_cast<size_t>(u)] == 0) {
+        const int all = std::max(area.width, area.height);
+        for_unseen_within(side, area.width / 2, area.height / 2, all, [&](int x, int y) {
+            if (seen_neighbour(side, x, y) && exploration_cell_here(x, y))
+                found.emplace_back(x, y);
+        });
+        memo.have_type[static_cast<size_t>(u)] = 1;
+    }
+    return &found;
+}
+
 // The cells in the box of radius dist around (x0, y0) that pass the
 // exploration test (for tmpunit and tmpside): only cells the side has not
 // seen, next to one it has, can.
 std::vector<std::pair<int, int>> explorable_cells(const a_side *side, int x0, int y0, int dist)
 {
     std::vector<std::pair<int, int>> cells;
-    for_unseen_within(side, x0, y0, dist, [&](int x, int y) {
-        if (seen_neighbour(side, x, y) && exploration_cell_here(x, y))
+    if (side == nullptr || side->terrain_view == nullptr || dist < 1 || tmpunit == nullptr
+        || !valid_type(tmpunit->type))
+        return cells;
+    // The same box as for_unseen_within's.
+    const int64_t w = area.width;
+    const int64_t ylo = std::max<int64_t>(1, int64_t{y0} - dist);
+    const int64_t yhi = std::min<int64_t>(area.height - 2, int64_t{y0} + dist);
+    int64_t xlo = int64_t{x0} - dist, xhi = int64_t{x0} + dist;
+    if (area.xwrap) {
+        if (xhi - xlo + 1 >= w) {
+            xlo = 0;
+            xhi = w - 1;
+        }
+    } else {
+        xlo = std::max<int64_t>(xlo, 1);
+        xhi = std::min<int64_t>(xhi, w - 2);
+    }
+    if (xhi < xlo)
+        return cells;
+    const int64_t len = xhi - xlo + 1;
+    const int64_t start = ((xlo % w) + w) % w;
+    const std::vector<std::pair<int, int>> *in_area = explorable_in_area(side, tmpunit->type);
+    if (in_area == nullptr) {
+        for_unseen_within(side, x0, y0, dist, [&](int x, int y) {
+            if (seen_neighbour(side, x, y) && exploration_cell_here(x, y))
+                cells.emplace_back(x, y);
+        });
+        return cells;
+    }
+    for (const auto &[x, y] : *in_area)
+        if (y >= ylo && y <= yhi && ((x - start) % w + w) % w < len)
             cells.emplace_back(x, y);
-    });
     return cells;
 }
 
@@ -438,4 +523,8 @@ int est_completion_time(a_unit *unit, int u)
     return saturated<int32_t>(tooling_turns + b);
 }
 
-void reset_explore() { std::vector<int64_t>().swap(site_production); }
+void reset_explore()
+{
+    std::vector<int64_t>().swap(site_production);
+    std::vector<explorable_memo>().swap(explorable_memos);
+}
