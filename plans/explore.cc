@@ -83,17 +83,28 @@ void support_by_building(a_unit *unit, const a_support_texts &texts)
         debugm_printf(texts.replan, unit_desig(unit));
 }
 
-// Hands fn(x, y) every interior cell at most dist rows and dist columns
-// from (x0, y0), a box that holds every cell a search of radius dist
-// looks at, that the side has yet to see, row by row.  Only its view of
-// the rows is read.
-template <typename F> void for_unseen_within(const a_side *side, int x0, int y0, int dist, F fn)
+// The interior cells at most dist rows and dist columns from (x0, y0),
+// which hold every cell a search of radius dist looks at: rows ylo to yhi,
+// and in each the len columns from start on (around the world on a
+// wrapping area); none when len is 0.
+struct search_box {
+    int64_t ylo = 0, yhi = -1, start = 0, len = 0;
+
+    bool holds(int x, int y) const
+    {
+        const int64_t w = area.width;
+        return len > 0 && y >= ylo && y <= yhi && ((x - start) % w + w) % w < len;
+    }
+};
+
+search_box box_around(int x0, int y0, int dist)
 {
-    if (side == nullptr || side->terrain_view == nullptr || dist < 1)
-        return;
+    search_box box;
     const int64_t w = area.width;
-    const int64_t ylo = std::max<int64_t>(1, int64_t{y0} - dist);
-    const int64_t yhi = std::min<int64_t>(area.height - 2, int64_t{y0} + dist);
+    if (w <= 0)
+        return box;
+    box.ylo = std::max<int64_t>(1, int64_t{y0} - dist);
+    box.yhi = std::min<int64_t>(area.height - 2, int64_t{y0} + dist);
     int64_t xlo = int64_t{x0} - dist, xhi = int64_t{x0} + dist;
     if (area.xwrap) {
         if (xhi - xlo + 1 >= w) {
@@ -105,11 +116,24 @@ template <typename F> void for_unseen_within(const a_side *side, int x0, int y0,
         xhi = std::min<int64_t>(xhi, w - 2);
     }
     if (xhi < xlo)
+        return box;
+    box.len = xhi - xlo + 1;
+    box.start = ((xlo % w) + w) % w;
+    return box;
+}
+
+// Hands fn(x, y) every interior cell at most dist rows and dist columns
+// from (x0, y0), a box that holds every cell a search of radius dist
+// looks at, that the side has yet to see, row by row.  Only its view of
+// the rows is read.
+template <typename F> void for_unseen_within(const a_side *side, int x0, int y0, int dist, F fn)
+{
+    const search_box box = box_around(x0, y0, dist);
+    if (side == nullptr || side->terrain_view == nullptr || dist < 1 || box.len <= 0)
         return;
-    const int64_t len = xhi - xlo + 1;
-    const int64_t start = ((xlo % w) + w) % w;
+    const int64_t w = area.width, start = box.start, len = box.len;
     const int64_t first = std::min(len, w - start);
-    for (int64_t y = ylo; y <= yhi; ++y) {
+    for (int64_t y = box.ylo; y <= box.yhi; ++y) {
         const uint8_t *row = side->terrain_view + y * w;
         // The row's columns in the box: one span, or two where it wraps.
         const int64_t spans[2][2] = {{start, start + first}, {0, len - first}};
@@ -214,24 +238,9 @@ std::vector<std::pair<int, int>> explorable_cells(const a_side *side, int x0, in
     if (side == nullptr || side->terrain_view == nullptr || dist < 1 || tmpunit == nullptr
         || !valid_type(tmpunit->type))
         return cells;
-    // The same box as for_unseen_within's.
-    const int64_t w = area.width;
-    const int64_t ylo = std::max<int64_t>(1, int64_t{y0} - dist);
-    const int64_t yhi = std::min<int64_t>(area.height - 2, int64_t{y0} + dist);
-    int64_t xlo = int64_t{x0} - dist, xhi = int64_t{x0} + dist;
-    if (area.xwrap) {
-        if (xhi - xlo + 1 >= w) {
-            xlo = 0;
-            xhi = w - 1;
-        }
-    } else {
-        xlo = std::max<int64_t>(xlo, 1);
-        xhi = std::min<int64_t>(xhi, w - 2);
-    }
-    if (xhi < xlo)
+    const search_box box = box_around(x0, y0, dist);
+    if (box.len <= 0)
         return cells;
-    const int64_t len = xhi - xlo + 1;
-    const int64_t start = ((xlo % w) + w) % w;
     const std::vector<std::pair<int, int>> *in_area = explorable_in_area(side, tmpunit->type);
     if (in_area == nullptr) {
         for_unseen_within(side, x0, y0, dist, [&](int x, int y) {
@@ -241,7 +250,7 @@ std::vector<std::pair<int, int>> explorable_cells(const a_side *side, int x0, in
         return cells;
     }
     for (const auto &[x, y] : *in_area)
-        if (y >= ylo && y <= yhi && ((x - start) % w + w) % w < len)
+        if (box.holds(x, y))
             cells.emplace_back(x, y);
     return cells;
 }
@@ -317,20 +326,14 @@ int find_exploration_cell(a_unit *unit, int range, int *x, int *y)
     const int turn = (xrandom(257) & 1) ? 1 : -1;
     const int dist = std::min<int>(range, area.maxdim);
     std::vector<ring_spot> spots = spots_of(cells, unit->x, unit->y, dist, turn);
-    size_t at = 0;
-    for (int d = 1; d <= dist; ++d) {
-        const int s = xrandom(6);
-        size_t end = at;
-        while (end < spots.size() && spots[end].d == d)
-            ++end;
-        if (end > at) {
-            order_ring(spots, at, end, s);
-            *x = wrapx(spots[at].x);
-            *y = spots[at].y;
-            return 1;
-        }
-    }
-    return 0;
+    int found = 0;
+    walk_rings(spots, dist, [&](const ring_spot &spot) {
+        *x = wrapx(spot.x);
+        *y = spot.y;
+        found = 1;
+        return false;
+    });
+    return found;
 }
 
 int exploration_cell_here(int x, int y)

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/util.h"
+
 // A cell of a ring search: its ring d, the ring's side k (the corner it
 // starts from) and its place j along that side, and the cell as the walk
 // computes it (x not yet wrapped).
@@ -31,3 +33,22 @@ void sort_by_ring(std::vector<ring_spot> &spots);
 // Orders the spots [first, last), all of one ring, as the walk goes round
 // it from side s.
 void order_ring(std::vector<ring_spot> &spots, size_t first, size_t last, int s);
+
+// The ring walk over the spots, sorted by ring, out to ring dist: the
+// ring's draw, then its spots in the walk's order, each handed to visit,
+// which answers false to end the walk there (with the draws made so far).
+template <class Visit> void walk_rings(std::vector<ring_spot> &spots, int dist, Visit visit)
+{
+    size_t at = 0;
+    for (int d = 1; d <= dist; ++d) {
+        const int s = xrandom(6);
+        size_t end = at;
+        while (end < spots.size() && spots[end].d == d)
+            ++end;
+        order_ring(spots, at, end, s);
+        for (size_t i = at; i < end; ++i)
+            if (!visit(spots[i]))
+                return;
+        at = end;
+    }
+}

@@ -331,20 +331,10 @@ void victim_ring_search(int x0, int y0, int dist, int limit)
         sort_by_ring(spots);
     }
     int counter = 0;
-    size_t at = 0;
-    for (int d = 1; d <= dist; ++d) {
-        const int s = xrandom(6);
-        size_t end = at;
-        while (end < spots.size() && spots[end].d == d)
-            ++end;
-        order_ring(spots, at, end, s);
-        for (size_t i = at; i < end; ++i) {
-            ai_victim_here(wrapx(spots[i].x), spots[i].y, &counter);
-            if (counter >= limit)
-                return;
-        }
-        at = end;
-    }
+    walk_rings(spots, dist, [&](const ring_spot &spot) {
+        ai_victim_here(wrapx(spot.x), spot.y, &counter);
+        return counter < limit;
+    });
 }
 
 int rate_victim(a_unit_view *view, int occ, int flags)
