@@ -3,7 +3,9 @@
 #include "plans/victim_index.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 
 #include "ai/aiutil.h"
 #include "core/types.h"
@@ -31,17 +33,42 @@ struct target_source {
     int32_t id;
     int planner_type;
     const a_task *task;
-    int type, x, y;
+    int type, x, y, u;
 
     bool operator==(const target_source &) const = default;
 };
 
+// A question about the planners at a cell.
+struct planners_question {
+    int x, y, u;
+    bool capture;
+
+    bool operator==(const planners_question &) const = default;
+};
+
+struct question_hash {
+    size_t operator()(const planners_question &q) const
+    {
+        uint64_t h = static_cast<uint32_t>(q.x);
+        h = h * 0x9e3779b97f4a7c15ULL + static_cast<uint32_t>(q.y);
+        h = h * 0x9e3779b97f4a7c15ULL + static_cast<uint32_t>(q.u);
+        return static_cast<size_t>(h * 2 + (q.capture ? 1 : 0));
+    }
+};
+
 // The planned targets of one side, kept from search to search: sorted
-// again only when the side's agendas name other targets.
+// again only when the side's agendas name other targets.  The answers
+// about cells that many tasks name are kept with them: they read nothing
+// but the tasks' kinds, cells and types and the planners' types, which
+// the sources hold.
 struct side_targets {
     std::vector<target_source> sources;   // in list order
     std::vector<planned_target> by_cell;  // by cell, then in list order
+    std::unordered_map<planners_question, int, question_hash> answers;
 };
+
+// Cells named by more tasks than this have their answers kept.
+constexpr ptrdiff_t kept_answers_past = 8;
 
 struct search_facts {
     bool open = false;
@@ -49,7 +76,7 @@ struct search_facts {
     bool have_guarded = false;
     std::vector<a_guarded_unit> guarded;
     bool have_targets = false;
-    const side_targets *targets = nullptr;
+    side_targets *targets = nullptr;
 };
 
 search_facts facts;
@@ -76,7 +103,7 @@ bool cell_before(const planned_target &a, const planned_target &b)
 // by the cell they name; a stable sort keeps the list order within a cell.
 // The agendas are walked every time; the entries are sorted again only
 // when the walk finds other tasks than the last one of the side did.
-const side_targets *gather_targets(a_side *side)
+side_targets *gather_targets(a_side *side)
 {
     walked.clear();
     // Most units plan no strike: whether one is in play is asked only of
@@ -91,7 +118,8 @@ const side_targets *gather_targets(a_side *side)
             continue;
         for (; t != nullptr; t = t->next)
             if (t->type == TASK_HIT_UNIT || t->type == TASK_CAPTURE)
-                walked.push_back({w, w->id, w->type, t, t->type, t->args[0], t->args[1]});
+                walked.push_back(
+                    {w, w->id, w->type, t, t->type, t->args[0], t->args[1], t->args[2]});
     }
     const int n = side_number(side);
     if (n < 0)
@@ -101,6 +129,7 @@ const side_targets *gather_targets(a_side *side)
     side_targets &kept = kept_targets[static_cast<size_t>(n)];
     if (kept.sources != walked) {
         kept.sources.swap(walked);
+        kept.answers.clear();
         kept.by_cell.clear();
         for (const target_source &s : kept.sources)
             kept.by_cell.push_back({s.x, s.y, s.planner, s.planner_type, s.task});
@@ -175,6 +204,14 @@ int search_planners(a_side *side, int u, int x, int y, bool capture)
     const std::vector<planned_target> &targets = facts.targets->by_cell;
     const planned_target key{x, y, nullptr, 0, nullptr};
     const auto range = std::equal_range(targets.begin(), targets.end(), key, cell_before);
+    int *kept = nullptr;
+    if (range.second - range.first > kept_answers_past) {
+        const auto [at, added] =
+            facts.targets->answers.try_emplace(planners_question{x, y, u, capture}, -1);
+        if (!added)
+            return at->second;
+        kept = &at->second;
+    }
     int n = 0;
     const a_unit *counted = nullptr;  // the last unit counted
     for (auto it = range.first; it != range.second; ++it) {
@@ -189,6 +226,8 @@ int search_planners(a_side *side, int u, int x, int y, bool capture)
             counted = it->planner;
         }
     }
+    if (kept != nullptr)
+        *kept = n;
     return n;
 }
 

@@ -8,8 +8,8 @@
 // victim, the same generator state and the same number of draws.  The
 // targets a side's units plan are kept from one search to the next: over
 // passes between which units move, die, board, change sides and change
-// their agendas (tasks pushed, popped, re-aimed in place, and records
-// given back and taken again for other targets), the kept targets answer
+// their agendas (tasks pushed, popped, re-aimed in place at another cell
+// or type, and records given back and taken again for other targets), the kept targets answer
 // as the walks and the searches as the plain search.
 #include <cstdint>
 #include <random>
@@ -110,7 +110,7 @@ std::string text_of(const Outcome &o)
 }
 
 // The changes made to the game between two passes of searches.
-enum class Change { Move, Die, Board, Side, Push, Pop, Reaim, Reuse, Count };
+enum class Change { Move, Die, Board, Side, Push, Pop, Reaim, Retype, Reuse, Count };
 
 class VictimFastTest : public movetest::RulesTest {
   public:
@@ -293,6 +293,14 @@ class VictimFastTest : public movetest::RulesTest {
                     t->args[0] = aim.x;
                     t->args[1] = aim.y;
                     ++*reaimed;
+                    return true;
+                }
+                break;
+            case Change::Retype:
+                // Only the type aimed at: any or another.
+                if (a_task *t = first_strike(w)) {
+                    const int u = t->args[2] == -1 ? pick(numutypes) : -1;
+                    t->args[2] = u;
                     return true;
                 }
                 break;
@@ -586,6 +594,14 @@ TEST_F(VictimFastTest, KeptTargetsFollowTheGameAcrossPasses)
                 add_unit_view(reds, w);
         for (int pass = 0; pass < 5; ++pass) {
             SCOPED_TRACE("pass " + std::to_string(pass));
+            // Many units at once go for the cells of the first targets,
+            // by their type or any type.
+            if (pass == 1)
+                for (a_unit *w : units_of(blues))
+                    if (w->plan != nullptr) {
+                        const Target &aim = targets[static_cast<size_t>(pick(2))];
+                        push_task(w, TASK_HIT_UNIT, aim.x, aim.y, pick(2) == 0 ? -1 : aim.type);
+                    }
             for (a_side *side : {blues, reds}) {
                 for (a_unit *searcher : units_of(side)) {
                     if (searcher->plan == nullptr)
@@ -614,6 +630,13 @@ TEST_F(VictimFastTest, KeptTargetsFollowTheGameAcrossPasses)
             }
             for (a_side *side : {blues, reds})
                 expect_kept_targets_as_walked(side);
+            // Then only the type some task aims at changes.
+            for (int i = 0; i < 3; ++i) {
+                if (change(Change::Retype, &reaimed, &reused))
+                    ++changes[static_cast<int>(Change::Retype)];
+                for (a_side *side : {blues, reds})
+                    expect_kept_targets_as_walked(side);
+            }
             if (HasFatalFailure())
                 return;
         }
