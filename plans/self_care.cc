@@ -149,8 +149,9 @@ int can_be_resupplied(a_unit *unit, int m)
     tmpunit = unit;
     // Every test is a plain reading, so which supplier is met first does
     // not matter: those near enough are found from the cells around.
-    // The cheapest tests come first; whether the unit's type fits in an
-    // empty unit of the supplier's type is worked out once per type.
+    // Whether the unit's type fits in an empty unit of the supplier's
+    // type is worked out once per type, and asked first: few types can
+    // take it.  The other tests go cheapest first.
     std::vector<int8_t> fits(static_cast<size_t>(numutypes), -1);
     auto fits_in = [&](int t) {
         int8_t &known = fits[static_cast<size_t>(t)];
@@ -159,10 +160,11 @@ int can_be_resupplied(a_unit *unit, int m)
         return known != 0;
     };
     auto supplies = [&](a_unit *supplier) {
-        return stock(supplier, m) > 0
+        return is_unit_type(supplier->type) && fits_in(supplier->type)
+               && stock(supplier, m) > 0
                && distance(unit->x, unit->y, supplier->x, supplier->y) <= r
                && in_play(supplier) && completed(supplier) && unit_trusts_unit(supplier, unit)
-               && fits_in(supplier->type) && direct_access_to(supplier->x, supplier->y);
+               && direct_access_to(supplier->x, supplier->y);
     };
     if (box_walk_pays(unit->x, unit->y, r))
         return walk_units_in_box(unit->x, unit->y, r, [&](a_unit *it) { return !supplies(it); })
