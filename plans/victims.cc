@@ -232,26 +232,30 @@ int ai_victim_here(int x, int y, int *counter)
 namespace {
 
 // Whether each side number names a side that the searcher's side treats
-// as an enemy, worked out once for a search (which changes no trust).
+// as an enemy, worked out once for a search (which changes no trust), the
+// first time the number is asked about.
 struct enemy_numbers {
     explicit enemy_numbers(a_side *us) : us_(us)
     {
-        for (int n = 0; n <= MAXSIDES; ++n)
-            enemy_[n] = enemy_side(us, side_n(n));
+        std::fill(std::begin(enemy_), std::end(enemy_), int8_t{-1});
     }
-    bool operator()(int n) const
+    bool operator()(int n)
     {
-        return n >= 0 && n <= MAXSIDES ? enemy_[n] : enemy_side(us_, side_n(n));
+        if (n < 0 || n > MAXSIDES)
+            return enemy_side(us_, side_n(n));
+        if (enemy_[n] < 0)
+            enemy_[n] = enemy_side(us_, side_n(n)) ? 1 : 0;
+        return enemy_[n] != 0;
     }
 
   private:
     a_side *us_;
-    bool enemy_[MAXSIDES + 1];
+    int8_t enemy_[MAXSIDES + 1];
 };
 
 // The side of u knows of a unit of an enemy side at (x, y): the test at a
 // cell without one passes over every view there and draws nothing.
-bool holds_enemy_view(const a_unit *u, const enemy_numbers &enemy, int x, int y)
+bool holds_enemy_view(const a_unit *u, enemy_numbers &enemy, int x, int y)
 {
     for (a_unit_view *v = unit_view_at(u->side, x, y); v != nullptr;
          v = unit_view_next(u->side, x, y, v))
@@ -314,7 +318,7 @@ void victim_ring_search(int x0, int y0, int dist, int limit)
     // a view of one are handed to it.
     std::vector<ring_spot> spots;
     if (marks != nullptr && dist >= 1) {
-        const enemy_numbers enemy(u->side);
+        enemy_numbers enemy(u->side);
         for (int y = std::max(1, y0 - dist); y <= std::min(top, y0 + dist); ++y) {
             const int dy = y - y0;
             const int xa = x0 + std::max(-dist, -dist - dy), xb = x0 + std::min(dist, dist - dy);
