@@ -9,7 +9,11 @@
 //   layout: "crowd"   half of them fit the cell, the other half fit neither
 //                     the cell nor any unit there (the default);
 //           "carrier" one carrier of room for all the others is placed first,
-//                     and none of the others fits the cell.
+//                     and none of the others fits the cell;
+//           "mutual"  every unit can carry one other of its type: the first
+//                     half fill the cell, the second half go aboard them;
+//           "mixed"   as "mutual" with three types of different room and
+//                     stack order that carry one another, in turn.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +29,40 @@
 
 namespace {
 
-std::string module_text(int units, bool carrier)
+enum class layout { crowd, carrier, mutual, mixed };
+
+const char *const layout_names[] = {"crowd", "carrier", "mutual", "mixed"};
+
+const char *const five_plains =
+    "(area 5 5 (terrain (by-name (plains 0)) \"5a\" \"5a\" \"5a\" \"5a\" \"5a\"))\n";
+
+std::string module_text(int units, layout l)
 {
+    if (l == layout::mutual) {
+        std::string t =
+            "(unit-type raft (capacity 1))\n"
+            "(terrain-type plains (capacity 0))\n"
+            "(table terrain-capacity-x (raft plains " + std::to_string(units - units / 2) + "))\n"
+            + five_plains + "(side 1 (name \"North\"))\n";
+        for (int i = 0; i < units; ++i)
+            t += "(raft 2 2 1)\n";
+        return t;
+    }
+    if (l == layout::mixed) {
+        std::string t =
+            "(unit-type raft (capacity 1))\n"
+            "(unit-type barge (capacity 3) (stack-order 1))\n"
+            "(unit-type skiff (capacity 2))\n"
+            "(terrain-type plains (capacity 0))\n"
+            "(table terrain-capacity-x (u* plains " + std::to_string(units / 6) + "))\n"
+            "(table unit-size-as-occupant (raft barge 2))\n"
+            + five_plains + "(side 1 (name \"North\"))\n";
+        const char *const types[] = {"raft", "barge", "skiff"};
+        for (int i = 0; i < units; ++i)
+            t += std::string("(") + types[i % 3] + " 2 2 1)\n";
+        return t;
+    }
+    const bool carrier = l == layout::carrier;
     std::string t =
         "(unit-type post)\n"
         "(unit-type soldier)\n"
@@ -49,14 +85,21 @@ std::string module_text(int units, bool carrier)
 int main(int argc, char **argv)
 {
     int units = argc > 1 ? atoi(argv[1]) : 8000;
-    bool carrier = argc > 2 && strcmp(argv[2], "carrier") == 0;
-    if (units < 1 || units > 10000000) {
-        fprintf(stderr, "usage: bench_placement [units [crowd|carrier]]\n");
+    layout l = layout::crowd;
+    bool known = argc <= 2;
+    for (int i = 0; i < 4 && !known; ++i) {
+        if (strcmp(argv[2], layout_names[i]) == 0) {
+            l = static_cast<layout>(i);
+            known = true;
+        }
+    }
+    if (units < 1 || units > 10000000 || !known) {
+        fprintf(stderr, "usage: bench_placement [units [crowd|carrier|mutual|mixed]]\n");
         return 2;
     }
     bench::start_engine(1);
     a_module *module = get_game_module("placement");
-    std::string text = module_text(units, carrier);
+    std::string text = module_text(units, l);
     module->contents = copy_string(text.c_str());
     if (open_module(module, 1)) {
         read_forms(module);
@@ -69,7 +112,7 @@ int main(int argc, char **argv)
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         placed += inside_area(unit->x, unit->y) ? 1 : 0;
     printf("units %d (%s): placement %.3f s, stack units looked at %lld, placed %d\n", units,
-           carrier ? "carrier" : "crowd", seconds, static_cast<long long>(placement_stack_visits),
+           layout_names[static_cast<int>(l)], seconds, static_cast<long long>(placement_stack_visits),
            placed);
     return 0;
 }

@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ai/ai.h"
@@ -40,6 +43,7 @@ short *will_be_auto_repaired = nullptr;
 short *auto_repair_range_max = nullptr;
 short any_auto_change_types = 0;
 int64_t placement_stack_visits = 0;
+bool placement_plain_search = false;
 
 namespace {
 
@@ -218,6 +222,96 @@ bool type_fits_cell(a_unit *unit, int x, int y)
     return type_can_occupy_cell(unit->type, x, y) && type_survives_in_cell(unit->type, x, y);
 }
 
+// The search for a carrier among the units of a stack, for every read unit
+// of one type and side that the stack's cell gets.  While the units are
+// placed, a unit of the stack that refused such a unit refuses every later
+// one: whether it trusts the side is fixed, and its occupants only grow
+// while nothing leaves the cell, and each of the transport rule's limits
+// (per type, facilities, movers, occupants, room) only tightens as they do.
+// So the search goes on where the last one stopped: next is the first unit
+// not yet known to refuse, and the units that entered the stack before it
+// since are asked first, in stack order.  Whatever takes a unit out of the
+// cell or out of one of its transports forgets the cell's searches.
+struct by_stack_order {
+    bool operator()(const a_unit *a, const a_unit *b) const { return unit_goes_before(a, b); }
+};
+
+struct carrier_search {
+    a_unit *next = nullptr;
+    size_t seen = 0;  // entries of the cell's log of entered units taken in
+    std::set<a_unit *, by_stack_order> entered_before;
+};
+
+struct cell_searches {
+    std::vector<a_unit *> entered;  // units that entered the stack, in turn
+    std::map<std::pair<int, const a_side *>, carrier_search> by_kind;
+};
+
+std::unordered_map<int32_t, cell_searches> carrier_searches;
+
+void forget_carrier_searches(int x, int y)
+{
+    if (inside_area(x, y))
+        carrier_searches.erase(cell_index(x, y));
+}
+
+void note_entered_stack(a_unit *unit)
+{
+    if (!inside_area(unit->x, unit->y) || unit->transport != nullptr)
+        return;
+    auto found = carrier_searches.find(cell_index(unit->x, unit->y));
+    if (found != carrier_searches.end())
+        found->second.entered.push_back(unit);
+}
+
+bool carries_read_unit(a_unit *carrier, a_unit *unit)
+{
+    ++placement_stack_visits;
+    return unit_trusts_unit(carrier, unit) && can_occupy(unit, carrier);
+}
+
+// The first unit of the stack at (x, y), in stack order, that trusts the
+// unit, has room for it and lets it in without nesting too deep; null when
+// none does.
+a_unit *first_carrier_in_stack(a_unit *unit, int x, int y)
+{
+    a_unit *first = unit_at(x, y);
+    // A unit that stands in a stack itself (placed again by a repeated
+    // check) would count as refusing itself: it walks the stack as it is.
+    if (placement_plain_search || (inside_area(unit->x, unit->y) && unit->transport == nullptr)) {
+        for (a_unit *carrier = first; carrier != nullptr; carrier = carrier->nexthere)
+            if (carries_read_unit(carrier, unit) && transport_depth_allows(unit, carrier))
+                return carrier;
+        return nullptr;
+    }
+    // A unit of the stack is carried by nothing, so the depth it allows
+    // the unit is the same for all of them.
+    if (first == nullptr || !transport_depth_allows(unit, first))
+        return nullptr;
+    cell_searches &cell = carrier_searches[cell_index(x, y)];
+    auto [at, fresh] = cell.by_kind.try_emplace({unit->type, unit->side});
+    carrier_search &search = at->second;
+    if (fresh) {
+        search.next = first;
+        search.seen = cell.entered.size();
+    }
+    for (; search.seen < cell.entered.size(); ++search.seen) {
+        a_unit *entered = cell.entered[search.seen];
+        if (search.next == nullptr || unit_goes_before(entered, search.next))
+            search.entered_before.insert(entered);
+    }
+    while (!search.entered_before.empty()) {
+        a_unit *carrier = *search.entered_before.begin();
+        if (carries_read_unit(carrier, unit))
+            return carrier;
+        search.entered_before.erase(search.entered_before.begin());
+    }
+    for (; search.next != nullptr; search.next = search.next->nexthere)
+        if (carries_read_unit(search.next, unit))
+            return search.next;
+    return nullptr;
+}
+
 // Puts a unit read at an interior cell there, aboard a friendly unit of the
 // cell, or there with the units of the cell it can carry taken aboard.
 void place_read_unit_in_cell(a_unit *unit, int x, int y)
@@ -226,16 +320,11 @@ void place_read_unit_in_cell(a_unit *unit, int x, int y)
     // be carried by it: the stack's per-type counts tell, so a crowded cell
     // of units that carry nothing costs no more than an empty one.
     if (type_fits_cell(unit, x, y)) {
-        enter_cell(unit, x, y);
+        if (enter_cell(unit, x, y))
+            note_entered_stack(unit);
     } else if (area.units != nullptr && cell_may_hold_transport_for(unit->type, x, y, 1)) {
-        for (a_unit *carrier = unit_at(x, y); carrier != nullptr; carrier = carrier->nexthere) {
-            ++placement_stack_visits;
-            if (unit_trusts_unit(carrier, unit) && can_occupy(unit, carrier)
-                && transport_depth_allows(unit, carrier)) {
-                enter_transport(unit, carrier);
-                break;
-            }
-        }
+        if (a_unit *carrier = first_carrier_in_stack(unit, x, y))
+            enter_transport(unit, carrier);
     }
     // Taking aboard only helps a unit that survives in the cell; units
     // taken aboard go back when it still finds no room.
@@ -249,6 +338,8 @@ void place_read_unit_in_cell(a_unit *unit, int x, int y)
                 && can_occupy(other, unit) && transport_depth_allows(other, unit))
                 taken.push_back(other);
         }
+        if (!taken.empty())
+            forget_carrier_searches(x, y);
         for (a_unit *other : taken) {
             leave_cell(other);
             enter_transport(other, unit);
@@ -274,10 +365,14 @@ void place_read_unit_in_cell(a_unit *unit, int x, int y)
 void place_read_unit(a_unit *unit)
 {
     if (!alive(unit)) {
-        if (inside_area(unit->x, unit->y))
+        if (inside_area(unit->x, unit->y)) {
+            forget_carrier_searches(unit->x, unit->y);
             leave_cell(unit);
-        if (unit->transport != nullptr)
+        }
+        if (unit->transport != nullptr) {
+            forget_carrier_searches(unit->transport->x, unit->transport->y);
             leave_transport(unit);
+        }
         return;
     }
     if (unit->transport_spec != nullptr && unit->transport_spec != lispnil) {
@@ -287,8 +382,10 @@ void place_read_unit(a_unit *unit)
             return;
         }
         if (transport != nullptr && transport != unit->transport) {
-            if (unit->transport != nullptr)
+            if (unit->transport != nullptr) {
+                forget_carrier_searches(unit->transport->x, unit->transport->y);
                 leave_transport(unit);
+            }
             enter_transport(unit, transport);
             // Nested too deep: the transport counts as one without room.
             if (alive(unit) && unit->transport != transport) {
@@ -361,6 +458,7 @@ void place_module_units()
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         place_read_unit(unit);
     placing_read_units = 0;
+    std::unordered_map<int32_t, cell_searches>().swap(carrier_searches);
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         if (alive(unit))
             settle_read_unit(unit);
@@ -573,4 +671,6 @@ void reset_setup()
     any_auto_repair = 0;
     any_auto_change_types = 0;
     placement_stack_visits = 0;
+    placement_plain_search = false;
+    std::unordered_map<int32_t, cell_searches>().swap(carrier_searches);
 }

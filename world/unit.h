@@ -218,8 +218,17 @@ void eject_occupant(a_unit *transport, a_unit *occupant);
 // Links the unit into the cell's stack; false without a unit layer there.
 bool add_unit_to_stack(a_unit *unit, int x, int y);
 void remove_unit_from_stack(a_unit *unit);
-// Follows a change of type of a unit directly in a cell.
+// Whether a belongs before b in a stack or an occupant list: higher
+// "stack-order" first, then lower id.
+bool unit_goes_before(const a_unit *a, const a_unit *b);
+// Follows a change of type of a unit in a cell or a transport.
 void unit_type_changing_in_stack(a_unit *unit);
+// Forgets what was kept of the record's occupants, and of its transport's,
+// as the record goes back to the pool.
+void unit_record_recycled(a_unit *unit);
+// Units and per-type entries of cell stacks and occupant lists looked at
+// by the capacity tests and by placement, for tests of their cost.
+extern int64_t unit_list_steps;
 void set_unit_position(a_unit *unit, int x, int y, int z);
 void occupy_cell_recursively(a_unit *unit, int x, int y);
 void leave_cell_recursively(a_unit *unit, a_unit *transport);

@@ -484,6 +484,7 @@ void free_used_cells(a_unit *unit)
 void recycle_unit(a_unit *unit)
 {
     unindex_unit_id(unit);
+    unit_record_recycled(unit);
     unit->id = -1;
     unit->occupant = unit->transport = unit->nexthere = nullptr;
     unit->prev = unit->unitlist_next = nullptr;

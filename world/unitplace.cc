@@ -7,16 +7,22 @@
 // one order: stack order descending, then id ascending.  The capacity tests
 // count units per type in one scratch array, made on first use.
 //
-// Each cell stack has a summary, kept as units come and go: its units per
-// type, its last unit and whether it is in order.  The cell rule reads the
-// counts, and a unit that sorts after the last one is appended there, so a
-// placement costs the same in a crowded cell as in an empty one.  A summary
-// remembers the stack's first unit; when that is no longer the cell's first
-// unit, or a unit in the stack changes type, the summary is made again by
-// one walk of the stack.
+// Each cell stack, and each occupant list of a transport, has a summary,
+// kept as units come and go: its units per type, its last unit and whether
+// it is in order.  The cell and transport rules read the counts, and a unit
+// that sorts after the last one is appended there, so a placement costs the
+// same in a crowded cell or a full transport as in an empty one.  A summary
+// remembers the list's first unit; when that is no longer the list's first
+// unit, or a unit in the list changes type, the summary is made again by
+// one walk of the list.  A long list in order that gets a unit in its
+// middle keeps an index by stack order, so that units are linked in and out
+// at their place without a walk.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,14 +41,41 @@
 #include "world/view.h"
 #include "world/world.h"
 
+int64_t unit_list_steps = 0;
+
+bool unit_goes_before(const a_unit *a, const a_unit *b)
+{
+    int oa = u_stack_order(a->type), ob = u_stack_order(b->type);
+    return oa > ob || (oa == ob && a->id < b->id);
+}
+
 namespace {
 
-// Units per type, cleared at the start of each capacity test.
+// Units per type, all 0 between capacity tests: a test counts into it and
+// clears again only the types it counted.
 std::vector<int32_t> type_counts;
+std::vector<int> counted_types;
 
 void clear_type_counts()
 {
-    type_counts.assign(std::max<int>(numutypes, 0), 0);
+    if (type_counts.size() != static_cast<size_t>(std::max<int>(numutypes, 0))) {
+        type_counts.assign(std::max<int>(numutypes, 0), 0);
+    } else {
+        for (int w : counted_types)
+            type_counts[w] = 0;
+    }
+    counted_types.clear();
+}
+
+// Adds n units of type w (a valid type) to the scratch counts; the count
+// before.
+int64_t add_type_count(int w, int32_t n)
+{
+    int64_t before = type_counts[w];
+    if (before == 0)
+        counted_types.push_back(w);
+    type_counts[w] = static_cast<int32_t>(std::min<int64_t>(before + n, INT32_MAX));
+    return before;
 }
 
 // The terrain the capacity tests use for a cell.
@@ -60,17 +93,24 @@ a_unit *first_unit_at(int x, int y)
 
 int stack_order(const a_unit *unit) { return u_stack_order(unit->type); }
 
-// Whether a belongs before b in a stack or occupant list.
-bool goes_before(const a_unit *a, const a_unit *b)
-{
-    int oa = stack_order(a), ob = stack_order(b);
-    return oa > ob || (oa == ob && a->id < b->id);
-}
+bool goes_before(const a_unit *a, const a_unit *b) { return unit_goes_before(a, b); }
 
-struct stack_summary {
-    a_unit *first = nullptr;  // the stack's first unit when last brought up to date
+// A unit's place in stack order: higher stack order first, then lower id.
+using order_key = std::pair<int, int32_t>;
+
+order_key order_key_of(const a_unit *unit) { return {-stack_order(unit), unit->id}; }
+
+// Lists shorter than this are walked to link a unit into their middle.
+constexpr int32_t indexed_list_length = 16;
+
+struct list_summary {
+    a_unit *first = nullptr;  // the list's first unit when last brought up to date
     a_unit *last = nullptr;
     bool ordered = true;
+    int32_t length = 0;
+    // The units of an ordered list by their place, once one was linked
+    // into its middle while it was long; null until then.
+    std::unique_ptr<std::map<order_key, a_unit *>> index;
     // Units per type, only types present, in no particular order.
     std::vector<std::pair<int, int32_t>> counts;
 
@@ -89,25 +129,39 @@ struct stack_summary {
     }
 };
 
-// Summaries of the cells that hold units, by cell index.
-std::unordered_map<int32_t, stack_summary> stack_summaries;
+// Summaries of the cells that hold units, by cell index, and of the
+// transports that carry units.
+std::unordered_map<int32_t, list_summary> stack_summaries;
+std::unordered_map<const a_unit *, list_summary> occupant_summaries;
 
-// The summary of the stack at a cell in the area, brought up to date.
-stack_summary &summary_at(int32_t index)
+// The summary brought up to date for the list that starts at first.
+list_summary &refreshed(list_summary &summary, a_unit *first)
 {
-    a_unit *first = area.units[index];
-    stack_summary &summary = stack_summaries[index];
     if (summary.first == first && (first != nullptr || summary.counts.empty()))
         return summary;
-    summary = stack_summary{};
+    summary = list_summary{};
     summary.first = first;
     for (a_unit *w = first; w != nullptr; w = w->nexthere) {
+        ++unit_list_steps;
+        ++summary.length;
         summary.count(w->type, 1);
         if (w->nexthere != nullptr && goes_before(w->nexthere, w))
             summary.ordered = false;
         summary.last = w;
     }
     return summary;
+}
+
+// The summary of the stack at a cell in the area, brought up to date.
+list_summary &summary_at(int32_t index)
+{
+    return refreshed(stack_summaries[index], area.units[index]);
+}
+
+// The summary of the transport's occupants, brought up to date.
+list_summary &occupants_summary(const a_unit *transport)
+{
+    return refreshed(occupant_summaries[transport], transport->occupant);
 }
 
 void forget_empty_summary(int32_t index)
@@ -130,9 +184,8 @@ int cell_rule(int u, int t, Walk walk)
     walk([&](int w, int32_t n) {
         if (w < 0 || w >= numutypes)
             return;
-        int64_t before = type_counts[w];
+        int64_t before = add_type_count(w, n);
         int64_t after = before + n;
-        type_counts[w] = static_cast<int32_t>(std::min<int64_t>(after, INT32_MAX));
         if (w == u)
             same += n;
         // The first capacity-x units of a type take no room.
@@ -145,7 +198,8 @@ int cell_rule(int u, int t, Walk walk)
     return ut_size(u, t) + used <= t_capacity(t);
 }
 
-// The transport rule over any walk of occupant types.
+// The transport rule over any walk of occupant types; the walk hands over
+// each type with a number of occupants of it.
 template <typename Walk>
 int transport_rule(int u, int ut, bool complete, Walk walk)
 {
@@ -156,21 +210,24 @@ int transport_rule(int u, int ut, bool complete, Walk walk)
     if (cap <= 0 && xcap <= 0)
         return 0;
     clear_type_counts();
-    int n = 0, same = 0, fac = 0, mob = 0;
+    int64_t n = 0, same = 0, fac = 0, mob = 0;
     int64_t used = 0;
-    walk([&](int w) {
-        if (w < 0 || w >= numutypes)
+    walk([&](int w, int32_t k) {
+        ++unit_list_steps;
+        if (w < 0 || w >= numutypes || k <= 0)
             return;
-        ++n;
-        ++type_counts[w];
+        n += k;
+        int64_t before = add_type_count(w, k);
         if (w == u)
-            ++same;
+            same += k;
         if (u_facility(w))
-            ++fac;
+            fac += k;
         if (u_speed(w) > 0)
-            ++mob;
-        if (type_counts[w] > uu_capacity_x(ut, w))
-            used += uu_size(w, ut);
+            mob += k;
+        // The first capacity-x occupants of a type take no room.
+        int64_t free_units = std::max<int64_t>(before, uu_capacity_x(ut, w));
+        if (before + k > free_units)
+            used += (before + k - free_units) * uu_size(w, ut);
     });
     if (same + 1 <= xcap)
         return 1;
@@ -191,6 +248,7 @@ void insert_in_order(a_unit **head, a_unit *unit)
     int order = stack_order(unit);
     a_unit **link = head;
     while (*link != nullptr) {
+        ++unit_list_steps;
         a_unit *other = *link;
         int o = stack_order(other);
         if (o < order || (o == order && other->id > unit->id))
@@ -201,17 +259,88 @@ void insert_in_order(a_unit **head, a_unit *unit)
     *link = unit;
 }
 
-// Unlinks the unit from the list at *head; 1 when it was there.
-bool remove_from_list(a_unit **head, a_unit *unit)
+// The unit that the ordered list's index puts just before the unit's place;
+// null when the unit's place is the head.  Null too, with the index
+// dropped, when the index cannot tell (a key taken or missing).
+a_unit *indexed_predecessor(list_summary &summary, const a_unit *unit, bool present,
+                            bool *known)
 {
-    for (a_unit **link = head; *link != nullptr; link = &(*link)->nexthere) {
-        if (*link == unit) {
-            *link = unit->nexthere;
-            unit->nexthere = nullptr;
-            return true;
+    auto &index = *summary.index;
+    const order_key key = order_key_of(unit);
+    auto at = index.lower_bound(key);
+    ++unit_list_steps;
+    const bool found = at != index.end() && at->first == key;
+    *known = present ? found && at->second == unit : !found;
+    if (!*known) {
+        summary.index.reset();
+        return nullptr;
+    }
+    return at == index.begin() ? nullptr : std::prev(at)->second;
+}
+
+// Links the unit into the list at *head, whose summary is up to date, in
+// stack order: after the last unit without a walk when it sorts there,
+// else after the unit the index puts before it.
+void link_in_order(list_summary &summary, a_unit **head, a_unit *unit)
+{
+    if (summary.ordered && summary.last != nullptr && !goes_before(unit, summary.last)) {
+        summary.last->nexthere = unit;
+        unit->nexthere = nullptr;
+    } else {
+        if (summary.ordered && summary.index == nullptr && summary.length >= indexed_list_length) {
+            summary.index = std::make_unique<std::map<order_key, a_unit *>>();
+            for (a_unit *w = *head; w != nullptr; w = w->nexthere) {
+                ++unit_list_steps;
+                summary.index->emplace_hint(summary.index->end(), order_key_of(w), w);
+            }
+        }
+        bool known = false;
+        a_unit *before = summary.ordered && summary.index != nullptr
+                             ? indexed_predecessor(summary, unit, false, &known)
+                             : nullptr;
+        a_unit **link = known ? (before != nullptr ? &before->nexthere : head) : nullptr;
+        if (link != nullptr) {
+            unit->nexthere = *link;
+            *link = unit;
+        } else {
+            insert_in_order(head, unit);
         }
     }
-    return false;
+    if (summary.index != nullptr)
+        summary.index->emplace(order_key_of(unit), unit);
+    if (unit->nexthere == nullptr)
+        summary.last = unit;
+    summary.first = *head;
+    ++summary.length;
+    summary.count(unit->type, 1);
+}
+
+// Unlinks the unit from the list at *head, whose summary is up to date.
+void unlink_from(list_summary &summary, a_unit **head, a_unit *unit)
+{
+    bool known = false;
+    a_unit *before = summary.index != nullptr
+                         ? indexed_predecessor(summary, unit, true, &known)
+                         : nullptr;
+    a_unit **link = known ? (before != nullptr ? &before->nexthere : head) : nullptr;
+    if (link == nullptr || *link != unit) {
+        before = nullptr;
+        for (link = head; *link != nullptr && *link != unit; link = &(*link)->nexthere) {
+            ++unit_list_steps;
+            before = *link;
+        }
+    }
+    if (*link == unit) {
+        *link = unit->nexthere;
+        if (summary.last == unit)
+            summary.last = before;
+        if (summary.index != nullptr)
+            summary.index->erase(order_key_of(unit));
+        --summary.length;
+        summary.count(unit->type, -1);
+    }
+    unit->nexthere = nullptr;
+    summary.first = *head;
 }
 
 // The view after v in its own list: the next occupant view of its carrier,
@@ -297,7 +426,7 @@ void count_occupants(const a_unit *transport)
     clear_type_counts();
     for (const a_unit *o = transport->occupant; o != nullptr; o = o->nexthere)
         if (o->type >= 0 && o->type < numutypes)
-            ++type_counts[o->type];
+            add_type_count(o->type, 1);
 }
 
 // Ejects the occupant; false when that left it in the transport.
@@ -380,10 +509,18 @@ int type_can_occupy(int u, a_unit *transport)
 
 int type_can_occupy_without(int u, a_unit *transport, a_unit *unit)
 {
+    if (unit == nullptr) {
+        return transport_rule(u, transport->type, completed(transport), [&](auto count) {
+            if (transport->occupant == nullptr)
+                return;
+            for (auto [w, n] : occupants_summary(transport).counts)
+                count(w, n);
+        });
+    }
     return transport_rule(u, transport->type, completed(transport), [&](auto count) {
         for (a_unit *o = transport->occupant; o != nullptr; o = o->nexthere)
             if (o != unit)
-                count(o->type);
+                count(o->type, 1);
     });
 }
 
@@ -406,7 +543,7 @@ int side_thinks_type_can_occupy_without(int u, a_unit_view *view, a_unit *unit)
             if (unit != nullptr && o->unit != nullptr && o->unit->id == o->id
                 && o->unit == unit)
                 continue;
-            count(o->type);
+            count(o->type, 1);
         }
     });
 }
@@ -634,7 +771,7 @@ void enter_transport(a_unit *unit, a_unit *transport)
         kill_unit(unit, H_UNIT_DISBANDED);
         return;
     }
-    insert_in_order(&transport->occupant, unit);
+    link_in_order(occupants_summary(transport), &transport->occupant, unit);
     unit->transport = transport;
     if (inside_area(transport->x, transport->y)) {
         occupy_cell_recursively(unit, transport->x, transport->y);
@@ -673,8 +810,10 @@ void leave_transport(a_unit *unit)
     }
     if (transport == nullptr)
         return;
-    remove_from_list(&transport->occupant, unit);
+    unlink_from(occupants_summary(transport), &transport->occupant, unit);
     unit->transport = nullptr;
+    if (transport->occupant == nullptr)
+        occupant_summaries.erase(transport);
 }
 
 bool add_unit_to_stack(a_unit *unit, int x, int y)
@@ -682,17 +821,7 @@ bool add_unit_to_stack(a_unit *unit, int x, int y)
     if (area.units == nullptr || !in_area(x, y))
         return false;
     int32_t index = cell_index(x, y);
-    stack_summary &summary = summary_at(index);
-    if (summary.ordered && summary.last != nullptr && !goes_before(unit, summary.last)) {
-        summary.last->nexthere = unit;
-        unit->nexthere = nullptr;
-    } else {
-        insert_in_order(&area.units[index], unit);
-    }
-    if (unit->nexthere == nullptr)
-        summary.last = unit;
-    summary.first = area.units[index];
-    summary.count(unit->type, 1);
+    link_in_order(summary_at(index), &area.units[index], unit);
     return true;
 }
 
@@ -701,28 +830,26 @@ void remove_unit_from_stack(a_unit *unit)
     if (area.units == nullptr || !in_area(unit->x, unit->y))
         return;
     int32_t index = cell_index(unit->x, unit->y);
-    stack_summary &summary = summary_at(index);
-    a_unit *before = nullptr;
-    for (a_unit **link = &area.units[index]; *link != nullptr; link = &(*link)->nexthere) {
-        if (*link == unit) {
-            *link = unit->nexthere;
-            if (summary.last == unit)
-                summary.last = before;
-            summary.count(unit->type, -1);
-            break;
-        }
-        before = *link;
-    }
-    unit->nexthere = nullptr;
-    summary.first = area.units[index];
+    unlink_from(summary_at(index), &area.units[index], unit);
     forget_empty_summary(index);
 }
 
 void unit_type_changing_in_stack(a_unit *unit)
 {
-    if (unit->transport != nullptr || area.units == nullptr || !in_area(unit->x, unit->y))
+    if (unit->transport != nullptr) {
+        occupant_summaries.erase(unit->transport);
+        return;
+    }
+    if (area.units == nullptr || !in_area(unit->x, unit->y))
         return;
     stack_summaries.erase(cell_index(unit->x, unit->y));
+}
+
+void unit_record_recycled(a_unit *unit)
+{
+    occupant_summaries.erase(unit);
+    if (unit->transport != nullptr)
+        occupant_summaries.erase(unit->transport);
 }
 
 void see_adjacent_terrain(a_unit *unit)
@@ -802,5 +929,8 @@ void eject_occupant(a_unit *transport, a_unit *occupant)
 void reset_unit_placement()
 {
     std::vector<int32_t>().swap(type_counts);
-    std::unordered_map<int32_t, stack_summary>().swap(stack_summaries);
+    std::vector<int>().swap(counted_types);
+    std::unordered_map<int32_t, list_summary>().swap(stack_summaries);
+    std::unordered_map<const a_unit *, list_summary>().swap(occupant_summaries);
+    unit_list_steps = 0;
 }
