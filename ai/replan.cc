@@ -205,19 +205,28 @@ a_unit *find_transport_to_defend(a_unit *unit)
 {
     if (!could_defend_a_maker(unit->type))
         return nullptr;
+    if (area.units == nullptr)
+        return nullptr;
     const int r = u_ai_tactical_range(unit->type);
     a_side *side = unit->side;
-    const bool sees_all = side != nullptr && side->see_all;
+    // A side that sees everything, or keeps no view, passes every cell.
+    const uint8_t *view = side != nullptr && !side->see_all ? side->terrain_view : nullptr;
     for (int dx = -r; dx <= r; ++dx) {
-        for (int dy = std::max(-r, -r - dx); dy <= std::min(r, r - dx); ++dy) {
-            const int x = unit->x + dx, y = unit->y + dy;
+        // The column's cells in the area; a cell's index is read once.
+        const int x = unit->x + dx;
+        const int lo = std::max({-r, -r - dx, -unit->y});
+        const int hi = std::min({r, r - dx, area.height - 1 - unit->y});
+        for (int dy = lo; dy <= hi; ++dy) {
+            const int y = unit->y + dy;
             if (!in_area(x, y))
                 continue;
-            if (!sees_all && side != nullptr && side->terrain_view != nullptr
-                && side->terrain_view[cell_index(x, y)] == 0)
+            const int i = cell_index(x, y);
+            if (view != nullptr && view[i] == 0)
                 continue;
-            for (a_unit *other = unit_at(x, y); other != nullptr; other = other->nexthere)
-                if (other != unit && other->side == side && in_play_and_complete(other)
+            // Whether the type makes units is asked first: few do.
+            for (a_unit *other = area.units[i]; other != nullptr; other = other->nexthere)
+                if (other != unit && other->side == side && is_unit_type(other->type)
+                    && u_can_make(other->type) > 0 && in_play_and_complete(other)
                     && needs_defending_by(unit, other))
                     return other;
         }

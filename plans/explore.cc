@@ -14,6 +14,7 @@
 #include "core/util.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
+#include "plans/ring_order.h"
 #include "plans/task.h"
 #include "rules/rules.h"
 #include "world/side.h"
@@ -82,17 +83,28 @@ void support_by_building(a_unit *unit, const a_support_texts &texts)
         debugm_printf(texts.replan, unit_desig(unit));
 }
 
-// Whether the side has yet to see the terrain of some interior cell at
-// most dist rows and dist columns from (x0, y0), a box that holds every
-// cell a search of radius dist looks at.  Only its view of the rows is
-// read: where it has seen them all, no cell there is one to explore.
-bool unseen_within(const a_side *side, int x0, int y0, int dist)
+// The interior cells at most dist rows and dist columns from (x0, y0),
+// which hold every cell a search of radius dist looks at: rows ylo to yhi,
+// and in each the len columns from start on (around the world on a
+// wrapping area); none when len is 0.
+struct search_box {
+    int64_t ylo = 0, yhi = -1, start = 0, len = 0;
+
+    bool holds(int x, int y) const
+    {
+        const int64_t w = area.width;
+        return len > 0 && y >= ylo && y <= yhi && ((x - start) % w + w) % w < len;
+    }
+};
+
+search_box box_around(int x0, int y0, int dist)
 {
-    if (side == nullptr || side->terrain_view == nullptr || dist < 1)
-        return false;
+    search_box box;
     const int64_t w = area.width;
-    const int64_t ylo = std::max<int64_t>(1, int64_t{y0} - dist);
-    const int64_t yhi = std::min<int64_t>(area.height - 2, int64_t{y0} + dist);
+    if (w <= 0)
+        return box;
+    box.ylo = std::max<int64_t>(1, int64_t{y0} - dist);
+    box.yhi = std::min<int64_t>(area.height - 2, int64_t{y0} + dist);
     int64_t xlo = int64_t{x0} - dist, xhi = int64_t{x0} + dist;
     if (area.xwrap) {
         if (xhi - xlo + 1 >= w) {
@@ -104,17 +116,171 @@ bool unseen_within(const a_side *side, int x0, int y0, int dist)
         xhi = std::min<int64_t>(xhi, w - 2);
     }
     if (xhi < xlo)
-        return false;
-    const int64_t len = xhi - xlo + 1;
-    const int64_t start = ((xlo % w) + w) % w;
+        return box;
+    box.len = xhi - xlo + 1;
+    box.start = ((xlo % w) + w) % w;
+    return box;
+}
+
+// Hands fn(x, y) every interior cell at most dist rows and dist columns
+// from (x0, y0), a box that holds every cell a search of radius dist
+// looks at, that the side has yet to see, row by row.  Only its view of
+// the rows is read.
+template <typename F> void for_unseen_within(const a_side *side, int x0, int y0, int dist, F fn)
+{
+    const search_box box = box_around(x0, y0, dist);
+    if (side == nullptr || side->terrain_view == nullptr || dist < 1 || box.len <= 0)
+        return;
+    const int64_t w = area.width, start = box.start, len = box.len;
     const int64_t first = std::min(len, w - start);
-    for (int64_t y = ylo; y <= yhi; ++y) {
+    for (int64_t y = box.ylo; y <= box.yhi; ++y) {
         const uint8_t *row = side->terrain_view + y * w;
-        if (std::memchr(row + start, 0, static_cast<size_t>(first)) != nullptr
-            || (len > first && std::memchr(row, 0, static_cast<size_t>(len - first)) != nullptr))
+        // The row's columns in the box: one span, or two where it wraps.
+        const int64_t spans[2][2] = {{start, start + first}, {0, len - first}};
+        for (const auto &span : spans) {
+            const uint8_t *at = row + span[0], *end = row + span[1];
+            while (at < end) {
+                const void *hit = std::memchr(at, 0, static_cast<size_t>(end - at));
+                if (hit == nullptr)
+                    break;
+                at = static_cast<const uint8_t *>(hit);
+                fn(static_cast<int>(at - row), static_cast<int>(y));
+                ++at;
+            }
+        }
+    }
+}
+
+// Whether the side has seen some cell of the area next to (x, y), which
+// lies in a row of the area: a cell passes the exploration test only then.
+bool seen_neighbour(const a_side *side, int x, int y)
+{
+    const int64_t w = area.width;
+    for (int dir = 0; dir < NUMDIRS; ++dir) {
+        const int ny = y + diry[dir];
+        int64_t nx = int64_t{x} + dirx[dir];
+        if (ny < 0 || ny >= area.height)
+            continue;
+        if (nx < 0 || nx >= w) {
+            if (!area.xwrap)
+                continue;
+            nx = (nx + w) % w;
+        }
+        if (side->terrain_view[ny * w + nx] != 0)
             return true;
     }
     return false;
+}
+
+// The cells of the area that pass the exploration test for a side, by
+// unit type, kept while the side's view and the terrain stay as they were
+// when they were found: the test reads nothing else.
+struct explorable_memo {
+    int width = 0, height = 0;
+    bool xwrap = false;
+    std::vector<uint8_t> view;
+    std::vector<int16_t> terrain;
+    std::vector<std::vector<std::pair<int, int>>> by_type;
+    std::vector<uint8_t> have_type;
+};
+
+// By side number.
+std::vector<explorable_memo> explorable_memos;
+
+template <typename T> bool same_cells(const std::vector<T> &kept, const T *now, size_t cells)
+{
+    return kept.size() == cells && std::memcmp(kept.data(), now, cells * sizeof(T)) == 0;
+}
+
+// The cells of the area that pass the exploration test for tmpunit's type
+// u and tmpside (side), in row order; found again only once the side's
+// view or the terrain has changed since they were last found.  Null when
+// the side has no place among the kept ones.
+const std::vector<std::pair<int, int>> *explorable_in_area(const a_side *side, int u)
+{
+    const int n = side->id;
+    if (n < 0 || n > MAXSIDES || area.terrain == nullptr || area.width <= 0 || area.height <= 0)
+        return nullptr;
+    if (static_cast<size_t>(n) >= explorable_memos.size())
+        explorable_memos.resize(static_cast<size_t>(n) + 1);
+    explorable_memo &memo = explorable_memos[static_cast<size_t>(n)];
+    const size_t cells = static_cast<size_t>(area.width) * static_cast<size_t>(area.height);
+    if (memo.width != area.width || memo.height != area.height || memo.xwrap != (area.xwrap != 0)
+        || memo.by_type.size() != static_cast<size_t>(numutypes)
+        || !same_cells(memo.view, side->terrain_view, cells)
+        || !same_cells(memo.terrain, area.terrain, cells)) {
+        memo.width = area.width;
+        memo.height = area.height;
+        memo.xwrap = area.xwrap != 0;
+        memo.view.assign(side->terrain_view, side->terrain_view + cells);
+        memo.terrain.assign(area.terrain, area.terrain + cells);
+        memo.by_type.assign(static_cast<size_t>(numutypes), {});
+        memo.have_type.assign(static_cast<size_t>(numutypes), 0);
+    }
+    std::vector<std::pair<int, int>> &found = memo.by_type[static_cast<size_t>(u)];
+    if (memo.have_type[static_cast<size_t>(u)] == 0) {
+        const int all = std::max(area.width, area.height);
+        for_unseen_within(side, area.width / 2, area.height / 2, all, [&](int x, int y) {
+            if (seen_neighbour(side, x, y) && exploration_cell_here(x, y))
+                found.emplace_back(x, y);
+        });
+        memo.have_type[static_cast<size_t>(u)] = 1;
+    }
+    return &found;
+}
+
+// The cells in the box of radius dist around (x0, y0) that pass the
+// exploration test (for tmpunit and tmpside): only cells the side has not
+// seen, next to one it has, can.
+std::vector<std::pair<int, int>> explorable_cells(const a_side *side, int x0, int y0, int dist)
+{
+    std::vector<std::pair<int, int>> cells;
+    if (side == nullptr || side->terrain_view == nullptr || dist < 1 || tmpunit == nullptr
+        || !valid_type(tmpunit->type))
+        return cells;
+    const search_box box = box_around(x0, y0, dist);
+    if (box.len <= 0)
+        return cells;
+    const std::vector<std::pair<int, int>> *in_area = explorable_in_area(side, tmpunit->type);
+    if (in_area == nullptr) {
+        for_unseen_within(side, x0, y0, dist, [&](int x, int y) {
+            if (seen_neighbour(side, x, y) && exploration_cell_here(x, y))
+                cells.emplace_back(x, y);
+        });
+        return cells;
+    }
+    for (const auto &[x, y] : *in_area)
+        if (box.holds(x, y))
+            cells.emplace_back(x, y);
+    return cells;
+}
+
+// Where the ring search of radius dist around (x0, y0), of the turn,
+// meets the cells, each as often as the walk does, by ring.
+std::vector<ring_spot> spots_of(const std::vector<std::pair<int, int>> &cells, int x0, int y0,
+                                int dist, int turn)
+{
+    std::vector<ring_spot> spots;
+    const int w = area.width;
+    for (const auto &[cx, cy] : cells) {
+        const int dy = cy - y0;
+        if (dy < -dist || dy > dist)
+            continue;
+        // The columns of the hexagon in the row, as the walk computes them.
+        const int lo = std::max(-dist, -dist - dy), hi = std::min(dist, dist - dy);
+        int dx = cx - x0;
+        if (area.xwrap && w > 0)
+            dx = lo + (((dx - lo) % w) + w) % w;
+        for (; dx >= lo && dx <= hi; dx += w) {
+            ring_spot spot{};
+            if (inside_area(x0 + dx, cy) && ring_spot_of(x0, y0, dx, dy, turn, &spot))
+                spots.push_back(spot);
+            if (!area.xwrap || w <= 0)
+                break;
+        }
+    }
+    sort_by_ring(spots);
+    return spots;
 }
 
 int offensive_worth(int u) { return u_offensive_worth(u); }
@@ -150,9 +316,24 @@ int find_exploration_cell(a_unit *unit, int range, int *x, int *y)
 {
     tmpunit = unit;
     tmpside = unit->side;
-    return unseen_within(unit->side, unit->x, unit->y, range)
-               ? search_around(unit->x, unit->y, range, exploration_cell_here, x, y, 1)
-               : search_around_finding_nothing(range, 1);
+    // The test looks at the side's view only: the cells that pass it are
+    // found from the unseen cells in reach, and the walk's order among
+    // them is worked out with the walk's draws.
+    const std::vector<std::pair<int, int>> cells =
+        explorable_cells(unit->side, unit->x, unit->y, range);
+    if (cells.empty())
+        return search_around_finding_nothing(range, 1);
+    const int turn = (xrandom(257) & 1) ? 1 : -1;
+    const int dist = std::min<int>(range, area.maxdim);
+    std::vector<ring_spot> spots = spots_of(cells, unit->x, unit->y, dist, turn);
+    int found = 0;
+    walk_rings(spots, dist, [&](const ring_spot &spot) {
+        *x = wrapx(spot.x);
+        *y = spot.y;
+        found = 1;
+        return false;
+    });
+    return found;
 }
 
 int exploration_cell_here(int x, int y)
@@ -345,4 +526,8 @@ int est_completion_time(a_unit *unit, int u)
     return saturated<int32_t>(tooling_turns + b);
 }
 
-void reset_explore() { std::vector<int64_t>().swap(site_production); }
+void reset_explore()
+{
+    std::vector<int64_t>().swap(site_production);
+    std::vector<explorable_memo>().swap(explorable_memos);
+}

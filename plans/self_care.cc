@@ -4,6 +4,7 @@
 // thresholds come from the doctrine of the unit's side for its type.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/tables.h"
 #include "core/types.h"
@@ -148,12 +149,21 @@ int can_be_resupplied(a_unit *unit, int m)
     tmpunit = unit;
     // Every test is a plain reading, so which supplier is met first does
     // not matter: those near enough are found from the cells around.
-    // The cheapest tests come first.
-    auto supplies = [unit, m, r](a_unit *supplier) {
-        return stock(supplier, m) > 0
+    // Whether the unit's type fits in an empty unit of the supplier's
+    // type is worked out once per type, and asked first: few types can
+    // take it.  The other tests go cheapest first.
+    std::vector<int8_t> fits(static_cast<size_t>(numutypes), -1);
+    auto fits_in = [&](int t) {
+        int8_t &known = fits[static_cast<size_t>(t)];
+        if (known < 0)
+            known = type_can_occupy_empty_type(unit->type, t) ? 1 : 0;
+        return known != 0;
+    };
+    auto supplies = [&](a_unit *supplier) {
+        return is_unit_type(supplier->type) && fits_in(supplier->type)
+               && stock(supplier, m) > 0
                && distance(unit->x, unit->y, supplier->x, supplier->y) <= r
                && in_play(supplier) && completed(supplier) && unit_trusts_unit(supplier, unit)
-               && type_can_occupy_empty_type(unit->type, supplier->type)
                && direct_access_to(supplier->x, supplier->y);
     };
     if (box_walk_pays(unit->x, unit->y, r))

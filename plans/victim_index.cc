@@ -3,7 +3,9 @@
 #include "plans/victim_index.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 
 #include "ai/aiutil.h"
 #include "core/types.h"
@@ -18,10 +20,55 @@ namespace {
 // Entries of one unit are next to each other among those of a cell.
 struct planned_target {
     int x, y;
-    int planner;  // the unit's place in the side's list
+    const a_unit *planner;
     int planner_type;
     const a_task *task;
 };
+
+// A planned target as it was gathered, in list order: what the entry
+// under its cell was made from.  While the walk of the side's agendas
+// finds the same, the entries sorted by cell still hold.
+struct target_source {
+    const a_unit *planner;
+    int32_t id;
+    int planner_type;
+    const a_task *task;
+    int type, x, y, u;
+
+    bool operator==(const target_source &) const = default;
+};
+
+// A question about the planners at a cell.
+struct planners_question {
+    int x, y, u;
+    bool capture;
+
+    bool operator==(const planners_question &) const = default;
+};
+
+struct question_hash {
+    size_t operator()(const planners_question &q) const
+    {
+        uint64_t h = static_cast<uint32_t>(q.x);
+        h = h * 0x9e3779b97f4a7c15ULL + static_cast<uint32_t>(q.y);
+        h = h * 0x9e3779b97f4a7c15ULL + static_cast<uint32_t>(q.u);
+        return static_cast<size_t>(h * 2 + (q.capture ? 1 : 0));
+    }
+};
+
+// The planned targets of one side, kept from search to search: sorted
+// again only when the side's agendas name other targets.  The answers
+// about cells that many tasks name are kept with them: they read nothing
+// but the tasks' kinds, cells and types and the planners' types, which
+// the sources hold.
+struct side_targets {
+    std::vector<target_source> sources;   // in list order
+    std::vector<planned_target> by_cell;  // by cell, then in list order
+    std::unordered_map<planners_question, int, question_hash> answers;
+};
+
+// Cells named by more tasks than this have their answers kept.
+constexpr ptrdiff_t kept_answers_past = 8;
 
 struct search_facts {
     bool open = false;
@@ -29,10 +76,13 @@ struct search_facts {
     bool have_guarded = false;
     std::vector<a_guarded_unit> guarded;
     bool have_targets = false;
-    std::vector<planned_target> targets;  // by cell, then in list order
+    side_targets *targets = nullptr;
 };
 
 search_facts facts;
+// By side number; the scratch walk of the side's agendas beside them.
+std::vector<side_targets> kept_targets;
+std::vector<target_source> walked;
 
 void close_search()
 {
@@ -41,7 +91,7 @@ void close_search()
     facts.have_guarded = false;
     facts.guarded.clear();
     facts.have_targets = false;
-    facts.targets.clear();
+    facts.targets = nullptr;
 }
 
 bool cell_before(const planned_target &a, const planned_target &b)
@@ -51,14 +101,41 @@ bool cell_before(const planned_target &a, const planned_target &b)
 
 // The hit-unit and capture tasks of the side's units that have agendas,
 // by the cell they name; a stable sort keeps the list order within a cell.
-void gather_targets(a_side *side)
+// The agendas are walked every time; the entries are sorted again only
+// when the walk finds other tasks than the last one of the side did.
+side_targets *gather_targets(a_side *side)
 {
-    int place = 0;
-    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next, ++place)
-        for (const a_task *t = planned_agenda(w); t != nullptr; t = t->next)
+    walked.clear();
+    // Most units plan no strike: whether one is in play is asked only of
+    // those whose agenda holds one, which gives the same entries.
+    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next) {
+        if (w->plan == nullptr)
+            continue;
+        const a_task *t = w->plan->tasks;
+        while (t != nullptr && t->type != TASK_HIT_UNIT && t->type != TASK_CAPTURE)
+            t = t->next;
+        if (t == nullptr || planned_agenda(w) == nullptr)
+            continue;
+        for (; t != nullptr; t = t->next)
             if (t->type == TASK_HIT_UNIT || t->type == TASK_CAPTURE)
-                facts.targets.push_back({t->args[0], t->args[1], place, w->type, t});
-    std::stable_sort(facts.targets.begin(), facts.targets.end(), cell_before);
+                walked.push_back(
+                    {w, w->id, w->type, t, t->type, t->args[0], t->args[1], t->args[2]});
+    }
+    const int n = side_number(side);
+    if (n < 0)
+        return nullptr;
+    if (static_cast<size_t>(n) >= kept_targets.size())
+        kept_targets.resize(static_cast<size_t>(n) + 1);
+    side_targets &kept = kept_targets[static_cast<size_t>(n)];
+    if (kept.sources != walked) {
+        kept.sources.swap(walked);
+        kept.answers.clear();
+        kept.by_cell.clear();
+        for (const target_source &s : kept.sources)
+            kept.by_cell.push_back({s.x, s.y, s.planner, s.planner_type, s.task});
+        std::stable_sort(kept.by_cell.begin(), kept.by_cell.end(), cell_before);
+    }
+    return &kept;
 }
 
 // The side's valuable units in its list order; the types are judged once.
@@ -119,14 +196,24 @@ int search_planners(a_side *side, int u, int x, int y, bool capture)
     if (!open_for(side))
         return -1;
     if (!facts.have_targets) {
-        gather_targets(side);
+        facts.targets = gather_targets(side);
         facts.have_targets = true;
     }
-    const planned_target key{x, y, 0, 0, nullptr};
-    const auto range =
-        std::equal_range(facts.targets.begin(), facts.targets.end(), key, cell_before);
+    if (facts.targets == nullptr)
+        return -1;
+    const std::vector<planned_target> &targets = facts.targets->by_cell;
+    const planned_target key{x, y, nullptr, 0, nullptr};
+    const auto range = std::equal_range(targets.begin(), targets.end(), key, cell_before);
+    int *kept = nullptr;
+    if (range.second - range.first > kept_answers_past) {
+        const auto [at, added] =
+            facts.targets->answers.try_emplace(planners_question{x, y, u, capture}, -1);
+        if (!added)
+            return at->second;
+        kept = &at->second;
+    }
     int n = 0;
-    int counted = -1;  // the last unit counted
+    const a_unit *counted = nullptr;  // the last unit counted
     for (auto it = range.first; it != range.second; ++it) {
         if (it->planner == counted)
             continue;
@@ -139,6 +226,8 @@ int search_planners(a_side *side, int u, int x, int y, bool capture)
             counted = it->planner;
         }
     }
+    if (kept != nullptr)
+        *kept = n;
     return n;
 }
 
@@ -146,5 +235,6 @@ void reset_victim_index()
 {
     close_search();
     facts.guarded.shrink_to_fit();
-    facts.targets.shrink_to_fit();
+    std::vector<side_targets>().swap(kept_targets);
+    std::vector<target_source>().swap(walked);
 }

@@ -8,6 +8,11 @@
 // it is kept until the search closes.  This is sound because the search
 // only looks and draws: between opening and closing nothing changes the
 // side's unit list, where its units stand, their types, plans or agendas.
+// The planned targets, sorted by cell, are also kept from one search of a
+// side to the next: each search walks the side's agendas again and sorts
+// only when they name other tasks than at the side's last search; the
+// counts of planners at cells that many tasks name are kept beside them
+// for as long.
 // Outside an open search, or for another side, every question is answered
 // by walking the side's units as before.
 #pragma once

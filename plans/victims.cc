@@ -17,6 +17,7 @@
 #include "core/util.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
+#include "plans/ring_order.h"
 #include "plans/task.h"
 #include "plans/victim_index.h"
 #include "rules/capture.h"
@@ -230,43 +231,35 @@ int ai_victim_here(int x, int y, int *counter)
 
 namespace {
 
-// A marked cell of a ring search: its ring d, the ring's side k (the
-// corner it starts from) and its place j along that side, and the cell as
-// the walk computes it (x not yet wrapped).
-struct ring_spot {
-    int d, k, j, x, y;
-};
-
-int hex_distance(int dx, int dy)
-{
-    return std::max({std::abs(dx), std::abs(dy), std::abs(dx + dy)});
-}
-
-// The side k of ring d and the place j on it of the offset (dx, dy), for
-// the walk's turn; false when none (never for an offset on the ring).
-bool place_on_ring(int dx, int dy, int d, int turn, int *k, int *j)
-{
-    for (int c = 0; c < NUMDIRS; ++c) {
-        const int ex = dx - d * dirx[c], ey = dy - d * diry[c];
-        const int m = (c + 3 + turn + NUMDIRS) % NUMDIRS;
-        // Each direction has a component of 1 or -1.
-        const int along = dirx[m] != 0 ? ex * dirx[m] : ey * diry[m];
-        if (along >= 0 && along < d && along * dirx[m] == ex && along * diry[m] == ey) {
-            *k = c;
-            *j = along;
-            return true;
-        }
+// Whether each side number names a side that the searcher's side treats
+// as an enemy, worked out once for a search (which changes no trust), the
+// first time the number is asked about.
+struct enemy_numbers {
+    explicit enemy_numbers(a_side *us) : us_(us)
+    {
+        std::fill(std::begin(enemy_), std::end(enemy_), int8_t{-1});
     }
-    return false;
-}
+    bool operator()(int n)
+    {
+        if (n < 0 || n > MAXSIDES)
+            return enemy_side(us_, side_n(n));
+        if (enemy_[n] < 0)
+            enemy_[n] = enemy_side(us_, side_n(n)) ? 1 : 0;
+        return enemy_[n] != 0;
+    }
+
+  private:
+    a_side *us_;
+    int8_t enemy_[MAXSIDES + 1];
+};
 
 // The side of u knows of a unit of an enemy side at (x, y): the test at a
 // cell without one passes over every view there and draws nothing.
-bool holds_enemy_view(const a_unit *u, int x, int y)
+bool holds_enemy_view(const a_unit *u, enemy_numbers &enemy, int x, int y)
 {
     for (a_unit_view *v = unit_view_at(u->side, x, y); v != nullptr;
          v = unit_view_next(u->side, x, y, v))
-        if (is_unit_type(v->type) && enemy_side(u->side, side_n(v->siden)))
+        if (is_unit_type(v->type) && enemy(v->siden))
             return true;
     return false;
 }
@@ -325,39 +318,27 @@ void victim_ring_search(int x0, int y0, int dist, int limit)
     // a view of one are handed to it.
     std::vector<ring_spot> spots;
     if (marks != nullptr && dist >= 1) {
+        enemy_numbers enemy(u->side);
         for (int y = std::max(1, y0 - dist); y <= std::min(top, y0 + dist); ++y) {
             const int dy = y - y0;
             const int xa = x0 + std::max(-dist, -dist - dy), xb = x0 + std::min(dist, dist - dy);
             for_marked_in_row(marks, y, xa, xb, [&](int x) {
                 const int dx = x - x0;
-                if ((dx == 0 && dy == 0) || !inside_area(x, y) || !holds_enemy_view(u, wrapx(x), y))
+                if ((dx == 0 && dy == 0) || !inside_area(x, y)
+                    || !holds_enemy_view(u, enemy, wrapx(x), y))
                     return;
-                ring_spot spot{hex_distance(dx, dy), 0, 0, x, y};
-                if (place_on_ring(dx, dy, spot.d, turn, &spot.k, &spot.j))
+                ring_spot spot{};
+                if (ring_spot_of(x0, y0, dx, dy, turn, &spot))
                     spots.push_back(spot);
             });
         }
-        std::sort(spots.begin(), spots.end(),
-                  [](const ring_spot &a, const ring_spot &b) { return a.d < b.d; });
+        sort_by_ring(spots);
     }
     int counter = 0;
-    size_t at = 0;
-    for (int d = 1; d <= dist; ++d) {
-        const int s = xrandom(6);
-        size_t end = at;
-        while (end < spots.size() && spots[end].d == d)
-            ++end;
-        // The walk goes round from side s.
-        auto order = [s](const ring_spot &a) { return ((a.k - s + NUMDIRS) % NUMDIRS) * 1000000LL + a.j; };
-        std::sort(spots.begin() + static_cast<long>(at), spots.begin() + static_cast<long>(end),
-                  [&](const ring_spot &a, const ring_spot &b) { return order(a) < order(b); });
-        for (size_t i = at; i < end; ++i) {
-            ai_victim_here(wrapx(spots[i].x), spots[i].y, &counter);
-            if (counter >= limit)
-                return;
-        }
-        at = end;
-    }
+    walk_rings(spots, dist, [&](const ring_spot &spot) {
+        ai_victim_here(wrapx(spot.x), spot.y, &counter);
+        return counter < limit;
+    });
 }
 
 int rate_victim(a_unit_view *view, int occ, int flags)

@@ -575,7 +575,8 @@ int move_units_of_side(a_side *side, int budget)
                 ++delayed;
                 continue;
             }
-            if (can_act_now(unit) && plan != nullptr && plan->formation != nullptr) {
+            const bool can_act = can_act_now(unit);
+            if (can_act && plan != nullptr && plan->formation != nullptr) {
                 sum += act_with_unit(unit, budget - sum);
                 acted = true;
             }
@@ -585,14 +586,17 @@ int move_units_of_side(a_side *side, int budget)
                 sum += act_with_unit(unit, budget - sum);
                 acted = true;
             }
-            if (unit_wants_to_act(unit) && !waits_for_tasks(unit)) {
+            // A unit that could not act, with no standing order that might
+            // have changed that, neither wants to act nor has an action ready.
+            const bool may_act = can_act || side->orders != nullptr;
+            if (may_act && unit_wants_to_act(unit) && !waits_for_tasks(unit)) {
                 sum += act_with_unit(unit, budget - sum);
                 acted = true;
-            } else if (unit_has_prepared_action(unit)) {
+            } else if (may_act && unit_has_prepared_action(unit)) {
                 sum += act_with_unit(unit, budget - sum);
                 acted = true;
             }
-            if (unit_wants_to_act(unit))
+            if (may_act && unit_wants_to_act(unit))
                 acted = true;
             if (sum >= budget) {
                 if (acted) {

@@ -273,8 +273,11 @@ TEST_F(ReplanTest, TransportToDefendIsFoundInScanOrder)
         std::vector<Cell> unseen;
         bool see_all;
         int want;  // index into bases, -1 none
+        Cell guard{8, 5};
     };
-    // The guard stands at (8,5) with a tactical range of 3.
+    // The guard stands at (8,5), or where the case says, with a tactical
+    // range of 3; units stand in rows 1 to 8 of the 20 x 10 area, east of
+    // its cut western corner (x + y > 5).
     const Case cases[] = {
         {"western column first", {{8, 3}, {7, 7}}, {}, false, 1},
         {"southern cell first in a column", {{8, 7}, {8, 3}}, {}, false, 1},
@@ -285,6 +288,12 @@ TEST_F(ReplanTest, TransportToDefendIsFoundInScanOrder)
         {"defended base skipped", {{7, 7, false, true}, {8, 3}}, {}, false, 1},
         {"out of range", {{12, 5}, {4, 5}}, {}, false, -1},
         {"corner just within range", {{11, 2}, {5, 8}}, {}, false, 1},
+        {"southern row", {{11, 1}, {12, 2}}, {}, false, 0, {10, 2}},
+        {"southern row after a western column", {{11, 1}, {9, 1}}, {}, false, 1, {10, 2}},
+        {"northern row", {{6, 8}, {7, 7}}, {}, false, 0, {5, 7}},
+        {"northern row after the row below", {{6, 8}, {6, 7}}, {}, false, 1, {5, 7}},
+        {"cut western corner", {{4, 2}, {3, 4}}, {}, false, 1, {5, 2}},
+        {"beside the cut corner", {{4, 2}, {6, 1}}, {}, false, 0, {5, 2}},
     };
     for (const Case &c : cases) {
         ones->see_all = c.see_all ? 1 : 0;
@@ -295,7 +304,7 @@ TEST_F(ReplanTest, TransportToDefendIsFoundInScanOrder)
                 assign_to_defend_unit(put_in("guard", b), b);
             made.push_back(b);
         }
-        a_unit *g = put("guard", ones, 8, 5);
+        a_unit *g = put("guard", ones, c.guard.x, c.guard.y);
         g->plan->type = PLAN_OFFENSIVE;
         known_but(ones, c.unseen);
         review_unit_after_decision(ones, g);

@@ -490,17 +490,18 @@ TEST_F(FastServiceTest, SupplySiteSearchFindsTheCellAndDrawsAsTheFullWalk)
 TEST_F(FastServiceTest, ExplorationSearchFindsTheCellAndDrawsAsTheFullWalk)
 {
     Tally tally;
-    int all_seen = 0;
+    int all_seen = 0, terrain_changes = 0;
     for (const Game &g : games) {
         build(g.module, g.units, g.seed);
         for (int round = 0; round < 6; ++round) {
-            // Each side has seen all but a few cells (all in some rounds);
+            // Each side has seen all but a few cells (all in some rounds,
+            // and in others all but many, so that several lie on one ring);
             // a cell left unseen may lie out of every unit's reach.
             for (a_side *side = sidelist; side != nullptr; side = side->next) {
                 if (side->terrain_view == nullptr)
                     init_view(side);
                 ASSERT_NE(side->terrain_view, nullptr) << g.module;
-                const int unseen = round % 3 == 0 ? 0 : below(4);
+                const int unseen = round % 3 == 0 ? 0 : round % 3 == 1 ? below(4) : 20 + below(60);
                 for (int y = 0; y < area.height; ++y)
                     for (int x = 0; x < area.width; ++x)
                         side->terrain_view[cell_index(x, y)] =
@@ -511,9 +512,24 @@ TEST_F(FastServiceTest, ExplorationSearchFindsTheCellAndDrawsAsTheFullWalk)
                     side->terrain_view[cell_index(x, y)] = 0;
                 }
             }
+            int asked = 0;
             for (a_unit *u : living()) {
                 if (!in_play(u) || u->side == nullptr)
                     continue;
+                // Between searches a cell turns from land to sea or back,
+                // and a side sees a cell or forgets it.
+                if (++asked % 10 == 0) {
+                    int x = 0, y = 0;
+                    random_interior(&x, &y);
+                    set_terrain_at(x, y, terrain_at(x, y) == 0 ? 1 : 0);
+                    ++terrain_changes;
+                }
+                if (asked % 7 == 0) {
+                    int x = 0, y = 0;
+                    random_interior(&x, &y);
+                    uint8_t &seen = u->side->terrain_view[cell_index(x, y)];
+                    seen = seen != 0 ? 0 : static_cast<uint8_t>(terrain_at(x, y) + 1);
+                }
                 const int range = below(area.maxdim + 3) - 1;
                 const int32_t start = 1 + below(1000000);
                 Call plain = run_from(start, [&](int *x, int *y) {
@@ -540,6 +556,7 @@ TEST_F(FastServiceTest, ExplorationSearchFindsTheCellAndDrawsAsTheFullWalk)
     EXPECT_GT(tally.ones, 100);
     EXPECT_GT(tally.zeros, 300);
     EXPECT_GT(all_seen, 300);
+    EXPECT_GT(terrain_changes, 100);
 }
 
 // ---- Debug lines: written as before when wanted, composed only then ----

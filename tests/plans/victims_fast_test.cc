@@ -5,7 +5,12 @@
 // of hit, capture and move tasks aimed at seen and unseen cells, units off
 // the map), the gathered facts equal the walks below, every rating is the
 // same with the search open or closed, and whole searches give the same
-// victim, the same generator state and the same number of draws.
+// victim, the same generator state and the same number of draws.  The
+// targets a side's units plan are kept from one search to the next: over
+// passes between which units move, die, board, change sides and change
+// their agendas (tasks pushed, popped, re-aimed in place at another cell
+// or type, and records given back and taken again for other targets), the kept targets answer
+// as the walks and the searches as the plain search.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -15,6 +20,7 @@
 #include "ai/aiutil.h"
 #include "core/util.h"
 #include "plans/plan.h"
+#include "plans/plans.h"
 #include "plans/task.h"
 #include "plans/victim_index.h"
 #include "tests/plans/plans_support.h"
@@ -102,6 +108,9 @@ std::string text_of(const Outcome &o)
            + std::to_string(o.dmg) + " state " + std::to_string(o.state) + " draws "
            + std::to_string(o.draws);
 }
+
+// The changes made to the game between two passes of searches.
+enum class Change { Move, Die, Board, Side, Push, Pop, Reaim, Retype, Reuse, Count };
 
 class VictimFastTest : public movetest::RulesTest {
   public:
@@ -197,6 +206,146 @@ class VictimFastTest : public movetest::RulesTest {
             if (in_play(w))
                 out.push_back(w);
         return out;
+    }
+
+    // The side's units on the map, in list order.
+    std::vector<a_unit *> units_of(a_side *side) const
+    {
+        std::vector<a_unit *> out;
+        for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next)
+            if (in_play(w))
+                out.push_back(w);
+        return out;
+    }
+
+    a_unit *any_unit()
+    {
+        std::vector<a_unit *> all = units_of(blues), red = units_of(reds);
+        all.insert(all.end(), red.begin(), red.end());
+        return all.empty() ? nullptr : all[static_cast<size_t>(pick(static_cast<int>(all.size())))];
+    }
+
+    // The first hit-unit or capture task of the unit's agenda, or null.
+    static a_task *first_strike(a_unit *w)
+    {
+        for (a_task *t = w->plan != nullptr ? w->plan->tasks : nullptr; t != nullptr; t = t->next)
+            if (t->type == TASK_HIT_UNIT || t->type == TASK_CAPTURE)
+                return t;
+        return nullptr;
+    }
+
+    // One change of the kind to a random unit; false when it found none
+    // to make.  A re-aimed task keeps its record and takes another cell; a
+    // reused record is given back and taken again by the next task pushed.
+    bool change(Change c, int *reaimed, int *reused)
+    {
+        for (int tries = 0; tries < 30; ++tries) {
+            a_unit *w = any_unit();
+            if (w == nullptr)
+                return false;
+            switch (c) {
+            case Change::Move:
+                if (w->transport != nullptr || u_speed(w->type) <= 0)
+                    break;
+                leave_cell(w);
+                for (int x = 6 + pick(10), y = 4 + pick(8); enter_cell(w, x, y) != 1;) {
+                    x = 6 + pick(10);
+                    y = 4 + pick(8);
+                }
+                return true;
+            case Change::Die:
+                kill_unit(w, -1);
+                return true;
+            case Change::Board: {
+                std::vector<a_unit *> all = units_of(blues), red = units_of(reds);
+                all.insert(all.end(), red.begin(), red.end());
+                for (a_unit *t : all) {
+                    if (t == w || w->transport != nullptr || w->occupant != nullptr
+                        || t->transport != nullptr || !can_occupy(w, t))
+                        continue;
+                    leave_cell(w);
+                    enter_transport(w, t);
+                    if (w->transport == t)
+                        return true;
+                    EXPECT_EQ(enter_cell(w, t->x, t->y), 1);
+                }
+                break;
+            }
+            case Change::Side:
+                set_unit_side(w, w->side == blues ? reds : blues);
+                return true;
+            case Change::Push:
+                if (w->plan == nullptr)
+                    break;
+                push_random_task(w);
+                return true;
+            case Change::Pop:
+                if (w->plan == nullptr || w->plan->tasks == nullptr)
+                    break;
+                pop_task(w->plan);
+                return true;
+            case Change::Reaim:
+                if (a_task *t = first_strike(w)) {
+                    const Target &aim =
+                        targets[static_cast<size_t>(pick(static_cast<int>(targets.size())))];
+                    if (t->args[0] == aim.x && t->args[1] == aim.y)
+                        break;
+                    t->args[0] = aim.x;
+                    t->args[1] = aim.y;
+                    ++*reaimed;
+                    return true;
+                }
+                break;
+            case Change::Retype:
+                // Only the type aimed at: any or another.
+                if (a_task *t = first_strike(w)) {
+                    const int u = t->args[2] == -1 ? pick(numutypes) : -1;
+                    t->args[2] = u;
+                    return true;
+                }
+                break;
+            case Change::Reuse:
+                if (w->plan == nullptr || w->plan->tasks == nullptr
+                    || first_strike(w) != w->plan->tasks)
+                    break;
+                {
+                    a_task *gone = w->plan->tasks;
+                    const int gx = gone->args[0], gy = gone->args[1];
+                    pop_task(w->plan);
+                    push_random_task(w);
+                    if (w->plan->tasks == gone && (gone->args[0] != gx || gone->args[1] != gy))
+                        ++*reused;
+                }
+                return true;
+            case Change::Count:
+                break;
+            }
+        }
+        return false;
+    }
+
+    // With a search of the side open, its planners at every cell a task of
+    // either side names, and at a cell none does, for every type, equal
+    // the walks.
+    void expect_kept_targets_as_walked(a_side *side)
+    {
+        std::vector<a_unit *> mine = units_of(side);
+        if (mine.empty())
+            return;
+        std::vector<std::pair<int, int>> cells{{23, 15}};
+        for (a_side *s : {blues, reds})
+            for (a_unit *w = s->unithead->next; w != s->unithead; w = w->next)
+                for (a_task *t = w->plan != nullptr ? w->plan->tasks : nullptr; t != nullptr;
+                     t = t->next)
+                    cells.emplace_back(t->args[0], t->args[1]);
+        const victim_search_scope search(mine.front());
+        for (const auto &[x, y] : cells)
+            for (int u = 0; u < numutypes; ++u)
+                for (bool capture : {false, true})
+                    ASSERT_EQ(search_planners(side, u, x, y, capture),
+                              plain_planners(side, u, x, y, capture))
+                        << "side " << side_number(side) << " type " << u << " at " << x << ","
+                        << y << (capture ? " capture" : " hit");
     }
 
     struct Target {
@@ -419,6 +568,87 @@ TEST_F(VictimFastTest, RingSearchByMarksEqualsThePlainRingSearch)
     }
     EXPECT_GT(searches, 200);
     EXPECT_GT(found, 60);
+}
+
+
+
+// Passes of searches by the blues and the reds, with the game changed
+// between passes (every kind of change in every pass), each search from
+// the state the plain search started from.  After each pass's changes the
+// kept targets of each side are held to the walks at every cell a task
+// names, before any search walks the agendas again.
+TEST_F(VictimFastTest, KeptTargetsFollowTheGameAcrossPasses)
+{
+    int found = 0, searches = 0, reaimed = 0, reused = 0;
+    int changes[static_cast<int>(Change::Count)] = {};
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        build(seed, seed % 3 == 0);
+        SCOPED_TRACE("state " + std::to_string(seed));
+        init_xrandom(static_cast<int>(seed));
+        // The reds plan too, and see the blues where they stand now.
+        for (a_unit *w = reds->unithead->next; w != reds->unithead; w = w->next)
+            if (w->plan == nullptr && in_play(w))
+                init_unit_plan(w);
+        for (a_unit *w : blue_units())
+            if (pick(2) == 0)
+                add_unit_view(reds, w);
+        for (int pass = 0; pass < 5; ++pass) {
+            SCOPED_TRACE("pass " + std::to_string(pass));
+            // Many units at once go for the cells of the first targets,
+            // by their type or any type.
+            if (pass == 1)
+                for (a_unit *w : units_of(blues))
+                    if (w->plan != nullptr) {
+                        const Target &aim = targets[static_cast<size_t>(pick(2))];
+                        push_task(w, TASK_HIT_UNIT, aim.x, aim.y, pick(2) == 0 ? -1 : aim.type);
+                    }
+            for (a_side *side : {blues, reds}) {
+                for (a_unit *searcher : units_of(side)) {
+                    if (searcher->plan == nullptr)
+                        continue;
+                    const int radius = 1 + pick(6);
+                    const int32_t start = randstate;
+                    uint64_t before = random_draws;
+                    tmpunit = searcher;
+                    victim_rating = 0;
+                    int rx = 0, ry = 0;
+                    limited_search_around(searcher->x, searcher->y, radius, ai_victim_here, &rx,
+                                          &ry, 1, 5);
+                    const Outcome plain = outcome(before);
+                    randstate = start;
+                    before = random_draws;
+                    found += ai_go_after_victim(searcher, radius, 0);
+                    ASSERT_EQ(text_of(outcome(before)), text_of(plain))
+                        << "unit " << searcher->id << " of side " << side_number(side);
+                    ++searches;
+                }
+            }
+            for (int i = 0; i < 12; ++i) {
+                const Change c = static_cast<Change>(i % static_cast<int>(Change::Count));
+                if (change(c, &reaimed, &reused))
+                    ++changes[static_cast<int>(c)];
+            }
+            for (a_side *side : {blues, reds})
+                expect_kept_targets_as_walked(side);
+            // Then only the type some task aims at changes.
+            for (int i = 0; i < 3; ++i) {
+                if (change(Change::Retype, &reaimed, &reused))
+                    ++changes[static_cast<int>(Change::Retype)];
+                for (a_side *side : {blues, reds})
+                    expect_kept_targets_as_walked(side);
+            }
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    EXPECT_GT(searches, 800);
+    EXPECT_GT(found, 150);
+    for (int c = 0; c < static_cast<int>(Change::Count); ++c)
+        EXPECT_GT(changes[c], 20) << "change " << c;
+    // Tasks re-aimed in place, and task records taken again for another
+    // cell, that the kept targets held.
+    EXPECT_GT(reaimed, 20);
+    EXPECT_GT(reused, 20);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 ; games: walkers on land, fliers in the air and boats on the sea, all
 ; burning fuel; depots, forts, tenders and boats that supply and repair
 ; them from different ranges, and transports to ride in.  A tender mends
-; only what it carries, and a walker cannot board one.
+; only what it carries, and a walker cannot board one.  Walkers never
+; enter the sea, nor boats and tenders the land.
 (game-module "fast-types" (title "Service search types"))
 
 (unit-type walker (char "w") (hp-max 10) (acp-per-turn 3) (ground true))
@@ -19,6 +20,7 @@
 (terrain-type sea (char "~") (capacity 16) (liquid true))
 
 (table unit-size-in-terrain (u* t* 1))
+(table mp-to-enter-terrain (walker sea 99) ((boat tender) land 99))
 (table unit-size-as-occupant (u* u* 99)
   (walker (boat depot fort) 1) (flier (depot tender) 1) (boat depot 1))
 (table base-consumption (flier fuel 1))
