@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "ai/ai.h"
@@ -23,6 +24,7 @@
 #include "net/setup.h"
 #include "net/socket.h"
 #include "plans/plan.h"
+#include "setup/startup.h"
 #include "turns/run.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -148,7 +150,24 @@ struct step_state {
     int64_t changes_seen = -1;
     bool lost = false;
     bool hostile_sent = false;
+    bool design_asked = false;
 };
+
+// What this copy says about the other copies goes to standard error.
+void notice_to_console(const char *text)
+{
+    fprintf(stderr, "%s\n", text);
+    fflush(stderr);
+}
+
+// The first side this copy plays.
+a_side *own_side()
+{
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side != indepside && side->player != nullptr && side->player->rid == my_rid)
+            return side;
+    return nullptr;
+}
 
 void take_packets(int timeout_ms)
 {
@@ -170,11 +189,29 @@ int game_step(void *context, int budget)
         state.lost = true;
         return -1;
     }
+    if (batch().ask_to_design && !state.design_asked) {
+        state.design_asked = true;
+        net_become_designer(own_side());
+    }
+    if (batch().slow_reads_ms > 0) {
+        const struct timespec pause {batch().slow_reads_ms / 1000,
+                                     static_cast<long>(batch().slow_reads_ms % 1000) * 1000000L};
+        nanosleep(&pause, nullptr);
+    }
     if (batch().hostile && !state.hostile_sent) {
         state.hostile_sent = true;
         sendnow = 1;
         send_hostile_packets();
         sendnow = 0;
+    }
+    const int64_t replays = passes_replayed();
+    // Whatever the master sent meanwhile is taken before the machine
+    // players decide, so that they decide once for all of it.
+    for (int i = 0; i < 4096 && !host_lost(); ++i) {
+        const int64_t seen = client_changes();
+        take_packets(0);
+        if (client_changes() == seen)
+            break;
     }
     // The machine players decide again only when something changed.
     if (client_changes() != state.changes_seen) {
@@ -185,13 +222,36 @@ int game_step(void *context, int budget)
         if (after != before)
             run_warning("Machine players changed the checksum %d -> %d", before, after);
     }
-    const int64_t replays = passes_replayed();
     take_packets(1);
     // A replayed pass counts once its checksum has been compared.
     for (int i = 0; i < 20000 && checksums_received() < passes_replayed() && !endofgame && !host_lost(); ++i)
         take_packets(1);
     const int64_t done = passes_replayed() - replays;
     return done > 0 ? static_cast<int>(std::min<int64_t>(done, INT_MAX)) : -1;
+}
+
+// Set when the master runs a pass after this client's play has ended: the
+// master plays on, and this client leaves the game where it stopped.
+bool master_plays_on = false;
+
+// True once this client has played the turns it was asked to play.
+bool client_play_done()
+{
+    return play_ended
+           || (batch().turns > 0 && !beforestart && at_turn_start && g_turn() >= batch().turns);
+}
+
+// What a client takes: once its play is done, a pass the master runs after
+// it is not played here, nor anything of the play that goes on but quits,
+// so that the game this client saves and leaves is the one it stopped at,
+// however many of the master's frames one step takes.
+void receive_as_client(int32_t rid, const char *text)
+{
+    if (rid == master_rid && text[0] == 'X' && client_play_done())
+        master_plays_on = true;
+    if (master_plays_on && text[0] != 'Q')
+        return;
+    receive_packet(rid, text);
 }
 
 // The finisher of the hook that makes idle sides use real time.
@@ -274,6 +334,16 @@ int take_batch_options(int argc, char **argv)
             s.finish_idle_after = static_cast<int>(n);
         } else if (strcmp(opt, "--hostile") == 0) {
             s.hostile = true;
+        } else if (strcmp(opt, "--ask-to-design") == 0) {
+            s.ask_to_design = true;
+        } else if (strcmp(opt, "--slow-reads") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 0, 10000, n))
+                goto bad;
+            s.slow_reads_ms = static_cast<int>(n);
+        } else if (strcmp(opt, "--peer-timeout") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 100, 3600000, n))
+                goto bad;
+            ack_wait_ms = static_cast<int>(n);
         } else {
             argv[out++] = argv[i];
         }
@@ -291,6 +361,7 @@ int take_batch_options(int argc, char **argv)
 void prepare_batch_game()
 {
     set_counting_only(true);
+    net_notice_hook = notice_to_console;
     if (!batch().pass_log.empty())
         pass_log = fopen(batch().pass_log.c_str(), "w");
     after_pass_hook = after_pass;
@@ -328,6 +399,9 @@ int play_batch_game()
     const int first_turn = g_turn();
     const auto play_start = std::chrono::steady_clock::now();
     step_state state;
+    master_plays_on = false;
+    if (!am_master())
+        packet_receiver = receive_as_client;
     drive_options options;
     options.until_turn = s.turns;
     options.max_passes = s.max_passes;
@@ -339,6 +413,7 @@ int play_batch_game()
     options.finish_idle_sides = am_master();
     options.finish = s.finish_idle_after > 0 ? finish_late : net_finish_turn;
     const drive_result result = drive_game(options);
+    play_ended = 1;
     if (stats != nullptr) {
         fprintf(stats, "passes %lld\nturns %d\nplay_seconds %.6f\npackets %lld\nbytes %lld\n",
                 static_cast<long long>(result.passes), g_turn() - first_turn,
@@ -352,8 +427,17 @@ int play_batch_game()
         fclose(pass_log);
     pass_log = nullptr;
     if (state.lost) {
-        fprintf(stderr, "Lost connection to the game host\n");
+        packet_receiver = receive_packet;
+        say_host_lost();
         return 1;
+    }
+    // The frames the master sent up to its quit are taken before the game is
+    // saved: the master's last commands may still be on their way.  A master
+    // that runs another pass instead plays on without this client.
+    if (!am_master()) {
+        const int64_t until = net_clock_ms() + 10000;
+        while (fd_valid[1] && online[master_rid] && !master_plays_on && net_clock_ms() < until)
+            take_packets(10);
     }
     if (!s.save_name.empty())
         save_game(s.save_name.c_str());
@@ -363,6 +447,7 @@ int play_batch_game()
     } else if (fd_valid[1] && online[master_rid]) {
         send_quit();
     }
+    packet_receiver = receive_packet;
     return result.capped ? 1 : 0;
 }
 

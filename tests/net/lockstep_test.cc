@@ -159,7 +159,7 @@ TEST_F(Lockstep, OutOfStepIsReportedEveryTimeAndDumpedOnce)
     const int32_t sum = game_checksum();
     const std::string wrong = std::to_string(sum + 7);
     receive_packet(1, ("Z1 " + wrong).c_str());
-    const std::string told = "Game is out of sync! (received " + wrong + " from 1, computed "
+    const std::string told = "Game is out of sync! (received " + wrong + " from #1, computed "
                              + std::to_string(sum) + ")";
     EXPECT_TRUE(noticed(told));
     EXPECT_TRUE(noticed("Checksums dumped into Pelko-Client.Csums"));
