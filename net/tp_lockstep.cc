@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ai/ai.h"
 #include "core/generic.h"
 #include "core/timestuff.h"
 #include "core/util.h"
@@ -322,7 +323,12 @@ bool receive_run_packet(int32_t, const char *text)
         debug_printf("Rand state change: %d -> %d\n", randstate, new_randstate);
     randstate = new_randstate;
     lockstep_seconds = n[3];
+    // This copy's machine players decide after the passes it replays, not
+    // between them as the master's do: a call to plan that a turn's start
+    // made waits for them, though the passes after it clear it.
+    const int planning = need_ai_planning;
     run_game(static_cast<int>(n[0]));
+    need_ai_planning = need_ai_planning != 0 || planning != 0 ? 1 : 0;
     ++replayed;
     note_pass_replayed();
     if (after_pass_hook != nullptr)

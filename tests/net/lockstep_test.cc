@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai.h"
 #include "core/generic.h"
 #include "core/timestuff.h"
 #include "core/util.h"
@@ -132,6 +133,37 @@ TEST_F(Lockstep, AClientReplaysThePassToTheSameChecksum)
     EXPECT_FALSE(noticed("out of sync"));
     EXPECT_EQ(wall_clock(), 1900000000);
     EXPECT_TRUE(sent().empty());
+}
+
+// A client whose machine players decide only after it has replayed several
+// of the master's passes still has them plan for a turn that began among
+// those passes, although the passes after the turn's start cleared the call
+// (on the master its machine players decide between every two passes).
+TEST_F(Lockstep, AClientPlansForATurnThatBeganAmongThePassesItReplayed)
+{
+    // The master's pass that begins the first turn, then the run packet of
+    // its next pass, which clears the call to plan there.
+    std::vector<std::string> texts = master_pass();
+    ASSERT_EQ(need_ai_planning, 1);
+    const std::string next = "X10 " + std::to_string(g_run_serial_number()) + " "
+                             + std::to_string(randstate) + " 1900000000";
+    net_run_game(10);
+    ASSERT_EQ(need_ai_planning, 0);
+    texts.push_back(next);
+
+    reset_net();
+    reset_timestuff();
+    load_game();
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        side->autofinish = 0;
+    become(role::client);
+    install_lockstep_clock();
+    current_stage = STAGE_GAME_READY;
+    need_ai_planning = 0;
+    for (const std::string &text : texts)
+        receive_packet(1, text.c_str());
+    EXPECT_EQ(g_run_serial_number(), serial_before + 2);
+    EXPECT_EQ(need_ai_planning, 1);
 }
 
 // The checksum counts each field as a signed number: a task argument
