@@ -85,6 +85,11 @@ int frames_unacknowledged(int32_t rid);
 // Says whom this copy has waited for past the notice time, and drops a
 // peer that left a frame unacknowledged past its limit.
 void watch_peers();
+// Waits until the connection of rid can take more bytes, reading what its
+// peer sends meanwhile, so that two copies that write to each other never
+// both wait on full sockets; a peer that takes nothing in for as long as a
+// frame may go unacknowledged is named and dropped (false then).
+bool wait_for_write_room(int32_t rid);
 // Writes every frame and acknowledgement gathered for the connections.
 void write_frames_now();
 // At quit: waits for every acknowledgement, then ends this copy's sending

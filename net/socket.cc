@@ -255,9 +255,15 @@ int low_send(int32_t rid, const char *bytes, size_t length)
                      static_cast<int>(std::min<size_t>(length, INT_MAX)), bytes);
     size_t done = 0;
     while (done < length) {
-        ssize_t n = send(remote_fd[rid], bytes + done, length - done, MSG_NOSIGNAL);
+        ssize_t n = send(remote_fd[rid], bytes + done, length - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The peer's side is full: what it sends is read meanwhile.
+            if (!wait_for_write_room(rid))
+                return 0;
+            continue;
+        }
         if (n <= 0) {
             // A half frame must not be followed by another.
             connection_ended(rid, nullptr);
@@ -324,6 +330,37 @@ int wait_for_remote_data(int timeout_ms)
         last_served = best;
         return best;
     }
+}
+
+int poll_connection(int32_t rid, bool for_reading, int timeout_ms)
+{
+    if (rid < 1 || rid >= MAXREMOTES || !fd_valid[rid])
+        return -1;
+    struct pollfd p {remote_fd[rid], static_cast<short>(POLLOUT | (for_reading ? POLLIN : 0)), 0};
+    const int n = poll(&p, 1, timeout_ms);
+    if (n < 0)
+        return errno == EINTR ? 0 : -1;
+    if (n == 0)
+        return 0;
+    int ready = 0;
+    if ((p.revents & POLLOUT) != 0)
+        ready |= 1;
+    if ((p.revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+        ready |= 2;
+    return ready;
+}
+
+int read_connection(int32_t rid, char *buffer, int size)
+{
+    if (rid < 1 || rid >= MAXREMOTES || !fd_valid[rid] || size <= 0)
+        return -1;
+    ssize_t n;
+    do {
+        n = recv(remote_fd[rid], buffer, static_cast<size_t>(size), MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK ? -2 : -1;
+    return static_cast<int>(n);
 }
 
 int low_receive(int32_t *rid, char *buffer, int size, int timeout_ms)

@@ -45,9 +45,18 @@ int hosted_port();
 // (closing the oldest unjoined one when none is free); 1 on success.
 int accept_remote_connection();
 // Writes all of the bytes to the connection of rid (remote id 1 when rid
-// is below 1).  1 when written; 0 when the connection is not open or the
-// send failed, which closes it.
+// is below 1), waiting for room as wait_for_write_room does (net/packets.h).
+// 1 when written; 0 when the connection is not open, the send failed or
+// the peer took nothing in for too long, which closes it.
 int low_send(int32_t rid, const char *bytes, size_t length);
+// Waits at most timeout_ms for the connection of rid to take more bytes
+// (1 in the answer) or, when for_reading, to have something to read (2):
+// 0 when neither came, -1 when the connection is not open or failed.
+int poll_connection(int32_t rid, bool for_reading, int timeout_ms);
+// Reads at most size bytes that the connection of rid holds now, without
+// waiting: their number, 0 at the end of its stream, -2 when nothing is
+// there, -1 when it failed.
+int read_connection(int32_t rid, char *buffer, int size);
 // Waits at most timeout_ms (negative: without limit) for something to
 // read: 0 when a new connection waits, the remote id of a readable
 // connection (taking turns among several), -1 on time-out, -2 on error or

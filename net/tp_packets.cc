@@ -824,6 +824,89 @@ void receive_data(int timeout_ms, int budget)
     write_gathered(timeout_ms != 0 || !am_master());
 }
 
+namespace {
+
+// While a write to the connection waits, the items the peer sent are taken
+// from its receiving state so that more can be read: acknowledgements
+// count at once, packets wait in the incoming queue, acknowledged, as
+// during a wait for an acknowledgement.  An unjoined connection is read no
+// further (its join would move it to another remote id mid-write).
+void take_items_while_writing(int32_t rid)
+{
+    a_connection &c = connections[rid];
+    if (c.accepted && !c.joined)
+        return;
+    for (;;) {
+        std::string packet;
+        switch (frame_reader_next(c.reader, packet)) {
+        case frame_item::none:
+            return;
+        case frame_item::ack:
+            take_ack(rid);
+            break;
+        case frame_item::malformed:
+            connection_ended(rid, c.reader.reason.c_str());
+            return;
+        case frame_item::packet:
+            traffic("Rcvd: %s\n", packet.c_str());
+            queue_incoming(rid, packet.c_str());
+            if (!fd_valid[rid])
+                return;
+            send_ack(rid);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+bool wait_for_write_room(int32_t rid)
+{
+    if (!valid_rid(rid))
+        return false;
+    const int64_t start = net_clock_ms();
+    int64_t next_notice = start + waiting_notice_ms;
+    while (fd_valid[rid]) {
+        const int64_t now = net_clock_ms();
+        if (now - start >= ack_wait_ms) {
+            net_notice("Timed out writing to %s", peer_label(rid).c_str());
+            connection_ended(rid, "it reads nothing");
+            return false;
+        }
+        if (now >= next_notice) {
+            net_notice("Waiting for %s to read...", peer_label(rid).c_str());
+            next_notice = now + waiting_notice_ms;
+        }
+        take_items_while_writing(rid);
+        if (!fd_valid[rid])
+            return false;
+        const int room = receive_room(rid);
+        const int wait = static_cast<int>(std::min<int64_t>(WATCH_EVERY_MS, start + ack_wait_ms - now));
+        const int ready = poll_connection(rid, room > 0, std::max(wait, 1));
+        if (ready < 0) {
+            connection_ended(rid, nullptr);
+            return false;
+        }
+        if ((ready & 1) != 0)
+            return true;
+        if ((ready & 2) == 0 || room <= 0)
+            continue;
+        char bytes[RECEIVE_BUFFER_SIZE + 1];
+        const int n = read_connection(rid, bytes, room);
+        if (n > 0) {
+            take_bytes(rid, bytes, n);
+        } else if (n == 0) {
+            // The peer ended its stream; whether it still reads shows in
+            // the room it gives.
+            connections[rid].ended = true;
+        } else if (n == -1) {
+            connection_ended(rid, nullptr);
+            return false;
+        }
+    }
+    return false;
+}
+
 void reset_packets()
 {
     outgoing.clear();

@@ -2,6 +2,7 @@
 // split frames and frames sharing a read, acknowledgements, giving up,
 // refused connects, peers that close, reset or flood, malformed streams,
 // the bounds on buffers and queues, and the admission of joiners.
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <netinet/in.h>
@@ -202,6 +203,81 @@ TEST_F(WireTest, ABadFrameDuringTheWaitEndsTheWaitAtOnce)
     EXPECT_FALSE(fd_valid[2]);
     EXPECT_TRUE(fd_valid[3]);
     EXPECT_TRUE(has_report("Closing connection to #2: bad escape"));
+}
+
+// A peer that reads nothing fills its connection: a write to it cannot
+// finish.  While a write waits for room, what the peer sends is still
+// read (so that a peer flooding this copy is dropped by the bound on its
+// queued packets), and a peer that takes nothing in for the time a frame
+// may go unacknowledged is dropped: this copy never waits on a full socket
+// for ever.  Frames that do not fit, or acknowledgements owed to a flood,
+// make the write wait.
+TEST_F(WireTest, APeerThatReadsNothingIsDroppedInsteadOfBlockingAWrite)
+{
+    struct a_case {
+        const char *name;
+        bool flood;
+        const char *reason;
+    };
+    for (const a_case &c : {a_case{"silent", false, "Closing connection to #2: it reads nothing"},
+                            a_case{"flooding", true, "Closing connection to #2: too many packets queued"}}) {
+        SCOPED_TRACE(c.name);
+        headless::clear();
+        Peer a = pair_at(2);
+        numremotes = 2;
+        online[2] = 1;
+        my_rid = master_rid = 1;
+        current_stage = STAGE_GAME_READY;
+        ack_wait_ms = 600;
+        const int fd = a.fd();
+        const int small = 4096;
+        setsockopt(remote_fd[2], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        // The silent peer sends a burst first, whose acknowledgements it
+        // leaves unread with the frames.
+        std::atomic<bool> writing{true};
+        std::thread flood([&] {
+            std::string frames;
+            for (int i = 0; i < 100; ++i)
+                frames += frame("M0 1 flood");
+            for (int burst = 0; writing && (c.flood || burst < 30); ++burst)
+                if (::send(fd, frames.data(), frames.size(), MSG_NOSIGNAL) <= 0)
+                    break;
+        });
+        // Should this copy block in a write for good, the peer's end is
+        // shut after a while, which lets the write fail, and the test fails.
+        std::atomic<bool> done{false};
+        std::atomic<bool> rescued{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 1000 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!done) {
+                rescued = true;
+                shutdown(fd, SHUT_RDWR);
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const std::string text = "M0 1 " + std::string(240, 'w');
+        for (int i = 0; i < ACK_WINDOW; ++i)
+            send_packet(2, text.c_str());
+        write_frames_now();
+        for (int i = 0; i < 100000 && fd_valid[2]; ++i) {
+            received().clear();
+            receive_data(1, 32767);
+        }
+        done = true;
+        watchdog.join();
+        writing = false;
+        shutdown(fd, SHUT_RDWR);
+        flood.join();
+        EXPECT_FALSE(rescued);
+        EXPECT_FALSE(fd_valid[2]);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_TRUE(has_report(c.reason));
+        reset_sockets();
+        reset_packets();
+        packet_receiver = record_received;
+    }
 }
 
 TEST_F(WireTest, AJoinToARefusingHostTriesFiveTimesThenFails)
