@@ -114,27 +114,49 @@ void send_hostile_packets()
         packet_sender(master_rid, control);
 }
 
-// The command stream of a client: sleep toggles of one of its units, each
-// waited for until the master's relay has been applied here.
-void run_command_stream(FILE *out)
+// One of this copy's units that can sleep, or null.
+a_unit *own_sleeper()
 {
-    a_unit *unit = nullptr;
-    for (a_unit *u = unitlist; u != nullptr && unit == nullptr; u = u->unitlist_next)
+    for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next)
         if (alive(u) && u->plan != nullptr && u->side != nullptr && u->side->player != nullptr
             && u->side->player->rid == my_rid)
-            unit = u;
+            return u;
+    return nullptr;
+}
+
+// The command stream of a client: sleep toggles of one of its units, each
+// waited for until the master's relay has been applied here.  The game
+// goes on meanwhile: a unit that dies or changes sides gives way to
+// another.
+void run_command_stream(FILE *out)
+{
+    a_unit *unit = own_sleeper();
     if (unit == nullptr)
         return;
     std::vector<double> ms;
     const int64_t bytes_before = bytes_sent;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < batch().command_stream && !host_lost(); ++i) {
+    int32_t id = unit->id;
+    auto current = [&]() -> a_unit * {
+        a_unit *u = find_unit(id);
+        if (u == nullptr || !alive(u) || u->plan == nullptr || u->side == nullptr
+            || u->side->player == nullptr || u->side->player->rid != my_rid)
+            u = own_sleeper();
+        if (u != nullptr)
+            id = u->id;
+        return u;
+    };
+    for (int i = 0; i < batch().command_stream && !host_lost() && (unit = current()) != nullptr; ++i) {
         const int want = unit->plan->asleep ? 0 : 1;
         const auto given = std::chrono::steady_clock::now();
         net_set_unit_asleep(unit->side, unit, want, 0);
         flush_outgoing_queue();
-        for (int tries = 0; tries < 100000 && unit->plan->asleep != want && !host_lost(); ++tries)
+        for (int tries = 0; tries < 100000 && !host_lost(); ++tries) {
+            a_unit *now = find_unit(id);
+            if (now == nullptr || !alive(now) || now->plan == nullptr || now->plan->asleep == want)
+                break;
             receive_data(1, 32767);
+        }
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - given).count());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
