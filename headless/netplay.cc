@@ -191,15 +191,19 @@ a_side *own_side()
     return nullptr;
 }
 
+// Sends what is queued and takes what came within the time: on a client at
+// most one packet, so that no more than one of the master's passes is
+// replayed before its machine players may decide again.
 void take_packets(int timeout_ms)
 {
     flush_outgoing_queue();
-    receive_data(timeout_ms, 32767);
+    receive_data(timeout_ms, am_master() ? 32767 : 1);
 }
 
 int game_step(void *context, int budget)
 {
     auto &state = *static_cast<step_state *>(context);
+    const int64_t replays = passes_replayed();
     take_packets(0);
     if (am_master()) {
         run_local_ai(1, 20);
@@ -226,10 +230,11 @@ int game_step(void *context, int budget)
         send_hostile_packets();
         sendnow = 0;
     }
-    const int64_t replays = passes_replayed();
-    // Whatever the master sent meanwhile is taken before the machine
-    // players decide, so that they decide once for all of it.
-    for (int i = 0; i < 4096 && !host_lost(); ++i) {
+    // Whatever the master sent meanwhile is taken, up to its next pass: the
+    // machine players decide after each pass, as the master's decide
+    // before each (what they react to, such as a failed task, lasts one
+    // pass).
+    for (int i = 0; i < 4096 && !host_lost() && passes_replayed() == replays; ++i) {
         const int64_t seen = client_changes();
         take_packets(0);
         if (client_changes() == seen)
@@ -244,8 +249,11 @@ int game_step(void *context, int budget)
         if (after != before)
             run_warning("Machine players changed the checksum %d -> %d", before, after);
     }
-    take_packets(1);
-    // A replayed pass counts once its checksum has been compared.
+    // A replayed pass counts once its checksum, which follows it, has been
+    // compared; with nothing replayed, the step waits a moment for the
+    // master.
+    if (passes_replayed() == replays)
+        take_packets(1);
     for (int i = 0; i < 20000 && checksums_received() < passes_replayed() && !endofgame && !host_lost(); ++i)
         take_packets(1);
     const int64_t done = passes_replayed() - replays;
