@@ -168,8 +168,16 @@ void run_command_stream(FILE *out)
             static_cast<long long>(bytes_sent - bytes_before));
 }
 
+// A client's machine players are asked again after this long without any
+// change: alone they are asked before every pass, and what they decide
+// hangs on more than the game (their own memory, the random draws), so a
+// client that waited for a change could wait as long as the master waits
+// for it.
+constexpr int64_t REDECIDE_MS = 100;
+
 struct step_state {
     int64_t changes_seen = -1;
+    int64_t decided_ms = 0;
     bool lost = false;
     bool hostile_sent = false;
     bool design_asked = false;
@@ -240,9 +248,11 @@ int game_step(void *context, int budget)
         if (client_changes() == seen)
             break;
     }
-    // The machine players decide again only when something changed.
-    if (client_changes() != state.changes_seen) {
+    // The machine players decide again when something changed, or after a
+    // while without a change.
+    if (client_changes() != state.changes_seen || net_clock_ms() - state.decided_ms >= REDECIDE_MS) {
         state.changes_seen = client_changes();
+        state.decided_ms = net_clock_ms();
         const int32_t before = game_checksum();
         run_local_ai(1, 20);
         const int32_t after = game_checksum();
