@@ -175,9 +175,17 @@ void run_command_stream(FILE *out)
 // for it.
 constexpr int64_t REDECIDE_MS = 100;
 
+// The unproductive passes in a row after which a networked master ends the
+// turn of the machine sides that keep it open: a unit can keep its side's
+// turn open while doing nothing (seen with a side left with its towns),
+// and the copies would then wait for each other for ever.  Alone the game
+// keeps its rule.
+constexpr int64_t STALLED_PASSES = 3000;
+
 struct step_state {
     int64_t changes_seen = -1;
     int64_t decided_ms = 0;
+    int64_t idle_passes = 0;
     bool lost = false;
     bool hostile_sent = false;
     bool design_asked = false;
@@ -217,6 +225,16 @@ int game_step(void *context, int budget)
         run_local_ai(1, 20);
         const int n = net_run_game(budget);
         take_packets(n > 0 ? 0 : 1);
+        state.idle_passes = n > 0 ? 0 : state.idle_passes + 1;
+        if (networked_game() && state.idle_passes >= STALLED_PASSES && !beforestart && !at_turn_start) {
+            state.idle_passes = 0;
+            for (a_side *side = sidelist; side != nullptr; side = side->next)
+                if (side->ingame && !side->finishedturn && side_has_ai(side)) {
+                    run_warning("%s did nothing for %lld passes; its turn ends", side_desig(side),
+                                static_cast<long long>(STALLED_PASSES));
+                    net_finish_turn(side);
+                }
+        }
         return n;
     }
     if (host_lost()) {
