@@ -84,6 +84,9 @@ int ack_target = 0;
 int64_t ends_seen = 0;
 // Whether some connection holds bytes not yet written.
 bool any_pending = false;
+// Set when a packet from another copy was applied: what it made this copy
+// send (a master's relay of a command) is written at once.
+bool answered_peer = false;
 // The last time the peers were watched.
 int64_t last_watch_ms = 0;
 // Set while this copy quits: every frame is waited for.
@@ -789,9 +792,10 @@ void receive_some(int timeout_ms, int budget)
                 continue;
             }
             send_ack(rid);
-            if (process_packets && flushed < budget)
+            if (process_packets && flushed < budget) {
                 packet_receiver(rid, packet.c_str());
-            else
+                answered_peer = true;
+            } else
                 queue_incoming(rid, packet.c_str());
             return;
         case frame_item::none:
@@ -818,10 +822,12 @@ void receive_data(int timeout_ms, int budget)
     if (net_clock_ms() - last_watch_ms >= WATCH_EVERY_MS)
         watch_peers();
     write_gathered(timeout_ms != 0);
+    answered_peer = false;
     receive_some(timeout_ms, budget);
     // A caller that may wait leaves nothing unwritten behind it; a client's
-    // acknowledgements go at once, since the master may be waiting for them.
-    write_gathered(timeout_ms != 0 || !am_master());
+    // acknowledgements go at once, since the master may be waiting for them,
+    // and so does a master's relay of a command, which its sender awaits.
+    write_gathered(timeout_ms != 0 || !am_master() || answered_peer);
 }
 
 namespace {
@@ -931,6 +937,7 @@ void reset_packets()
     ack_target = 0;
     ends_seen = 0;
     any_pending = false;
+    answered_peer = false;
     last_watch_ms = 0;
     quitting = false;
     for (std::string &reason : last_end_reasons)
