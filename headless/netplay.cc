@@ -178,8 +178,11 @@ constexpr int64_t REDECIDE_MS = 100;
 // The unproductive passes in a row after which a networked master ends the
 // turn of the machine sides that keep it open: a unit can keep its side's
 // turn open while doing nothing (seen with a side left with its towns),
-// and the copies would then wait for each other for ever.  Alone the game
-// keeps its rule.
+// and the copies would then wait for each other for ever.  Its own machine
+// players decide before every pass, so a side of theirs that did nothing
+// for a few hundred passes will do nothing more; another copy's may be
+// slow to answer.  Alone the game keeps its rule.
+constexpr int64_t STALLED_OWN_PASSES = 200;
 constexpr int64_t STALLED_PASSES = 3000;
 
 struct step_state {
@@ -226,14 +229,17 @@ int game_step(void *context, int budget)
         const int n = net_run_game(budget);
         take_packets(n > 0 ? 0 : 1);
         state.idle_passes = n > 0 ? 0 : state.idle_passes + 1;
-        if (networked_game() && state.idle_passes >= STALLED_PASSES && !beforestart && !at_turn_start) {
-            state.idle_passes = 0;
+        if (networked_game() && state.idle_passes >= STALLED_OWN_PASSES && !beforestart
+            && !at_turn_start) {
+            const bool all = state.idle_passes >= STALLED_PASSES;
             for (a_side *side = sidelist; side != nullptr; side = side->next)
-                if (side->ingame && !side->finishedturn && side_has_ai(side)) {
+                if (side->ingame && !side->finishedturn && (side->ai != nullptr || (all && side_has_ai(side)))) {
                     run_warning("%s did nothing for %lld passes; its turn ends", side_desig(side),
-                                static_cast<long long>(STALLED_PASSES));
+                                static_cast<long long>(state.idle_passes));
                     net_finish_turn(side);
                 }
+            if (all)
+                state.idle_passes = 0;
         }
         return n;
     }
