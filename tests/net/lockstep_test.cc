@@ -58,6 +58,18 @@ class Lockstep : public NetTest {
         EXPECT_GT(n, 0);
         return texts_sent();
     }
+    // The same game loaded again, on a client in play.
+    void become_a_client_of_the_same_game()
+    {
+        reset_net();
+        reset_timestuff();
+        load_game();
+        for (a_side *side = sidelist; side != nullptr; side = side->next)
+            side->autofinish = 0;
+        become(role::client);
+        install_lockstep_clock();
+        current_stage = STAGE_GAME_READY;
+    }
     pelko_test::TempDir dir;
     int serial_before = 0;
     int32_t rand_before = 0;
@@ -117,14 +129,7 @@ TEST_F(Lockstep, AClientReplaysThePassToTheSameChecksum)
     const std::string on_master = game_state();
     const int32_t sum = game_checksum();
 
-    reset_net();
-    reset_timestuff();
-    load_game();
-    for (a_side *side = sidelist; side != nullptr; side = side->next)
-        side->autofinish = 0;
-    become(role::client);
-    install_lockstep_clock();
-    current_stage = STAGE_GAME_READY;
+    become_a_client_of_the_same_game();
     headless::clear();
     for (const std::string &text : texts)
         receive_packet(1, text.c_str());
@@ -151,14 +156,7 @@ TEST_F(Lockstep, AClientPlansForATurnThatBeganAmongThePassesItReplayed)
     ASSERT_EQ(need_ai_planning, 0);
     texts.push_back(next);
 
-    reset_net();
-    reset_timestuff();
-    load_game();
-    for (a_side *side = sidelist; side != nullptr; side = side->next)
-        side->autofinish = 0;
-    become(role::client);
-    install_lockstep_clock();
-    current_stage = STAGE_GAME_READY;
+    become_a_client_of_the_same_game();
     need_ai_planning = 0;
     for (const std::string &text : texts)
         receive_packet(1, text.c_str());
