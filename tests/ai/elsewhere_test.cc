@@ -1,14 +1,19 @@
 // A machine player on another copy of a networked game: which of its units
-// wait for its plans once their passive plan has handed them back.
+// wait for its plans once their passive plan has handed them back, and the
+// master that takes its answer after such a pass, before the next one,
+// without waiting long for an answer that does not come.
+#include <chrono>
 #include <functional>
 #include <string>
 
 #include "ai/ai.h"
 #include "net/net.h"
 #include "net/packets.h"
+#include "net/setup.h"
 #include "net/socket.h"
 #include "plans/plan.h"
 #include "plans/task.h"
+#include "setup/init.h"
 #include "tests/net/wire_peer.h"
 #include "tests/rules/rules_fixture.h"
 #include "world/side.h"
@@ -102,6 +107,43 @@ TEST_F(Elsewhere, AUnitHandedBackToAMachinePlayerOnAnotherCopyWaitsForIt)
         EXPECT_TRUE(decision_awaited_elsewhere());
         c.change(*this);
         EXPECT_EQ(decision_awaited_elsewhere(), c.awaited);
+        TearDown();
+    }
+}
+
+// The master after a pass: the answer of the copy 2, already on its way
+// when the pass starts, is taken before net_run_game returns; a copy that
+// does not answer holds the master only briefly.
+TEST_F(Elsewhere, TheMasterTakesTheAnswerToItsPassBeforeTheNextPass)
+{
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the copy answers" : "the copy is silent");
+        SetUp();
+        if (HasFatalFailure())
+            return;
+        current_stage = STAGE_GAME_READY;
+        wiretest::Peer peer = wiretest::pair_at(2);
+        const std::string answer =
+            "U3 " + std::to_string(soldier->id) + " plan " + std::to_string(PLAN_RANDOM);
+        if (answers)
+            peer.send_packet(answer);
+        int n = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 5 && n <= 0; ++i)
+            n = net_run_game(10);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(soldier->plan->type, answers ? PLAN_RANDOM : PLAN_PASSIVE);
+        EXPECT_LT(took, std::chrono::seconds(1));
+        // The pass went to the copy first, then the relay of its answer.
+        const std::string got = peer.read_for(100);
+        const size_t run = got.find("$X10 ");
+        EXPECT_NE(run, std::string::npos) << got;
+        const size_t relay = got.find(wiretest::frame(answer));
+        EXPECT_EQ(relay != std::string::npos, answers) << got;
+        if (answers) {
+            EXPECT_GT(relay, run) << got;
+        }
         TearDown();
     }
 }
