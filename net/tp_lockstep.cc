@@ -20,6 +20,7 @@
 #include "core/util.h"
 #include "gdl/module.h"
 #include "net/packets.h"
+#include "net/socket.h"
 #include "plans/plan.h"
 #include "plans/task.h"
 #include "text/nlang.h"
@@ -45,6 +46,9 @@ bool sent_any_run = false;
 bool took_any_run = false;
 // The most the clock may move in one run packet: a day.
 constexpr int64_t MAX_CLOCK_STEP = 86400;
+// How long the master waits after a pass for the plans it asked of a
+// machine player on another copy.
+constexpr int64_t DECISION_WAIT_MS = 3;
 // Set once this copy has dumped its checksums.
 bool dumped = false;
 FILE *csums = nullptr;
@@ -293,6 +297,13 @@ int net_run_game(int maxactions)
         }
     }
     process_packets = 1;
+    // A machine player on another copy that the pass asked for new plans
+    // makes them before the next pass, as one on this copy would; without
+    // its answer, each pass would only hand the same units back to it.
+    if (net && n > 0 && need_ai_planning)
+        for (const int64_t until = net_clock_ms() + DECISION_WAIT_MS;
+             decision_awaited_elsewhere() && net_clock_ms() < until;)
+            receive_data(1, 32767);
     return n;
 }
 
