@@ -199,6 +199,11 @@ const char *ai_at_desig(a_side *side, int x, int y);
 int run_local_ai(int activity, int unused);
 // Sides with a machine player running on this copy; -1 until counted.
 extern int local_ai_count;
+// Whether a unit of a side whose machine player decides on another online
+// copy stands as a passive plan hands it back for new plans, ready to act:
+// until that player's answer arrives, the unit hands its plan back again
+// at every step it gets.
+bool decision_awaited_elsewhere();
 
 // A machine player wants to be willing (flag 1) or unwilling to draw, or
 // gives up the game.

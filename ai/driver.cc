@@ -354,6 +354,37 @@ a_obj *ai_save_state(a_side *side)
 
 // ---- The driver ----
 
+namespace {
+
+// The plan as a passive plan leaves it when it hands the unit back to its
+// machine player, with points left to step with.
+bool handed_back(const a_unit *unit)
+{
+    const a_plan *plan = unit->plan;
+    return ai_eligible(unit) && plan->type == PLAN_PASSIVE && plan->tasks == nullptr
+           && plan->formation == nullptr && !plan->asleep && !plan->reserve && !plan->delayed
+           && !plan->waitingfortasks && !u_acp_independent(unit->type) && unit->act != nullptr
+           && unit->act->acp > 0;
+}
+
+}  // namespace
+
+bool decision_awaited_elsewhere()
+{
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        if (side->ai != nullptr || side->remote_ai == nullptr || !side->ingame || side->finishedturn)
+            continue;
+        const int32_t rid = side->remote_ai->rid;
+        if (rid <= 0 || rid >= MAXREMOTES || rid == my_rid || !online[rid])
+            continue;
+        bool waiting = false;
+        for_units_of(side, [&](a_unit *unit) { waiting = waiting || handed_back(unit); });
+        if (waiting)
+            return true;
+    }
+    return false;
+}
+
 int run_local_ai(int activity, int)
 {
     if (local_ai_count == -1)

@@ -7,7 +7,7 @@
 // played alone, packets and bytes per turn of the master and of each
 // client).
 //
-//   bench_net_lockstep [turns] [commands]
+//   bench_net_lockstep [turns] [commands] [turns of the stream's game]
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -136,6 +136,7 @@ int main(int argc, char **argv)
 {
     const int turns = argc > 1 ? std::atoi(argv[1]) : 100;
     const int commands = argc > 2 ? std::atoi(argv[2]) : 2000;
+    const int stream_turns = argc > 3 ? std::atoi(argv[3]) : 2000;
     const std::string root = std::filesystem::temp_directory_path() / "pelko-net-lockstep";
 
     // The same game alone, for the pass rate without the network.
@@ -153,7 +154,8 @@ int main(int argc, char **argv)
 
     for (int joiners = 1; joiners <= 2; ++joiners) {
         const int copies = joiners + 1;
-        run_figures stream = play(root + "/stream", joiners, 20, commands);
+        // The stream's game lasts long enough for the whole stream.
+        run_figures stream = play(root + "/stream", joiners, stream_turns, commands);
         const auto &c = stream.clients.empty() ? std::map<std::string, double>{} : stream.clients[0];
         if (c.count("commands") && c.at("seconds") > 0)
             printf("%d copies, command stream %s: %.0f commands in %.3f s: %.0f commands/s, latency "
@@ -181,6 +183,20 @@ int main(int argc, char **argv)
         }
         if (secs > 0 && h.count("packets"))
             printf("; master %.0f packets/s with their acknowledgements", h.at("packets") / secs);
+        printf("\n");
+        // Each copy's passes beside the game alone's, and the master's time
+        // per pass and whole play time against the game alone's.
+        const double solo_passes = solo.count("passes") ? solo.at("passes") : 0.0;
+        const double solo_secs = solo.count("play_seconds") ? solo.at("play_seconds") : 0.0;
+        const double master_passes = h.count("passes") ? h.at("passes") : 0.0;
+        printf("%d copies, passes: alone %.0f, master %.0f", copies, solo_passes, master_passes);
+        for (size_t i = 0; i < game.clients.size(); ++i)
+            printf(", client %zu %.0f", i + 2,
+                   game.clients[i].count("passes") ? game.clients[i].at("passes") : 0.0);
+        if (solo_passes > 0 && solo_secs > 0 && master_passes > 0)
+            printf("; master time per pass %.1f us (alone %.1f us, x%.2f), play time x%.2f",
+                   1e6 * secs / master_passes, 1e6 * solo_secs / solo_passes,
+                   (secs / master_passes) / (solo_secs / solo_passes), secs / solo_secs);
         printf("\n");
     }
     std::filesystem::remove_all(root);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "ai/ai.h"
@@ -23,6 +24,7 @@
 #include "net/setup.h"
 #include "net/socket.h"
 #include "plans/plan.h"
+#include "setup/startup.h"
 #include "turns/run.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -112,27 +114,49 @@ void send_hostile_packets()
         packet_sender(master_rid, control);
 }
 
-// The command stream of a client: sleep toggles of one of its units, each
-// waited for until the master's relay has been applied here.
-void run_command_stream(FILE *out)
+// One of this copy's units that can sleep, or null.
+a_unit *own_sleeper()
 {
-    a_unit *unit = nullptr;
-    for (a_unit *u = unitlist; u != nullptr && unit == nullptr; u = u->unitlist_next)
+    for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next)
         if (alive(u) && u->plan != nullptr && u->side != nullptr && u->side->player != nullptr
             && u->side->player->rid == my_rid)
-            unit = u;
+            return u;
+    return nullptr;
+}
+
+// The command stream of a client: sleep toggles of one of its units, each
+// waited for until the master's relay has been applied here.  The game
+// goes on meanwhile: a unit that dies or changes sides gives way to
+// another.
+void run_command_stream(FILE *out)
+{
+    a_unit *unit = own_sleeper();
     if (unit == nullptr)
         return;
     std::vector<double> ms;
     const int64_t bytes_before = bytes_sent;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < batch().command_stream && !host_lost(); ++i) {
+    int32_t id = unit->id;
+    auto current = [&]() -> a_unit * {
+        a_unit *u = find_unit(id);
+        if (u == nullptr || !alive(u) || u->plan == nullptr || u->side == nullptr
+            || u->side->player == nullptr || u->side->player->rid != my_rid)
+            u = own_sleeper();
+        if (u != nullptr)
+            id = u->id;
+        return u;
+    };
+    for (int i = 0; i < batch().command_stream && !host_lost() && (unit = current()) != nullptr; ++i) {
         const int want = unit->plan->asleep ? 0 : 1;
         const auto given = std::chrono::steady_clock::now();
         net_set_unit_asleep(unit->side, unit, want, 0);
         flush_outgoing_queue();
-        for (int tries = 0; tries < 100000 && unit->plan->asleep != want && !host_lost(); ++tries)
+        for (int tries = 0; tries < 100000 && !host_lost(); ++tries) {
+            a_unit *now = find_unit(id);
+            if (now == nullptr || !alive(now) || now->plan == nullptr || now->plan->asleep == want)
+                break;
             receive_data(1, 32767);
+        }
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - given).count());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -144,31 +168,93 @@ void run_command_stream(FILE *out)
             static_cast<long long>(bytes_sent - bytes_before));
 }
 
+// A client's machine players are asked again after this long without any
+// change: alone they are asked before every pass, and what they decide
+// hangs on more than the game (their own memory, the random draws), so a
+// client that waited for a change could wait as long as the master waits
+// for it.
+constexpr int64_t REDECIDE_MS = 100;
+
+// The unproductive passes in a row after which a networked master ends the
+// turn of the machine sides that keep it open: a unit can keep its side's
+// turn open while doing nothing (seen with a side left with its towns),
+// and the copies would then wait for each other for ever.  Its own machine
+// players decide before every pass, so a side of theirs that did nothing
+// for a few hundred passes will do nothing more; another copy's may be
+// slow to answer.  Alone the game keeps its rule.
+constexpr int64_t STALLED_OWN_PASSES = 200;
+constexpr int64_t STALLED_PASSES = 3000;
+
 struct step_state {
     int64_t changes_seen = -1;
+    int64_t decided_ms = 0;
+    int64_t idle_passes = 0;
     bool lost = false;
     bool hostile_sent = false;
+    bool design_asked = false;
 };
 
+// What this copy says about the other copies goes to standard error.
+void notice_to_console(const char *text)
+{
+    fprintf(stderr, "%s\n", text);
+    fflush(stderr);
+}
+
+// The first side this copy plays.
+a_side *own_side()
+{
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side != indepside && side->player != nullptr && side->player->rid == my_rid)
+            return side;
+    return nullptr;
+}
+
+// Sends what is queued and takes what came within the time: on a client at
+// most one packet, so that no more than one of the master's passes is
+// replayed before its machine players may decide again.
 void take_packets(int timeout_ms)
 {
     flush_outgoing_queue();
-    receive_data(timeout_ms, 32767);
+    receive_data(timeout_ms, am_master() ? 32767 : 1);
 }
 
 int game_step(void *context, int budget)
 {
     auto &state = *static_cast<step_state *>(context);
+    const int64_t replays = passes_replayed();
     take_packets(0);
     if (am_master()) {
         run_local_ai(1, 20);
         const int n = net_run_game(budget);
         take_packets(n > 0 ? 0 : 1);
+        state.idle_passes = n > 0 ? 0 : state.idle_passes + 1;
+        if (networked_game() && state.idle_passes >= STALLED_OWN_PASSES && !beforestart
+            && !at_turn_start) {
+            const bool all = state.idle_passes >= STALLED_PASSES;
+            for (a_side *side = sidelist; side != nullptr; side = side->next)
+                if (side->ingame && !side->finishedturn && (side->ai != nullptr || (all && side_has_ai(side)))) {
+                    run_warning("%s did nothing for %lld passes; its turn ends", side_desig(side),
+                                static_cast<long long>(state.idle_passes));
+                    net_finish_turn(side);
+                }
+            if (all)
+                state.idle_passes = 0;
+        }
         return n;
     }
     if (host_lost()) {
         state.lost = true;
         return -1;
+    }
+    if (batch().ask_to_design && !state.design_asked) {
+        state.design_asked = true;
+        net_become_designer(own_side());
+    }
+    if (batch().slow_reads_ms > 0) {
+        const struct timespec pause {batch().slow_reads_ms / 1000,
+                                     static_cast<long>(batch().slow_reads_ms % 1000) * 1000000L};
+        nanosleep(&pause, nullptr);
     }
     if (batch().hostile && !state.hostile_sent) {
         state.hostile_sent = true;
@@ -176,22 +262,60 @@ int game_step(void *context, int budget)
         send_hostile_packets();
         sendnow = 0;
     }
-    // The machine players decide again only when something changed.
-    if (client_changes() != state.changes_seen) {
+    // Whatever the master sent meanwhile is taken, up to its next pass: the
+    // machine players decide after each pass, as the master's decide
+    // before each (what they react to, such as a failed task, lasts one
+    // pass).
+    for (int i = 0; i < 4096 && !host_lost() && passes_replayed() == replays; ++i) {
+        const int64_t seen = client_changes();
+        take_packets(0);
+        if (client_changes() == seen)
+            break;
+    }
+    // The machine players decide again when something changed, or after a
+    // while without a change.
+    if (client_changes() != state.changes_seen || net_clock_ms() - state.decided_ms >= REDECIDE_MS) {
         state.changes_seen = client_changes();
+        state.decided_ms = net_clock_ms();
         const int32_t before = game_checksum();
         run_local_ai(1, 20);
         const int32_t after = game_checksum();
         if (after != before)
             run_warning("Machine players changed the checksum %d -> %d", before, after);
     }
-    const int64_t replays = passes_replayed();
-    take_packets(1);
-    // A replayed pass counts once its checksum has been compared.
+    // A replayed pass counts once its checksum, which follows it, has been
+    // compared; with nothing replayed, the step waits a moment for the
+    // master.
+    if (passes_replayed() == replays)
+        take_packets(1);
     for (int i = 0; i < 20000 && checksums_received() < passes_replayed() && !endofgame && !host_lost(); ++i)
         take_packets(1);
     const int64_t done = passes_replayed() - replays;
     return done > 0 ? static_cast<int>(std::min<int64_t>(done, INT_MAX)) : -1;
+}
+
+// Set when the master runs a pass after this client's play has ended: the
+// master plays on, and this client leaves the game where it stopped.
+bool master_plays_on = false;
+
+// True once this client has played the turns it was asked to play.
+bool client_play_done()
+{
+    return play_ended
+           || (batch().turns > 0 && !beforestart && at_turn_start && g_turn() >= batch().turns);
+}
+
+// What a client takes: once its play is done, a pass the master runs after
+// it is not played here, nor anything of the play that goes on but quits,
+// so that the game this client saves and leaves is the one it stopped at,
+// however many of the master's frames one step takes.
+void receive_as_client(int32_t rid, const char *text)
+{
+    if (rid == master_rid && text[0] == 'X' && client_play_done())
+        master_plays_on = true;
+    if (master_plays_on && text[0] != 'Q')
+        return;
+    receive_packet(rid, text);
 }
 
 // The finisher of the hook that makes idle sides use real time.
@@ -274,6 +398,16 @@ int take_batch_options(int argc, char **argv)
             s.finish_idle_after = static_cast<int>(n);
         } else if (strcmp(opt, "--hostile") == 0) {
             s.hostile = true;
+        } else if (strcmp(opt, "--ask-to-design") == 0) {
+            s.ask_to_design = true;
+        } else if (strcmp(opt, "--slow-reads") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 0, 10000, n))
+                goto bad;
+            s.slow_reads_ms = static_cast<int>(n);
+        } else if (strcmp(opt, "--peer-timeout") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 100, 3600000, n))
+                goto bad;
+            ack_wait_ms = static_cast<int>(n);
         } else {
             argv[out++] = argv[i];
         }
@@ -291,6 +425,7 @@ int take_batch_options(int argc, char **argv)
 void prepare_batch_game()
 {
     set_counting_only(true);
+    net_notice_hook = notice_to_console;
     if (!batch().pass_log.empty())
         pass_log = fopen(batch().pass_log.c_str(), "w");
     after_pass_hook = after_pass;
@@ -328,6 +463,9 @@ int play_batch_game()
     const int first_turn = g_turn();
     const auto play_start = std::chrono::steady_clock::now();
     step_state state;
+    master_plays_on = false;
+    if (!am_master())
+        packet_receiver = receive_as_client;
     drive_options options;
     options.until_turn = s.turns;
     options.max_passes = s.max_passes;
@@ -339,6 +477,7 @@ int play_batch_game()
     options.finish_idle_sides = am_master();
     options.finish = s.finish_idle_after > 0 ? finish_late : net_finish_turn;
     const drive_result result = drive_game(options);
+    play_ended = 1;
     if (stats != nullptr) {
         fprintf(stats, "passes %lld\nturns %d\nplay_seconds %.6f\npackets %lld\nbytes %lld\n",
                 static_cast<long long>(result.passes), g_turn() - first_turn,
@@ -352,8 +491,17 @@ int play_batch_game()
         fclose(pass_log);
     pass_log = nullptr;
     if (state.lost) {
-        fprintf(stderr, "Lost connection to the game host\n");
+        packet_receiver = receive_packet;
+        say_host_lost();
         return 1;
+    }
+    // The frames the master sent up to its quit are taken before the game is
+    // saved: the master's last commands may still be on their way.  A master
+    // that runs another pass instead plays on without this client.
+    if (!am_master()) {
+        const int64_t until = net_clock_ms() + 10000;
+        while (fd_valid[1] && online[master_rid] && !master_plays_on && net_clock_ms() < until)
+            take_packets(10);
     }
     if (!s.save_name.empty())
         save_game(s.save_name.c_str());
@@ -363,6 +511,7 @@ int play_batch_game()
     } else if (fd_valid[1] && online[master_rid]) {
         send_quit();
     }
+    packet_receiver = receive_packet;
     return result.capped ? 1 : 0;
 }
 

@@ -46,6 +46,11 @@ struct batch_settings {
     // other, and writes how long each took to take effect here.
     std::string stats_file;
     int command_stream = 0;
+    // Test hooks: a client reads what arrives only after sleeping this
+    // many milliseconds each step (0: never sleeps); once in play, a client
+    // asks for its side to become a designer.
+    int slow_reads_ms = 0;
+    bool ask_to_design = false;
 };
 
 batch_settings &batch();

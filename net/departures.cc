@@ -125,7 +125,7 @@ void announce_departure(int32_t rid, departure how, const char *reason)
         text += "; " + sides + (count == 1 ? " stays in the game with nobody to play it, and its"
                                            : " stay in the game with nobody to play them, and their")
                 + " turns end by themselves";
-    notify_all("%s", text.c_str());
+    net_notice("%s", text.c_str());
     if (host)
         host_departed();
 }

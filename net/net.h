@@ -8,6 +8,7 @@
 #define PELKO_NET_NET_H
 
 #include <cstdint>
+#include <string>
 
 // ---- Roles ----
 
@@ -48,13 +49,31 @@ extern char *default_player_spec;
 // The longest packet text a frame carries.
 constexpr int MAXPACKETTEXT = 254;
 
-// Sends one packet to the copy with the remote id; 1 when it was queued or
-// acknowledged, 0 when the wait for the acknowledgement was given up.
+// Sends one packet to the copy with the remote id.  While copies join and
+// set up, the packet's acknowledgement is awaited; once the game runs, the
+// frame is gathered with others for one write and only a full window of
+// unacknowledged frames waits.  1 when it was queued, written or
+// acknowledged, 0 when the connection is gone.
 int send_packet(int32_t rid, const char *text);
 // On a client, sends every queued packet in order.
 void flush_outgoing_queue();
 // On a client, 0 keeps outgoing packets in its queue until the next flush.
 extern int sendnow;
+
+// Tells every side of this copy, and the hook, something about the other
+// copies (a copy lost, waited for, out of step or pausing the game).
+void net_notice(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+// Where net_notice shows its text besides the sides (null: nowhere).
+extern void (*net_notice_hook)(const char *text);
+// A side becomes a designer or stops being one; in a networked game every
+// copy says which player paused or resumed the game.
+void change_designer(struct a_side *side, bool on);
+// "#2 (ann)": the remote id and the name of its player, when known.
+std::string peer_label(int32_t rid);
 
 // The copy that quit last, and whether the host refused this copy.
 extern int32_t quitter;
@@ -126,6 +145,11 @@ extern const a_kinddefn kinddefns[NUMPACKETKINDS];
 // Tells the other copies that this one leaves the game ("Q" and its
 // remote id), and sends what is queued.
 void send_quit();
+
+// Set once this copy has played its last pass.  A master then takes no
+// more commands from the clients, only their quits: what it saves is what
+// it sent every copy before its own quit.
+extern int play_ended;
 
 // ---- Requests in flight on a client ----
 
@@ -199,7 +223,7 @@ int net_run_game(int maxactions);
 int32_t game_checksum();
 // The receivers of the run ("X"), checksum ("Z") and checksum error ("E")
 // packets.
-void receive_run_packet(int32_t rid, const char *text);
+bool receive_run_packet(int32_t rid, const char *text);
 void receive_checksum_packet(int32_t rid, const char *text);
 void receive_checksum_error(int32_t rid, const char *text);
 

@@ -47,6 +47,10 @@ frame_item frame_reader_next(a_frame_reader &reader, std::string &packet);
 
 // ---- Connections and waits ----
 
+// Frames a connection may have unacknowledged once the game runs before
+// its sender waits; while copies join and set up, each frame is awaited.
+constexpr int ACK_WINDOW = 32;
+
 // 1 while a sender waits for "+", and the connection it waits on.
 extern int expecting_ack;
 extern int32_t ack_rid;
@@ -57,12 +61,14 @@ extern int flushing;
 // Shows every packet sent and received, and the flushes, to all sides.
 extern int show_traffic;
 
-// Test seams: the wait for an acknowledgement (30 s) and the time an
-// accepted connection may stay silent before it joins (30 s).
+// How long a peer may leave a frame unacknowledged before it is dropped
+// (30 s), after how long and how often this copy says it waits for it
+// (5 s), how long the host's answers to a join are waited for (10 s), and
+// the time an accepted connection may stay silent before it joins (30 s).
 extern int ack_wait_ms;
+extern int waiting_notice_ms;
+extern int join_answer_ms;
 extern int unjoined_limit_ms;
-// Consecutive waits a hosting master makes for one acknowledgement.
-constexpr int MASTER_ACK_WAITS = 4;
 
 // Packets written to the sockets since start (for measurements).
 extern int64_t packets_sent;
@@ -70,6 +76,29 @@ extern int64_t packets_sent;
 // Where received packets are dispatched: receive_packet unless a test
 // points it elsewhere.
 extern void (*packet_receiver)(int32_t rid, const char *text);
+
+// Waits until the connection has at most that many frames unacknowledged,
+// watching the peers meanwhile; false when the connection ended.
+bool wait_for_acknowledgements(int32_t rid, int at_most);
+// Frames sent to the connection and not yet acknowledged.
+int frames_unacknowledged(int32_t rid);
+// Says whom this copy has waited for past the notice time, and drops a
+// peer that left a frame unacknowledged past its limit.
+void watch_peers();
+// Waits until the connection of rid can take more bytes, reading what its
+// peer sends meanwhile, so that two copies that write to each other never
+// both wait on full sockets; a peer that takes nothing in for as long as a
+// frame may go unacknowledged is named and dropped (false then).
+bool wait_for_write_room(int32_t rid);
+// Writes every frame and acknowledgement gathered for the connections.
+void write_frames_now();
+// At quit: waits for every acknowledgement, then ends this copy's sending
+// and reads to the end of each connection (for at most drain_ms).
+void finish_connections(int drain_ms);
+// Why the connection of rid ended last ("" when its peer closed it).
+const char *connection_end_reason(int32_t rid);
+// The unjoined connection accepted first, or 0.
+int32_t oldest_unjoined_connection();
 
 // A connection was accepted (the socket layer calls this), and the time.
 void connection_accepted(int32_t rid);

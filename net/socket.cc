@@ -86,7 +86,7 @@ int host_on(const std::string &host, int port)
         close(fd);
         return 0;
     }
-    if (listen(fd, 1) != 0) {
+    if (listen(fd, SOMAXCONN) != 0) {
         init_warning("Can't listen");
         close(fd);
         return 0;
@@ -212,13 +212,22 @@ int accept_remote_connection()
         init_warning("Accept failed");
         return 0;
     }
-    if (nextrid >= MAXREMOTES) {
-        // No remote id is left for it.
-        debug_printf("Refusing connection: no remote id left\n");
-        close(fd);
-        return 0;
+    // The connection waits for its join in a slot of its own; it takes a
+    // remote id only when it joins.  With every slot taken, the oldest
+    // waiting connection makes room.
+    int32_t rid = 0;
+    for (int32_t slot = FIRST_UNJOINED_SLOT; slot < MAXREMOTES && rid == 0; ++slot)
+        if (!fd_valid[slot])
+            rid = slot;
+    if (rid == 0) {
+        rid = oldest_unjoined_connection();
+        if (rid == 0) {
+            run_warning("Refusing a connection: no room for it");
+            close(fd);
+            return 0;
+        }
+        connection_ended(rid, "too many connections waiting to join");
     }
-    const int32_t rid = nextrid++;
     remote_fd[rid] = fd;
     fd_valid[rid] = 1;
     set_option(fd, SOL_SOCKET, SO_KEEPALIVE);
@@ -246,9 +255,15 @@ int low_send(int32_t rid, const char *bytes, size_t length)
                      static_cast<int>(std::min<size_t>(length, INT_MAX)), bytes);
     size_t done = 0;
     while (done < length) {
-        ssize_t n = send(remote_fd[rid], bytes + done, length - done, MSG_NOSIGNAL);
+        ssize_t n = send(remote_fd[rid], bytes + done, length - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The peer's side is full: what it sends is read meanwhile.
+            if (!wait_for_write_room(rid))
+                return 0;
+            continue;
+        }
         if (n <= 0) {
             // A half frame must not be followed by another.
             connection_ended(rid, nullptr);
@@ -317,6 +332,37 @@ int wait_for_remote_data(int timeout_ms)
     }
 }
 
+int poll_connection(int32_t rid, bool for_reading, int timeout_ms)
+{
+    if (rid < 1 || rid >= MAXREMOTES || !fd_valid[rid])
+        return -1;
+    struct pollfd p {remote_fd[rid], static_cast<short>(POLLOUT | (for_reading ? POLLIN : 0)), 0};
+    const int n = poll(&p, 1, timeout_ms);
+    if (n < 0)
+        return errno == EINTR ? 0 : -1;
+    if (n == 0)
+        return 0;
+    int ready = 0;
+    if ((p.revents & POLLOUT) != 0)
+        ready |= 1;
+    if ((p.revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+        ready |= 2;
+    return ready;
+}
+
+int read_connection(int32_t rid, char *buffer, int size)
+{
+    if (rid < 1 || rid >= MAXREMOTES || !fd_valid[rid] || size <= 0)
+        return -1;
+    ssize_t n;
+    do {
+        n = recv(remote_fd[rid], buffer, static_cast<size_t>(size), MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK ? -2 : -1;
+    return static_cast<int>(n);
+}
+
 int low_receive(int32_t *rid, char *buffer, int size, int timeout_ms)
 {
     const int64_t start = net_clock_ms();
@@ -357,6 +403,53 @@ int low_receive(int32_t *rid, char *buffer, int size, int timeout_ms)
             debug_printf("%lu > %lu + %d\n", static_cast<unsigned long>(net_clock_ms()),
                           static_cast<unsigned long>(start), timeout_ms);
             return 0;
+        }
+    }
+}
+
+void move_remote_connection(int32_t from, int32_t to)
+{
+    if (from < 1 || from >= MAXREMOTES || to < 1 || to >= MAXREMOTES || from == to)
+        return;
+    remote_fd[to] = remote_fd[from];
+    fd_valid[to] = fd_valid[from];
+    remote_fd[from] = -1;
+    fd_valid[from] = 0;
+    if (last_served == from)
+        last_served = to;
+}
+
+void half_close_and_drain(int timeout_ms)
+{
+    bool open[MAXREMOTES] = {};
+    for (int32_t rid = 1; rid < MAXREMOTES; ++rid)
+        if (fd_valid[rid] && shutdown(remote_fd[rid], SHUT_WR) == 0)
+            open[rid] = true;
+    const int64_t deadline = net_clock_ms() + timeout_ms;
+    for (;;) {
+        struct pollfd fds[MAXREMOTES];
+        int32_t ids[MAXREMOTES];
+        int count = 0;
+        for (int32_t rid = 1; rid < MAXREMOTES; ++rid)
+            if (open[rid]) {
+                fds[count] = {remote_fd[rid], POLLIN, 0};
+                ids[count++] = rid;
+            }
+        const int64_t left = deadline - net_clock_ms();
+        if (count == 0 || left <= 0)
+            return;
+        const int n = poll(fds, static_cast<nfds_t>(count), static_cast<int>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        for (int i = 0; i < count; ++i) {
+            if (fds[i].revents == 0)
+                continue;
+            char bytes[4096];
+            const ssize_t got = recv(fds[i].fd, bytes, sizeof bytes, 0);
+            if (got <= 0 && !(got < 0 && errno == EINTR))
+                open[ids[i]] = false;
         }
     }
 }

@@ -19,8 +19,13 @@ extern int64_t bytes_sent;
 // The host's listening socket.
 extern int public_fd;
 extern int public_fd_valid;
-// The remote id the next accepted connection gets (2 at first).
+// The remote id the next copy to join gets (2 at first).
 extern int32_t nextrid;
+// Accepted connections wait for their join in slots of their own at the
+// end of the table, and take a remote id only when they join: connections
+// that never join use up no remote id.
+constexpr int UNJOINED_SLOTS = 8;
+constexpr int32_t FIRST_UNJOINED_SLOT = MAXREMOTES - UNJOINED_SLOTS;
 
 // The pause between connects that the host refused (1 s); tests shorten it.
 extern int refused_connect_pause_ms;
@@ -36,12 +41,22 @@ int open_remote_connection(const char *spec, int hosting);
 int address_has_form(const char *spec);
 // The port the listening socket is bound to (0 when not hosting).
 int hosted_port();
-// Accepts one waiting connection as the next remote id; 1 on success.
+// Accepts one waiting connection into a free slot for unjoined connections
+// (closing the oldest unjoined one when none is free); 1 on success.
 int accept_remote_connection();
 // Writes all of the bytes to the connection of rid (remote id 1 when rid
-// is below 1).  1 when written; 0 when the connection is not open or the
-// send failed, which closes it.
+// is below 1), waiting for room as wait_for_write_room does (net/packets.h).
+// 1 when written; 0 when the connection is not open, the send failed or
+// the peer took nothing in for too long, which closes it.
 int low_send(int32_t rid, const char *bytes, size_t length);
+// Waits at most timeout_ms for the connection of rid to take more bytes
+// (1 in the answer) or, when for_reading, to have something to read (2):
+// 0 when neither came, -1 when the connection is not open or failed.
+int poll_connection(int32_t rid, bool for_reading, int timeout_ms);
+// Reads at most size bytes that the connection of rid holds now, without
+// waiting: their number, 0 at the end of its stream, -2 when nothing is
+// there, -1 when it failed.
+int read_connection(int32_t rid, char *buffer, int size);
 // Waits at most timeout_ms (negative: without limit) for something to
 // read: 0 when a new connection waits, the remote id of a readable
 // connection (taking turns among several), -1 on time-out, -2 on error or
@@ -56,6 +71,12 @@ int low_receive(int32_t *rid, char *buffer, int size, int timeout_ms);
 // Closes the connection of rid (remote id 1 when rid is 0) if open; the
 // game is not told (see connection_ended).
 void close_remote_connection(int32_t rid);
+// Gives the connection of from the remote id to (from is then closed
+// without the game being told).
+void move_remote_connection(int32_t from, int32_t to);
+// Ends this copy's sending on every connection and reads what the peers
+// still send until each ends its stream, for at most timeout_ms.
+void half_close_and_drain(int timeout_ms);
 // Milliseconds by the elapsed-time clock.
 int64_t net_clock_ms();
 

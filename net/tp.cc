@@ -44,6 +44,7 @@ int32_t my_rid = 0;
 int32_t master_rid = 0;
 int32_t numremotes = 0;
 int32_t online[MAXREMOTES];
+int play_ended = 0;
 int32_t tmprid = 0;
 char *default_player_spec = nullptr;
 
@@ -87,11 +88,17 @@ void broadcast_packet(const char *text)
     process_packets = processing;
 }
 
+// How long a quitting copy reads what its peers still send.
+constexpr int QUIT_DRAIN_MS = 300;
+
 void send_quit()
 {
     std::string text = "Q" + std::to_string(my_rid);
     broadcast_packet(text.c_str());
     flush_outgoing_queue();
+    // Nothing sent is lost at the close: every frame is acknowledged
+    // first, and what the peers still send is read.
+    finish_connections(QUIT_DRAIN_MS);
 }
 
 // ---- Requests in flight ----
@@ -99,6 +106,7 @@ void send_quit()
 namespace {
 
 constexpr int64_t request_lapse_ms = 1000;
+
 
 struct sent_request {
     std::string text;
@@ -150,11 +158,9 @@ void note_packet_applied(const char *text)
     ++changes_seen;
 }
 
-void note_pass_replayed()
-{
-    forget_requests();
-    ++changes_seen;
-}
+// A replayed pass keeps the requests in flight: their relays are still to
+// come, and sending them again would only add packets.
+void note_pass_replayed() { ++changes_seen; }
 
 int64_t client_changes()
 {
@@ -521,13 +527,37 @@ void net_set_side_starty(a_side *side, int y)
 void net_become_designer(a_side *side)
 {
     command([&] { return side_packet(side, PK_SIDE_DESIGNER, {1}); },
-            [&] { become_designer(side); });
+            [&] { change_designer(side, true); });
 }
 
 void net_become_nondesigner(a_side *side)
 {
     command([&] { return side_packet(side, PK_SIDE_DESIGNER, {0}); },
-            [&] { become_nondesigner(side); });
+            [&] { change_designer(side, false); });
+}
+
+void change_designer(a_side *side, bool on)
+{
+    if (side == nullptr)
+        return;
+    const bool was = side->designer != 0;
+    if (on)
+        become_designer(side);
+    else
+        become_nondesigner(side);
+    if (!networked_game() || was == (side->designer != 0))
+        return;
+    const a_player *player = side->player;
+    std::string who = player != nullptr && player->rid > 0 ? peer_label(player->rid)
+                                                            : std::string("a player");
+    // The sides are told of the designer by become_designer itself; the
+    // console hears which player it was.
+    if (net_notice_hook == nullptr)
+        return;
+    char text[200];
+    snprintf(text, sizeof text, on ? "%s paused the game to design" : "%s resumed the game",
+             who.c_str());
+    net_notice_hook(text);
 }
 
 // ---- Units and plans ----
@@ -540,18 +570,24 @@ void net_set_unit_name(a_side *side, a_unit *unit, const char *name)
 
 void net_set_unit_plan_type(a_side *side, a_unit *unit, int type)
 {
+    if (!plan_type_would_change(unit, type))
+        return;
     command([&] { return unit_packet(side, unit, PK_UNIT_PLAN, {type}); },
             [&] { set_unit_plan_type(side, unit, type); });
 }
 
 void net_set_unit_asleep(a_side *side, a_unit *unit, int flag, int recursive)
 {
+    if (!plan_flag_would_change(&a_plan::asleep, unit, flag, recursive))
+        return;
     command([&] { return unit_packet(side, unit, PK_UNIT_SLEEP, {flag, recursive}); },
             [&] { set_unit_asleep(side, unit, flag, recursive); });
 }
 
 void net_set_unit_reserve(a_side *side, a_unit *unit, int flag, int recursive)
 {
+    if (!plan_flag_would_change(&a_plan::reserve, unit, flag, recursive))
+        return;
     command([&] { return unit_packet(side, unit, PK_UNIT_RESERVE, {flag, recursive}); },
             [&] { set_unit_reserve(side, unit, flag, recursive); });
 }
@@ -584,6 +620,8 @@ void net_set_unit_waiting_for_transport(a_side *side, a_unit *unit, int flag)
 
 void net_set_unit_ai_control(a_side *side, a_unit *unit, int flag, int recursive)
 {
+    if (!plan_flag_would_change(&a_plan::aicontrol, unit, flag, recursive))
+        return;
     command([&] { return unit_packet(side, unit, PK_UNIT_AI, {flag, recursive}); },
             [&] { set_unit_ai_control(side, unit, flag, recursive); });
 }
@@ -885,6 +923,7 @@ void reset_net()
     default_player_spec = nullptr;
     packet_sender = send_packet;
     machine_players_deciding = 0;
+    play_ended = 0;
     forget_requests();
     changes_seen = 0;
 }

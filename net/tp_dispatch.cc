@@ -23,6 +23,7 @@
 #include "plans/plans.h"
 #include "plans/task.h"
 #include "rules/actions.h"
+#include "setup/cmdline.h"
 #include "setup/init.h"
 #include "text/nlang.h"
 #include "turns/run.h"
@@ -208,6 +209,13 @@ bool client_may_send(int32_t r, const char *text)
         const a_packetdefn *row = key_row('S', in.p, &values);
         if (!in.ok || row == nullptr || !row->sent)
             return false;
+        // A client pauses everyone as a designer only in a game started
+        // to allow designers.
+        if (row - packetdefns == PK_SIDE_DESIGNER && !allbedesigners) {
+            packet_reader v{values};
+            if (v.number() != 0 || !v.ok)
+                return false;
+        }
         if (side_belongs(r, side))
             return true;
         return row - packetdefns == PK_SIDE_EMBLEMNAME && side != nullptr
@@ -419,10 +427,7 @@ bool receive_side(const char *text)
         set_controlled_by(side, side_of(a), b);
         break;
     case PK_SIDE_DESIGNER:
-        if (a)
-            become_designer(side);
-        else
-            become_nondesigner(side);
+        change_designer(side, a != 0);
         break;
     case PK_SIDE_DOCTRINE:
         set_doctrine(side, values);
@@ -716,6 +721,19 @@ bool plain_name_or_warn(const char *name)
     return false;
 }
 
+// A saved game's name from the host ends in ".plk" or ".g".
+bool save_name_or_warn(const char *name)
+{
+    const size_t len = strlen(name);
+    for (const char *ending : {".plk", ".g"}) {
+        const size_t n = strlen(ending);
+        if (len > n && strcmp(name + len - n, ending) == 0)
+            return true;
+    }
+    run_warning("Save name \"%s\" in packet is not a saved game's name, ignoring", name);
+    return false;
+}
+
 bool receive_module(const char *text)
 {
     if (text[1] != ' ') {
@@ -734,6 +752,9 @@ bool receive_module(const char *text)
         mainmodule = get_game_module(name);
     }
     load_game_module(mainmodule, 1);
+    // A joiner that cannot play the host's game has nothing to wait for.
+    if (!mainmodule->loaded)
+        init_error("Cannot load the host's game \"%s\"", name);
     check_game_validity();
     return true;
 }
@@ -951,8 +972,7 @@ bool apply_packet(int32_t rid, const char *text)
     case 'W':
         return receive_cell(text);
     case 'X':
-        receive_run_packet(rid, text);
-        return true;
+        return receive_run_packet(rid, text);
     case 'Z':
         receive_checksum_packet(rid, text);
         return true;
@@ -990,8 +1010,9 @@ bool apply_packet(int32_t rid, const char *text)
         return true;
     }
     case 'r': {
+        // Remote id 1 is the host's: a joiner never gets it.
         const int32_t r = in.number();
-        if (!in.ok || !valid_remote_id(r))
+        if (!in.ok || r < 2 || !valid_remote_id(r))
             return false;
         my_rid = r;
         return true;
@@ -1002,7 +1023,7 @@ bool apply_packet(int32_t rid, const char *text)
     case 'v':
         return receive_variant(text);
     case 'w':
-        if (!plain_name_or_warn(text + 1))
+        if (!plain_name_or_warn(text + 1) || !save_name_or_warn(text + 1))
             return false;
         save_game(text + 1);
         return true;
@@ -1031,6 +1052,12 @@ void receive_packet(int32_t rid, const char *text)
     const bool from_other = rid != my_rid;
     if (from_other && am_master()) {
         allowed = valid_remote_id(rid) && (text[0] == 'j' || online[rid]) && client_may_send(rid, text);
+        if (allowed && play_ended && text[0] != 'Q') {
+            // The game here is over and saved as it stands; a command
+            // taken now would reach the clients after the game they save.
+            debug_printf("Play has ended, dropped \"%s\" from #%d\n", text, rid);
+            return;
+        }
     } else if (from_other) {
         allowed = rid == master_rid && client_takes(text);
     }

@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <string>
 
+#include "ai/ai.h"
 #include "core/generic.h"
 #include "core/timestuff.h"
 #include "core/util.h"
 #include "gdl/module.h"
 #include "net/packets.h"
+#include "net/socket.h"
 #include "plans/plan.h"
 #include "plans/task.h"
 #include "text/nlang.h"
@@ -40,6 +42,13 @@ int64_t lockstep_seconds = 0;
 // The value the master sent in its last run packet.
 int64_t last_sent_seconds = 0;
 bool sent_any_run = false;
+// Set once this copy took a run packet: its clock is the master's since.
+bool took_any_run = false;
+// The most the clock may move in one run packet: a day.
+constexpr int64_t MAX_CLOCK_STEP = 86400;
+// How long the master waits after a pass for the plans it asked of a
+// machine player on another copy.
+constexpr int64_t DECISION_WAIT_MS = 3;
 // Set once this copy has dumped its checksums.
 bool dumped = false;
 FILE *csums = nullptr;
@@ -288,18 +297,35 @@ int net_run_game(int maxactions)
         }
     }
     process_packets = 1;
+    // A machine player on another copy that the pass asked for new plans
+    // makes them before the next pass, as one on this copy would; without
+    // its answer, each pass would only hand the same units back to it.
+    if (net && n > 0 && need_ai_planning)
+        for (const int64_t until = net_clock_ms() + DECISION_WAIT_MS;
+             decision_awaited_elsewhere() && net_clock_ms() < until;)
+            receive_data(1, 32767);
     return n;
 }
 
 // ---- Receivers ----
 
-void receive_run_packet(int32_t, const char *text)
+bool receive_run_packet(int32_t, const char *text)
 {
     int64_t n[4];
     if (!read_numbers(text + 1, n, 4)) {
         run_warning("Malformed run packet \"%s\", ignoring", text);
-        return;
+        return true;
     }
+    // The lockstep clock goes forward, and by at most a day a pass.
+    int64_t step = 0;
+    if (took_any_run
+        && (n[3] < lockstep_seconds || __builtin_sub_overflow(n[3], lockstep_seconds, &step)
+            || step > MAX_CLOCK_STEP)) {
+        run_warning("Run packet \"%s\" moves the clock from %" PRId64 ", refusing it", text,
+                    lockstep_seconds);
+        return false;
+    }
+    took_any_run = true;
     set_g_run_serial_number(static_cast<int>(n[1]));
     new_randstate = static_cast<int32_t>(n[2]);
     if (new_randstate == randstate)
@@ -308,11 +334,17 @@ void receive_run_packet(int32_t, const char *text)
         debug_printf("Rand state change: %d -> %d\n", randstate, new_randstate);
     randstate = new_randstate;
     lockstep_seconds = n[3];
+    // This copy's machine players decide after the passes it replays, not
+    // between them as the master's do: a call to plan that a turn's start
+    // made waits for them, though the passes after it clear it.
+    const int planning = need_ai_planning;
     run_game(static_cast<int>(n[0]));
+    need_ai_planning = need_ai_planning != 0 || planning != 0 ? 1 : 0;
     ++replayed;
     note_pass_replayed();
     if (after_pass_hook != nullptr)
         after_pass_hook();
+    return true;
 }
 
 void receive_checksum_packet(int32_t, const char *text)
@@ -331,8 +363,8 @@ void receive_checksum_packet(int32_t, const char *text)
         return;
     if (!am_master())
         send_checksum_error(master_rid, computed, received);
-    notify_all("Game is out of sync! (received %d from %d, computed %d%s)", received, sender,
-               computed, before_run ? ", before run_game" : "");
+    net_notice("Game is out of sync! (received %d from %s, computed %d%s)", received,
+               peer_label(sender).c_str(), computed, before_run ? ", before run_game" : "");
     debug_printf("Game is out of sync! (received %d from %d, computed %d%s)\n", received, sender,
                  computed, before_run ? ", before run_game" : "");
     dump_once("CLIENT");
@@ -340,7 +372,7 @@ void receive_checksum_packet(int32_t, const char *text)
 
 void receive_checksum_error(int32_t rid, const char *text)
 {
-    notify_all("Error from #%d, \"%s\"", rid, text + 1);
+    net_notice("Error from %s, \"%s\"", peer_label(rid).c_str(), text + 1);
     debug_printf("Error from #%d, \"%s\"\n", rid, text + 1);
     dump_once("MASTER");
 }
@@ -359,6 +391,7 @@ void reset_lockstep()
     lockstep_seconds = 0;
     last_sent_seconds = 0;
     sent_any_run = false;
+    took_any_run = false;
     dumped = false;
     if (csums != nullptr)
         fclose(csums);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 
@@ -15,6 +17,7 @@
 #include "net/socket.h"
 #include "setup/init.h"
 #include "text/nlang.h"
+#include "world/side.h"
 
 int expecting_ack = 0;
 int32_t ack_rid = 0;
@@ -23,6 +26,8 @@ int flushing = 0;
 int sendnow = 0;
 int show_traffic = 0;
 int ack_wait_ms = 30000;
+int waiting_notice_ms = 5000;
+int join_answer_ms = 10000;
 int unjoined_limit_ms = 30000;
 int64_t packets_sent = 0;
 void (*packet_receiver)(int32_t rid, const char *text) = receive_packet;
@@ -50,10 +55,42 @@ struct a_connection {
     // The peer ended its stream; what it sent before is still used.
     bool ended = false;
     int64_t accepted_ms = 0;
+    // When each frame sent and not yet acknowledged went, oldest first.
+    std::deque<int64_t> unacked;
+    // Bytes not yet written, and when the first of them was added.
+    std::string pending;
+    int64_t pending_since = 0;
+    // When this copy may next say that it waits for the peer.
+    int64_t next_notice_ms = 0;
 };
 a_connection connections[MAXREMOTES];
+// Why each connection ended last (empty: its peer closed it).
+std::string last_end_reasons[MAXREMOTES];
 
 constexpr int ACK_BUDGET = 32767;
+// Bytes a connection may gather before they are written at once, and the
+// time frames may wait to be written together.
+constexpr size_t WRITE_TOGETHER_BYTES = 8192;
+constexpr int64_t WRITE_TOGETHER_MS = 2;
+// The wait for acknowledgements is cut into short slices, so that what
+// a nested send gathered is written and the peers are watched while it
+// lasts; the peers are watched at most this often otherwise.
+constexpr int WAIT_SLICE_MS = 2;
+constexpr int WATCH_EVERY_MS = 200;
+
+// The acknowledgement count a blocked sender waits for on ack_rid.
+int ack_target = 0;
+// Connections ended since start: a wait that sees this change returns.
+int64_t ends_seen = 0;
+// Whether some connection holds bytes not yet written.
+bool any_pending = false;
+// Set when a packet from another copy was applied: what it made this copy
+// send (a master's relay of a command) is written at once.
+bool answered_peer = false;
+// The last time the peers were watched.
+int64_t last_watch_ms = 0;
+// Set while this copy quits: every frame is waited for.
+bool quitting = false;
 
 void traffic(const char *format, const char *text)
 {
@@ -69,13 +106,64 @@ void traffic_line(const char *text)
         notify_all("%s", text);
 }
 
-void send_raw(int32_t rid, const std::string &bytes) { low_send(rid, bytes.data(), bytes.size()); }
+// Adds bytes to what the connection writes next.
+void add_pending(int32_t rid, const std::string &bytes)
+{
+    a_connection &c = connections[rid];
+    if (c.pending.empty())
+        c.pending_since = net_clock_ms();
+    c.pending += bytes;
+    any_pending = true;
+}
 
-// A peer that ended its stream reads no acknowledgement.
+// Writes what the connection gathered in one write; false when the
+// connection failed (it is then closed).
+bool write_pending(int32_t rid)
+{
+    a_connection &c = connections[rid];
+    if (c.pending.empty())
+        return fd_valid[rid] != 0;
+    std::string bytes;
+    bytes.swap(c.pending);
+    return low_send(rid, bytes.data(), bytes.size()) != 0;
+}
+
+// Writes every connection's gathered bytes, or only those gathered longer
+// than the time frames may wait.
+void write_gathered(bool all)
+{
+    if (!any_pending)
+        return;
+    any_pending = false;
+    const int64_t now = all ? 0 : net_clock_ms();
+    for (int32_t rid = 1; rid < MAXREMOTES; ++rid) {
+        a_connection &c = connections[rid];
+        if (c.pending.empty())
+            continue;
+        if (!fd_valid[rid]) {
+            c.pending.clear();
+            continue;
+        }
+        if (all || now - c.pending_since >= WRITE_TOGETHER_MS)
+            write_pending(rid);
+        if (!c.pending.empty())
+            any_pending = true;
+    }
+}
+
+// Written at once: the answer goes before anything else this copy says.
+void send_raw(int32_t rid, const std::string &bytes)
+{
+    add_pending(rid, bytes);
+    write_pending(rid);
+}
+
+// A peer that ended its stream reads no acknowledgement.  Acknowledgements
+// go with the next write to the connection.
 void send_ack(int32_t rid)
 {
     if (!connections[rid].ended)
-        send_raw(rid, "+");
+        add_pending(rid, "+");
 }
 
 bool valid_rid(int32_t rid) { return rid >= 1 && rid < MAXREMOTES; }
@@ -84,7 +172,7 @@ bool valid_rid(int32_t rid) { return rid >= 1 && rid < MAXREMOTES; }
 // connection may send one join and nothing else; one that came after setup
 // started is refused its join ("B") and closed.  False when the packet is
 // not to be used (the connection is then closed).
-bool admitted(int32_t rid, const std::string &packet)
+bool admitted(int32_t &rid, const std::string &packet)
 {
     a_connection &c = connections[rid];
     if (!c.accepted || c.joined)
@@ -99,11 +187,37 @@ bool admitted(int32_t rid, const std::string &packet)
         connection_ended(rid, "join after setup started");
         return false;
     }
-    c.joined = true;
+    // The connection takes its remote id now, and leaves its slot.
+    if (nextrid >= FIRST_UNJOINED_SLOT) {
+        connection_ended(rid, "no remote id left for its join");
+        return false;
+    }
+    const int32_t id = nextrid++;
+    move_remote_connection(rid, id);
+    connections[id] = std::move(connections[rid]);
+    connections[rid] = a_connection();
+    queued_from[id] = queued_from[rid];
+    queued_from[rid] = 0;
+    rid = id;
+    connections[id].joined = true;
     return true;
 }
 
 }  // namespace
+
+void (*net_notice_hook)(const char *text) = nullptr;
+
+void net_notice(const char *format, ...)
+{
+    char text[BUFSIZE];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    notify_all("%s", text);
+    if (net_notice_hook != nullptr)
+        net_notice_hook(text);
+}
 
 // ---- Frames ----
 
@@ -242,6 +356,8 @@ void connection_ended(int32_t rid, const char *reason)
         debug_printf("Connection to #%d ended\n", rid);
     close_remote_connection(rid);
     connections[rid] = a_connection();
+    ++ends_seen;
+    last_end_reasons[rid] = reason != nullptr ? reason : "";
     // A quit that came before the end and waits to be applied says how
     // the copy left.
     const std::string own_quit = "Q" + std::to_string(rid);
@@ -321,6 +437,18 @@ int expire_unjoined_connections()
     return next;
 }
 
+int32_t oldest_unjoined_connection()
+{
+    int32_t oldest = 0;
+    for (int32_t rid = FIRST_UNJOINED_SLOT; rid < MAXREMOTES; ++rid) {
+        const a_connection &c = connections[rid];
+        if (fd_valid[rid] && c.accepted && !c.joined
+            && (oldest == 0 || c.accepted_ms < connections[oldest].accepted_ms))
+            oldest = rid;
+    }
+    return oldest;
+}
+
 // ---- Queues ----
 
 void queue_outgoing(int32_t rid, const char *text)
@@ -377,11 +505,85 @@ void flush_outgoing_queue()
         outgoing.pop_front();
         send_packet(entry.rid, entry.text.c_str());
     }
+    // The requests go in one write, with the acknowledgements gathered.
+    write_gathered(true);
     sendnow = 0;
     flushing_outgoing = false;
 }
 
 // ---- Sending ----
+
+namespace {
+
+// Frames a connection may have unacknowledged before its sender waits:
+// one while copies join and set up (each frame is awaited), the window
+// once the game runs.
+int frames_in_flight_allowed()
+{
+    return current_stage == STAGE_GAME_READY && !quitting ? ACK_WINDOW : 1;
+}
+
+// How long the peer may leave a frame unacknowledged: less for the host's
+// answers to a join.
+int answer_limit_ms()
+{
+    return am_master() && current_stage == STAGE_NOT_STARTED ? join_answer_ms : ack_wait_ms;
+}
+
+}  // namespace
+
+std::string peer_label(int32_t rid) { return copy_desig(rid); }
+
+const char *connection_end_reason(int32_t rid)
+{
+    return valid_rid(rid) ? last_end_reasons[rid].c_str() : "";
+}
+
+int frames_unacknowledged(int32_t rid)
+{
+    return valid_rid(rid) ? static_cast<int>(connections[rid].unacked.size()) : 0;
+}
+
+void watch_peers()
+{
+    const int64_t now = net_clock_ms();
+    last_watch_ms = now;
+    for (int32_t rid = 1; rid < MAXREMOTES; ++rid) {
+        a_connection &c = connections[rid];
+        if (!fd_valid[rid] || c.unacked.empty())
+            continue;
+        const int64_t silent = now - c.unacked.front();
+        if (silent >= answer_limit_ms()) {
+            const std::string label = peer_label(rid);
+            net_notice("Timed out waiting for ack from %s", label.c_str());
+            connection_ended(rid, "no acknowledgement in time");
+            continue;
+        }
+        if (silent >= waiting_notice_ms && now >= c.next_notice_ms) {
+            net_notice("Waiting for %s...", peer_label(rid).c_str());
+            c.next_notice_ms = now + waiting_notice_ms;
+        }
+    }
+}
+
+bool wait_for_acknowledgements(int32_t rid, int at_most)
+{
+    if (!valid_rid(rid))
+        return false;
+    write_gathered(true);
+    while (fd_valid[rid] && static_cast<int>(connections[rid].unacked.size()) > at_most) {
+        expecting_ack = 1;
+        ack_rid = rid;
+        ack_target = at_most;
+        receive_data(WAIT_SLICE_MS, ACK_BUDGET);
+        if (net_clock_ms() - last_watch_ms >= WATCH_EVERY_MS)
+            watch_peers();
+    }
+    expecting_ack = 0;
+    return fd_valid[rid] != 0;
+}
+
+void write_frames_now() { write_gathered(true); }
 
 int send_packet(int32_t rid, const char *text)
 {
@@ -397,37 +599,33 @@ int send_packet(int32_t rid, const char *text)
     }
     if (!valid_rid(to) || !fd_valid[to])
         return 0;
-    traffic("Send: %s\n", text);
-    const std::string frame = encode_frame(text);
-    if (!low_send(to, frame.data(), frame.size()))
+    const int window = frames_in_flight_allowed();
+    // A full window waits for the peer's acknowledgement or its loss.
+    if (static_cast<int>(connections[to].unacked.size()) >= window
+        && !wait_for_acknowledgements(to, window - 1))
         return 0;
+    traffic("Send: %s\n", text);
+    add_pending(to, encode_frame(text));
+    a_connection &c = connections[to];
+    const int64_t now = net_clock_ms();
+    c.unacked.push_back(now);
     ++packets_sent;
-    expecting_ack = 1;
-    ack_rid = to;
-    const bool patient = am_master() && public_fd_valid;
-    for (int waits = 1;; ++waits) {
-        const int64_t deadline = net_clock_ms() + ack_wait_ms;
-        for (int64_t now = net_clock_ms(); expecting_ack && fd_valid[to] && now < deadline;
-             now = net_clock_ms())
-            receive_data(static_cast<int>(deadline - now), ACK_BUDGET);
-        if (!expecting_ack)
-            return 1;
-        if (!fd_valid[to]) {
-            expecting_ack = 0;
-            return 0;
-        }
-        notify_all("Timed out waiting for ack");
-        debug_printf("Timed out waiting for ack\n");
-        if (!patient) {
-            expecting_ack = 0;
-            return 0;
-        }
-        if (waits >= MASTER_ACK_WAITS) {
-            expecting_ack = 0;
-            connection_ended(to, "no acknowledgement");
-            return 0;
-        }
-    }
+    if (window == 1)
+        return wait_for_acknowledgements(to, 0) ? 1 : 0;
+    if (c.pending.size() >= WRITE_TOGETHER_BYTES || now - c.pending_since >= WRITE_TOGETHER_MS)
+        return write_pending(to) ? 1 : 0;
+    return 1;
+}
+
+void finish_connections(int drain_ms)
+{
+    quitting = true;
+    for (int32_t rid = 1; rid < MAXREMOTES; ++rid)
+        if (fd_valid[rid] && !connections[rid].unacked.empty())
+            wait_for_acknowledgements(rid, 0);
+    write_gathered(true);
+    half_close_and_drain(drain_ms);
+    quitting = false;
 }
 
 // ---- Receiving ----
@@ -505,10 +703,31 @@ frame_item next_buffered(int32_t &rid, std::string &packet)
 
 }  // namespace
 
-void receive_data(int timeout_ms, int budget)
+namespace {
+
+// An acknowledgement from the connection: true when it ends the wait of a
+// blocked sender.
+bool take_ack(int32_t rid)
+{
+    a_connection &c = connections[rid];
+    if (c.unacked.empty()) {
+        debug_printf("Unexpected ack from #%d dropped\n", rid);
+        return false;
+    }
+    c.unacked.pop_front();
+    c.next_notice_ms = 0;
+    if (!expecting_ack || rid != ack_rid || static_cast<int>(c.unacked.size()) > ack_target)
+        return false;
+    debug_printf("Ack received\n");
+    expecting_ack = 0;
+    return true;
+}
+
+void receive_some(int timeout_ms, int budget)
 {
     int tries = 10;
     int flushed = 0;
+    const int64_t ends_before = ends_seen;
     if (!incoming.empty() && process_packets && !expecting_ack) {
         flush_incoming_queue(budget);
         return;
@@ -525,20 +744,20 @@ void receive_data(int timeout_ms, int budget)
             take_bytes(from, bytes, n);
     }
     while (tries > 0 && flushed < budget) {
+        // A connection that ended ends the wait: the caller looks again
+        // at what it waits for.
+        if (ends_seen != ends_before)
+            return;
         int32_t rid = 0;
         std::string packet;
         const frame_item item = next_buffered(rid, packet);
         switch (item) {
         case frame_item::malformed:
             connection_ended(rid, connections[rid].reader.reason.c_str());
-            continue;
+            return;
         case frame_item::ack:
-            if (!expecting_ack || rid != ack_rid) {
-                debug_printf("Unexpected ack from #%d dropped\n", rid);
+            if (!take_ack(rid))
                 continue;
-            }
-            debug_printf("Ack received\n");
-            expecting_ack = 0;
             if (!incoming.empty() && process_packets && !flushing) {
                 flush_incoming_queue(budget - flushed);
                 return;
@@ -553,31 +772,38 @@ void receive_data(int timeout_ms, int budget)
                 continue;
             }
             if (!admitted(rid, packet))
-                continue;
+                return;
             if (expecting_ack) {
                 debug_printf("Packet received while expecting ack, saving \"%s\"\n", packet.c_str());
                 queue_incoming(rid, packet.c_str());
+                if (ends_seen != ends_before)
+                    return;
                 send_ack(rid);
                 std::string &rest = connections[rid].reader.buffer;
                 if (rid == ack_rid && !rest.empty() && rest[0] == '+') {
                     debug_printf("Trailing ack received\n");
                     rest.erase(0, 1);
-                    expecting_ack = 0;
-                    if (process_packets && !flushing)
-                        flush_incoming_queue(budget - flushed);
-                    return;
+                    if (take_ack(rid)) {
+                        if (process_packets && !flushing)
+                            flush_incoming_queue(budget - flushed);
+                        return;
+                    }
                 }
                 continue;
             }
             send_ack(rid);
-            if (process_packets && flushed < budget)
+            if (process_packets && flushed < budget) {
                 packet_receiver(rid, packet.c_str());
-            else
+                answered_peer = true;
+            } else
                 queue_incoming(rid, packet.c_str());
             return;
         case frame_item::none:
             break;
         }
+        // About to wait: what this copy gathered goes out first.
+        if (timeout_ms != 0)
+            write_gathered(true);
         char bytes[RECEIVE_BUFFER_SIZE + 1];
         const int n = low_receive(&rid, bytes, sizeof bytes, timeout_ms);
         if (n <= 0) {
@@ -587,6 +813,104 @@ void receive_data(int timeout_ms, int budget)
         --tries;
         take_bytes(rid, bytes, n);
     }
+}
+
+}  // namespace
+
+void receive_data(int timeout_ms, int budget)
+{
+    if (net_clock_ms() - last_watch_ms >= WATCH_EVERY_MS)
+        watch_peers();
+    write_gathered(timeout_ms != 0);
+    answered_peer = false;
+    receive_some(timeout_ms, budget);
+    // A caller that may wait leaves nothing unwritten behind it; a client's
+    // acknowledgements go at once, since the master may be waiting for them,
+    // and so does a master's relay of a command, which its sender awaits.
+    write_gathered(timeout_ms != 0 || !am_master() || answered_peer);
+}
+
+namespace {
+
+// While a write to the connection waits, the items the peer sent are taken
+// from its receiving state so that more can be read: acknowledgements
+// count at once, packets wait in the incoming queue, acknowledged, as
+// during a wait for an acknowledgement.  An unjoined connection is read no
+// further (its join would move it to another remote id mid-write).
+void take_items_while_writing(int32_t rid)
+{
+    a_connection &c = connections[rid];
+    if (c.accepted && !c.joined)
+        return;
+    for (;;) {
+        std::string packet;
+        switch (frame_reader_next(c.reader, packet)) {
+        case frame_item::none:
+            return;
+        case frame_item::ack:
+            take_ack(rid);
+            break;
+        case frame_item::malformed:
+            connection_ended(rid, c.reader.reason.c_str());
+            return;
+        case frame_item::packet:
+            traffic("Rcvd: %s\n", packet.c_str());
+            queue_incoming(rid, packet.c_str());
+            if (!fd_valid[rid])
+                return;
+            send_ack(rid);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+bool wait_for_write_room(int32_t rid)
+{
+    if (!valid_rid(rid))
+        return false;
+    const int64_t start = net_clock_ms();
+    int64_t next_notice = start + waiting_notice_ms;
+    while (fd_valid[rid]) {
+        const int64_t now = net_clock_ms();
+        if (now - start >= ack_wait_ms) {
+            net_notice("Timed out writing to %s", peer_label(rid).c_str());
+            connection_ended(rid, "it reads nothing");
+            return false;
+        }
+        if (now >= next_notice) {
+            net_notice("Waiting for %s to read...", peer_label(rid).c_str());
+            next_notice = now + waiting_notice_ms;
+        }
+        take_items_while_writing(rid);
+        if (!fd_valid[rid])
+            return false;
+        const int room = receive_room(rid);
+        const int wait = static_cast<int>(std::min<int64_t>(WATCH_EVERY_MS, start + ack_wait_ms - now));
+        const int ready = poll_connection(rid, room > 0, std::max(wait, 1));
+        if (ready < 0) {
+            connection_ended(rid, nullptr);
+            return false;
+        }
+        if ((ready & 1) != 0)
+            return true;
+        if ((ready & 2) == 0 || room <= 0)
+            continue;
+        char bytes[RECEIVE_BUFFER_SIZE + 1];
+        const int n = read_connection(rid, bytes, room);
+        if (n > 0) {
+            take_bytes(rid, bytes, n);
+        } else if (n == 0) {
+            // The peer ended its stream; whether it still reads shows in
+            // the room it gives.
+            connections[rid].ended = true;
+        } else if (n == -1) {
+            connection_ended(rid, nullptr);
+            return false;
+        }
+    }
+    return false;
 }
 
 void reset_packets()
@@ -607,7 +931,18 @@ void reset_packets()
     sendnow = 0;
     show_traffic = 0;
     ack_wait_ms = 30000;
+    waiting_notice_ms = 5000;
+    join_answer_ms = 10000;
     unjoined_limit_ms = 30000;
+    ack_target = 0;
+    ends_seen = 0;
+    any_pending = false;
+    answered_peer = false;
+    last_watch_ms = 0;
+    quitting = false;
+    for (std::string &reason : last_end_reasons)
+        reason.clear();
     packets_sent = 0;
     packet_receiver = receive_packet;
+    net_notice_hook = nullptr;
 }

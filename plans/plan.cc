@@ -58,6 +58,11 @@ int16_t as_flag(int flag) { return static_cast<int16_t>(flag != 0); }
 
 bool can_act(int u) { return u_acp(u) >= 1 || u_acp_independent(u) != 0; }
 
+bool plan_flag_differs(int16_t a_plan::*field, const a_unit *unit, int16_t want)
+{
+    return unit->plan != nullptr && unit->plan->*field != want;
+}
+
 // The flag setters' family: the plan's flag changes only when it differs,
 // and the occupants follow with recurse whether or not this unit plans.
 void set_plan_flag(int16_t a_plan::*field, a_side *side, a_unit *unit, int flag, int recurse)
@@ -65,7 +70,7 @@ void set_plan_flag(int16_t a_plan::*field, a_side *side, a_unit *unit, int flag,
     if (unit == nullptr)
         return;
     const int16_t want = as_flag(flag);
-    if (unit->plan != nullptr && unit->plan->*field != want) {
+    if (plan_flag_differs(field, unit, want)) {
         unit->plan->*field = want;
         refresh(side, unit, 1);
     }
@@ -183,9 +188,27 @@ void free_plan(a_unit *unit)
     release_plan(unit->plan);
 }
 
+bool plan_type_would_change(const a_unit *unit, int type)
+{
+    return unit != nullptr && unit->plan != nullptr && unit->plan->type != type;
+}
+
+bool plan_flag_would_change(int16_t a_plan::*field, const a_unit *unit, int flag, int recurse)
+{
+    if (unit == nullptr)
+        return false;
+    if (plan_flag_differs(field, unit, as_flag(flag)))
+        return true;
+    if (recurse)
+        for (const a_unit *occ = unit->occupant; occ != nullptr; occ = occ->nexthere)
+            if (plan_flag_would_change(field, occ, flag, recurse))
+                return true;
+    return false;
+}
+
 void set_unit_plan_type(a_side *side, a_unit *unit, int type)
 {
-    if (unit == nullptr || unit->plan == nullptr || unit->plan->type == type)
+    if (!plan_type_would_change(unit, type))
         return;
     if (type < 0 || type >= NUMPLANTYPES) {
         run_warning("Bad plan type %d for %s", type, unit_desig(unit));

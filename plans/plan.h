@@ -66,6 +66,10 @@ void release_all_plans();
 // and whether or not the unit itself has a plan.  (set_unit_reserve and
 // set_unit_plan_type are in plans/plans.h.)
 void set_unit_asleep(a_side *side, a_unit *unit, int flag, int recurse);
+// Whether those setters would change anything: the plan type, or the flag
+// of the unit or (with recurse) of an occupant at any depth.
+bool plan_type_would_change(const a_unit *unit, int type);
+bool plan_flag_would_change(int16_t a_plan::*field, const a_unit *unit, int flag, int recurse);
 void set_unit_ai_control(a_side *side, a_unit *unit, int flag, int recurse);
 // The plan's main goal, or its waiting-for-transport flag; no refresh.  The
 // goal the plan held before is released.

@@ -1,6 +1,7 @@
 // The start of the program that every front end shares.
 #include "setup/startup.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,19 @@ void refused_at(const char *spec)
 }
 
 bool host_lost() { return !fd_valid[1] || (master_rid > 0 && !online[master_rid]); }
+
+}  // namespace
+
+void say_host_lost()
+{
+    const char *reason = connection_end_reason(1);
+    if (reason[0] != '\0')
+        fprintf(stderr, "Lost connection to the game host: %s\n", reason);
+    else
+        fprintf(stderr, "Lost connection to the game host\n");
+}
+
+namespace {
 
 }  // namespace
 
@@ -91,13 +105,21 @@ void wait_for_remote_players()
         init_warning("Cannot wait for %d copies to join, waiting for %d", wanted, MAXJOINERS);
         wanted = MAXJOINERS;
     }
-    printf("Now waiting for %d to join\n", wanted);
+    // Only copies that joined and have not quit count.
+    auto joined = [] {
+        int n = 0;
+        for (int32_t rid = 2; rid <= numremotes && rid < MAXREMOTES; ++rid)
+            n += online[rid] != 0;
+        return n;
+    };
+    int shown = joined();
+    printf("Now waiting for %d to join\n", wanted - shown);
     fflush(stdout);
-    while (numremotes < wanted + 1) {
-        const int before = numremotes;
+    while (shown < wanted) {
         receive_data(POLL_MS, 32767);
-        if (numremotes != before) {
-            printf("Now waiting for %d to join\n", wanted - (numremotes - 1));
+        if (joined() != shown) {
+            shown = joined();
+            printf("Now waiting for %d to join\n", std::max(0, wanted - shown));
             fflush(stdout);
         }
     }
@@ -111,14 +133,19 @@ int join_and_follow(const char *spec)
     }
     const int joined = try_join_game(spec);
     if (joined == 0) {
-        fprintf(stderr, "No response from host at \"%s\"\n", spec);
+        // The host's connection may have ended for a reason of its own.
+        const char *reason = connection_end_reason(1);
+        if (reason[0] != '\0')
+            fprintf(stderr, "Lost connection to the host at \"%s\": %s\n", spec, reason);
+        else
+            fprintf(stderr, "No response from host at \"%s\"\n", spec);
         return 0;
     }
     if (joined == -2) {
         refused_at(spec);
         return 0;
     }
-    printf("Connected to game host\n");
+    printf("Connected to game host\nWaiting for the host to start the game\n");
     fflush(stdout);
     // The master's packets carry the module, variants, players and stages.
     while (current_stage != STAGE_GAME_READY) {
@@ -128,7 +155,7 @@ int join_and_follow(const char *spec)
             return 0;
         }
         if (host_lost()) {
-            fprintf(stderr, "Lost connection to the game host\n");
+            say_host_lost();
             return 0;
         }
         receive_data(POLL_MS, 32767);

@@ -12,8 +12,9 @@
 struct a_player;
 struct a_side;
 
-// The most copies a host waits for: the remote ids 2..99.
-constexpr int MAXJOINERS = 98;
+// The most copies a host waits for: the remote ids below the slots of
+// connections that have not joined yet (net/socket.h).
+constexpr int MAXJOINERS = 90;
 
 // Clears the modules, makes the engine's data and the library path and
 // reads the command line in its four passes (general, variant, player
@@ -40,6 +41,9 @@ void wait_for_remote_players();
 // response from host at ...", "Cannot join ongoing game at ...", "Lost
 // connection to the game host") and answers 0.
 int join_and_follow(const char *spec);
+// Says on standard error that the host is lost, with the reason its
+// connection ended when there was one.
+void say_host_lost();
 
 // The seconds the world's synthesis and the final initialisation took, by
 // the steady clock, which nothing of the game reads.

@@ -735,7 +735,14 @@ void finish_turn(a_side *side)
     if (side == nullptr)
         return;
     side->finishedturn = 1;
-    int64_t used = int64_t{side->total_time_used} + (wall_clock() - side->turn_start_time);
+    // Clocks from outside may be anything: the time is worked out with
+    // saturation.
+    int64_t spent = 0;
+    if (__builtin_sub_overflow(wall_clock(), side->turn_start_time, &spent))
+        spent = side->turn_start_time < 0 ? INT64_MAX : INT64_MIN;
+    int64_t used = 0;
+    if (__builtin_add_overflow(int64_t{side->total_time_used}, spent, &used))
+        used = spent < 0 ? INT64_MIN : INT64_MAX;
     side->total_time_used = static_cast<int32_t>(std::clamp<int64_t>(used, INT32_MIN, INT32_MAX));
     if (g_use_side_priority()) {
         int lowest = 9999;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gdl/module.h"
+#include "setup/cmdline.h"
 #include "setup/init.h"
 #include "rules/attack.h"
 #include "rules/capture.h"
@@ -30,6 +31,15 @@ a_goal *goal_at_3_4()
     a_goal *goal = create_goal(GOAL_CELL_IS_OCCUPIED, side_n(1), 1);
     goal->args[0] = 3;
     goal->args[1] = 4;
+    return goal;
+}
+
+// A goal with four arguments, as many as a packet carries.
+a_goal *held_vicinity()
+{
+    a_goal *goal = create_goal(GOAL_VICINITY_IS_HELD, side_n(1), 1);
+    for (int i = 0; i < 4; ++i)
+        goal->args[i] = 3 + i;
     return goal;
 }
 
@@ -127,8 +137,8 @@ const std::vector<row> &rows()
         {"reserve", nullptr, DO(net_set_unit_reserve(S(1), U("digger"), 1, 0)),
          LOCAL(set_unit_reserve(S(1), U("digger"), 1, 0)), "U1 1 resv 1 0", NO_RESULT,
          NO_RESULT, nullptr},
-        {"main goal", nullptr, DO(net_set_unit_main_goal(S(1), U("digger"), goal_at_3_4())),
-         LOCAL(set_unit_main_goal(S(1), U("digger"), goal_at_3_4())), "U1 1 maingoal 6 3 4 0 0",
+        {"main goal", nullptr, DO(net_set_unit_main_goal(S(1), U("digger"), held_vicinity())),
+         LOCAL(set_unit_main_goal(S(1), U("digger"), held_vicinity())), "U1 1 maingoal 9 3 4 5 6",
          NO_RESULT, NO_RESULT, nullptr},
         {"no main goal", [] { set_unit_main_goal(S(1), U("digger"), goal_at_3_4()); },
          DO(net_set_unit_main_goal(S(1), U("digger"), nullptr)),
@@ -374,6 +384,8 @@ TEST_F(Commands, TheMasterAppliesAndRelaysWhatTheClientMayGive)
         player->rid = 2;
         player->side = side_n(1);
         side_n(1)->player = player;
+        // The game allows designers, so that a client may become one.
+        allbedesigners = 1;
         // The designer's commands come only from a copy with a designer.
         const bool designing = r.packet.rfind("Cdesigner", 0) == 0;
         if (designing)
@@ -403,6 +415,7 @@ TEST_F(Commands, TheMasterAppliesAndRelaysWhatTheClientMayGive)
             EXPECT_EQ(sent()[0].rid, 2);
         }
     }
+    allbedesigners = 0;
 }
 
 }  // namespace

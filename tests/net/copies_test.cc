@@ -4,13 +4,18 @@
 // be the same.  Each test bounds its waits, and a copy that outlives them
 // is killed.
 #include <algorithm>
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "net/packets.h"
 #include "tests/support/copies.h"
 #include "tests/support/text.h"
 
@@ -167,8 +172,8 @@ size_t count_of(const std::string &text, const std::string &part)
 }
 
 // Every line of a dump is one of its forms, in its order of sections.
-// The serial number is the pass's, or (on the master, whose next pass may
-// have run before the report arrived) the one after it.
+// The serial number is the pass's, or (on the master, whose next passes
+// may have run before the report arrived) a later one.
 void expect_dump_form(const std::string &dump, const std::string &title, int serial, int latest)
 {
     const std::vector<std::string> lines = pelko_test::lines_of(dump);
@@ -228,7 +233,8 @@ TEST(Copies, ACopyOutOfStepIsReportedAndDumpedOnce)
     EXPECT_EQ(count_of(client_dump, "checksums at first sync error"), 1u);
     EXPECT_EQ(count_of(master_dump, "checksums at first sync error"), 1u);
     expect_dump_form(client_dump, "CLIENT (rid 2) checksums at first sync error:", 30, 30);
-    expect_dump_form(master_dump, "MASTER (rid 1) checksums at first sync error:", 30, 31);
+    // The master may have run a window of passes more before the report came.
+    expect_dump_form(master_dump, "MASTER (rid 1) checksums at first sync error:", 30, 30 + ACK_WINDOW);
     // The logs agree up to that pass.
     const std::vector<std::string> ours = pelko_test::lines_of(host->file("passes"));
     const std::vector<std::string> theirs = pelko_test::lines_of(joiner->file("passes"));
@@ -317,7 +323,11 @@ TEST(Copies, TheGameGoesOnWithoutAKilledCopy)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_NE(host->result().out.find("Now waiting for 0 to join"), std::string::npos)
         << host->result().out;
-    for (int i = 0; i < 2000 && pelko_test::lines_of(second->file("passes")).size() < 100; ++i)
+    // The kill comes once the second client has replayed passes, however
+    // long that takes under load.
+    for (int i = 0; i < 12000 && pelko_test::lines_of(second->file("passes")).size() < 100
+                    && !second->wait(0);
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     second->kill_now();
     first->signal(SIGSTOP);
@@ -331,6 +341,111 @@ TEST(Copies, TheGameGoesOnWithoutAKilledCopy)
     EXPECT_TRUE(second->killed());
     ASSERT_GE(busy_before, 0);
     EXPECT_LT(busy_after - busy_before, 0.25);
+}
+
+// The passes of the copy so far.
+size_t passes_of(Copy &copy) { return pelko_test::lines_of(copy.file("passes")).size(); }
+
+// Connections that come and go before they join use up no remote id: after
+// 120 of them, two real joiners both join and the game starts with both.
+TEST(Copies, ConnectionsThatNeverJoinLockNobodyOut)
+{
+    auto host = start_host(2, 5);
+    const std::string port = port_of(*host);
+    for (int i = 0; i < 120; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(std::stoi(port)));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        close(fd);
+    }
+    auto first = start_joiner(port, "ann", 5);
+    auto second = start_joiner(port, "bob", 5);
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), first.get(), second.get()}, 60000));
+    expect_in_step({host.get(), first.get(), second.get()}, 5);
+    const std::string out = host->result().out;
+    EXPECT_EQ(out.rfind("Now waiting for 2 to join\n", 0), 0u) << out;
+    EXPECT_NE(out.find("Now waiting for 0 to join\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Now waiting for -"), std::string::npos) << out;
+}
+
+// A client that reads slowly fills the master's window: the master waits
+// for it, and the three copies end together and in step.
+TEST(Copies, AClientThatReadsSlowlyHoldsTheMasterBackWithoutSplittingTheGame)
+{
+    auto host = start_host(2, 20, {"--save", "end.g"});
+    const std::string port = port_of(*host);
+    auto first = start_joiner(port, "ann", 20, {"--save", "end.g", "--slow-reads", "3"});
+    auto second = start_joiner(port, "bob", 20, {"--save", "end.g"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), first.get(), second.get()}, 90000));
+    expect_in_step({host.get(), first.get(), second.get()}, 20);
+    expect_same_saves({host.get(), first.get(), second.get()});
+}
+
+// A client that stops answering is named on the master while the master
+// waits for it, then dropped with the reason; the master plays on and
+// tells the console.  The stopped client, woken, learns it lost its host.
+TEST(Copies, ASilentClientIsNamedThenDropped)
+{
+    auto host = start_host(1, 100000, {"--peer-timeout", "7000"});
+    const std::string port = port_of(*host);
+    auto joiner = start_joiner(port, "ann", 100000);
+    for (int i = 0; i < 12000 && passes_of(*joiner) < 20 && !joiner->wait(0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(passes_of(*joiner), 20u) << joiner->result().err;
+    joiner->signal(SIGSTOP);
+    const std::string waiting = "Waiting for #2 (ann)...";
+    const std::string dropped = "Timed out waiting for ack from #2 (ann)";
+    for (int i = 0; i < 4000 && host->result().err.find(dropped) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string err = host->result().err;
+    EXPECT_NE(err.find(waiting), std::string::npos) << err.substr(0, 3000);
+    EXPECT_NE(err.find(dropped), std::string::npos) << err.substr(0, 3000);
+    EXPECT_LT(err.find(waiting), err.find(dropped));
+    EXPECT_NE(err.find("Lost connection to #2 (ann)"), std::string::npos);
+    // The master plays on alone.
+    const size_t after_drop = passes_of(*host);
+    for (int i = 0; i < 4000 && passes_of(*host) < after_drop + 50; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(passes_of(*host), after_drop + 50);
+    EXPECT_FALSE(host->wait(0));
+    joiner->signal(SIGCONT);
+    ASSERT_TRUE(pelko_test::wait_for_copies({joiner.get()}, 20000));
+    EXPECT_EQ(joiner->status(), 1);
+    EXPECT_NE(joiner->result().err.find("Lost connection to the game host"), std::string::npos)
+        << joiner->result().err;
+    host->kill_now();
+}
+
+// A client asking to pause everyone as a designer, in a game not started
+// to allow designers, is refused: the game goes on in step to its end.
+TEST(Copies, AClientCannotPauseAGameNotStartedForDesigners)
+{
+    auto host = start_host(1, 10);
+    auto joiner = start_joiner(port_of(*host), "ann", 10, {"--ask-to-design"});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 60000));
+    expect_in_step({host.get(), joiner.get()}, 10);
+    EXPECT_NE(host->result().warnings.find("Refused packet from #2 (S): \"S2 designer 1\""),
+              std::string::npos)
+        << host->result().warnings.substr(0, 2000);
+    EXPECT_EQ(host->result().err.find("paused the game"), std::string::npos);
+}
+
+// A joiner that cannot load the host's game says so and ends at once.
+TEST(Copies, AJoinerThatCannotLoadTheHostsGameEndsAtOnce)
+{
+    auto host = start_host(1, 5);
+    const std::string port = port_of(*host);
+    auto joiner = std::make_unique<Copy>(
+        batch_program, std::vector<std::string>{"--turns", "5", "--player", "ann,mplayer@ann", "-join",
+                                                "127.0.0.1:" + port});
+    ASSERT_TRUE(pelko_test::wait_for_copies({joiner.get()}, 20000));
+    EXPECT_EQ(joiner->status(), 1);
+    EXPECT_NE(joiner->result().err.find("Cannot load the host's game \"net-play\""), std::string::npos)
+        << joiner->result().err;
+    host->kill_now();
 }
 
 }  // namespace

@@ -11,11 +11,14 @@
 #include "core/util.h"
 #include "headless/frontend.h"
 #include "net/packets.h"
+#include "net/setup.h"
+#include "setup/cmdline.h"
 #include "setup/init.h"
 #include "tests/gdl/module_support.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
+#include "turns/run.h"
 #include "world/world.h"
 
 namespace nettest {
@@ -166,6 +169,50 @@ TEST_F(Dispatch, TheMasterTakesFromAClientOnlyWhatThatCopyMayGive)
     }
 }
 
+// Once the master has played its last pass it saves the game as it stands:
+// a client's command that arrives later is neither applied nor relayed, or
+// the clients would save a game the master never had; a client's quit is
+// still taken.
+TEST_F(Dispatch, AMasterWhosePlayEndedTakesNoMoreCommands)
+{
+    struct case_t {
+        const char *packet;
+        bool taken;
+    } cases[] = {
+        {"U1 1 sleep 1 0", false},
+        {"Wuser 0 4 3 1", false},
+        {"T1 99 15 0 0 9", false},
+        {"S1 fin 0", false},
+        {"Cwake-unit 1 1 0 0 0", false},
+        {"A1 0 5 4 0", false},
+        {"Q2", true},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.packet);
+        reset_net();
+        load_game();
+        master_with_client();
+        play_ended = 1;
+        const std::string before = game_state();
+        receive_packet(2, c.packet);
+        EXPECT_FALSE(refused_warning());
+        if (c.taken) {
+            EXPECT_EQ(texts_sent(), (std::vector<std::string>{c.packet}));
+        } else {
+            EXPECT_EQ(game_state(), before);
+            EXPECT_EQ(U("digger")->plan->asleep, 0);
+            EXPECT_TRUE(sent().empty());
+        }
+    }
+    // While the game runs the same command is taken and relayed.
+    reset_net();
+    load_game();
+    master_with_client();
+    receive_packet(2, "U1 1 sleep 1 0");
+    EXPECT_EQ(U("digger")->plan->asleep, 1);
+    EXPECT_EQ(texts_sent(), (std::vector<std::string>{"U1 1 sleep 1 0", "U1 1 sleep 1 0"}));
+}
+
 // A packet from a copy that is not online counts for nothing.
 TEST_F(Dispatch, ACopyThatIsNotOnlineIsNotHeard)
 {
@@ -257,6 +304,12 @@ TEST_F(Dispatch, TheMastersControlPacketsOnAClient)
 {
     become(role::client);
     my_rid = 0;
+    // Remote id 1 is the host's: a joiner told it is refused.
+    receive_packet(1, "r1");
+    EXPECT_TRUE(refused_warning());
+    EXPECT_EQ(my_rid, 0);
+    receive_packet(1, "r0");
+    EXPECT_EQ(my_rid, 0);
     receive_packet(1, "r4");
     EXPECT_EQ(my_rid, 4);
     receive_packet(1, "r5");
@@ -334,6 +387,93 @@ TEST_F(Dispatch, EveryNumberTypeCellAndNameIsChecked)
     // A missing number reads 0.
     receive_packet(1, "U1 1 sleep 1");
     EXPECT_EQ(U("digger")->plan->asleep, 1);
+}
+
+// The lockstep clock of a client moves forward only, and by at most a day
+// a run packet; a refused run packet runs no pass.
+TEST_F(Dispatch, ARunPacketsClockIsChecked)
+{
+    become(role::client);
+    current_stage = STAGE_GAME_READY;
+    install_lockstep_clock();
+    struct clock_case {
+        const char *packet;
+        bool taken;
+        int64_t clock_after;
+    };
+    const clock_case cases[] = {
+        {"X0 1 5 1000000", true, 1000000},
+        {"X0 2 5 1000000", true, 1000000},
+        {"X0 3 5 999999", false, 1000000},
+        {"X0 4 5 1086400", true, 1086400},
+        {"X0 5 5 1172801", false, 1086400},
+        {"X0 6 5 9223372036854775807", false, 1086400},
+        {"X0 7 5 -9223372036854775808", false, 1086400},
+        {"X0 8 5 1086401", true, 1086401},
+    };
+    for (const clock_case &c : cases) {
+        SCOPED_TRACE(c.packet);
+        headless::clear();
+        const int64_t replayed_before = passes_replayed();
+        receive_packet(1, c.packet);
+        EXPECT_EQ(refused_warning(), !c.taken);
+        EXPECT_EQ(lockstep_clock_value(), c.clock_after);
+        EXPECT_EQ(passes_replayed() - replayed_before, c.taken ? 1 : 0);
+    }
+}
+
+std::vector<std::string> &console_lines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// A client's request to become a designer pauses every copy, so the master
+// takes it only in a game started for designers; then the console hears
+// which player paused the game, and which resumed it.
+TEST_F(Dispatch, AClientBecomesADesignerOnlyInAGameForDesigners)
+{
+    console_lines().clear();
+    net_notice_hook = [](const char *text) { console_lines().push_back(text); };
+    for (int allowed : {0, 1}) {
+        SCOPED_TRACE(allowed ? "allowed" : "not allowed");
+        reset_net();
+        load_game();
+        become(role::master);
+        net_notice_hook = [](const char *text) { console_lines().push_back(text); };
+        a_player *player = add_player();
+        player->rid = 2;
+        player->name = copy_game_text("ann");
+        side_n(1)->player = player;
+        allbedesigners = allowed;
+        headless::clear();
+        receive_packet(2, "S1 designer 1");
+        EXPECT_EQ(numdesigners, allowed);
+        EXPECT_EQ(refused_warning(), !allowed);
+        EXPECT_EQ(sent().size(), allowed ? 1u : 0u);
+        // Leaving designer mode is always taken.
+        receive_packet(2, "S1 designer 0");
+        EXPECT_EQ(numdesigners, 0);
+    }
+    allbedesigners = 0;
+    EXPECT_EQ(console_lines(), (std::vector<std::string>{"#2 (ann) paused the game to design",
+                                                         "#2 (ann) resumed the game"}));
+}
+
+// A finished turn's time is worked out with saturation, whatever the
+// clocks say.
+TEST_F(Dispatch, AFinishedTurnsTimeSaturates)
+{
+    install_lockstep_clock();
+    a_side *side = side_n(1);
+    for (int64_t start : {INT64_MIN, INT64_MAX}) {
+        side->turn_start_time = start;
+        side->total_time_used = 0;
+        set_lockstep_clock(start == INT64_MIN ? INT64_MAX : INT64_MIN);
+        finish_turn(side);
+        EXPECT_EQ(side->total_time_used, start == INT64_MIN ? INT32_MAX : INT32_MIN);
+        side->finishedturn = 0;
+    }
 }
 
 // Packets naming what is missing keep their warnings to all sides.
@@ -621,6 +761,14 @@ TEST_F(Dispatch, TheMastersOwnKindsApplyOnAClient)
         {"w.hidden.g", false,
          [] { return !std::filesystem::exists(std::string(getenv("PELKO_HOME")) + "/.hidden.g"); }},
         {"w", false, [] { return true; }},
+        {"wnet-save.plk", true,
+         [] { return std::filesystem::exists(std::string(getenv("PELKO_HOME")) + "/net-save.plk"); }},
+        // Only a saved game's name is written.
+        {"w Pelko.Warnings", false,
+         [] { return !std::filesystem::exists(std::string(getenv("PELKO_HOME")) + "/ Pelko.Warnings"); }},
+        {"wnotes.txt", false,
+         [] { return !std::filesystem::exists(std::string(getenv("PELKO_HOME")) + "/notes.txt"); }},
+        {"w.g", false, [] { return !std::filesystem::exists(std::string(getenv("PELKO_HOME")) + "/.g"); }},
     };
     for (const case_t &c : cases) {
         SCOPED_TRACE(c.packet);

@@ -79,7 +79,8 @@ TEST_F(Hosting, AJoinAfterSetupStartedIsRefused)
     ASSERT_EQ(accept_remote_connection(), 1);
     current_stage = STAGE_GAME_LOAD;
     slow.write(frame("jlate@z") + "+");
-    serve_until([] { return !fd_valid[2]; });
+    serve_until([] { return !fd_valid[FIRST_UNJOINED_SLOT]; });
+    EXPECT_FALSE(fd_valid[FIRST_UNJOINED_SLOT]);
     EXPECT_FALSE(fd_valid[2]);
     EXPECT_EQ(slow.read_for(100), "+" + frame("B"));
     EXPECT_EQ(numremotes, 1);

@@ -2,6 +2,7 @@
 // packet, sending during a run pass, the packets too long for a frame, the
 // action form's guards, main goals and players that cannot be sent, and a
 // client's machine-player requests in flight.
+#include <functional>
 #include <string>
 #include <sys/time.h>
 #include <vector>
@@ -326,18 +327,19 @@ TEST_F(InFlight, AMachinePlayersRequestGoesOnceUntilItsRelayComesBack)
     EXPECT_EQ(client_changes(), start + 2);
     EXPECT_EQ(requests(2), 1);
 
-    // A replayed pass ends every wait.
+    // A replayed pass is a change, but the requests stay in flight: their
+    // relays are still to come.
     note_pass_replayed();
     EXPECT_EQ(client_changes(), start + 3);
-    EXPECT_EQ(requests_in_flight(), 0);
-    EXPECT_EQ(requests(2), 1);
+    EXPECT_EQ(requests_in_flight(), 2);
+    EXPECT_EQ(requests(2), 0);
 
     // A request lapses after a second by the clock.
     fake_ms += 999;
     EXPECT_EQ(client_changes(), start + 3);
     EXPECT_EQ(requests(1), 0);
     fake_ms += 1;
-    EXPECT_EQ(client_changes(), start + 4);
+    EXPECT_EQ(client_changes(), start + 5);
     EXPECT_EQ(requests(2), 1);
     // Nothing changed on the client itself.
     EXPECT_EQ(U("digger")->plan->type, PLAN_PASSIVE);
@@ -351,13 +353,47 @@ TEST_F(InFlight, OnlyAClientsMachinePlayersAreHeldBack)
     EXPECT_EQ(requests_in_flight(), 0);
     become(role::master);
     machine_players_deciding = 1;
-    EXPECT_EQ(requests(2), 2);
+    // The master applied the first: the second would change nothing.
+    EXPECT_EQ(requests(2), 1);
+    net_set_unit_plan_type(side_n(1), U("digger"), 3);
+    net_set_unit_plan_type(side_n(1), U("digger"), 4);
+    EXPECT_EQ(texts_sent(), (strings{"U1 1 plan 4", "U1 1 plan 3", "U1 1 plan 4"}));
     EXPECT_EQ(requests_in_flight(), 0);
     reset_net();
     become(role::alone);
     machine_players_deciding = 1;
     EXPECT_EQ(requests(2), 0);
     EXPECT_EQ(requests_in_flight(), 0);
+}
+
+// A command whose setter would change nothing sends nothing, on the master
+// and on a client alike; one that changes something goes.
+TEST_F(InFlight, NoPacketForACommandThatChangesNothing)
+{
+    a_unit *digger = U("digger");
+    struct no_op_case {
+        const char *what;
+        std::function<void()> call;
+        bool goes;
+    };
+    const std::vector<no_op_case> cases = {
+        {"the plan type it has", [&] { net_set_unit_plan_type(side_n(1), digger, digger->plan->type); }, false},
+        {"another plan type", [&] { net_set_unit_plan_type(side_n(1), digger, digger->plan->type == PLAN_OFFENSIVE ? PLAN_DEFENSIVE : PLAN_OFFENSIVE); }, true},
+        {"the reserve flag it has", [&] { net_set_unit_reserve(side_n(1), digger, digger->plan->reserve, 0); }, false},
+        {"the other reserve flag", [&] { net_set_unit_reserve(side_n(1), digger, !digger->plan->reserve, 0); }, true},
+        {"the sleep flag it has", [&] { net_set_unit_asleep(side_n(1), digger, digger->plan->asleep, 1); }, false},
+        {"the other sleep flag", [&] { net_set_unit_asleep(side_n(1), digger, !digger->plan->asleep, 0); }, true},
+        {"the machine control it has", [&] { net_set_unit_ai_control(side_n(1), digger, digger->plan->aicontrol, 0); }, false},
+    };
+    for (role ro : {role::master, role::client}) {
+        for (const no_op_case &c : cases) {
+            SCOPED_TRACE(std::string(role_name(ro)) + ": " + c.what);
+            become(ro);
+            c.call();
+            EXPECT_EQ(sent().size(), c.goes ? 1u : 0u);
+        }
+        reset_net();
+    }
 }
 
 // A held request changes nothing: an action leaves the unit as it was, a

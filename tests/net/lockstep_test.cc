@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai.h"
 #include "core/generic.h"
 #include "core/timestuff.h"
 #include "core/util.h"
@@ -56,6 +57,18 @@ class Lockstep : public NetTest {
         }
         EXPECT_GT(n, 0);
         return texts_sent();
+    }
+    // The same game loaded again, on a client in play.
+    void become_a_client_of_the_same_game()
+    {
+        reset_net();
+        reset_timestuff();
+        load_game();
+        for (a_side *side = sidelist; side != nullptr; side = side->next)
+            side->autofinish = 0;
+        become(role::client);
+        install_lockstep_clock();
+        current_stage = STAGE_GAME_READY;
     }
     pelko_test::TempDir dir;
     int serial_before = 0;
@@ -116,14 +129,7 @@ TEST_F(Lockstep, AClientReplaysThePassToTheSameChecksum)
     const std::string on_master = game_state();
     const int32_t sum = game_checksum();
 
-    reset_net();
-    reset_timestuff();
-    load_game();
-    for (a_side *side = sidelist; side != nullptr; side = side->next)
-        side->autofinish = 0;
-    become(role::client);
-    install_lockstep_clock();
-    current_stage = STAGE_GAME_READY;
+    become_a_client_of_the_same_game();
     headless::clear();
     for (const std::string &text : texts)
         receive_packet(1, text.c_str());
@@ -132,6 +138,30 @@ TEST_F(Lockstep, AClientReplaysThePassToTheSameChecksum)
     EXPECT_FALSE(noticed("out of sync"));
     EXPECT_EQ(wall_clock(), 1900000000);
     EXPECT_TRUE(sent().empty());
+}
+
+// A client whose machine players decide only after it has replayed several
+// of the master's passes still has them plan for a turn that began among
+// those passes, although the passes after the turn's start cleared the call
+// (on the master its machine players decide between every two passes).
+TEST_F(Lockstep, AClientPlansForATurnThatBeganAmongThePassesItReplayed)
+{
+    // The master's pass that begins the first turn, then the run packet of
+    // its next pass, which clears the call to plan there.
+    std::vector<std::string> texts = master_pass();
+    ASSERT_EQ(need_ai_planning, 1);
+    const std::string next = "X10 " + std::to_string(g_run_serial_number()) + " "
+                             + std::to_string(randstate) + " 1900000000";
+    net_run_game(10);
+    ASSERT_EQ(need_ai_planning, 0);
+    texts.push_back(next);
+
+    become_a_client_of_the_same_game();
+    need_ai_planning = 0;
+    for (const std::string &text : texts)
+        receive_packet(1, text.c_str());
+    EXPECT_EQ(g_run_serial_number(), serial_before + 2);
+    EXPECT_EQ(need_ai_planning, 1);
 }
 
 // The checksum counts each field as a signed number: a task argument
@@ -159,7 +189,7 @@ TEST_F(Lockstep, OutOfStepIsReportedEveryTimeAndDumpedOnce)
     const int32_t sum = game_checksum();
     const std::string wrong = std::to_string(sum + 7);
     receive_packet(1, ("Z1 " + wrong).c_str());
-    const std::string told = "Game is out of sync! (received " + wrong + " from 1, computed "
+    const std::string told = "Game is out of sync! (received " + wrong + " from #1, computed "
                              + std::to_string(sum) + ")";
     EXPECT_TRUE(noticed(told));
     EXPECT_TRUE(noticed("Checksums dumped into Pelko-Client.Csums"));

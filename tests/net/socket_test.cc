@@ -2,6 +2,7 @@
 // split frames and frames sharing a read, acknowledgements, giving up,
 // refused connects, peers that close, reset or flood, malformed streams,
 // the bounds on buffers and queues, and the admission of joiners.
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <netinet/in.h>
@@ -33,6 +34,9 @@ TEST_F(WireTest, ASpecWithoutAPortOpensNothing)
     EXPECT_EQ(open_remote_connection("some-device", 1), 0);
     EXPECT_TRUE(has_report("Could not open remote device"));
     EXPECT_EQ(open_remote_connection("127.0.0.1:65536", 1), 0);
+    // A port left out is refused, not picked by the system.
+    EXPECT_EQ(open_remote_connection("127.0.0.1:", 1), 0);
+    EXPECT_EQ(open_remote_connection(":", 1), 0);
     EXPECT_FALSE(public_fd_valid);
     EXPECT_EQ(hosted_port(), 0);
 }
@@ -93,6 +97,9 @@ TEST_F(WireTest, AClientQueuesUntilTheFlushAndSendsInOrder)
     EXPECT_FALSE(sendnow);
 }
 
+// While copies set up, each frame is awaited: an acknowledgement from
+// another connection does not end the wait, and a peer that leaves the
+// frame unacknowledged past the limit is named and dropped.
 TEST_F(WireTest, OnlyTheAwaitedConnectionsAckEndsTheWait)
 {
     const int port = host();
@@ -100,30 +107,177 @@ TEST_F(WireTest, OnlyTheAwaitedConnectionsAckEndsTheWait)
     Peer b = joined_peer(port, 3);
     ack_wait_ms = 150;
     b.write("+");
-    // A master that does not host gives up after one wait.
-    public_fd_valid = 0;
     EXPECT_EQ(send_packet(2, "Mhello"), 0);
-    public_fd_valid = 1;
-    EXPECT_TRUE(has_notice("Timed out waiting for ack"));
-    EXPECT_TRUE(fd_valid[2]);
+    EXPECT_TRUE(has_notice("Timed out waiting for ack from #2"));
+    EXPECT_FALSE(fd_valid[2]);
+    EXPECT_TRUE(fd_valid[3]);
 }
 
-TEST_F(WireTest, AHostingMasterGivesUpAfterFourWaitsAndClosesThePeer)
+// A peer that stays silent is named every notice time while this copy waits
+// for it, then dropped with the reason; its quit is applied as the master's
+// own packet.
+TEST_F(WireTest, ASilentPeerIsNamedWhileWaitedForThenDropped)
 {
     const int port = host();
     Peer a = joined_peer(port, 2);
-    ack_wait_ms = 60;
+    // While copies set up, each frame is awaited.
+    current_stage = STAGE_PLAYER_SETUP;
+    ack_wait_ms = 700;
+    waiting_notice_ms = 200;
     headless::clear();
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(send_packet(2, "Mhello"), 0);
-    int timeouts = 0;
-    for (const headless::Notice &n : headless::notices())
-        timeouts += n.text.find("Timed out waiting for ack") != std::string::npos;
-    EXPECT_EQ(timeouts, MASTER_ACK_WAITS * sides());
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, 0.65);
+    EXPECT_LT(waited, 3.0);
+    int waits = 0, timeouts = 0;
+    for (const headless::Notice &n : headless::notices()) {
+        waits += n.text == "Waiting for #2...";
+        timeouts += n.text == "Timed out waiting for ack from #2";
+    }
+    EXPECT_GE(waits, 2 * sides());
+    EXPECT_EQ(timeouts, sides());
     EXPECT_FALSE(fd_valid[2]);
-    // The copy's quit is applied as the master's own packet.
     EXPECT_EQ(received(), (packets{{1, "Q2"}}));
     EXPECT_TRUE(a.closed_by_engine());
-    EXPECT_TRUE(has_report("Closing connection to #2: no acknowledgement"));
+    EXPECT_TRUE(has_report("Closing connection to #2: no acknowledgement in time"));
+}
+
+// Once the game runs, frames below the window go out without waiting, in
+// as few writes as the peer's reads show; a full window waits for the
+// peer's acknowledgement, or for its loss.
+TEST_F(WireTest, InPlayAWindowOfFramesGoesWithoutWaiting)
+{
+    const int port = host();
+    Peer a = joined_peer(port, 2);
+    current_stage = STAGE_GAME_READY;
+    const auto start = std::chrono::steady_clock::now();
+    std::string all;
+    for (int i = 0; i < ACK_WINDOW; ++i) {
+        const std::string text = "M0 1 n" + std::to_string(i);
+        ASSERT_EQ(send_packet(2, text.c_str()), 1);
+        all += frame(text);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(frames_unacknowledged(2), ACK_WINDOW);
+    EXPECT_FALSE(expecting_ack);
+    write_frames_now();
+    EXPECT_EQ(a.read_for(100), all);
+
+    // The next waits until the peer acknowledges one.
+    std::thread answer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        a.write("+");
+    });
+    const auto waited_from = std::chrono::steady_clock::now();
+    EXPECT_EQ(send_packet(2, "M0 1 last"), 1);
+    answer.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - waited_from, std::chrono::milliseconds(140));
+    EXPECT_EQ(frames_unacknowledged(2), ACK_WINDOW);
+
+    // A peer that stays silent is lost instead.
+    ack_wait_ms = 300;
+    EXPECT_EQ(send_packet(2, "M0 1 more"), 0);
+    EXPECT_FALSE(fd_valid[2]);
+    EXPECT_EQ(frames_unacknowledged(2), 0);
+    EXPECT_TRUE(has_report("Closing connection to #2: no acknowledgement in time"));
+}
+
+// A joined peer that holds back an acknowledgement and then sends a bad
+// frame is closed, and the wait for it ends at once.
+TEST_F(WireTest, ABadFrameDuringTheWaitEndsTheWaitAtOnce)
+{
+    const int port = host();
+    Peer a = joined_peer(port, 2);
+    Peer b = joined_peer(port, 3);
+    std::thread spoil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        a.write("$bad$frame^00");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(send_packet(2, "M0 1 hello"), 0);
+    spoil.join();
+    // The bad frame came after 100 ms; the wait ends with it, not after
+    // the rest of a wait for the other connections.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_FALSE(fd_valid[2]);
+    EXPECT_TRUE(fd_valid[3]);
+    EXPECT_TRUE(has_report("Closing connection to #2: bad escape"));
+}
+
+// A peer that reads nothing fills its connection: a write to it cannot
+// finish.  While a write waits for room, what the peer sends is still
+// read (so that a peer flooding this copy is dropped by the bound on its
+// queued packets), and a peer that takes nothing in for the time a frame
+// may go unacknowledged is dropped: this copy never waits on a full socket
+// for ever.  Frames that do not fit, or acknowledgements owed to a flood,
+// make the write wait.
+TEST_F(WireTest, APeerThatReadsNothingIsDroppedInsteadOfBlockingAWrite)
+{
+    struct a_case {
+        const char *name;
+        bool flood;
+        const char *reason;
+    };
+    for (const a_case &c : {a_case{"silent", false, "Closing connection to #2: it reads nothing"},
+                            a_case{"flooding", true, "Closing connection to #2: too many packets queued"}}) {
+        SCOPED_TRACE(c.name);
+        headless::clear();
+        Peer a = pair_at(2);
+        numremotes = 2;
+        online[2] = 1;
+        my_rid = master_rid = 1;
+        current_stage = STAGE_GAME_READY;
+        ack_wait_ms = 600;
+        const int fd = a.fd();
+        const int small = 4096;
+        setsockopt(remote_fd[2], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        // The silent peer sends a burst first, whose acknowledgements it
+        // leaves unread with the frames.
+        std::atomic<bool> writing{true};
+        std::thread flood([&] {
+            std::string frames;
+            for (int i = 0; i < 100; ++i)
+                frames += frame("M0 1 flood");
+            for (int burst = 0; writing && (c.flood || burst < 30); ++burst)
+                if (::send(fd, frames.data(), frames.size(), MSG_NOSIGNAL) <= 0)
+                    break;
+        });
+        // Should this copy block in a write for good, the peer's end is
+        // shut after a while, which lets the write fail, and the test fails.
+        std::atomic<bool> done{false};
+        std::atomic<bool> rescued{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 1000 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!done) {
+                rescued = true;
+                shutdown(fd, SHUT_RDWR);
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const std::string text = "M0 1 " + std::string(240, 'w');
+        for (int i = 0; i < ACK_WINDOW; ++i)
+            send_packet(2, text.c_str());
+        write_frames_now();
+        for (int i = 0; i < 100000 && fd_valid[2]; ++i) {
+            received().clear();
+            receive_data(1, 32767);
+        }
+        done = true;
+        watchdog.join();
+        writing = false;
+        shutdown(fd, SHUT_RDWR);
+        flood.join();
+        EXPECT_FALSE(rescued);
+        EXPECT_FALSE(fd_valid[2]);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_TRUE(has_report(c.reason));
+        reset_sockets();
+        reset_packets();
+        packet_receiver = record_received;
+    }
 }
 
 TEST_F(WireTest, AJoinToARefusingHostTriesFiveTimesThenFails)
@@ -157,11 +311,15 @@ TEST_F(WireTest, AJoinReachesTheHostAndTheyExchangeFrames)
     EXPECT_TRUE(fd_valid[1]);
     EXPECT_EQ(wait_for_remote_data(1000), 0);
     EXPECT_EQ(accept_remote_connection(), 1);
-    EXPECT_TRUE(fd_valid[2]);
+    // It waits in a slot of its own until it joins.
+    EXPECT_TRUE(fd_valid[FIRST_UNJOINED_SLOT]);
+    EXPECT_FALSE(fd_valid[2]);
     const std::string f = encode_frame("jme");
     EXPECT_EQ(low_send(1, f.data(), f.size()), 1);
     receive_data(1000, 32767);
     EXPECT_EQ(received(), (packets{{2, "jme"}}));
+    EXPECT_TRUE(fd_valid[2]);
+    EXPECT_FALSE(fd_valid[FIRST_UNJOINED_SLOT]);
 }
 
 TEST_F(WireTest, APeerClosingMidFrameOrBetweenFramesIsLostAndQuits)
@@ -411,20 +569,21 @@ TEST_F(WireTest, AConnectionWhoseQueuePassesItsBoundIsClosed)
 TEST_F(WireTest, AnUnjoinedConnectionMaySendOnlyAJoinInTime)
 {
     const int port = host();
+    const std::string slot = "#" + std::to_string(FIRST_UNJOINED_SLOT);
     {
         Peer p = Peer::connect_to(port);
         p.send_packet("M0 1 hello");
         receive_data(300, 32767);
-        EXPECT_FALSE(fd_valid[2]);
-        EXPECT_TRUE(has_report("Closing connection to #2: packet before joining"));
+        EXPECT_FALSE(fd_valid[FIRST_UNJOINED_SLOT]);
+        EXPECT_TRUE(has_report("Closing connection to " + slot + ": packet before joining"));
         EXPECT_TRUE(received().empty());
     }
     {
         unjoined_limit_ms = 80;
         Peer p = Peer::connect_to(port);
         receive_data(300, 32767);
-        EXPECT_FALSE(fd_valid[3]);
-        EXPECT_TRUE(has_report("Closing connection to #3: no join in time"));
+        EXPECT_FALSE(fd_valid[FIRST_UNJOINED_SLOT]);
+        EXPECT_TRUE(has_report("Closing connection to " + slot + ": no join in time"));
         EXPECT_TRUE(p.closed_by_engine());
     }
     {
@@ -434,20 +593,41 @@ TEST_F(WireTest, AnUnjoinedConnectionMaySendOnlyAJoinInTime)
         p.send_packet("jlate");
         receive_data(300, 32767);
         receive_data(200, 32767);
-        EXPECT_FALSE(fd_valid[4]);
+        EXPECT_FALSE(fd_valid[FIRST_UNJOINED_SLOT]);
         EXPECT_EQ(p.read_for(50), "+" + frame("B"));
         EXPECT_TRUE(received().empty());
     }
+    // None of them took a remote id.
+    EXPECT_EQ(nextrid, 2);
 }
 
-TEST_F(WireTest, ConnectionsPastTheLastRemoteIdAreClosedAtOnce)
+// Connections that have not joined hold slots of their own: past the slots,
+// the oldest one is closed to make room; a join when no remote id is left
+// is refused and said.
+TEST_F(WireTest, UnjoinedConnectionsHaveAFewSlotsAndJoinsTakeTheRemoteIds)
 {
     const int port = host();
-    nextrid = MAXREMOTES;
-    Peer p = Peer::connect_to(port);
-    EXPECT_EQ(wait_for_remote_data(1000), 0);
-    EXPECT_EQ(accept_remote_connection(), 0);
-    EXPECT_TRUE(p.closed_by_engine());
+    std::vector<Peer> waiting;
+    for (int i = 0; i <= UNJOINED_SLOTS; ++i) {
+        waiting.push_back(Peer::connect_to(port));
+        ASSERT_EQ(wait_for_remote_data(1000), 0);
+        ASSERT_EQ(accept_remote_connection(), 1);
+    }
+    EXPECT_TRUE(waiting.front().closed_by_engine());
+    EXPECT_TRUE(has_report("too many connections waiting to join"));
+    EXPECT_EQ(nextrid, 2);
+    // The newest joins and takes remote id 2.
+    waiting.back().send_packet("jlast");
+    receive_data(500, 1);
+    EXPECT_TRUE(fd_valid[2]);
+    EXPECT_EQ(received(), (packets{{2, "jlast"}}));
+    EXPECT_EQ(nextrid, 3);
+
+    nextrid = FIRST_UNJOINED_SLOT;
+    waiting[1].send_packet("jnoroom");
+    receive_data(500, 1);
+    EXPECT_TRUE(waiting[1].closed_by_engine());
+    EXPECT_TRUE(has_report("no remote id left for its join"));
 }
 
 // A packet whose connection has no remote id is neither acknowledged nor

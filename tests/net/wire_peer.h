@@ -281,9 +281,10 @@ class WireTest : public nettest::NetTest {
         Peer p = Peer::connect_to(port);
         EXPECT_EQ(wait_for_remote_data(2000), 0);
         EXPECT_EQ(accept_remote_connection(), 1);
-        EXPECT_TRUE(fd_valid[rid]);
         p.send_packet("jplayer" + std::to_string(rid));
         receive_data(2000, 1);
+        // The connection takes its remote id when it joins.
+        EXPECT_TRUE(fd_valid[rid]);
         EXPECT_EQ(p.read_for(50), "+");
         numremotes = std::max(numremotes, rid);
         online[rid] = 1;

@@ -1,0 +1,152 @@
+// A machine player on another copy of a networked game: which of its units
+// wait for its plans once their passive plan has handed them back, and the
+// master that takes its answer after such a pass, before the next one,
+// without waiting long for an answer that does not come.
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "ai/ai.h"
+#include "net/net.h"
+#include "net/packets.h"
+#include "net/setup.h"
+#include "net/socket.h"
+#include "plans/plan.h"
+#include "plans/task.h"
+#include "setup/init.h"
+#include "tests/net/wire_peer.h"
+#include "tests/rules/rules_fixture.h"
+#include "world/side.h"
+#include "world/unit.h"
+
+namespace movetest {
+namespace {
+
+class Elsewhere : public RulesTest {
+  public:
+    void SetUp() override
+    {
+        RulesTest::SetUp();
+        load("driver-world");
+        greens = side_n(3);
+        ASSERT_NE(greens, nullptr);
+        // This copy is the master (1); the greens' machine player decides
+        // on the copy 2.
+        my_rid = master_rid = 1;
+        numremotes = 2;
+        online[1] = online[2] = 1;
+        a_player *player = add_player();
+        player->side = greens;
+        player->ai_type_name = copy_game_text("mplayer");
+        player->rid = 2;
+        greens->player = player;
+        init_ai(greens);
+        ASSERT_EQ(greens->ai, nullptr);
+        ASSERT_NE(greens->remote_ai, nullptr);
+        // The reds play at a display, so that the game starts.
+        headless::set_active(side_n(1), true);
+        soldier = unit("green-a");
+        ASSERT_NE(soldier, nullptr);
+        hand_back(soldier);
+    }
+    void TearDown() override
+    {
+        reset_sockets();
+        reset_packets();
+        reset_net();
+    }
+    // The unit as its passive plan leaves it for its machine player.
+    static void hand_back(a_unit *unit)
+    {
+        ASSERT_NE(unit->plan, nullptr);
+        ASSERT_NE(unit->act, nullptr);
+        unit->plan->aicontrol = 1;
+        force_replan(unit);
+        unit->act->acp = 2;
+    }
+    a_side *greens = nullptr;
+    a_unit *soldier = nullptr;
+};
+
+TEST_F(Elsewhere, AUnitHandedBackToAMachinePlayerOnAnotherCopyWaitsForIt)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Elsewhere &)> change;
+        bool awaited;
+    };
+    const Case cases[] = {
+        {"handed back, with points", [](Elsewhere &) {}, true},
+        {"asleep", [](Elsewhere &t) { t.soldier->plan->asleep = 1; }, false},
+        {"in reserve", [](Elsewhere &t) { t.soldier->plan->reserve = 1; }, false},
+        {"delayed", [](Elsewhere &t) { t.soldier->plan->delayed = 1; }, false},
+        {"waiting for tasks", [](Elsewhere &t) { t.soldier->plan->waitingfortasks = 1; }, false},
+        {"given a task", [](Elsewhere &t) { set_move_to_task(t.soldier, 1, 1, 0); }, false},
+        {"given another plan", [](Elsewhere &t) { t.soldier->plan->type = PLAN_OFFENSIVE; }, false},
+        {"under its side's player", [](Elsewhere &t) { t.soldier->plan->aicontrol = 0; }, false},
+        {"without points", [](Elsewhere &t) { t.soldier->act->acp = 0; }, false},
+        {"its side done with the turn", [](Elsewhere &t) { t.greens->finishedturn = 1; }, false},
+        {"its side out of the game", [](Elsewhere &t) { t.greens->ingame = 0; }, false},
+        {"the other copy gone", [](Elsewhere &) { online[2] = 0; }, false},
+        {"the player on this copy's id", [](Elsewhere &t) { t.greens->remote_ai->rid = my_rid; }, false},
+        {"its side with no machine player", [](Elsewhere &t) { t.greens->remote_ai = nullptr; }, false},
+        {"a tower, which acts without points",
+         [](Elsewhere &t) {
+             a_unit *tower = t.unit("red-tower");
+             t.soldier->plan->type = PLAN_OFFENSIVE;
+             designer_change_side(tower, t.greens);
+             hand_back(tower);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(decision_awaited_elsewhere());
+        c.change(*this);
+        EXPECT_EQ(decision_awaited_elsewhere(), c.awaited);
+        TearDown();
+    }
+}
+
+// The master after a pass: the answer of the copy 2, already on its way
+// when the pass starts, is taken before net_run_game returns; a copy that
+// does not answer holds the master only briefly.
+TEST_F(Elsewhere, TheMasterTakesTheAnswerToItsPassBeforeTheNextPass)
+{
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the copy answers" : "the copy is silent");
+        SetUp();
+        if (HasFatalFailure())
+            return;
+        current_stage = STAGE_GAME_READY;
+        wiretest::Peer peer = wiretest::pair_at(2);
+        const std::string answer =
+            "U3 " + std::to_string(soldier->id) + " plan " + std::to_string(PLAN_RANDOM);
+        if (answers)
+            peer.send_packet(answer);
+        int n = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 5 && n <= 0; ++i)
+            n = net_run_game(10);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(soldier->plan->type, answers ? PLAN_RANDOM : PLAN_PASSIVE);
+        EXPECT_LT(took, std::chrono::seconds(1));
+        // The pass went to the copy first, then the relay of its answer.
+        const std::string got = peer.read_for(100);
+        const size_t run = got.find("$X10 ");
+        EXPECT_NE(run, std::string::npos) << got;
+        const size_t relay = got.find(wiretest::frame(answer));
+        EXPECT_EQ(relay != std::string::npos, answers) << got;
+        if (answers) {
+            EXPECT_GT(relay, run) << got;
+        }
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace movetest
