@@ -176,14 +176,16 @@ void run_command_stream(FILE *out)
 constexpr int64_t REDECIDE_MS = 100;
 
 // The unproductive passes in a row after which a networked master ends the
-// turn of the machine sides that keep it open: a unit can keep its side's
-// turn open while doing nothing (seen with a side left with its towns),
-// and the copies would then wait for each other for ever.  Its own machine
-// players decide before every pass, so a side of theirs that did nothing
-// for a few hundred passes will do nothing more; another copy's may be
-// slow to answer.  Alone the game keeps its rule.
+// turn of the machine sides that keep it open: a unit whose last task's
+// outcome waits for its machine player, and which that player never looks
+// at (an unfinished sentry, a failed attack), keeps its side's turn open
+// while doing nothing, every turn, and the copies would then wait for each
+// other for ever.  Its own machine players decide before every pass, so a
+// side of theirs that did nothing for a few hundred passes will do nothing
+// more; another copy's decide at least every tenth of a second, so twice
+// as many passes leave them time to answer.  Alone the game keeps its rule.
 constexpr int64_t STALLED_OWN_PASSES = 200;
-constexpr int64_t STALLED_PASSES = 3000;
+constexpr int64_t STALLED_PASSES = 400;
 
 struct step_state {
     int64_t changes_seen = -1;
