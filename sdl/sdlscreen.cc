@@ -32,6 +32,18 @@ void (*draw_string_observer)(int, int, const char *) = nullptr;
 
 namespace {
 
+// The display's own generator, for the colours of frames: a redraw, which
+// may come in the middle of a pass, never draws from the game's
+// generator, so that what the window shows cannot change what happens
+// (nor put a networked window's copy out of step).
+uint32_t color_state = 1;
+
+int color_draw(int n)
+{
+    color_state = color_state * 1103515245u + 12345u;
+    return static_cast<int>((color_state >> 16) % static_cast<uint32_t>(n));
+}
+
 // Panel sizes and places.
 constexpr int bottom_panel_height = 130;
 constexpr int mouseover_panel_height = 20;
@@ -677,9 +689,9 @@ void draw_string(SDL_Surface *surface, int x, int y, const char *text)
 
 Uint32 random_color(SDL_Surface *surface)
 {
-    int blue = xrandom(255);
-    int green = xrandom(255);
-    int red = xrandom(255);
+    int blue = color_draw(255);
+    int green = color_draw(255);
+    int red = color_draw(255);
     return rgb(surface, red, green, blue);
 }
 
@@ -731,6 +743,7 @@ std::string map_oneliner(a_map *map, int sx, int sy)
 
 void reset_screen()
 {
+    color_state = 1;
     if (sscreen != nullptr) {
         for (a_panel *panel = sscreen->panels; panel != nullptr;) {
             a_panel *next = panel->next;

@@ -212,30 +212,31 @@ TEST_F(ImfTest, OneByOneImagesKeepTheirColour)
     EXPECT_NE(image_surface(tile->next), nullptr);
 }
 
-// An image with neither colour nor mono data is one random colour: three
-// draws of the game's generator, blue, green and red.  It is drawn once;
-// only a redo makes the surface again, with three more draws.
+// An image with neither colour nor mono data is one random colour, from
+// the display's own generator: the game's is never drawn, since images are
+// made as they are first shown, which may be in the middle of a pass.  It
+// is drawn once; only a redo makes the surface again.
 TEST_F(ImfTest, RandomFillDrawsOnceUnlessRedone)
 {
     init_xrandom(4242);
-    int b = xrandom(255), g = xrandom(255), r = xrandom(255);
-    init_xrandom(4242);
-    uint64_t draws = random_draws;
+    const int32_t state = randstate;
+    const uint64_t draws = random_draws;
     a_image_family *family = read_family("(imf \"r\" ((3 2)))");
     SDL_Surface *surface = image_surface(family->images);
     ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(random_draws - draws, 3u);
-    Uint32 want = (Uint32)r << 16 | (Uint32)g << 8 | (Uint32)b;
-    EXPECT_EQ(pixels_of(surface), (std::vector<std::vector<Uint32>>(2, {want, want, want})));
+    const std::vector<std::vector<Uint32>> pixels = pixels_of(surface);
+    ASSERT_EQ(pixels.size(), 2u);
+    const Uint32 colour = pixels[0][0];
+    EXPECT_EQ(pixels, (std::vector<std::vector<Uint32>>(2, {colour, colour, colour})));
     sdl_interp_imf(family, nullptr, 0);
     EXPECT_EQ(image_surface(family->images), surface);
-    EXPECT_EQ(random_draws - draws, 3u);
     int64_t used = image_bytes_used;
     sdl_interp_imf(family, family->images, 1);
     EXPECT_NE(image_surface(family->images), nullptr);
-    EXPECT_EQ(random_draws - draws, 6u);
     // The old surface went back to the budget.
     EXPECT_EQ(image_bytes_used, used);
+    EXPECT_EQ(randstate, state);
+    EXPECT_EQ(random_draws, draws);
 }
 
 // Subimages cut from a picture of the library each get a surface showing

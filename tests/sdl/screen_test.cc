@@ -5,11 +5,13 @@
 
 #include <SDL.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/frontend.h"
+#include "core/util.h"
 #include "sdl/sdlmap.h"
 #include "tests/sdl/sdl_fixture.h"
 #include "tests/support/tempdir.h"
@@ -178,6 +180,29 @@ TEST_F(SdlTest, ACollapsedPanelShowsOnlyItsHandle)
     panel->h = panel->full_h;
     draw_panel(sscreen, panel);
     EXPECT_EQ(pixel(sscreen->surface, panel->x + 100, panel->y + 50), panel_background);
+}
+
+// The frames of panels and buttons take their colours from the display's
+// own generator: a redraw in the middle of a pass leaves the game's
+// generator as it was, or the window's copy of a networked game would go
+// out of step with the others.
+TEST_F(SdlTest, RedrawingPanelsDrawsNothingFromTheGamesGenerator)
+{
+    open_window(400, 300);
+    open_screen();
+    a_panel *panel = bottom();
+    panel->h = panel->full_h;
+    randstate = 4242;
+    const uint64_t draws = random_draws;
+    std::set<Uint32> frames;
+    for (int i = 0; i < 8; ++i) {
+        draw_panel(sscreen, panel);
+        frames.insert(pixel(sscreen->surface, panel->x, panel->y + panel->h / 2));
+    }
+    EXPECT_EQ(randstate, 4242);
+    EXPECT_EQ(random_draws, draws);
+    // The frames still change colour from one redraw to the next.
+    EXPECT_GT(frames.size(), 1u);
 }
 
 std::vector<std::pair<int, int>> modes_asked;
