@@ -241,7 +241,13 @@ std::vector<std::pair<int, int>> explorable_cells(const a_side *side, int x0, in
     const search_box box = box_around(x0, y0, dist);
     if (box.len <= 0)
         return cells;
-    const std::vector<std::pair<int, int>> *in_area = explorable_in_area(side, tmpunit->type);
+    // The kept cells cost a comparison of the whole area's view and
+    // terrain, and a walk of the whole area when either changed: worth it
+    // only for a box that covers a good part of the area.
+    const int64_t box_cells = box.len * (box.yhi - box.ylo + 1);
+    const bool keep = box_cells * 8 >= int64_t{area.width} * area.height;
+    const std::vector<std::pair<int, int>> *in_area =
+        keep ? explorable_in_area(side, tmpunit->type) : nullptr;
     if (in_area == nullptr) {
         for_unseen_within(side, x0, y0, dist, [&](int x, int y) {
             if (seen_neighbour(side, x, y) && exploration_cell_here(x, y))
