@@ -2,7 +2,9 @@
 // lexical form of the definition language (comments of both kinds, lists,
 // strings with escapes and line breaks, barred and plain symbols, numbers,
 // hundredths, percentages, dice, quotes, nil and #) with LF and CRLF line
-// ends, reads it form by form, and reports the speed and the memory used.
+// ends, reads it form by form, and reports the speed, the reading thread's
+// own processor time (steadier than the speed on a loaded machine) and the
+// memory used.
 // A second input holds many distinct symbol names, ten to a form, and shows
 // what interning costs as the symbol table grows.
 //
@@ -24,6 +26,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -121,6 +124,16 @@ Generated generate_names(const std::string &path, long count, int run)
     }
     fclose(fp);
     return g;
+}
+
+// Seconds of processor time this thread has taken: the reader's own work,
+// page faults included, without the time it waited for a processor, so
+// that runs on a loaded machine can still be compared.
+double thread_cpu_seconds()
+{
+    struct timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
 double peak_rss_mib()
@@ -247,17 +260,19 @@ int main(int argc, char **argv)
         }
         int start = 1, end = 1;
         long forms = 0;
+        double cpu0 = thread_cpu_seconds();
         auto t0 = std::chrono::steady_clock::now();
         while (read_form(fp, &start, &end) != lispeof)
             ++forms;
         auto t1 = std::chrono::steady_clock::now();
+        double cpu = thread_cpu_seconds() - cpu0;
         fclose(fp);
         double secs = std::chrono::duration<double>(t1 - t0).count();
         double size_mb = g.bytes / (1024.0 * 1024.0);
         printf("size %.1f MiB  forms %ld  lines %ld  time %.3f s  %.1f MB/s  %.0f forms/s  %.1f ns/byte  "
-               "peak RSS %.1f MiB\n",
+               "reader cpu %.3f s  peak RSS %.1f MiB\n",
                size_mb, forms, (long)end - 1, secs, g.bytes / 1e6 / secs, forms / secs, secs * 1e9 / g.bytes,
-               peak_rss_mib());
+               cpu, peak_rss_mib());
         double wc = wc_seconds(path);
         if (wc > 0)
             printf("wc -l on the same file %.3f s  %.1f MB/s  (the reader at %.1f%% of its rate)\n", wc,
