@@ -156,3 +156,10 @@ constexpr int64_t max_type_square_table_bytes = (int64_t)128 << 20;
 // grows with the cells, and a larger area is refused with an init error
 // before the first draw, so that any such world starts within seconds.
 constexpr int64_t max_random_terrain_cells = (int64_t)1 << 22;
+
+// Bytes the objects, names and texts of the definition language fill before
+// the rest of their range is asked to be backed by large pages.  Below it
+// each page is taken as it is first used, so that a small game takes little
+// more memory than it writes; past it a large read takes few page faults,
+// and the page or two a large page may hold unused no longer shows.
+constexpr int64_t large_page_arena_bytes = (int64_t)32 << 20;

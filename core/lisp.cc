@@ -20,8 +20,6 @@
 
 #include "core/lisp.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
@@ -146,150 +144,38 @@ symbol_index symbolindex;
 // The empty text that c_string answers for values without text.
 char empty_text[1];
 
-// Where symbol entries and the texts of string objects and names live (the
-// objects themselves are in the arena below): large blocks, handed out
-// front to back and given back all together by reset_lisp, so that every
-// game read or played leaves nothing behind.  Nothing is freed one by one;
-// a game's texts last until the engine is reset, as the engine's other
-// records do.  The blocks are as large as the system's large pages and
-// asked to be backed by them, so that filling a block costs one page fault
-// instead of hundreds.  A small game's texts fit in the first block, a small
-// plain one whose pages the system gives as they are first written: the
-// blocks of large pages are only taken once it is full.
-class object_pool {
-  public:
-    // Zero-filled room for size bytes, aligned for any object made here.
-    void *take(size_t size) {
-        size = (size + alignment - 1) & ~(alignment - 1);
-        if (size > static_cast<size_t>(end_ - next_)) {
-            // A long text gets a block of its own, so that the block being
-            // filled is not left mostly empty.
-            const bool small = small_bytes_ < large_from;
-            const size_t this_size = small ? small_block_size : block_size;
-            if (size > this_size / 4)
-                return own_block(size, &large_);
-            char *block = static_cast<char *>(small ? small_block() : standard_block());
-            if (block == nullptr)
-                return nullptr;
-            if (small)
-                small_bytes_ += small_block_size;
-            next_ = block;
-            end_ = block + this_size;
-        }
-        void *room = next_;
-        next_ += size;
-        return room;
-    }
-
-    // A copy of the text up to its first NUL.
-    char *copy(const char *text) { return copy(text, strlen(text)); }
-
-    // The first len bytes of text, with a NUL after them.
-    char *copy(const char *text, size_t len) {
-        char *room = static_cast<char *>(take(len + 1));
-        memcpy(room, text, len);
-        room[len] = '\0';
-        copymalloc += static_cast<int64_t>(len + 1);
-        return room;
-    }
-
-    // A few blocks are kept, cleared, for the next game: a process that
-    // reads game after game would otherwise hand the same memory back to
-    // the system and take it again every time.
-    void release() {
-        for (void *block : large_)
-            free(block);
-        std::vector<void *>().swap(large_);
-        for (void *block : small_)
-            free(block);
-        std::vector<void *>().swap(small_);
-        small_bytes_ = 0;
-        for (void *block : standard_) {
-            if (spare_.size() < max_spare_blocks) {
-                memset(block, 0, block_size);
-                spare_.push_back(block);
-            } else {
-                free(block);
-            }
-        }
-        std::vector<void *>().swap(standard_);
-        next_ = end_ = nullptr;
-    }
-
-  private:
-    static constexpr size_t alignment = alignof(a_obj) > alignof(a_symbol) ? alignof(a_obj)
-                                                                           : alignof(a_symbol);
-    static constexpr size_t block_size = platform_large_page;
-    static constexpr size_t max_spare_blocks = 8;
-    static constexpr size_t small_block_size = (size_t)256 << 10;
-    static constexpr size_t large_from = small_block_size;
-
-    void *standard_block() {
-        if (spare_.empty()) {
-#ifdef PELKO_SANITIZED
-            // The sanitizers keep the books of every block: plain blocks
-            // there, accounted as all the engine's others are.
-            return own_block(block_size, &standard_);
-#endif
-            void *block = platform_large_page_block(block_size);
-            if (block == nullptr)
-                return own_block(block_size, &standard_);
-            standard_.push_back(block);
-            return block;
-        }
-        void *block = spare_.back();
-        spare_.pop_back();
-        standard_.push_back(block);
-        return block;
-    }
-
-    void *small_block() {
-        void *block = calloc(1, small_block_size);
-        if (block == nullptr)
-            return own_block(small_block_size, &small_);
-        small_.push_back(block);
-        return block;
-    }
-
-    void *own_block(size_t size, std::vector<void *> *owner) {
-        void *block = xmalloc(size);
-        if (block != nullptr)
-            owner->push_back(block);
-        return block;
-    }
-
-    std::vector<void *> standard_;
-    std::vector<void *> large_;
-    std::vector<void *> small_;
-    std::vector<void *> spare_;
-    size_t small_bytes_ = 0;
-    char *next_ = nullptr;
-    char *end_ = nullptr;
-};
-// Made once and never destroyed, so that the blocks stay reachable through
-// it to the very end of the process, where the leak checker looks.
-object_pool &value_pool = *new object_pool;
-
-// Where every object lives: one range of addresses reserved at the first
-// object and kept for the life of the process, handed out front to back, so
-// that a 32-bit reference reaches any object.  Reserving costs nothing until
-// a page is touched.  reset_lisp empties it, keeps its first pages (cleared)
-// for the next game and gives the rest back to the system, so that a
-// process reading game after game neither grows nor takes every page anew.
+// Where every object lives, and beside the objects the symbol entries and
+// the texts of string objects and names: one range of addresses reserved at
+// the first object and kept for the life of the process, handed out front
+// to back, so that a 32-bit reference reaches any object.  Reserving costs
+// nothing until a page is touched: a page is taken as the objects reach it,
+// readied a little ahead of them on a thread of its own, and only once they
+// fill large_page_arena_bytes is the rest of the range asked to be backed by
+// large pages.  reset_lisp empties it, keeps its first pages (cleared) for
+// the next game and gives the rest back to the system, so that a process
+// reading game after game neither grows nor takes every page anew.
 class object_arena {
   public:
     // A zero-filled object.
     a_obj *take() {
-        if (next_ == end_)
+        if (static_cast<size_t>(end_ - next_) < sizeof(a_obj))
             reserve();
         a_obj *obj = reinterpret_cast<a_obj *>(next_);
-        next_ += sizeof(a_obj);
-        if (next_ > touched_) {
-            touched_ = next_;
-            if (touched_ >= ready_mark_)
-                ready_ahead();
-        }
+        advance(sizeof(a_obj));
         return obj;
+    }
+
+    // Zero-filled room for size bytes, aligned to 8 bytes.
+    void *take_room(size_t size) {
+        if (base_ == nullptr)
+            reserve();
+        size_t skip = round_up(next_ - base_, room_alignment) - (next_ - base_);
+        if (size > static_cast<size_t>(end_ - next_) || skip > static_cast<size_t>(end_ - next_) - size)
+            exhausted();
+        next_ += skip;
+        void *room = next_;
+        advance(size);
+        return room;
     }
 
     // Forgets every object: the kept pages are cleared, the others given
@@ -304,18 +190,21 @@ class object_arena {
         memset(first_, 0, kept - first_);
         char *given_from = base_ + round_up(kept - base_, page_bytes);
         char *given_to = base_ + round_up(std::max(touched_, readied_) - base_, page_bytes);
-        if (given_to > given_from && madvise(given_from, given_to - given_from, MADV_DONTNEED) != 0)
+        if (!platform_give_back_pages(given_from, std::max(given_from, given_to)))
             memset(kept, 0, touched_ - kept);
         next_ = touched_ = ready_mark_ = readied_ = first_;
     }
 
     size_t used() const { return next_ - first_; }
     size_t capacity() const { return end_ - first_; }
+    const char *large_pages_from() const { return large_from_; }
 
   private:
     static constexpr size_t largest = (size_t)16 << 30;
     static constexpr size_t smallest = (size_t)64 << 20;
     static constexpr size_t page_bytes = 4096;
+    static constexpr size_t room_alignment = 8;
+    static_assert(alignof(a_symbol) <= room_alignment && alignof(a_obj) <= room_alignment);
     // As much as the pool kept of spare blocks before.
     static constexpr size_t kept_bytes = (size_t)16 << 20;
 
@@ -326,25 +215,29 @@ class object_arena {
     // gone half as far.
     static constexpr size_t ready_least = (size_t)64 << 10;
     static constexpr size_t ready_most = (size_t)2 << 20;
-    // Past this many bytes the rest of the range is asked to be backed by
-    // large pages.
-    static constexpr size_t large_from = (size_t)2 << 20;
 
     static size_t round_up(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
+
+    void advance(size_t size) {
+        next_ += size;
+        if (next_ > touched_) {
+            touched_ = next_;
+            if (touched_ >= ready_mark_)
+                ready_ahead();
+        }
+    }
 
     // The pages just ahead of the objects made ready while the objects are
     // being made, on a thread of their own.
     void ready_ahead() {
         const size_t reach = touched_ - first_;
-#ifdef MADV_HUGEPAGE
-        if (!advised_ && reach >= large_from) {
+        if (!advised_ && reach >= static_cast<size_t>(large_page_arena_bytes)) {
             // Only advice: where the system declines, small pages serve.
             char *from = base_ + round_up(touched_ - base_, platform_large_page);
-            if (end_ > from)
-                madvise(from, end_ - from, MADV_HUGEPAGE);
+            if (end_ > from && platform_advise_large_pages(from, end_))
+                large_from_ = from;
             advised_ = true;
         }
-#endif
         const size_t ahead = std::clamp(round_up(reach, page_bytes), ready_least, ready_most);
         char *to = touched_ + std::min<size_t>(ahead, end_ - touched_);
         platform_ready_pages(touched_, to);
@@ -352,15 +245,17 @@ class object_arena {
         ready_mark_ = touched_ + std::min<size_t>(ahead / 2, end_ - touched_);
     }
 
+    [[noreturn]] void exhausted() {
+        run_error("Memory exhausted!! (%lld objects)", (long long)(capacity() / sizeof(a_obj)));
+        exit(1);
+    }
+
     void reserve() {
-        if (base_ != nullptr) {
-            run_error("Memory exhausted!! (%lld objects)", (long long)(capacity() / sizeof(a_obj)));
-            exit(1);
-        }
+        if (base_ != nullptr)
+            exhausted();
         for (size_t size = largest; size >= smallest; size /= 2) {
-            void *room = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-            if (room == MAP_FAILED)
+            void *room = platform_reserve(size);
+            if (room == nullptr)
                 continue;
             base_ = static_cast<char *>(room);
             // Reference 0 stands for no object, so the first object sits one
@@ -388,10 +283,89 @@ class object_arena {
     // end of the pages asked for so far.
     char *ready_mark_ = nullptr;
     char *readied_ = nullptr;
-    // Whether the range past large_from was advised for large pages.
+    // Whether the range past large_page_arena_bytes was advised for large
+    // pages, and where the pages the system took the advice for begin.
     bool advised_ = false;
+    char *large_from_ = nullptr;
 };
 object_arena value_arena;
+
+// The symbol entries and the texts of string objects and names, handed out
+// front to back from pieces of the arena and given back with it by
+// reset_lisp, so that every game read or played leaves nothing behind.
+// Nothing is freed one by one; a game's texts last until the engine is
+// reset, as the engine's other records do.
+class object_pool {
+  public:
+    // Zero-filled room for size bytes, aligned for any record made here; a
+    // process that cannot have it ends, as when the objects fill the arena.
+    void *take(size_t size) {
+        size = (size + alignment - 1) & ~(alignment - 1);
+        if (size > static_cast<size_t>(end_ - next_)) {
+            // A long text gets room of its own, so that the piece being
+            // filled is not left mostly empty.
+            if (size > piece_size / 4)
+                return own_room(size);
+            char *piece = static_cast<char *>(own_room(piece_size));
+            next_ = piece;
+            end_ = piece + piece_size;
+        }
+        void *room = next_;
+        next_ += size;
+        return room;
+    }
+
+    // A copy of the text up to its first NUL.
+    char *copy(const char *text) { return copy(text, strlen(text)); }
+
+    // The first len bytes of text, with a NUL after them.
+    char *copy(const char *text, size_t len) {
+        char *room = static_cast<char *>(take(len + 1));
+        memcpy(room, text, len);
+        room[len] = '\0';
+        copymalloc += static_cast<int64_t>(len + 1);
+        return room;
+    }
+
+    // Forgets every piece; the arena's release that follows clears them.
+    void release() {
+        for (void *block : blocks_)
+            free(block);
+        std::vector<void *>().swap(blocks_);
+        next_ = end_ = nullptr;
+    }
+
+  private:
+    static constexpr size_t alignment = alignof(a_obj) > alignof(a_symbol) ? alignof(a_obj)
+                                                                           : alignof(a_symbol);
+    // Within the least the arena readies ahead of its objects, so that a
+    // new piece finds its pages readied too.
+    static constexpr size_t piece_size = (size_t)16 << 10;
+
+    void *own_room(size_t size) {
+#ifdef PELKO_SANITIZED
+        // The sanitizers keep the books of every block: blocks of their own
+        // there, so that writing past one is caught.
+        void *block = calloc(1, size);
+        if (block == nullptr) {
+            memory_exhausted = 1;
+            run_error("Memory exhausted!!");
+            exit(1);
+        }
+        blocks_.push_back(block);
+        return block;
+#else
+        return value_arena.take_room(size);
+#endif
+    }
+
+    std::vector<void *> blocks_;
+    char *next_ = nullptr;
+    char *end_ = nullptr;
+};
+// Made once and never destroyed, so that the blocks stay reachable through
+// it to the very end of the process, where the leak checker looks.
+object_pool &value_pool = *new object_pool;
 
 // Entries 1.. of the symbol entries and of the pointer data the objects
 // refer to; entry 0 is null.  Never destroyed, as the pool, so that what
@@ -597,6 +571,7 @@ uint32_t pointer_data_ref(char *data) { return table_ref(pointer_data_table, poi
 
 size_t arena_bytes_used() { return value_arena.used(); }
 size_t arena_bytes_reserved() { return value_arena.capacity(); }
+const char *arena_large_pages_from() { return value_arena.large_pages_from(); }
 }  // namespace lisp_store
 
 a_obj *new_object() {

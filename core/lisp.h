@@ -41,9 +41,14 @@ extern a_symbol **symbol_entries;
 extern char **pointer_datas;
 uint32_t symbol_entry_ref(a_symbol *entry);
 uint32_t pointer_data_ref(char *data);
-// Bytes of objects made since the last reset, and bytes the arena can hold.
+// Bytes of objects, symbol entries and texts made since the last reset, and
+// bytes the arena can hold.
 size_t arena_bytes_used();
 size_t arena_bytes_reserved();
+// Where the part of the arena asked to be backed by large pages begins: null
+// until the objects have filled large_page_arena_bytes (core/limits.h), and
+// where the system declined the advice.  Kept across resets.
+const char *arena_large_pages_from();
 }  // namespace lisp_store
 
 struct a_obj;

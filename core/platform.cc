@@ -1,9 +1,9 @@
 // The Linux side of the few operating-system services the engine needs:
 // character reading that drops a CR before LF as text mode does, a view of
-// a stream's read buffer for scanning it in place, blocks backed by large
-// pages, pages readied for writing ahead of their first use, monotonic
-// milliseconds, directory creation and file tests, and signal installation
-// that lets a handler be re-entered.
+// a stream's read buffer for scanning it in place, reserved ranges of
+// addresses and advice on their pages, pages readied for writing ahead of
+// their first use, monotonic milliseconds, directory creation and file
+// tests, and signal installation that lets a handler be re-entered.
 #include "core/platform.h"
 
 #include <algorithm>
@@ -62,17 +62,27 @@ void platform_stream_take(FILE *fp, size_t n)
 #endif
 }
 
-void *platform_large_page_block(size_t size)
+void *platform_reserve(size_t size)
 {
-    void *block = aligned_alloc(platform_large_page, size);
-    if (block == nullptr)
-        return nullptr;
+    void *room = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                      -1, 0);
+    return room == MAP_FAILED ? nullptr : room;
+}
+
+bool platform_advise_large_pages(char *from, char *to)
+{
 #ifdef MADV_HUGEPAGE
-    // Only advice: where the system declines, the block is used as it is.
-    madvise(block, size, MADV_HUGEPAGE);
+    return to > from && madvise(from, static_cast<size_t>(to - from), MADV_HUGEPAGE) == 0;
+#else
+    (void)from;
+    (void)to;
+    return false;
 #endif
-    memset(block, 0, size);
-    return block;
+}
+
+bool platform_give_back_pages(char *from, char *to)
+{
+    return to <= from || madvise(from, static_cast<size_t>(to - from), MADV_DONTNEED) == 0;
 }
 
 namespace {
@@ -110,9 +120,10 @@ class page_readier {
     // Only the engine's thread sets the owner, so it reads it unlocked.
     bool forked() const { return owner_ != 0 && owner_ != getpid(); }
 
-    // A step is one large page: the lock is let go between steps, so that
-    // a new request or a stop waits for one step at most.
-    static constexpr size_t step = platform_large_page;
+    // The lock is let go between steps, so that a new request or a stop
+    // waits for one step at most: a few milliseconds where small pages each
+    // cost a stop for the host.
+    static constexpr size_t step = (size_t)256 << 10;
 
     bool start()
     {
@@ -170,7 +181,16 @@ class page_readier {
         uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
         uintptr_t lo = reinterpret_cast<uintptr_t>(from) / page * page;
         uintptr_t hi = reinterpret_cast<uintptr_t>(to);
-        return madvise(reinterpret_cast<void *>(lo), hi - lo, MADV_POPULATE_WRITE) == 0;
+        if (madvise(reinterpret_cast<void *>(lo), hi - lo, MADV_POPULATE_WRITE) != 0)
+            return false;
+        // Where the system runs inside a virtual machine that keeps page
+        // tables of its own, the program's first use of each page still
+        // stops for the host to map it, at a cost like that of a fault: a
+        // read from here makes that stop on this thread instead.  The value
+        // read is not used, and a page written meanwhile reads either way.
+        for (uintptr_t at = lo; at < hi; at += page)
+            (void)__atomic_load_n(reinterpret_cast<const char *>(at), __ATOMIC_RELAXED);
+        return true;
 #else
         (void)from;
         (void)to;

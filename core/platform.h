@@ -19,17 +19,28 @@ int text_getc(FILE *fp);
 size_t platform_stream_window(FILE *fp, const unsigned char **begin);
 void platform_stream_take(FILE *fp, size_t n);
 
-// Zero-filled room of the given size (a multiple of platform_large_page),
-// aligned to platform_large_page, whose pages the system is asked to back
-// by large pages where it can, so that filling it takes few page faults;
-// null when there is no memory.  Released with free().
+// A range of addresses of the given size, page-aligned, private to the
+// process and reading as zeros, with no memory behind it until a page is
+// first written; null where the system cannot give that many addresses.
+// Kept to the end of the process.
+void *platform_reserve(size_t size);
+
+// The size of the system's large pages, and the advice that the pages of
+// [from, to) (a reserved range, from aligned to a large page) be backed by
+// large pages from now on, so that filling them takes few page faults;
+// answers whether the system took the advice.
 constexpr size_t platform_large_page = (size_t)2 * 1024 * 1024;
-void *platform_large_page_block(size_t size);
+bool platform_advise_large_pages(char *from, char *to);
+
+// Gives the pages of [from, to) (whole pages of a reserved range) back to
+// the system: they read as zeros afterwards.  False where the system did not
+// take them; the caller then clears them itself.
+bool platform_give_back_pages(char *from, char *to);
 
 // Asks for the pages of [from, to), inside a private anonymous mapping, to
 // be made ready for writing by a thread of its own, so that the first
 // writes into them find them there instead of each stopping for the
-// system to clear a page.  Answers at once; a later range supersedes an
+// system to clear a page and map it.  Answers at once; a later range supersedes an
 // earlier one, and what the pages hold never changes.  Where the system
 // cannot ready pages this way, and in sanitized builds, nothing is done.
 void platform_ready_pages(char *from, char *to);
