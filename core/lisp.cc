@@ -327,6 +327,16 @@ class object_pool {
         return room;
     }
 
+    // The bytes of the piece being filled that are still to be handed out,
+    // where the pieces are taken from the arena.
+    size_t arena_bytes_left() const {
+#ifdef PELKO_SANITIZED
+        return 0;
+#else
+        return static_cast<size_t>(end_ - next_);
+#endif
+    }
+
     // Forgets every piece; the arena's release that follows clears them.
     void release() {
         for (void *block : blocks_)
@@ -569,7 +579,7 @@ uint32_t table_ref(std::vector<T *> &table, T **&entries, T *entry) {
 uint32_t symbol_entry_ref(a_symbol *entry) { return table_ref(symbol_entry_table, symbol_entries, entry); }
 uint32_t pointer_data_ref(char *data) { return table_ref(pointer_data_table, pointer_datas, data); }
 
-size_t arena_bytes_used() { return value_arena.used(); }
+size_t arena_bytes_used() { return value_arena.used() - value_pool.arena_bytes_left(); }
 size_t arena_bytes_reserved() { return value_arena.capacity(); }
 const char *arena_large_pages_from() { return value_arena.large_pages_from(); }
 }  // namespace lisp_store

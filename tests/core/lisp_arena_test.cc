@@ -5,9 +5,16 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "core/limits.h"
+#include "core/platform.h"
 #include "tests/core/lisp_support.h"
 #include "tests/support/heap.h"
 
@@ -21,6 +28,51 @@ class LispArena : public LispTest {};
 
 // Numbers past the shared ones, each its own object.
 a_obj *big_number(int i) { return new_number(100000 + i); }
+
+// One mapping of the process as the system lists it: its range, whether it
+// was advised to be backed by large pages, and how much of it is.
+struct mapping {
+    uintptr_t from = 0, to = 0;
+    bool large_advised = false;
+    size_t large_kib = 0;
+};
+
+// The mappings that overlap [from, to).
+std::vector<mapping> mappings_over(const char *from, const char *to)
+{
+    std::vector<mapping> found;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    mapping *current = nullptr;
+    while (std::getline(smaps, line)) {
+        unsigned long lo = 0, hi = 0;
+        char dash = 0;
+        std::istringstream in(line);
+        if (in >> std::hex >> lo >> dash >> hi && dash == '-' && line.find(':') > line.find(' ')) {
+            current = nullptr;
+            if (lo < reinterpret_cast<uintptr_t>(to) && hi > reinterpret_cast<uintptr_t>(from)) {
+                found.push_back(mapping{lo, hi, false, 0});
+                current = &found.back();
+            }
+            continue;
+        }
+        if (current == nullptr)
+            continue;
+        if (line.rfind("VmFlags:", 0) == 0)
+            current->large_advised = (line + " ").find(" hg ") != std::string::npos;
+        else if (line.rfind("AnonHugePages:", 0) == 0)
+            current->large_kib = std::stoul(line.substr(strlen("AnonHugePages:")));
+    }
+    return found;
+}
+
+// Whether the system backs advised ranges by large pages at all.
+bool system_has_large_pages()
+{
+    std::ifstream enabled("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    return std::getline(enabled, modes) && modes.find("[never]") == std::string::npos;
+}
 
 TEST_F(LispArena, ReferencesReachObjectsMadeFarApart)
 {
@@ -131,6 +183,63 @@ TEST_F(LispArena, ASmallGameTakesLittleMoreThanItWrites)
         EXPECT_GE(resident, used);
         EXPECT_LE(resident, 2 * used + ((size_t)64 << 10) + 4 * page);
     }
+    EXPECT_TRUE(headless::reports().empty());
+}
+
+// Objects, names and texts are taken on small pages, each as it is reached,
+// until together they fill large_page_arena_bytes; only the range past that
+// is asked to be backed by large pages.
+TEST_F(LispArena, LargePagesAreAskedForOnlyOnceTheObjectsFillTheirBudget)
+{
+    reset_engine();
+    init_lisp();
+    const char *base = lisp_store::arena_base;
+    const size_t budget = static_cast<size_t>(large_page_arena_bytes);
+    // Lists of numbers, each named by a symbol, and texts between them.
+    std::vector<a_obj *> kept;
+    auto make_until = [&](size_t bytes) {
+        for (int i = 0; lisp_store::arena_bytes_used() < bytes; ++i) {
+            a_obj *list = lispnil;
+            for (int k = 0; k < 64; ++k)
+                list = cons(big_number(k), list);
+            char name[48];
+            snprintf(name, sizeof name, "list-%d-of-the-arena-test", i);
+            setq(intern_symbol(name), list);
+            kept.push_back(new_string(copy_game_text("a text beside the objects, long enough to show")));
+        }
+    };
+    make_until(budget - ((size_t)1 << 20));
+    const char *below = base + budget;
+    for (const mapping &m : mappings_over(base, below)) {
+        SCOPED_TRACE(m.from - reinterpret_cast<uintptr_t>(base));
+        EXPECT_FALSE(m.large_advised);
+        EXPECT_EQ(m.large_kib, 0u);
+    }
+    // Taken page by page: no more than the objects reach and the most
+    // readied ahead of them.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    EXPECT_LE(pelko_test::resident_pages(base, budget) * page,
+              lisp_store::arena_bytes_used() + ((size_t)2 << 20) + 2 * page);
+    const char *advised = lisp_store::arena_large_pages_from();
+    if (advised != nullptr) {
+        EXPECT_GE(advised, below) << "advised by an earlier game, and from too soon";
+    }
+
+    make_until(budget + ((size_t)4 << 20));
+    for (const mapping &m : mappings_over(base, below))
+        EXPECT_FALSE(m.large_advised) << "at " << m.from - reinterpret_cast<uintptr_t>(base);
+    advised = lisp_store::arena_large_pages_from();
+    if (!system_has_large_pages())
+        GTEST_SKIP() << "the system has no large pages to advise";
+    ASSERT_NE(advised, nullptr);
+    EXPECT_GE(advised, below);
+    EXPECT_LE(advised, below + 2 * platform_large_page);
+    std::vector<mapping> past = mappings_over(advised, advised + 1);
+    ASSERT_EQ(past.size(), 1u);
+    EXPECT_TRUE(past[0].large_advised);
+    // What was made reads back.
+    EXPECT_STREQ(c_string(kept.back()), "a text beside the objects, long enough to show");
+    EXPECT_EQ(c_number(car(symbol_value(intern_symbol("list-0-of-the-arena-test")))), 100063);
     EXPECT_TRUE(headless::reports().empty());
 }
 
