@@ -96,13 +96,32 @@ class page_readier {
     {
         if (forked())
             return;
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (unsupported_ || !start())
-            return;
-        // What was readied already is not walked again.
-        from_ = done_ > from && done_ <= to ? done_ : from;
-        to_ = done_ > to ? from_ : to;
-        wake_.notify_one();
+        char *now_to = from;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (unsupported_ || !start())
+                return;
+            if (done_ > from && done_ <= to) {
+                // What was readied already is not walked again.
+                from_ = done_;
+            } else if (done_ > to) {
+                from_ = to;
+            } else {
+                // The thread has not reached the range, or was kept from
+                // running: the caller readies the first half itself, in one
+                // call, which costs far less than a fault a page, and the
+                // thread goes on beyond it.
+                now_to = from + (to - from) / 2;
+                from_ = now_to;
+            }
+            to_ = to;
+            wake_.notify_one();
+        }
+        if (now_to > from && !ready(from, now_to)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            unsupported_ = true;
+            from_ = to_ = nullptr;
+        }
     }
 
     void stop()

@@ -40,9 +40,11 @@ bool platform_give_back_pages(char *from, char *to);
 // Asks for the pages of [from, to), inside a private anonymous mapping, to
 // be made ready for writing by a thread of its own, so that the first
 // writes into them find them there instead of each stopping for the
-// system to clear a page and map it.  Answers at once; a later range supersedes an
-// earlier one, and what the pages hold never changes.  Where the system
-// cannot ready pages this way, and in sanitized builds, nothing is done.
+// system to clear a page and map it.  Answers at once, unless the thread
+// has not reached the range yet: the caller then readies the first half
+// itself, in one call.  A later range supersedes an earlier one, and what
+// the pages hold never changes.  Where the system cannot ready pages this
+// way, and in sanitized builds, nothing is done.
 void platform_ready_pages(char *from, char *to);
 // Waits until no page is being readied and forgets the range asked for:
 // called before pages are given back, so that none is taken again behind.
