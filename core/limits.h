@@ -160,6 +160,9 @@ constexpr int64_t max_random_terrain_cells = (int64_t)1 << 22;
 // Bytes the objects, names and texts of the definition language fill before
 // the rest of their range is asked to be backed by large pages.  Below it
 // each page is taken as it is first used, so that a small game takes little
-// more memory than it writes; past it a large read takes few page faults,
-// and the page or two a large page may hold unused no longer shows.
-constexpr int64_t large_page_arena_bytes = (int64_t)32 << 20;
+// more memory than it writes.  It stays this low for the sake of large
+// reads: where the system runs under a host that maps each small page on
+// its first use, a small page costs 10 to 40 microseconds however it is
+// readied, and a thread readying them ahead cannot keep up with the reader.
+// At 32 MiB, reading a 32 MiB module took about a tenth longer.
+constexpr int64_t large_page_arena_bytes = (int64_t)2 << 20;

@@ -202,11 +202,12 @@ class page_readier {
         uintptr_t hi = reinterpret_cast<uintptr_t>(to);
         if (madvise(reinterpret_cast<void *>(lo), hi - lo, MADV_POPULATE_WRITE) != 0)
             return false;
-        // Where the system runs inside a virtual machine that keeps page
-        // tables of its own, the program's first use of each page still
-        // stops for the host to map it, at a cost like that of a fault: a
-        // read from here makes that stop on this thread instead.  The value
-        // read is not used, and a page written meanwhile reads either way.
+        // Where the system runs under a host that maps each page on its
+        // first use, the program's first use of each small page still stops
+        // for the host, at a cost like that of a fault, however the page was
+        // readied: a read from here takes that stop on this thread instead.
+        // The value read is not used, and a page written meanwhile reads
+        // either way.
         for (uintptr_t at = lo; at < hi; at += page)
             (void)__atomic_load_n(reinterpret_cast<const char *>(at), __ATOMIC_RELAXED);
         return true;

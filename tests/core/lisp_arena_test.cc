@@ -187,8 +187,8 @@ TEST_F(LispArena, ASmallGameTakesLittleMoreThanItWrites)
 }
 
 // Objects, names and texts are taken on small pages, each as it is reached,
-// until together they fill large_page_arena_bytes; only the range past that
-// is asked to be backed by large pages.
+// until together they fill large_page_arena_bytes; only the range past the
+// objects made by then is asked to be backed by large pages.
 TEST_F(LispArena, LargePagesAreAskedForOnlyOnceTheObjectsFillTheirBudget)
 {
     reset_engine();
@@ -208,9 +208,10 @@ TEST_F(LispArena, LargePagesAreAskedForOnlyOnceTheObjectsFillTheirBudget)
             kept.push_back(new_string(copy_game_text("a text beside the objects, long enough to show")));
         }
     };
-    make_until(budget - ((size_t)1 << 20));
-    const char *below = base + budget;
-    for (const mapping &m : mappings_over(base, below)) {
+    make_until(budget);
+    // The furthest object made by the time the budget was filled.
+    const char *reached = reinterpret_cast<const char *>(kept.back()) + sizeof(a_obj);
+    for (const mapping &m : mappings_over(base, reached)) {
         SCOPED_TRACE(m.from - reinterpret_cast<uintptr_t>(base));
         EXPECT_FALSE(m.large_advised);
         EXPECT_EQ(m.large_kib, 0u);
@@ -218,22 +219,22 @@ TEST_F(LispArena, LargePagesAreAskedForOnlyOnceTheObjectsFillTheirBudget)
     // Taken page by page: no more than the objects reach and the most
     // readied ahead of them.
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    EXPECT_LE(pelko_test::resident_pages(base, budget) * page,
+    EXPECT_LE(pelko_test::resident_pages(base, reached - base) * page,
               lisp_store::arena_bytes_used() + ((size_t)2 << 20) + 2 * page);
     const char *advised = lisp_store::arena_large_pages_from();
     if (advised != nullptr) {
-        EXPECT_GE(advised, below) << "advised by an earlier game, and from too soon";
+        EXPECT_GE(advised, reached) << "advised by an earlier game, and from too soon";
     }
 
     make_until(budget + ((size_t)4 << 20));
-    for (const mapping &m : mappings_over(base, below))
+    for (const mapping &m : mappings_over(base, reached))
         EXPECT_FALSE(m.large_advised) << "at " << m.from - reinterpret_cast<uintptr_t>(base);
     advised = lisp_store::arena_large_pages_from();
     if (!system_has_large_pages())
         GTEST_SKIP() << "the system has no large pages to advise";
     ASSERT_NE(advised, nullptr);
-    EXPECT_GE(advised, below);
-    EXPECT_LE(advised, below + 2 * platform_large_page);
+    EXPECT_GE(advised, reached);
+    EXPECT_LE(advised, reached + 2 * platform_large_page);
     std::vector<mapping> past = mappings_over(advised, advised + 1);
     ASSERT_EQ(past.size(), 1u);
     EXPECT_TRUE(past[0].large_advised);
