@@ -180,6 +180,36 @@ TEST(PageReadying, ReadiesPagesWhileTheyAreWrittenAndStopsBeforeTheyGoBack)
     munmap(room, bytes);
 }
 
+// A request that finds the readying thread not yet at the range (here a
+// fresh one, after a stop) readies its first half before it answers, on the
+// caller's thread; the rest comes later.
+TEST(PageReadying, AThreadBehindLeavesTheFirstHalfToTheCaller)
+{
+#ifdef PELKO_SANITIZED
+    GTEST_SKIP() << "sanitized builds ready no pages";
+#endif
+    if (!system_readies_pages())
+        GTEST_SKIP() << "the system cannot ready pages";
+    const size_t bytes = (size_t)16 << 20;
+    char *base = static_cast<char *>(mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+    ASSERT_NE(base, MAP_FAILED);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        platform_stop_readying_pages();
+        ASSERT_EQ(madvise(base, bytes, MADV_DONTNEED), 0);
+        ASSERT_EQ(pelko_test::resident_pages(base, bytes), 0u);
+        platform_ready_pages(base, base + bytes);
+        const size_t half_pages = bytes / 2 / static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        EXPECT_EQ(pelko_test::resident_pages(base, bytes / 2), half_pages);
+        platform_stop_readying_pages();
+        // Nothing written: every page still reads as zero.
+        for (size_t at = 0; at < bytes; at += 4093)
+            ASSERT_EQ(base[at], 0);
+    }
+    munmap(base, bytes);
+}
+
 volatile sig_atomic_t handled_on = 0;
 
 void note_thread(int) { handled_on = static_cast<sig_atomic_t>(gettid()); }
