@@ -205,7 +205,8 @@ class object_arena {
     static constexpr size_t page_bytes = 4096;
     static constexpr size_t room_alignment = 8;
     static_assert(alignof(a_symbol) <= room_alignment && alignof(a_obj) <= room_alignment);
-    // As much as the pool kept of spare blocks before.
+    // Kept, cleared, for the next game: a process that reads game after
+    // game would otherwise give the same pages back and take them again.
     static constexpr size_t kept_bytes = (size_t)16 << 20;
 
     // Pages are readied ahead of the furthest object, on a thread of their
