@@ -12,6 +12,7 @@
 #include "plans/nearby.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
+#include "plans/supplier_index.h"
 #include "plans/task.h"
 #include "rules/rules.h"
 #include "setup/init.h"
@@ -148,7 +149,8 @@ int can_be_resupplied(a_unit *unit, int m)
     const int r = real_operating_range_best(unit);
     tmpunit = unit;
     // Every test is a plain reading, so which supplier is met first does
-    // not matter: those near enough are found from the cells around.
+    // not matter: they are found from the index of the units that could
+    // take the unit aboard (or, as the reference, from the cells around).
     // Whether the unit's type fits in an empty unit of the supplier's
     // type is worked out once per type, and asked first: few types can
     // take it.  The other tests go cheapest first.
@@ -166,6 +168,13 @@ int can_be_resupplied(a_unit *unit, int m)
                && in_play(supplier) && completed(supplier) && unit_trusts_unit(supplier, unit)
                && direct_access_to(supplier->x, supplier->y);
     };
+    if (!plain_supplier_searches()) {
+        for (const std::vector<a_unit *> *group : possible_supplier_groups(unit))
+            for (a_unit *supplier : *group)
+                if (supplies(supplier))
+                    return 1;
+        return 0;
+    }
     if (box_walk_pays(unit->x, unit->y, r))
         return walk_units_in_box(unit->x, unit->y, r, [&](a_unit *it) { return !supplies(it); })
                    ? 0
