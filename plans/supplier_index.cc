@@ -22,9 +22,12 @@ struct a_supplier_index {
     uint64_t regroupings = 0;
     int types = 0;
     std::vector<a_side_group> sides;
-    // The last answer's groups, and the types the asker fits in.
-    std::vector<const std::vector<a_unit *> *> groups;
-    std::vector<uint8_t> fits;
+    // By unit type, the types an empty unit of which it could enter, as a
+    // list and by type, once worked out.
+    std::vector<std::vector<int>> fits;
+    std::vector<std::vector<uint8_t>> fits_by_type;
+    // The last answer.
+    a_supplier_groups answer;
 };
 
 a_supplier_index index;
@@ -63,36 +66,58 @@ void gather()
     index.types = numutypes;
 }
 
+const std::vector<int> &fitting_types(int u)
+{
+    if (index.fits.size() != static_cast<size_t>(numutypes)) {
+        index.fits.assign(static_cast<size_t>(numutypes), {});
+        index.fits_by_type.assign(static_cast<size_t>(numutypes), {});
+    }
+    std::vector<uint8_t> &by_type = index.fits_by_type[static_cast<size_t>(u)];
+    std::vector<int> &types = index.fits[static_cast<size_t>(u)];
+    if (by_type.empty()) {
+        by_type.assign(static_cast<size_t>(numutypes), 0);
+        for (int t = 0; t < numutypes; ++t)
+            if (type_can_occupy_empty_type(u, t)) {
+                by_type[static_cast<size_t>(t)] = 1;
+                types.push_back(t);
+            }
+    }
+    return types;
+}
+
 }  // namespace
 
-const std::vector<const std::vector<a_unit *> *> &possible_supplier_groups(const a_unit *unit)
+const a_supplier_groups &possible_supplier_groups(const a_unit *unit)
 {
-    index.groups.clear();
+    a_supplier_groups &answer = index.answer;
+    answer.groups.clear();
+    answer.units = 0;
     if (unit == nullptr || !is_unit_type(unit->type))
-        return index.groups;
+        return answer;
     if (index.types != numutypes)
         index.sides.clear();
+    const std::vector<int> &types = fitting_types(unit->type);
+    if (types.empty())
+        return answer;
     gather();
-    const int u = unit->type;
-    index.fits.assign(static_cast<size_t>(numutypes), 0);
-    bool any = false;
-    for (int t = 0; t < numutypes; ++t)
-        if (type_can_occupy_empty_type(u, t)) {
-            index.fits[static_cast<size_t>(t)] = 1;
-            any = true;
-        }
-    if (!any)
-        return index.groups;
     for (const a_side_group &g : index.sides) {
         if (g.side != unit->side && !trusted_side(g.side, unit->side))
             continue;
-        for (int t = 0; t < numutypes; ++t) {
+        for (int t : types) {
             const std::vector<a_unit *> &units = g.by_type[static_cast<size_t>(t)];
-            if (index.fits[static_cast<size_t>(t)] != 0 && !units.empty())
-                index.groups.push_back(&units);
+            if (!units.empty()) {
+                answer.groups.push_back(&units);
+                answer.units += static_cast<int64_t>(units.size());
+            }
         }
     }
-    return index.groups;
+    return answer;
+}
+
+bool fits_in_empty_type(int u, int t)
+{
+    fitting_types(u);
+    return index.fits_by_type[static_cast<size_t>(u)][static_cast<size_t>(t)] != 0;
 }
 
 bool plain_supplier_searches() { return plain; }

@@ -11,6 +11,7 @@
 // test each unit as they would have on their own walk.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 struct a_unit;
@@ -19,7 +20,17 @@ struct a_unit;
 // it, of the types that the unit's type could enter when empty: every
 // unit that could ever take it aboard is in one of them.  Valid until the
 // next call.
-const std::vector<const std::vector<a_unit *> *> &possible_supplier_groups(const a_unit *unit);
+struct a_supplier_groups {
+    std::vector<const std::vector<a_unit *> *> groups;
+    // The units the groups hold, in all.
+    int64_t units = 0;
+};
+const a_supplier_groups &possible_supplier_groups(const a_unit *unit);
+
+// Whether a unit of type u could enter an empty unit of type t (both
+// valid), worked out once per pair: the transport rules come from the
+// module alone.
+bool fits_in_empty_type(int u, int t);
 
 // Whether the resupply searches look at every cell and unit in reach, as
 // they did before the index, instead: the reference the tests compare the

@@ -307,19 +307,28 @@ int find_repair_site(a_unit *unit, int *x, int *y)
 
 namespace {
 
-// The cells, each once, where a unit of the index that supply_cell could
-// find stands: only these can pass.  A unit found in a stack stands in
-// the stack's cell and is in the index, so no cell that passes is left
-// out.
+// The cells, each once, where a unit that supply_cell could find stands
+// within dist rows of the unit: only these can pass.  The units come from
+// the index of those that could take the unit aboard, or from the stacks
+// of the cells around where those hold fewer units; either holds every
+// unit that a stack in reach holds and supply_cell could find.
 std::vector<std::pair<int, int>> &supplier_cells(const a_unit *unit, int dist)
 {
     supply_cells.clear();
-    for (const std::vector<a_unit *> *group : possible_supplier_groups(unit))
-        for (a_unit *it : *group) {
-            const int dy = it->y - unit->y;
-            if (dy >= -dist && dy <= dist && inside_area(it->x, it->y) && is_supplier(it))
-                supply_cells.emplace_back(it->x, it->y);
-        }
+    auto note = [&](a_unit *it) {
+        const int dy = it->y - unit->y;
+        if (dy >= -dist && dy <= dist && inside_area(it->x, it->y) && is_supplier(it))
+            supply_cells.emplace_back(it->x, it->y);
+        return true;
+    };
+    const a_supplier_groups &near = possible_supplier_groups(unit);
+    if (near.units < box_cell_count(unit->x, unit->y, dist)) {
+        for (const std::vector<a_unit *> *group : near.groups)
+            for (a_unit *it : *group)
+                note(it);
+    } else {
+        walk_units_in_box(unit->x, unit->y, dist, note);
+    }
     std::sort(supply_cells.begin(), supply_cells.end());
     supply_cells.erase(std::unique(supply_cells.begin(), supply_cells.end()), supply_cells.end());
     return supply_cells;
@@ -339,8 +348,10 @@ int search_for_supplier(a_unit *unit, int *x, int *y)
                    ? search_around(unit->x, unit->y, reach, supply_cell, x, y, 1)
                    : search_around_finding_nothing(reach, 1);
     const int dist = std::min<int>(reach, area.maxdim);
+    if (dist < 1)
+        return search_around_finding_nothing(reach, 1);
     const std::vector<std::pair<int, int>> &cells = supplier_cells(unit, dist);
-    if (cells.empty() || dist < 1)
+    if (cells.empty())
         return search_around_finding_nothing(reach, 1);
     const int turn = (xrandom(257) & 1) ? 1 : -1;
     supply_spots.clear();
