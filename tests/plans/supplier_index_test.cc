@@ -60,36 +60,45 @@ const char *const change_names[NCHANGES] = {"move",   "die",    "board", "leave"
 
 class SupplierIndexTest : public movetest::RulesTest {
   public:
+    // A fresh game of the module: the sides trust each other at random,
+    // and n units are made.
     void build(const char *module, int n, uint32_t seed)
     {
         load(module);
         final_init_world();
         rng.seed(seed);
-        for (a_side *a = sidelist; a != nullptr; a = a->next)
-            for (a_side *b = sidelist; b != nullptr; b = b->next)
-                if (a != b && a != indepside && b != indepside)
+        players.clear();
+        everyone.clear();
+        for (a_side *s = sidelist; s != nullptr; s = s->next) {
+            everyone.push_back(s);
+            if (s != indepside)
+                players.push_back(s);
+        }
+        for (a_side *a : players)
+            for (a_side *b : players)
+                if (a != b)
                     set_trust(a, b, chance(40) ? 1 : 0);
+        interior.clear();
+        for (int y = 1; y < area.height - 1; ++y)
+            for (int x = 0; x < area.width; ++x)
+                if (inside_area(x, y))
+                    interior.push_back({x, y});
         for (int i = 0; i < n; ++i)
             make_unit();
     }
 
-    int below(int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); }
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     bool chance(int percent) { return below(100) < percent; }
-
-    a_side *any_side()
+    template <typename T> T pick(const std::vector<T> &all)
     {
-        std::vector<a_side *> all;
-        for (a_side *s = sidelist; s != nullptr; s = s->next)
-            all.push_back(s);
         return all[static_cast<size_t>(below(static_cast<int>(all.size())))];
     }
-
+    a_side *any_side() { return pick(everyone); }
     void interior_cell(int *x, int *y)
     {
-        do {
-            *x = below(area.width);
-            *y = 1 + below(area.height - 2);
-        } while (!inside_area(*x, *y));
+        const movetest::Cell c = pick(interior);
+        *x = c.x;
+        *y = c.y;
     }
 
     std::vector<a_unit *> in_play_units()
@@ -104,9 +113,7 @@ class SupplierIndexTest : public movetest::RulesTest {
     a_unit *any_in_play()
     {
         std::vector<a_unit *> all = in_play_units();
-        if (all.empty())
-            return nullptr;
-        return all[static_cast<size_t>(below(static_cast<int>(all.size())))];
+        return all.empty() ? nullptr : pick(all);
     }
 
     void fill_stocks(a_unit *u)
@@ -207,8 +214,8 @@ class SupplierIndexTest : public movetest::RulesTest {
             fill_stocks(u);
             return true;
         case TRUST: {
-            a_side *a = any_side(), *b = any_side();
-            if (a == b || a == indepside || b == indepside)
+            a_side *a = pick(players), *b = pick(players);
+            if (a == b)
                 return false;
             set_trust(a, b, trusted_side(a, b) ? 0 : 1);
             return true;
@@ -296,6 +303,8 @@ class SupplierIndexTest : public movetest::RulesTest {
     }
 
     std::mt19937 rng;
+    std::vector<a_side *> everyone, players;
+    std::vector<movetest::Cell> interior;
     int changes[NCHANGES] = {};
     int found = 0, missed_after_rings = 0, missed_at_once = 0, can = 0, cannot = 0;
     int index_kept = 0;
