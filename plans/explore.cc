@@ -267,24 +267,8 @@ std::vector<ring_spot> spots_of(const std::vector<std::pair<int, int>> &cells, i
                                 int dist, int turn)
 {
     std::vector<ring_spot> spots;
-    const int w = area.width;
-    for (const auto &[cx, cy] : cells) {
-        const int dy = cy - y0;
-        if (dy < -dist || dy > dist)
-            continue;
-        // The columns of the hexagon in the row, as the walk computes them.
-        const int lo = std::max(-dist, -dist - dy), hi = std::min(dist, dist - dy);
-        int dx = cx - x0;
-        if (area.xwrap && w > 0)
-            dx = lo + (((dx - lo) % w) + w) % w;
-        for (; dx >= lo && dx <= hi; dx += w) {
-            ring_spot spot{};
-            if (inside_area(x0 + dx, cy) && ring_spot_of(x0, y0, dx, dy, turn, &spot))
-                spots.push_back(spot);
-            if (!area.xwrap || w <= 0)
-                break;
-        }
-    }
+    for (const auto &[cx, cy] : cells)
+        add_spots_of_cell(x0, y0, dist, turn, cx, cy, spots);
     sort_by_ring(spots);
     return spots;
 }

@@ -41,6 +41,27 @@ bool ring_spot_of(int x0, int y0, int dx, int dy, int turn, ring_spot *spot)
     return place_on_ring(dx, dy, spot->d, turn, &spot->k, &spot->j);
 }
 
+void add_spots_of_cell(int x0, int y0, int dist, int turn, int cx, int cy,
+                       std::vector<ring_spot> &spots)
+{
+    const int w = area.width;
+    const int dy = cy - y0;
+    if (dy < -dist || dy > dist)
+        return;
+    // The columns of the hexagon in the row, as the walk computes them.
+    const int lo = std::max(-dist, -dist - dy), hi = std::min(dist, dist - dy);
+    int dx = cx - x0;
+    if (area.xwrap && w > 0)
+        dx = lo + (((dx - lo) % w) + w) % w;
+    for (; dx >= lo && dx <= hi; dx += w) {
+        ring_spot spot{};
+        if (inside_area(x0 + dx, cy) && ring_spot_of(x0, y0, dx, dy, turn, &spot))
+            spots.push_back(spot);
+        if (!area.xwrap || w <= 0)
+            break;
+    }
+}
+
 void sort_by_ring(std::vector<ring_spot> &spots)
 {
     std::sort(spots.begin(), spots.end(),

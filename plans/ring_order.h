@@ -27,6 +27,13 @@ struct ring_spot {
 // turn (1 or -1); false for the centre.
 bool ring_spot_of(int x0, int y0, int dx, int dy, int turn, ring_spot *spot);
 
+// Adds each spot at which the ring walk of radius dist (at most
+// area.maxdim) around (x0, y0), of the turn, meets the cell (cx, cy), x
+// reduced: none when the walk passes it by, once, or on a wrapping area as
+// often as the walk meets it.
+void add_spots_of_cell(int x0, int y0, int dist, int turn, int cx, int cy,
+                       std::vector<ring_spot> &spots);
+
 // Sorts the spots by ring, nearest first.
 void sort_by_ring(std::vector<ring_spot> &spots);
 

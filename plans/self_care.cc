@@ -12,6 +12,7 @@
 #include "plans/nearby.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
+#include "plans/supplier_index.h"
 #include "plans/task.h"
 #include "rules/rules.h"
 #include "setup/init.h"
@@ -148,24 +149,29 @@ int can_be_resupplied(a_unit *unit, int m)
     const int r = real_operating_range_best(unit);
     tmpunit = unit;
     // Every test is a plain reading, so which supplier is met first does
-    // not matter: those near enough are found from the cells around.
-    // Whether the unit's type fits in an empty unit of the supplier's
-    // type is worked out once per type, and asked first: few types can
-    // take it.  The other tests go cheapest first.
-    std::vector<int8_t> fits(static_cast<size_t>(numutypes), -1);
-    auto fits_in = [&](int t) {
-        int8_t &known = fits[static_cast<size_t>(t)];
-        if (known < 0)
-            known = type_can_occupy_empty_type(unit->type, t) ? 1 : 0;
-        return known != 0;
-    };
+    // not matter: they are found from the index of the units that could
+    // take the unit aboard, or from the cells around where those hold
+    // fewer units.  Whether the unit's type fits in an empty unit of the
+    // supplier's type is asked first: few types can take it.  The other
+    // tests go cheapest first.
+    const int u = unit->type;
     auto supplies = [&](a_unit *supplier) {
-        return is_unit_type(supplier->type) && fits_in(supplier->type)
+        return is_unit_type(supplier->type) && fits_in_empty_type(u, supplier->type)
                && stock(supplier, m) > 0
                && distance(unit->x, unit->y, supplier->x, supplier->y) <= r
                && in_play(supplier) && completed(supplier) && unit_trusts_unit(supplier, unit)
                && direct_access_to(supplier->x, supplier->y);
     };
+    if (!plain_supplier_searches()) {
+        const a_supplier_groups &near = possible_supplier_groups(unit);
+        if (near.units < box_cell_count(unit->x, unit->y, r)) {
+            for (const std::vector<a_unit *> *group : near.groups)
+                for (a_unit *supplier : *group)
+                    if (supplies(supplier))
+                        return 1;
+            return 0;
+        }
+    }
     if (box_walk_pays(unit->x, unit->y, r))
         return walk_units_in_box(unit->x, unit->y, r, [&](a_unit *it) { return !supplies(it); })
                    ? 0

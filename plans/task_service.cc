@@ -2,9 +2,11 @@
 // none, disband, produce, collect, repair, resupply and sentry; the
 // searches for a depot, a repairer and a supplier nearby; and the test of
 // whether a unit can reach a cell without leaving its land or water.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/limits.h"
@@ -14,6 +16,8 @@
 #include "plans/nearby.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
+#include "plans/ring_order.h"
+#include "plans/supplier_index.h"
 #include "plans/task.h"
 #include "rules/change_unit.h"
 #include "rules/material.h"
@@ -35,6 +39,9 @@ std::vector<int> needed_mtypes;
 int num_needed = 0;
 // The units that could repair the unit whose repair site is searched for.
 std::vector<a_repair_source> repair_sources;
+// The supplier search's cells and their places on the rings.
+std::vector<std::pair<int, int>> supply_cells;
+std::vector<ring_spot> supply_spots;
 
 a_taskoutcome prepped_or_failed(int prepped)
 {
@@ -285,6 +292,8 @@ void reset_service_tasks()
     needed_mtypes.shrink_to_fit();
     num_needed = 0;
     std::vector<a_repair_source>().swap(repair_sources);
+    std::vector<std::pair<int, int>>().swap(supply_cells);
+    std::vector<ring_spot>().swap(supply_spots);
 }
 
 int find_repair_site(a_unit *unit, int *x, int *y)
@@ -298,16 +307,68 @@ int find_repair_site(a_unit *unit, int *x, int *y)
 
 namespace {
 
+// The cells, each once, where a unit that supply_cell could find stands
+// within dist rows of the unit: only these can pass.  The units come from
+// the index of those that could take the unit aboard, or from the stacks
+// of the cells around where those hold fewer units; either holds every
+// unit that a stack in reach holds and supply_cell could find.
+std::vector<std::pair<int, int>> &supplier_cells(const a_unit *unit, int dist)
+{
+    supply_cells.clear();
+    auto note = [&](a_unit *it) {
+        const int dy = it->y - unit->y;
+        if (dy >= -dist && dy <= dist && inside_area(it->x, it->y) && is_supplier(it))
+            supply_cells.emplace_back(it->x, it->y);
+        return true;
+    };
+    const a_supplier_groups &near = possible_supplier_groups(unit);
+    if (near.units < box_cell_count(unit->x, unit->y, dist)) {
+        for (const std::vector<a_unit *> *group : near.groups)
+            for (a_unit *it : *group)
+                note(it);
+    } else {
+        walk_units_in_box(unit->x, unit->y, dist, note);
+    }
+    std::sort(supply_cells.begin(), supply_cells.end());
+    supply_cells.erase(std::unique(supply_cells.begin(), supply_cells.end()), supply_cells.end());
+    return supply_cells;
+}
+
 // The resupply task's search for a cell with a supplier of the noted
-// materials, from the unit's cell within its operating range.
+// materials, from the unit's cell within its operating range: the ring
+// search with supply_cell, asked only at the cells where a unit that
+// could supply it stands, in the order and with the draws of the walk.
 int search_for_supplier(a_unit *unit, int *x, int *y)
 {
     tmpunit = unit;
     tmpside = unit->side;
     const int reach = real_operating_range_best(unit);
-    return supplier_within(unit->x, unit->y, reach)
-               ? search_around(unit->x, unit->y, reach, supply_cell, x, y, 1)
-               : search_around_finding_nothing(reach, 1);
+    if (plain_supplier_searches())
+        return supplier_within(unit->x, unit->y, reach)
+                   ? search_around(unit->x, unit->y, reach, supply_cell, x, y, 1)
+                   : search_around_finding_nothing(reach, 1);
+    const int dist = std::min<int>(reach, area.maxdim);
+    if (dist < 1)
+        return search_around_finding_nothing(reach, 1);
+    const std::vector<std::pair<int, int>> &cells = supplier_cells(unit, dist);
+    if (cells.empty())
+        return search_around_finding_nothing(reach, 1);
+    const int turn = (xrandom(257) & 1) ? 1 : -1;
+    supply_spots.clear();
+    for (const auto &[cx, cy] : cells)
+        add_spots_of_cell(unit->x, unit->y, dist, turn, cx, cy, supply_spots);
+    sort_by_ring(supply_spots);
+    int found = 0;
+    walk_rings(supply_spots, dist, [&](const ring_spot &spot) {
+        const int sx = wrapx(spot.x);
+        if (!supply_cell(sx, spot.y))
+            return true;
+        *x = sx;
+        *y = spot.y;
+        found = 1;
+        return false;
+    });
+    return found;
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "plans/nearby.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
+#include "plans/supplier_index.h"
 #include "plans/task.h"
 #include "plans/victim_index.h"
 #include "rules/actions.h"
@@ -115,6 +116,7 @@ const a_reset_row reset_table[] = {
     {"build tasks", reset_build_tasks},
     {"service tasks", reset_service_tasks},
     {"nearby units", reset_nearby},
+    {"supplier index", reset_supplier_index},
     {"exploration", reset_explore},
     {"plan records", reset_plan_records},
     {"actions", reset_actions},

@@ -32,6 +32,7 @@ a_unit *unitlist = nullptr;
 a_unit *freeunits = nullptr;
 int32_t nextid = 1;
 int32_t numunits = 0;
+uint64_t unit_regroupings = 0;
 int32_t numliveunits = 0;
 int32_t *numlivebytype = nullptr;
 int16_t *completenesses = nullptr;
@@ -196,6 +197,7 @@ a_unit *make_unit(int type, int make_actor, int32_t id)
     unitlist = unit;
     index_new_unit(unit);
     ++numunits;
+    ++unit_regroupings;
     ++numliveunits;
     ++numlivebytype[type];
     return unit;
@@ -363,6 +365,7 @@ void change_unit_type(a_unit *unit, int newtype, int reason, a_side *newside)
     cover_area(unit->side, unit, transport, x, y, -1, -1);
     all_see_leave(unit, x, y, transport == nullptr);
     unit->type = static_cast<int16_t>(newtype);
+    ++unit_regroupings;
     unit_type_changing_in_stack(unit);
     // Action points, scaled to the new type's ceiling.
     if (!hadact) {
@@ -455,6 +458,7 @@ void reset_units()
     nextid = 1;
     ids_exhausted_reported = false;
     numunits = 0;
+    unit_regroupings = 0;
     numliveunits = 0;
     free(numlivebytype);
     numlivebytype = nullptr;

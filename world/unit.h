@@ -114,6 +114,9 @@ extern int32_t nextid;
 constexpr int32_t highest_unit_id = INT32_MAX - 1;
 // Units created since the start; never lowered.
 extern int32_t numunits;
+// Units made, and changes of a unit's side or of its type, since the
+// start: an index of units by side and type stays whole while it holds.
+extern uint64_t unit_regroupings;
 // Living units, in all and per type (made by the first create_unit).
 extern int32_t numliveunits;
 extern int32_t *numlivebytype;

@@ -308,6 +308,7 @@ void set_unit_side(a_unit *unit, a_side *side)
     if (oldside != nullptr && oldside->unit_counts != nullptr)
         --oldside->unit_counts[u];
     unit->side = side;
+    ++unit_regroupings;
     if (unit->next != nullptr && unit->prev != nullptr)
         unlink_unit(unit);
     if (side->unithead != nullptr)

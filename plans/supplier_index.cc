@@ -1,0 +1,131 @@
+// The index of the units by side and type that the resupply searches
+// take their candidates from.
+#include "plans/supplier_index.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "core/types.h"
+#include "world/side.h"
+#include "world/unit.h"
+
+namespace {
+
+// The units of one side, by type, in unit-list order.
+struct a_side_group {
+    a_side *side = nullptr;
+    std::vector<std::vector<a_unit *>> by_type;
+};
+
+struct a_supplier_index {
+    bool gathered = false;
+    uint64_t regroupings = 0;
+    int types = 0;
+    std::vector<a_side_group> sides;
+    // By unit type, the types an empty unit of which it could enter, as a
+    // list and by type, once worked out.
+    std::vector<std::vector<int>> fits;
+    std::vector<std::vector<uint8_t>> fits_by_type;
+    // The last answer.
+    a_supplier_groups answer;
+};
+
+a_supplier_index index;
+bool plain = false;
+
+a_side_group &group_of(a_side *side)
+{
+    for (a_side_group &g : index.sides)
+        if (g.side == side)
+            return g;
+    a_side_group &g = index.sides.emplace_back();
+    g.side = side;
+    g.by_type.resize(static_cast<size_t>(numutypes));
+    return g;
+}
+
+// Gathers the groups again unless no unit was made or changed side or
+// type since they were last gathered.
+void gather()
+{
+    if (index.gathered && index.regroupings == unit_regroupings && index.types == numutypes)
+        return;
+    for (a_side_group &g : index.sides)
+        for (std::vector<a_unit *> &units : g.by_type)
+            units.clear();
+    a_side_group *last = nullptr;
+    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
+        if (!is_unit_type(unit->type))
+            continue;
+        if (last == nullptr || last->side != unit->side)
+            last = &group_of(unit->side);
+        last->by_type[static_cast<size_t>(unit->type)].push_back(unit);
+    }
+    index.gathered = true;
+    index.regroupings = unit_regroupings;
+    index.types = numutypes;
+}
+
+const std::vector<int> &fitting_types(int u)
+{
+    if (index.fits.size() != static_cast<size_t>(numutypes)) {
+        index.fits.assign(static_cast<size_t>(numutypes), {});
+        index.fits_by_type.assign(static_cast<size_t>(numutypes), {});
+    }
+    std::vector<uint8_t> &by_type = index.fits_by_type[static_cast<size_t>(u)];
+    std::vector<int> &types = index.fits[static_cast<size_t>(u)];
+    if (by_type.empty()) {
+        by_type.assign(static_cast<size_t>(numutypes), 0);
+        for (int t = 0; t < numutypes; ++t)
+            if (type_can_occupy_empty_type(u, t)) {
+                by_type[static_cast<size_t>(t)] = 1;
+                types.push_back(t);
+            }
+    }
+    return types;
+}
+
+}  // namespace
+
+const a_supplier_groups &possible_supplier_groups(const a_unit *unit)
+{
+    a_supplier_groups &answer = index.answer;
+    answer.groups.clear();
+    answer.units = 0;
+    if (unit == nullptr || !is_unit_type(unit->type))
+        return answer;
+    if (index.types != numutypes)
+        index.sides.clear();
+    const std::vector<int> &types = fitting_types(unit->type);
+    if (types.empty())
+        return answer;
+    gather();
+    for (const a_side_group &g : index.sides) {
+        if (g.side != unit->side && !trusted_side(g.side, unit->side))
+            continue;
+        for (int t : types) {
+            const std::vector<a_unit *> &units = g.by_type[static_cast<size_t>(t)];
+            if (!units.empty()) {
+                answer.groups.push_back(&units);
+                answer.units += static_cast<int64_t>(units.size());
+            }
+        }
+    }
+    return answer;
+}
+
+bool fits_in_empty_type(int u, int t)
+{
+    fitting_types(u);
+    return index.fits_by_type[static_cast<size_t>(u)][static_cast<size_t>(t)] != 0;
+}
+
+bool plain_supplier_searches() { return plain; }
+
+void set_plain_supplier_searches(bool on) { plain = on; }
+
+void reset_supplier_index()
+{
+    index = a_supplier_index();
+    plain = false;
+}

@@ -1,0 +1,348 @@
+// The resupply searches take the units that could supply a unit from an
+// index of the units by side and type, kept from one search to the next
+// and gathered again only after a unit is made or changes side or type.
+// Here the sides of random games take passes over their units, each unit
+// asking for a supplier's cell and whether it can be resupplied at all.
+// Between the questions of a pass and between passes units move (their
+// occupants with them), die, board and leave transports, change side and
+// type, are made (also into the records of units that died), turn
+// incomplete, and their stocks and the sides' trust change.  Every answer
+// with the index must be the plain search's, which looks at every cell or
+// unit in reach: the answer, the cell, the generator state and the draws.
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "core/tables.h"
+#include "core/util.h"
+#include "plans/nearby.h"
+#include "plans/plan.h"
+#include "plans/supplier_index.h"
+#include "tests/rules/rules_fixture.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/world.h"
+
+namespace supplierindex {
+namespace {
+
+// What one question answered, and what it did to the generator.
+struct Answer {
+    int found = 0, x = -1, y = -1;
+    int32_t state = 0;
+    uint64_t draws = 0;
+    const a_unit *scratch = nullptr;
+};
+
+// Asks from the generator state start, with the index or plainly.
+template <typename Ask> Answer ask_from(int32_t start, bool plainly, Ask ask)
+{
+    set_plain_supplier_searches(plainly);
+    Answer a;
+    randstate = start;
+    const uint64_t before = random_draws;
+    a.found = ask(&a.x, &a.y);
+    a.state = randstate;
+    a.draws = random_draws - before;
+    a.scratch = tmpunit;
+    set_plain_supplier_searches(false);
+    return a;
+}
+
+// The changes made to a game between questions.
+enum Change {
+    MOVE, DIE, BOARD, LEAVE, SIDE, CAPTURE, RETYPE, MAKE, REUSE, STOCKS, TRUST, CP, NCHANGES
+};
+
+const char *const change_names[NCHANGES] = {"move",   "die",    "board", "leave", "side",
+                                            "capture", "retype", "make",  "reuse", "stocks",
+                                            "trust",  "cp"};
+
+class SupplierIndexTest : public movetest::RulesTest {
+  public:
+    // A fresh game of the module: the sides trust each other at random,
+    // and n units are made.
+    void build(const char *module, int n, uint32_t seed)
+    {
+        load(module);
+        final_init_world();
+        rng.seed(seed);
+        players.clear();
+        everyone.clear();
+        for (a_side *s = sidelist; s != nullptr; s = s->next) {
+            everyone.push_back(s);
+            if (s != indepside)
+                players.push_back(s);
+        }
+        for (a_side *a : players)
+            for (a_side *b : players)
+                if (a != b)
+                    set_trust(a, b, chance(40) ? 1 : 0);
+        interior.clear();
+        for (int y = 1; y < area.height - 1; ++y)
+            for (int x = 0; x < area.width; ++x)
+                if (inside_area(x, y))
+                    interior.push_back({x, y});
+        for (int i = 0; i < n; ++i)
+            make_unit();
+    }
+
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    bool chance(int percent) { return below(100) < percent; }
+    template <typename T> T pick(const std::vector<T> &all)
+    {
+        return all[static_cast<size_t>(below(static_cast<int>(all.size())))];
+    }
+    a_side *any_side() { return pick(everyone); }
+    void interior_cell(int *x, int *y)
+    {
+        const movetest::Cell c = pick(interior);
+        *x = c.x;
+        *y = c.y;
+    }
+
+    std::vector<a_unit *> in_play_units()
+    {
+        std::vector<a_unit *> out;
+        for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next)
+            if (in_play(u))
+                out.push_back(u);
+        return out;
+    }
+
+    a_unit *any_in_play()
+    {
+        std::vector<a_unit *> all = in_play_units();
+        return all.empty() ? nullptr : pick(all);
+    }
+
+    void fill_stocks(a_unit *u)
+    {
+        for (int m = 0; m < nummtypes; ++m)
+            u->supply[m] =
+                static_cast<int16_t>(chance(30) ? 0 : below(um_storage_x(u->type, m) + 1));
+    }
+
+    // A unit of a random type and side, aboard a unit that can take it or
+    // in a random cell.
+    bool make_unit()
+    {
+        a_unit *u = create_unit(below(numutypes), 1);
+        if (u == nullptr)
+            return false;
+        set_unit_side(u, any_side());
+        fill_stocks(u);
+        if (chance(30))
+            for (int tries = 0; tries < 20 && u->transport == nullptr; ++tries) {
+                a_unit *t = any_in_play();
+                if (t != nullptr && t != u && can_occupy(u, t))
+                    enter_transport(u, t);
+            }
+        if (u->transport == nullptr) {
+            int x = 0, y = 0;
+            interior_cell(&x, &y);
+            enter_cell(u, x, y);
+        }
+        return true;
+    }
+
+    // One change of the kind; false when the game offered nothing to
+    // change that way this time.
+    bool change(Change kind)
+    {
+        a_unit *u = any_in_play();
+        if (u == nullptr)
+            return false;
+        int x = 0, y = 0;
+        switch (kind) {
+        case MOVE:
+            // A top unit moves, and its occupants with it.
+            if (u->transport != nullptr)
+                return false;
+            interior_cell(&x, &y);
+            return change_cell(u, x, y) != 0;
+        case DIE:
+            kill_unit(u, -1);
+            return true;
+        case BOARD:
+            for (int tries = 0; tries < 30; ++tries) {
+                a_unit *t = any_in_play();
+                if (t != u && u->transport == nullptr && can_occupy(u, t)
+                    && transport_depth_allows(u, t)) {
+                    leave_cell(u);
+                    enter_transport(u, t);
+                    return u->transport == t;
+                }
+            }
+            return false;
+        case LEAVE:
+            if (u->transport == nullptr)
+                return false;
+            leave_cell(u);
+            interior_cell(&x, &y);
+            enter_cell(u, x, y);
+            return true;
+        case SIDE: {
+            a_side *side = any_side();
+            set_unit_side(u, side);
+            return u->side == side;
+        }
+        case CAPTURE: {
+            a_side *side = any_side();
+            change_unit_side(u, side, -1, nullptr);
+            return u->side == side;
+        }
+        case RETYPE: {
+            const int t = below(numutypes);
+            if (t == u->type)
+                return false;
+            // The new type starts with its own stocks; some are given.
+            change_unit_type(u, t, -1, nullptr);
+            if (u->type != t || !alive(u))
+                return false;
+            fill_stocks(u);
+            return true;
+        }
+        case MAKE:
+            return make_unit();
+        case REUSE:
+            // The records of the dead go back to the pool, and the next
+            // unit made takes one.
+            flush_dead_units();
+            return make_unit();
+        case STOCKS:
+            fill_stocks(u);
+            return true;
+        case TRUST: {
+            a_side *a = pick(players), *b = pick(players);
+            if (a == b)
+                return false;
+            set_trust(a, b, trusted_side(a, b) ? 0 : 1);
+            return true;
+        }
+        case CP:
+            if (completenesses == nullptr || completenesses[u->type] <= 0)
+                return false;
+            u->cp = static_cast<int16_t>(completed(u) ? 0 : u_cp(u->type));
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void change_some(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            const Change kind = static_cast<Change>(below(NCHANGES));
+            if (change(kind))
+                ++changes[kind];
+        }
+    }
+
+    // Both questions of the unit, for material m (-1 for every material
+    // for the cell search), with the index and plainly.
+    void ask_both(a_unit *u, int m, const char *where)
+    {
+        const int32_t start = 1 + below(1000000);
+        const uint64_t regroupings = unit_regroupings;
+        auto site = [&](int *x, int *y) { return find_supply_site(u, m, x, y); };
+        Answer fast = ask_from(start, false, site);
+        Answer plain = ask_from(start, true, site);
+        ASSERT_EQ(fast.found, plain.found) << where << " unit " << u->id << " material " << m;
+        EXPECT_EQ(fast.x, plain.x) << where << " unit " << u->id;
+        EXPECT_EQ(fast.y, plain.y) << where << " unit " << u->id;
+        EXPECT_EQ(fast.state, plain.state) << where << " unit " << u->id << " material " << m;
+        EXPECT_EQ(fast.draws, plain.draws) << where << " unit " << u->id << " material " << m;
+        EXPECT_EQ(fast.scratch, plain.scratch);
+        ASSERT_EQ(unit_regroupings, regroupings);
+        (fast.found ? found : (plain.draws > 1 ? missed_after_rings : missed_at_once)) += 1;
+        if (m >= 0) {
+            auto any = [&](int *, int *) { return can_be_resupplied(u, m); };
+            Answer fast_can = ask_from(start, false, any);
+            Answer plain_can = ask_from(start, true, any);
+            ASSERT_EQ(fast_can.found, plain_can.found)
+                << where << " unit " << u->id << " material " << m;
+            EXPECT_EQ(fast_can.draws, plain_can.draws);
+            (fast_can.found ? can : cannot) += 1;
+        }
+        if (regroupings == last_regroupings)
+            ++index_kept;
+        last_regroupings = regroupings;
+    }
+
+    // Each side in turn asks for each of its units in play.  Within a
+    // side's pass the game changes now and then between one unit's
+    // questions and the next, in one way only, a different way in each
+    // pass, so that a change is not hidden by another that gathers the
+    // index again; between passes it changes in every way.
+    void play_passes(const char *module, int passes)
+    {
+        int turn = 0;
+        for (int pass = 0; pass < passes; ++pass) {
+            for (a_side *side = sidelist; side != nullptr; side = side->next) {
+                const Change only = static_cast<Change>(turn++ % NCHANGES);
+                std::vector<a_unit *> mine;
+                for (a_unit *u : in_play_units())
+                    if (u->side == side && u->supply != nullptr)
+                        mine.push_back(u);
+                for (a_unit *u : mine) {
+                    if (!in_play(u) || u->side != side)
+                        continue;
+                    const std::string where = std::string(module) + " pass " + std::to_string(pass);
+                    ask_both(u, -1, where.c_str());
+                    if (nummtypes > 0)
+                        ask_both(u, below(nummtypes), where.c_str());
+                    if (HasFatalFailure())
+                        return;
+                    if (chance(30) && change(only))
+                        ++changes[only];
+                }
+                change_some(15);
+            }
+        }
+    }
+
+    std::mt19937 rng;
+    std::vector<a_side *> everyone, players;
+    std::vector<movetest::Cell> interior;
+    int changes[NCHANGES] = {};
+    int found = 0, missed_after_rings = 0, missed_at_once = 0, can = 0, cannot = 0;
+    int index_kept = 0;
+    uint64_t last_regroupings = 0;
+};
+
+struct Game {
+    const char *module;
+    int units;
+    uint32_t seed;
+};
+
+TEST_F(SupplierIndexTest, AnswersAndDrawsAsThePlainSearchWhileTheGameChanges)
+{
+    const Game games[] = {
+        {"fast-flat", 30, 11},   {"fast-flat", 250, 12},  {"fast-flat", 600, 13},
+        {"fast-round", 30, 14},  {"fast-round", 250, 15}, {"fast-round", 600, 16},
+        {"fast-flat", 120, 17},  {"fast-round", 120, 18}, {"fast-flat", 15, 19},
+        {"fast-round", 15, 20},  {"fast-flat", 50, 21},   {"fast-round", 50, 22},
+    };
+    for (const Game &g : games) {
+        build(g.module, g.units, g.seed);
+        play_passes(g.module, 12);
+        if (HasFatalFailure())
+            return;
+    }
+    // Every kind of change was made many times, and the questions found
+    // cells, searched every ring in vain, and gave up at once.
+    for (int kind = 0; kind < NCHANGES; ++kind)
+        EXPECT_GT(changes[kind], 40) << change_names[kind];
+    EXPECT_GT(found, 500);
+    EXPECT_GT(missed_after_rings, 500);
+    EXPECT_GT(missed_at_once, 50);
+    EXPECT_GT(can, 300);
+    EXPECT_GT(cannot, 300);
+    // Most questions were answered from an index kept since the one before.
+    EXPECT_GT(index_kept, (found + missed_after_rings + missed_at_once) / 2);
+}
+
+}  // namespace
+}  // namespace supplierindex
