@@ -29,6 +29,7 @@
 #include "world/unit.h"
 
 void (*after_pass_hook)() = nullptr;
+int decision_wait_ms = 20;
 
 namespace {
 
@@ -46,9 +47,6 @@ bool sent_any_run = false;
 bool took_any_run = false;
 // The most the clock may move in one run packet: a day.
 constexpr int64_t MAX_CLOCK_STEP = 86400;
-// The most the master waits after a pass for the plans it asked of a
-// machine player on another copy, should that copy not read the pass.
-constexpr int64_t DECISION_WAIT_MS = 20;
 // Set once this copy has dumped its checksums.
 bool dumped = false;
 FILE *csums = nullptr;
@@ -316,7 +314,7 @@ int net_run_game(int maxactions)
         int64_t through[MAXREMOTES] = {};
         for (int32_t rid = 1; rid < MAXREMOTES; ++rid)
             through[rid] = frames_sent_to(rid);
-        for (const int64_t until = net_clock_ms() + DECISION_WAIT_MS;
+        for (const int64_t until = net_clock_ms() + decision_wait_ms;
              decision_awaited_elsewhere() && !copies_read_through(through) && net_clock_ms() < until;)
             receive_data(1, 32767);
     }
@@ -400,6 +398,7 @@ int64_t checksums_received() { return checked; }
 void reset_lockstep()
 {
     after_pass_hook = nullptr;
+    decision_wait_ms = 20;
     replayed = checked = 0;
     if (wall_clock == lockstep_clock)
         wall_clock = own_clock != nullptr ? own_clock : system_wall_clock;
