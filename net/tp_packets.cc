@@ -105,6 +105,9 @@ bool answered_peer = false;
 int64_t last_watch_ms = 0;
 // Set while this copy quits: every frame is waited for.
 bool quitting = false;
+// Set when a read found nothing more: this copy has taken all its peers
+// sent, and may not read again for a while.
+bool read_to_end = false;
 
 void traffic(const char *format, const char *text)
 {
@@ -167,6 +170,15 @@ void write_gathered(bool all)
         if (!c.pending.empty())
             any_pending = true;
     }
+}
+
+// Whether some connection holds acknowledgements not yet written.
+bool acks_gathered()
+{
+    for (const a_connection &c : connections)
+        if (c.acks_pending > 0)
+            return true;
+    return false;
 }
 
 // Written at once: the answer goes before anything else this copy says.
@@ -850,6 +862,7 @@ void receive_some(int timeout_ms, int budget)
         const int n = low_receive(&rid, bytes, sizeof bytes, timeout_ms);
         if (n <= 0) {
             note_nothing_read(timeout_ms);
+            read_to_end = true;
             return;
         }
         --tries;
@@ -865,11 +878,13 @@ void receive_data(int timeout_ms, int budget)
         watch_peers();
     write_gathered(timeout_ms != 0);
     answered_peer = false;
+    read_to_end = false;
     receive_some(timeout_ms, budget);
     // A caller that may wait leaves nothing unwritten behind it, and
-    // acknowledgements that are due go; so does a master's relay of a
-    // command, which its sender awaits.
-    write_gathered(timeout_ms != 0 || acks_due || answered_peer);
+    // acknowledgements that are due go, as do all of them once everything
+    // sent has been read (the caller may go on to other things); so does a
+    // master's relay of a command, which its sender awaits.
+    write_gathered(timeout_ms != 0 || acks_due || answered_peer || (read_to_end && acks_gathered()));
 }
 
 namespace {
@@ -980,6 +995,7 @@ void reset_packets()
     ends_seen = 0;
     any_pending = false;
     acks_due = false;
+    read_to_end = false;
     answered_peer = false;
     last_watch_ms = 0;
     quitting = false;
