@@ -186,9 +186,9 @@ TEST_F(WireTest, InPlayAWindowOfFramesGoesWithoutWaiting)
 
 // A client acknowledges each frame at once while the copies set up; in
 // play it gathers its acknowledgements and writes them once a good part
-// of the master's window waits on them, or when it is about to wait
-// itself, in the order of the frames.  The clock stands still, so that no
-// acknowledgement goes for its age.
+// of the master's window waits on them, once it has read all there was,
+// or when it is about to wait itself, in the order of the frames.  The
+// clock stands still, so that no acknowledgement goes for its age.
 TEST_F(WireTest, InPlayAClientGathersItsAcknowledgementsUntilItWaits)
 {
     Peer p = client_of_pair();
@@ -212,7 +212,8 @@ TEST_F(WireTest, InPlayAClientGathersItsAcknowledgementsUntilItWaits)
         receive_data(0, 1);
     ASSERT_EQ(received().size(), 4u);
     EXPECT_EQ(p.read_for(50), "");
-    receive_data(1, 1);
+    // A read that finds nothing more.
+    receive_data(0, 1);
     EXPECT_EQ(p.read_for(100), "+++");
 
     // A long run of frames: part of the acknowledgements go while the
