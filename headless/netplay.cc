@@ -187,8 +187,22 @@ constexpr int64_t REDECIDE_MS = 100;
 constexpr int64_t STALLED_OWN_PASSES = 200;
 constexpr int64_t STALLED_PASSES = 400;
 
+// A master that plays on looks at its sockets at most this often (it
+// waits for them whenever it has nothing to play): what the other copies
+// send meanwhile, their machine players' requests and the acknowledgements,
+// waits that long at most, and most passes cost no system call.
+constexpr int64_t MASTER_READ_EVERY_US = 500;
+
+int64_t steady_us()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 struct step_state {
     int64_t changes_seen = -1;
+    int64_t read_us = INT64_MIN / 2;
     int64_t decided_ms = 0;
     int64_t idle_passes = 0;
     bool lost = false;
@@ -221,15 +235,30 @@ void take_packets(int timeout_ms)
     receive_data(timeout_ms, am_master() ? 32767 : 1);
 }
 
+// Whether the master looks at its sockets now: a packet waits in the
+// queue, or the time has come.
+bool master_reads_now(step_state &state)
+{
+    const int64_t now = steady_us();
+    if (incoming_queue_length() == 0 && now - state.read_us < MASTER_READ_EVERY_US)
+        return false;
+    state.read_us = now;
+    return true;
+}
+
 int game_step(void *context, int budget)
 {
     auto &state = *static_cast<step_state *>(context);
     const int64_t replays = passes_replayed();
-    take_packets(0);
     if (am_master()) {
+        if (master_reads_now(state))
+            take_packets(0);
         run_local_ai(1, 20);
         const int n = net_run_game(budget);
-        take_packets(n > 0 ? 0 : 1);
+        if (n <= 0)
+            take_packets(1);
+        else if (master_reads_now(state))
+            take_packets(0);
         state.idle_passes = n > 0 ? 0 : state.idle_passes + 1;
         if (networked_game() && state.idle_passes >= STALLED_OWN_PASSES && !beforestart
             && !at_turn_start) {
@@ -245,6 +274,7 @@ int game_step(void *context, int budget)
         }
         return n;
     }
+    take_packets(0);
     if (host_lost()) {
         state.lost = true;
         return -1;
@@ -287,11 +317,16 @@ int game_step(void *context, int budget)
     }
     // A replayed pass counts once its checksum, which follows it, has been
     // compared; with nothing replayed, the step waits a moment for the
-    // master.
+    // master.  A checksum already read is taken without a wait (a wait
+    // writes the acknowledgements gathered first).
     if (passes_replayed() == replays)
         take_packets(1);
-    for (int i = 0; i < 20000 && checksums_received() < passes_replayed() && !endofgame && !host_lost(); ++i)
-        take_packets(1);
+    for (int i = 0; i < 20000 && checksums_received() < passes_replayed() && !endofgame && !host_lost(); ++i) {
+        const int64_t taken = checksums_received();
+        take_packets(0);
+        if (checksums_received() == taken && checksums_received() < passes_replayed())
+            take_packets(1);
+    }
     const int64_t done = passes_replayed() - replays;
     return done > 0 ? static_cast<int>(std::min<int64_t>(done, INT_MAX)) : -1;
 }

@@ -48,8 +48,10 @@ frame_item frame_reader_next(a_frame_reader &reader, std::string &packet);
 // ---- Connections and waits ----
 
 // Frames a connection may have unacknowledged once the game runs before
-// its sender waits; while copies join and set up, each frame is awaited.
-constexpr int ACK_WINDOW = 32;
+// its sender waits (a pass takes two to each copy, and a copy a little
+// behind should not hold the master up); while copies join and set up,
+// each frame is awaited.
+constexpr int ACK_WINDOW = 128;
 
 // 1 while a sender waits for "+", and the connection it waits on.
 extern int expecting_ack;
@@ -82,6 +84,12 @@ extern void (*packet_receiver)(int32_t rid, const char *text);
 bool wait_for_acknowledgements(int32_t rid, int at_most);
 // Frames sent to the connection and not yet acknowledged.
 int frames_unacknowledged(int32_t rid);
+// Frames sent to the connection since it opened, and how many of them its
+// peer has acknowledged: a peer reads and acknowledges in order, so once
+// the second reaches a value the first had, the peer has read up to there
+// and everything it sent before reading that far has arrived.
+int64_t frames_sent_to(int32_t rid);
+int64_t frames_acknowledged_by(int32_t rid);
 // Says whom this copy has waited for past the notice time, and drops a
 // peer that left a frame unacknowledged past its limit.
 void watch_peers();

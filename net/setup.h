@@ -12,6 +12,10 @@
 extern int hosting;
 // How long a joiner waits for its remote id (30 s); tests shorten it.
 extern int join_rid_wait_ms;
+// The most the master waits after a pass for the plans it asked of a
+// machine player on another copy, should that copy not read the pass
+// (20 ms); tests change it.
+extern int decision_wait_ms;
 
 // The longest game text one packet carries when a game goes in packets.
 constexpr size_t TEXT_PACKET_SIZE = 200;

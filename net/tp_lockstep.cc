@@ -29,6 +29,7 @@
 #include "world/unit.h"
 
 void (*after_pass_hook)() = nullptr;
+int decision_wait_ms = 20;
 
 namespace {
 
@@ -46,9 +47,6 @@ bool sent_any_run = false;
 bool took_any_run = false;
 // The most the clock may move in one run packet: a day.
 constexpr int64_t MAX_CLOCK_STEP = 86400;
-// How long the master waits after a pass for the plans it asked of a
-// machine player on another copy.
-constexpr int64_t DECISION_WAIT_MS = 3;
 // Set once this copy has dumped its checksums.
 bool dumped = false;
 FILE *csums = nullptr;
@@ -105,6 +103,16 @@ bool read_numbers(const char *p, int64_t *out, int count)
         out[i] = v;
         p = end;
     }
+    return true;
+}
+
+// Whether every other copy online has read and acknowledged the frames
+// sent to it up to the counts in through.
+bool copies_read_through(const int64_t *through)
+{
+    for (int32_t rid = 1; rid < MAXREMOTES; ++rid)
+        if (rid != my_rid && fd_valid[rid] && online[rid] && frames_acknowledged_by(rid) < through[rid])
+            return false;
     return true;
 }
 
@@ -299,11 +307,17 @@ int net_run_game(int maxactions)
     process_packets = 1;
     // A machine player on another copy that the pass asked for new plans
     // makes them before the next pass, as one on this copy would; without
-    // its answer, each pass would only hand the same units back to it.
-    if (net && n > 0 && need_ai_planning)
-        for (const int64_t until = net_clock_ms() + DECISION_WAIT_MS;
-             decision_awaited_elsewhere() && net_clock_ms() < until;)
+    // its answer, each pass would only hand the same units back to it.  A
+    // copy has given its answer once it has read the pass's checksum: it
+    // reads that only after its machine players have decided on the pass.
+    if (net && n > 0 && need_ai_planning && decision_awaited_elsewhere()) {
+        int64_t through[MAXREMOTES] = {};
+        for (int32_t rid = 1; rid < MAXREMOTES; ++rid)
+            through[rid] = frames_sent_to(rid);
+        for (const int64_t until = net_clock_ms() + decision_wait_ms;
+             decision_awaited_elsewhere() && !copies_read_through(through) && net_clock_ms() < until;)
             receive_data(1, 32767);
+    }
     return n;
 }
 
@@ -384,6 +398,7 @@ int64_t checksums_received() { return checked; }
 void reset_lockstep()
 {
     after_pass_hook = nullptr;
+    decision_wait_ms = 20;
     replayed = checked = 0;
     if (wall_clock == lockstep_clock)
         wall_clock = own_clock != nullptr ? own_clock : system_wall_clock;

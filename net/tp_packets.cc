@@ -55,11 +55,17 @@ struct a_connection {
     // The peer ended its stream; what it sent before is still used.
     bool ended = false;
     int64_t accepted_ms = 0;
-    // When each frame sent and not yet acknowledged went, oldest first.
+    // When each frame sent and not yet acknowledged went, oldest first;
+    // the frames sent since the connection opened, and those acknowledged.
     std::deque<int64_t> unacked;
-    // Bytes not yet written, and when the first of them was added.
+    int64_t sent = 0;
+    int64_t acked = 0;
+    // Bytes not yet written, when the first of them was added, and the
+    // frames and acknowledgements among them.
     std::string pending;
     int64_t pending_since = 0;
+    int frames_pending = 0;
+    int acks_pending = 0;
     // When this copy may next say that it waits for the peer.
     int64_t next_notice_ms = 0;
 };
@@ -72,6 +78,12 @@ constexpr int ACK_BUDGET = 32767;
 // time frames may wait to be written together.
 constexpr size_t WRITE_TOGETHER_BYTES = 8192;
 constexpr int64_t WRITE_TOGETHER_MS = 2;
+// In play, the frames gathered for a connection go out once this many
+// wait, so that the peer replays alongside instead of after; the
+// acknowledgements gathered, once this many wait (or when this copy is
+// about to wait itself), long before the peer's window runs dry.
+constexpr int FRAMES_PER_WRITE = ACK_WINDOW / 8;
+constexpr int ACKS_PER_WRITE = ACK_WINDOW / 4;
 // The wait for acknowledgements is cut into short slices, so that what
 // a nested send gathered is written and the peers are watched while it
 // lasts; the peers are watched at most this often otherwise.
@@ -82,8 +94,10 @@ constexpr int WATCH_EVERY_MS = 200;
 int ack_target = 0;
 // Connections ended since start: a wait that sees this change returns.
 int64_t ends_seen = 0;
-// Whether some connection holds bytes not yet written.
+// Whether some connection holds bytes not yet written, and whether some
+// holds acknowledgements its peer should have now.
 bool any_pending = false;
+bool acks_due = false;
 // Set when a packet from another copy was applied: what it made this copy
 // send (a master's relay of a command) is written at once.
 bool answered_peer = false;
@@ -91,6 +105,9 @@ bool answered_peer = false;
 int64_t last_watch_ms = 0;
 // Set while this copy quits: every frame is waited for.
 bool quitting = false;
+// Set when a read found nothing more: this copy has taken all its peers
+// sent, and may not read again for a while.
+bool read_to_end = false;
 
 void traffic(const char *format, const char *text)
 {
@@ -125,6 +142,7 @@ bool write_pending(int32_t rid)
         return fd_valid[rid] != 0;
     std::string bytes;
     bytes.swap(c.pending);
+    c.frames_pending = c.acks_pending = 0;
     return low_send(rid, bytes.data(), bytes.size()) != 0;
 }
 
@@ -132,6 +150,8 @@ bool write_pending(int32_t rid)
 // than the time frames may wait.
 void write_gathered(bool all)
 {
+    if (all)
+        acks_due = false;
     if (!any_pending)
         return;
     any_pending = false;
@@ -142,6 +162,7 @@ void write_gathered(bool all)
             continue;
         if (!fd_valid[rid]) {
             c.pending.clear();
+            c.frames_pending = c.acks_pending = 0;
             continue;
         }
         if (all || now - c.pending_since >= WRITE_TOGETHER_MS)
@@ -151,6 +172,15 @@ void write_gathered(bool all)
     }
 }
 
+// Whether some connection holds acknowledgements not yet written.
+bool acks_gathered()
+{
+    for (const a_connection &c : connections)
+        if (c.acks_pending > 0)
+            return true;
+    return false;
+}
+
 // Written at once: the answer goes before anything else this copy says.
 void send_raw(int32_t rid, const std::string &bytes)
 {
@@ -158,12 +188,25 @@ void send_raw(int32_t rid, const std::string &bytes)
     write_pending(rid);
 }
 
+// Frames a connection may have unacknowledged before its sender waits:
+// one while copies join and set up (each frame is awaited), the window
+// once the game runs.
+int frames_in_flight_allowed()
+{
+    return current_stage == STAGE_GAME_READY && !quitting ? ACK_WINDOW : 1;
+}
+
 // A peer that ended its stream reads no acknowledgement.  Acknowledgements
-// go with the next write to the connection.
+// go with the next write to the connection; they are due at once while
+// the peer waits for each frame, and in play once a few have gathered.
 void send_ack(int32_t rid)
 {
-    if (!connections[rid].ended)
-        add_pending(rid, "+");
+    a_connection &c = connections[rid];
+    if (c.ended)
+        return;
+    add_pending(rid, "+");
+    if (++c.acks_pending >= ACKS_PER_WRITE || frames_in_flight_allowed() == 1)
+        acks_due = true;
 }
 
 bool valid_rid(int32_t rid) { return rid >= 1 && rid < MAXREMOTES; }
@@ -500,13 +543,14 @@ void flush_outgoing_queue()
         return;
     flushing_outgoing = true;
     sendnow = 1;
+    const bool requests = !outgoing.empty();
     while (!outgoing.empty()) {
         q_entry entry = std::move(outgoing.front());
         outgoing.pop_front();
         send_packet(entry.rid, entry.text.c_str());
     }
     // The requests go in one write, with the acknowledgements gathered.
-    write_gathered(true);
+    write_gathered(requests || acks_due);
     sendnow = 0;
     flushing_outgoing = false;
 }
@@ -514,14 +558,6 @@ void flush_outgoing_queue()
 // ---- Sending ----
 
 namespace {
-
-// Frames a connection may have unacknowledged before its sender waits:
-// one while copies join and set up (each frame is awaited), the window
-// once the game runs.
-int frames_in_flight_allowed()
-{
-    return current_stage == STAGE_GAME_READY && !quitting ? ACK_WINDOW : 1;
-}
 
 // How long the peer may leave a frame unacknowledged: less for the host's
 // answers to a join.
@@ -543,6 +579,10 @@ int frames_unacknowledged(int32_t rid)
 {
     return valid_rid(rid) ? static_cast<int>(connections[rid].unacked.size()) : 0;
 }
+
+int64_t frames_sent_to(int32_t rid) { return valid_rid(rid) ? connections[rid].sent : 0; }
+
+int64_t frames_acknowledged_by(int32_t rid) { return valid_rid(rid) ? connections[rid].acked : 0; }
 
 void watch_peers()
 {
@@ -609,10 +649,12 @@ int send_packet(int32_t rid, const char *text)
     a_connection &c = connections[to];
     const int64_t now = net_clock_ms();
     c.unacked.push_back(now);
+    ++c.sent;
     ++packets_sent;
     if (window == 1)
         return wait_for_acknowledgements(to, 0) ? 1 : 0;
-    if (c.pending.size() >= WRITE_TOGETHER_BYTES || now - c.pending_since >= WRITE_TOGETHER_MS)
+    if (++c.frames_pending >= FRAMES_PER_WRITE || c.pending.size() >= WRITE_TOGETHER_BYTES
+        || now - c.pending_since >= WRITE_TOGETHER_MS)
         return write_pending(to) ? 1 : 0;
     return 1;
 }
@@ -634,6 +676,17 @@ namespace {
 
 // The connection served last, so that buffered packets take turns.
 int32_t last_buffered = 0;
+
+// Whether this copy has another connection than rid, or takes new ones.
+bool other_connection_open(int32_t rid)
+{
+    if (public_fd_valid)
+        return true;
+    for (int32_t r = 1; r < MAXREMOTES; ++r)
+        if (r != rid && fd_valid[r])
+            return true;
+    return false;
+}
 
 // A run of reads that found nothing, with one time-out, within one second:
 // the debug file gets one line for the run.
@@ -715,6 +768,7 @@ bool take_ack(int32_t rid)
         return false;
     }
     c.unacked.pop_front();
+    ++c.acked;
     c.next_notice_ms = 0;
     if (!expecting_ack || rid != ack_rid || static_cast<int>(c.unacked.size()) > ack_target)
         return false;
@@ -733,7 +787,7 @@ void receive_some(int timeout_ms, int budget)
         return;
     }
     if (last_buffered != 0 && fd_valid[last_buffered]
-        && !connections[last_buffered].reader.buffer.empty()) {
+        && !connections[last_buffered].reader.buffer.empty() && other_connection_open(last_buffered)) {
         // The connection served last has more: what the others sent
         // meanwhile is read first, so one busy peer cannot starve the
         // rest.
@@ -794,7 +848,7 @@ void receive_some(int timeout_ms, int budget)
             send_ack(rid);
             if (process_packets && flushed < budget) {
                 packet_receiver(rid, packet.c_str());
-                answered_peer = true;
+                answered_peer = am_master();
             } else
                 queue_incoming(rid, packet.c_str());
             return;
@@ -808,6 +862,7 @@ void receive_some(int timeout_ms, int budget)
         const int n = low_receive(&rid, bytes, sizeof bytes, timeout_ms);
         if (n <= 0) {
             note_nothing_read(timeout_ms);
+            read_to_end = true;
             return;
         }
         --tries;
@@ -823,11 +878,13 @@ void receive_data(int timeout_ms, int budget)
         watch_peers();
     write_gathered(timeout_ms != 0);
     answered_peer = false;
+    read_to_end = false;
     receive_some(timeout_ms, budget);
-    // A caller that may wait leaves nothing unwritten behind it; a client's
-    // acknowledgements go at once, since the master may be waiting for them,
-    // and so does a master's relay of a command, which its sender awaits.
-    write_gathered(timeout_ms != 0 || !am_master() || answered_peer);
+    // A caller that may wait leaves nothing unwritten behind it, and
+    // acknowledgements that are due go, as do all of them once everything
+    // sent has been read (the caller may go on to other things); so does a
+    // master's relay of a command, which its sender awaits.
+    write_gathered(timeout_ms != 0 || acks_due || answered_peer || (read_to_end && acks_gathered()));
 }
 
 namespace {
@@ -937,6 +994,8 @@ void reset_packets()
     ack_target = 0;
     ends_seen = 0;
     any_pending = false;
+    acks_due = false;
+    read_to_end = false;
     answered_peer = false;
     last_watch_ms = 0;
     quitting = false;

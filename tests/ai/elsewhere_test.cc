@@ -112,36 +112,56 @@ TEST_F(Elsewhere, AUnitHandedBackToAMachinePlayerOnAnotherCopyWaitsForIt)
 }
 
 // The master after a pass: the answer of the copy 2, already on its way
-// when the pass starts, is taken before net_run_game returns; a copy that
-// does not answer holds the master only briefly.
+// when the pass starts, is taken before net_run_game returns; the wait
+// ends as soon as the copy has read the pass (its acknowledgements of the
+// run and checksum frames), answer or not; a copy that reads nothing holds
+// the master only for the wait's bound.
 TEST_F(Elsewhere, TheMasterTakesTheAnswerToItsPassBeforeTheNextPass)
 {
-    for (const bool answers : {true, false}) {
-        SCOPED_TRACE(answers ? "the copy answers" : "the copy is silent");
+    struct Case {
+        const char *what;
+        bool answers;
+        bool reads;
+        int wait_ms;
+        std::chrono::milliseconds at_most;
+    };
+    const Case cases[] = {
+        {"the copy answers", true, false, 10000, std::chrono::milliseconds(5000)},
+        {"the copy answers, then reads the pass", true, true, 10000, std::chrono::milliseconds(5000)},
+        {"the copy reads the pass and does not answer", false, true, 10000,
+         std::chrono::milliseconds(5000)},
+        {"the copy is silent", false, false, 50, std::chrono::milliseconds(1000)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         SetUp();
         if (HasFatalFailure())
             return;
         current_stage = STAGE_GAME_READY;
+        decision_wait_ms = c.wait_ms;
         wiretest::Peer peer = wiretest::pair_at(2);
         const std::string answer =
             "U3 " + std::to_string(soldier->id) + " plan " + std::to_string(PLAN_RANDOM);
-        if (answers)
+        if (c.answers)
             peer.send_packet(answer);
+        // The acknowledgements of the pass's run and checksum frames.
+        if (c.reads)
+            peer.write("++");
         int n = 0;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 5 && n <= 0; ++i)
             n = net_run_game(10);
         const auto took = std::chrono::steady_clock::now() - start;
         ASSERT_GT(n, 0);
-        EXPECT_EQ(soldier->plan->type, answers ? PLAN_RANDOM : PLAN_PASSIVE);
-        EXPECT_LT(took, std::chrono::seconds(1));
+        EXPECT_EQ(soldier->plan->type, c.answers ? PLAN_RANDOM : PLAN_PASSIVE);
+        EXPECT_LT(took, c.at_most);
         // The pass went to the copy first, then the relay of its answer.
         const std::string got = peer.read_for(100);
         const size_t run = got.find("$X10 ");
         EXPECT_NE(run, std::string::npos) << got;
         const size_t relay = got.find(wiretest::frame(answer));
-        EXPECT_EQ(relay != std::string::npos, answers) << got;
-        if (answers) {
+        EXPECT_EQ(relay != std::string::npos, c.answers) << got;
+        if (c.answers) {
             EXPECT_GT(relay, run) << got;
         }
         TearDown();

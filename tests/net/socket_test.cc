@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <thread>
 
+#include "core/timestuff.h"
 #include "core/util.h"
 #include "setup/init.h"
 #include "tests/net/wire_peer.h"
@@ -181,6 +182,80 @@ TEST_F(WireTest, InPlayAWindowOfFramesGoesWithoutWaiting)
     EXPECT_FALSE(fd_valid[2]);
     EXPECT_EQ(frames_unacknowledged(2), 0);
     EXPECT_TRUE(has_report("Closing connection to #2: no acknowledgement in time"));
+}
+
+// A client acknowledges each frame at once while the copies set up; in
+// play it gathers its acknowledgements and writes them once a good part
+// of the master's window waits on them, once it has read all there was,
+// or when it is about to wait itself, in the order of the frames.  The
+// clock stands still, so that no acknowledgement goes for its age.
+TEST_F(WireTest, InPlayAClientGathersItsAcknowledgementsUntilItWaits)
+{
+    Peer p = client_of_pair();
+    const auto saved_clock = elapsed_clock;
+    elapsed_clock = [](struct timeval *tv) {
+        tv->tv_sec = 1000;
+        tv->tv_usec = 0;
+        return 0;
+    };
+    p.send_packet("Ssetting up");
+    receive_data(0, 1);
+    EXPECT_EQ(p.read_for(100), "+");
+
+    current_stage = STAGE_GAME_READY;
+    std::string few;
+    for (int i = 0; i < 3; ++i)
+        few += frame("S" + std::to_string(i));
+    p.write(few);
+    // The frames may come in more than one read.
+    for (int i = 0; i < 100 && received().size() < 4; ++i)
+        receive_data(0, 1);
+    ASSERT_EQ(received().size(), 4u);
+    EXPECT_EQ(p.read_for(50), "");
+    // A read that finds nothing more.
+    receive_data(0, 1);
+    EXPECT_EQ(p.read_for(100), "+++");
+
+    // A long run of frames: part of the acknowledgements go while the
+    // client reads on, the rest when it would wait.
+    const int many = ACK_WINDOW + 3;
+    std::string run;
+    for (int i = 0; i < many; ++i)
+        run += frame("Srun " + std::to_string(i));
+    p.write(run);
+    for (int i = 0; i < 100 * many && received().size() < 4u + many; ++i)
+        receive_data(0, 1);
+    ASSERT_EQ(received().size(), 4u + many);
+    const std::string early = p.read_for(100);
+    EXPECT_GT(early.size(), 0u);
+    EXPECT_LT(early.size(), static_cast<size_t>(many));
+    EXPECT_EQ(early, std::string(early.size(), '+'));
+    receive_data(1, 1);
+    EXPECT_EQ(early + p.read_for(100), std::string(many, '+'));
+    elapsed_clock = saved_clock;
+}
+
+// Frames sent to a connection and acknowledged by it are counted from its
+// opening, so that a wait can tell when the peer has read up to a point.
+TEST_F(WireTest, TheFramesSentAndAcknowledgedAreCounted)
+{
+    const int port = host();
+    Peer a = joined_peer(port, 2);
+    current_stage = STAGE_GAME_READY;
+    const int64_t sent = frames_sent_to(2), acked = frames_acknowledged_by(2);
+    EXPECT_EQ(sent, acked);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(send_packet(2, "M0 1 counted"), 1);
+    EXPECT_EQ(frames_sent_to(2), sent + 5);
+    EXPECT_EQ(frames_acknowledged_by(2), acked);
+    write_frames_now();
+    a.read_for(100);
+    a.write("+++");
+    for (int i = 0; i < 10 && frames_acknowledged_by(2) < acked + 3; ++i)
+        receive_data(100, 32767);
+    EXPECT_EQ(frames_acknowledged_by(2), acked + 3);
+    EXPECT_EQ(frames_unacknowledged(2), 2);
+    EXPECT_EQ(frames_sent_to(2), sent + 5);
 }
 
 // A joined peer that holds back an acknowledgement and then sends a bad
