@@ -38,6 +38,10 @@
 
 a_unit_view *freeviews = nullptr;
 
+static_assert(side_number_bit(MAXSIDES) == uint32_t{1} << MAXSIDES
+                  && side_number_bit(MAXSIDES + 1) == uint32_t{1} << (MAXSIDES + 1),
+              "a bit for each side number and one for all others");
+
 namespace {
 
 // The record that answers the queries of sides that see everything.
@@ -140,6 +144,9 @@ struct ViewTable {
     // the cells outside it or before it.
     std::vector<a_unit_view *> first_in_area;
     std::vector<uint64_t> occupied;
+    // Beside the array, the side numbers of the records filed at each cell
+    // of it, a bit each (side_number_bit).
+    std::vector<uint32_t> numbers_in_area;
     int array_width = 0, array_height = 0;
     std::unordered_map<uint32_t, a_unit_view *> first_at;
     uint64_t next_serial = 0;
@@ -181,6 +188,20 @@ a_unit_view *first_at_xy(const ViewTable &t, int x, int y)
 a_unit_view *first_of_cell(const ViewTable &t, uint32_t cell)
 {
     return first_at_xy(t, cell_x(cell), cell_y(cell));
+}
+
+// Works out again which side numbers the records filed at the cell carry,
+// when the array covers the cell.
+void renumber_cell(ViewTable &t, uint32_t cell)
+{
+    const int64_t e = array_element(t, cell_x(cell), cell_y(cell));
+    if (e < 0)
+        return;
+    uint32_t numbers = 0;
+    for (const a_unit_view *v = t.first_in_area[static_cast<size_t>(e)]; v != nullptr;
+         v = v->filing.next_at_cell)
+        numbers |= side_number_bit(v->siden);
+    t.numbers_in_area[static_cast<size_t>(e)] = numbers;
 }
 
 // Makes view the cell's first record; null empties the cell.
@@ -238,7 +259,17 @@ a_unit_view *first_lying_at(a_unit_view *v, int x, int y)
 // Puts the record among the records of its cell, in chain order.  New
 // records mostly come last (the newest filing of the highest id), so the
 // place is looked for from the cell's last record back.
+void link_in_cell(ViewTable &t, a_unit_view *view);
+
 void file_in_cell(ViewTable &t, a_unit_view *view)
+{
+    link_in_cell(t, view);
+    const int64_t e = array_element(t, cell_x(view->filing.cell), cell_y(view->filing.cell));
+    if (e >= 0)
+        t.numbers_in_area[static_cast<size_t>(e)] |= side_number_bit(view->siden);
+}
+
+void link_in_cell(ViewTable &t, a_unit_view *view)
 {
     a_view_filing &f = view->filing;
     f.next_at_cell = f.prev_at_cell = f.last_at_cell = nullptr;
@@ -286,6 +317,7 @@ void unfile_from_cell(ViewTable &t, a_unit_view *view)
         }
         set_first_of_cell(t, f.cell, after);
     }
+    renumber_cell(t, f.cell);
 }
 
 void file_view(ViewTable &t, a_unit_view *view)
@@ -309,6 +341,7 @@ void file_view(ViewTable &t, a_unit_view *view)
         && cells <= max_view_cell_array) {
         t.first_in_area.assign(static_cast<size_t>(cells), nullptr);
         t.occupied.assign(static_cast<size_t>((cells + 63) / 64), 0);
+        t.numbers_in_area.assign(static_cast<size_t>(cells), 0);
         t.array_width = area.width;
         t.array_height = area.height;
     }
@@ -505,6 +538,17 @@ bool view_cell_marks(a_side *side, const uint64_t **bits)
     return true;
 }
 
+bool view_cell_side_numbers(a_side *side, const uint32_t **numbers)
+{
+    *numbers = nullptr;
+    const uint64_t *marks = nullptr;
+    if (!view_cell_marks(side, &marks))
+        return false;
+    if (marks != nullptr)
+        *numbers = table_of(side)->numbers_in_area.data();
+    return true;
+}
+
 bool for_cells_holding_views(a_side *side, const std::function<void(int, int)> &visit)
 {
     const uint64_t *marks = nullptr;
@@ -638,6 +682,8 @@ a_unit_view *add_unit_view(a_side *side, a_unit *unit)
     if (view->siden != siden) {
         view->siden = static_cast<int16_t>(siden);
         changed = true;
+        if (ViewTable *held_in = table_of(view->filing.side))
+            renumber_cell(*held_in, view->filing.cell);
     }
     if (!same_text(view->name, unit->name))
         changed = true;

@@ -29,11 +29,22 @@ a_unit_view *scan_for_id(a_side *side, int32_t id)
     return nullptr;
 }
 
+// The side numbers the table keeps for the area cell (x, y).
+uint32_t numbers_at(a_side *side, int x, int y)
+{
+    const uint32_t *numbers = nullptr;
+    if (!view_cell_side_numbers(side, &numbers) || numbers == nullptr)
+        return 0;
+    return numbers[static_cast<size_t>(y) * static_cast<size_t>(area.width)
+                   + static_cast<size_t>(x)];
+}
+
 // A bare record filled by hand and put in the table at (x, y).
-a_unit_view *raw_view(a_side *side, int32_t id, int x, int y)
+a_unit_view *raw_view(a_side *side, int32_t id, int x, int y, int siden = 0)
 {
     a_unit_view *v = create_bare_unit_view();
     v->id = id;
+    v->siden = static_cast<int16_t>(siden);
     v->type = 0;
     v->unit = nullptr;
     v->occupant = v->transport = v->nexthere = nullptr;
@@ -206,7 +217,10 @@ TEST_F(ViewTest, SeeingAgainChangesOnlyWhatDiffersAndAlwaysTheDate)
         EXPECT_EQ(view->size, unit->size) << c.what;
         EXPECT_STREQ(view->name, unit->name) << c.what;
         EXPECT_EQ(view->complete, completed(unit) ? 1 : 0) << c.what;
+        // The cell's side numbers follow the view's.
+        EXPECT_EQ(numbers_at(sides[3], CX, CY), side_number_bit(unit->side->id)) << c.what;
         remove_unit_view(sides[3], view);
+        EXPECT_EQ(numbers_at(sides[3], CX, CY), 0u) << c.what;
         unit->side = sides[1];
         leave_cell(unit);
     }
@@ -525,7 +539,10 @@ void FilingTest::against_plain(bool wrapping)
                 int y = rng() % 2 ? 2 : static_cast<int>(rng() % (h + 4)) - 2;
                 if (!wrapping)
                     x = (x % w + w) % w;
-                a_unit_view *v = raw_view(side, static_cast<int32_t>(rng() % 60) - 3, x, y);
+                // Side numbers of the sides and outside them.
+                const int siden = static_cast<int>(rng() % 20) - 2;
+                a_unit_view *v =
+                    raw_view(side, static_cast<int32_t>(rng() % 60) - 3, x, y, siden);
                 plain.add(v);
                 held.push_back(v);
             } else {
@@ -564,6 +581,14 @@ void FilingTest::against_plain(bool wrapping)
                     if (plain.at(x, y) != nullptr)
                         holding.emplace_back(y, x);
             ASSERT_EQ(marked, holding);
+            // Each cell's side numbers are those of the views there.
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint32_t numbers = 0;
+                    for (a_unit_view *v = plain.at(x, y); v != nullptr; v = plain.after(x, y, v))
+                        numbers |= side_number_bit(v->siden);
+                    ASSERT_EQ(numbers_at(side, x, y), numbers) << x << "," << y;
+                }
             for (int32_t id = -4; id <= 60; ++id)
                 ASSERT_EQ(unit_view_with_id(side, id), plain.with_id(id)) << id;
             for (int b = 0; b < NUM_VIEW_BUCKETS; ++b) {
