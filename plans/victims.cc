@@ -247,30 +247,10 @@ struct enemy_numbers {
             enemy_[n] = enemy_side(us_, side_n(n)) ? 1 : 0;
         return enemy_[n] != 0;
     }
-    // Whether a cell whose views carry these side numbers (side_number_bit
-    // of each) may hold a view of an enemy's unit.  A number outside the
-    // sides always may.
-    bool may_hold_enemy(uint32_t numbers)
-    {
-        if ((numbers & ~known_) != 0)
-            learn(numbers);
-        return (numbers & enemies_) != 0;
-    }
 
   private:
-    void learn(uint32_t numbers)
-    {
-        for (uint32_t bits = numbers & ~known_; bits != 0; bits &= bits - 1) {
-            const int n = std::countr_zero(bits);
-            if (n > MAXSIDES || (*this)(n))
-                enemies_ |= uint32_t{1} << n;
-            known_ |= uint32_t{1} << n;
-        }
-    }
-
     a_side *us_;
     int8_t enemy_[MAXSIDES + 1];
-    uint32_t known_ = 0, enemies_ = 0;
 };
 
 // The side of u knows of a unit of an enemy side at (x, y): the test at a
@@ -323,10 +303,8 @@ void victim_ring_search(int x0, int y0, int dist, int limit)
 {
     a_unit *u = tmpunit;
     const uint64_t *marks = nullptr;
-    const uint32_t *numbers = nullptr;
     if (limit <= 0 || u == nullptr || u->side == nullptr || !in_area(x0, y0)
-        || !view_cell_marks(u->side, &marks) || !view_cell_side_numbers(u->side, &numbers)
-        || (marks == nullptr) != (numbers == nullptr)) {
+        || !view_cell_marks(u->side, &marks)) {
         int rx = 0, ry = 0;
         limited_search_around(x0, y0, dist, ai_victim_here, &rx, &ry, 1, limit);
         return;
@@ -337,21 +315,24 @@ void victim_ring_search(int x0, int y0, int dist, int limit)
     const int top = area.height - 2;
     // At a cell where the side knows of no enemy unit, the test does
     // nothing: only the marked cells of the rows the walk visits that hold
-    // a view of one are handed to it.  The side numbers kept for each cell
-    // pass over most cells of friends without looking at their views.
+    // a view of one are handed to it.  The side is no enemy of its own
+    // number, so only the cells marked for views of other numbers are
+    // looked at when the table keeps those marks: most views near a unit
+    // are of its own side's units.
     std::vector<ring_spot> spots;
     if (marks != nullptr && dist >= 1) {
         enemy_numbers enemy(u->side);
+        const uint64_t *foreign = nullptr;
+        if (view_cell_foreign_marks(u->side, &foreign) && foreign != nullptr
+            && !enemy(side_number(u->side)))
+            marks = foreign;
         for (int y = std::max(1, y0 - dist); y <= std::min(top, y0 + dist); ++y) {
             const int dy = y - y0;
             const int xa = x0 + std::max(-dist, -dist - dy), xb = x0 + std::min(dist, dist - dy);
             for_marked_in_row(marks, y, xa, xb, [&](int x) {
                 const int dx = x - x0;
-                if ((dx == 0 && dy == 0) || !inside_area(x, y))
-                    return;
-                const int wx = wrapx(x);
-                const size_t e = static_cast<size_t>(int64_t{y} * area.width + wx);
-                if (!enemy.may_hold_enemy(numbers[e]) || !holds_enemy_view(u, enemy, wx, y))
+                if ((dx == 0 && dy == 0) || !inside_area(x, y)
+                    || !holds_enemy_view(u, enemy, wrapx(x), y))
                     return;
                 ring_spot spot{};
                 if (ring_spot_of(x0, y0, dx, dy, turn, &spot))

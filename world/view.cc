@@ -38,10 +38,6 @@
 
 a_unit_view *freeviews = nullptr;
 
-static_assert(side_number_bit(MAXSIDES) == uint32_t{1} << MAXSIDES
-                  && side_number_bit(MAXSIDES + 1) == uint32_t{1} << (MAXSIDES + 1),
-              "a bit for each side number and one for all others");
-
 namespace {
 
 // The record that answers the queries of sides that see everything.
@@ -144,9 +140,10 @@ struct ViewTable {
     // the cells outside it or before it.
     std::vector<a_unit_view *> first_in_area;
     std::vector<uint64_t> occupied;
-    // Beside the array, the side numbers of the records filed at each cell
-    // of it, a bit each (side_number_bit).
-    std::vector<uint32_t> numbers_in_area;
+    // Beside the bits, one more for each cell of the array at which a
+    // record of another side number than own_number is filed.
+    std::vector<uint64_t> foreign;
+    int own_number = -1;
     int array_width = 0, array_height = 0;
     std::unordered_map<uint32_t, a_unit_view *> first_at;
     uint64_t next_serial = 0;
@@ -190,18 +187,24 @@ a_unit_view *first_of_cell(const ViewTable &t, uint32_t cell)
     return first_at_xy(t, cell_x(cell), cell_y(cell));
 }
 
-// Works out again which side numbers the records filed at the cell carry,
-// when the array covers the cell.
-void renumber_cell(ViewTable &t, uint32_t cell)
+void set_foreign(ViewTable &t, int64_t e, bool on)
+{
+    const uint64_t bit = uint64_t{1} << (e & 63);
+    uint64_t &word = t.foreign[static_cast<size_t>(e) >> 6];
+    word = on ? word | bit : word & ~bit;
+}
+
+// Works out again whether a record of another side number than the
+// table's own is filed at the cell, when the array covers the cell.
+void recount_foreign(ViewTable &t, uint32_t cell)
 {
     const int64_t e = array_element(t, cell_x(cell), cell_y(cell));
     if (e < 0)
         return;
-    uint32_t numbers = 0;
-    for (const a_unit_view *v = t.first_in_area[static_cast<size_t>(e)]; v != nullptr;
-         v = v->filing.next_at_cell)
-        numbers |= side_number_bit(v->siden);
-    t.numbers_in_area[static_cast<size_t>(e)] = numbers;
+    const a_unit_view *v = t.first_in_area[static_cast<size_t>(e)];
+    while (v != nullptr && v->siden == t.own_number)
+        v = v->filing.next_at_cell;
+    set_foreign(t, e, v != nullptr);
 }
 
 // Makes view the cell's first record; null empties the cell.
@@ -265,8 +268,8 @@ void file_in_cell(ViewTable &t, a_unit_view *view)
 {
     link_in_cell(t, view);
     const int64_t e = array_element(t, cell_x(view->filing.cell), cell_y(view->filing.cell));
-    if (e >= 0)
-        t.numbers_in_area[static_cast<size_t>(e)] |= side_number_bit(view->siden);
+    if (e >= 0 && view->siden != t.own_number)
+        set_foreign(t, e, true);
 }
 
 void link_in_cell(ViewTable &t, a_unit_view *view)
@@ -317,7 +320,7 @@ void unfile_from_cell(ViewTable &t, a_unit_view *view)
         }
         set_first_of_cell(t, f.cell, after);
     }
-    renumber_cell(t, f.cell);
+    recount_foreign(t, f.cell);
 }
 
 void file_view(ViewTable &t, a_unit_view *view)
@@ -341,7 +344,8 @@ void file_view(ViewTable &t, a_unit_view *view)
         && cells <= max_view_cell_array) {
         t.first_in_area.assign(static_cast<size_t>(cells), nullptr);
         t.occupied.assign(static_cast<size_t>((cells + 63) / 64), 0);
-        t.numbers_in_area.assign(static_cast<size_t>(cells), 0);
+        t.foreign.assign(t.occupied.size(), 0);
+        t.own_number = t.side != nullptr ? t.side->id : -1;
         t.array_width = area.width;
         t.array_height = area.height;
     }
@@ -538,14 +542,18 @@ bool view_cell_marks(a_side *side, const uint64_t **bits)
     return true;
 }
 
-bool view_cell_side_numbers(a_side *side, const uint32_t **numbers)
+bool view_cell_foreign_marks(a_side *side, const uint64_t **bits)
 {
-    *numbers = nullptr;
+    *bits = nullptr;
     const uint64_t *marks = nullptr;
     if (!view_cell_marks(side, &marks))
         return false;
-    if (marks != nullptr)
-        *numbers = table_of(side)->numbers_in_area.data();
+    if (marks == nullptr)
+        return true;
+    const ViewTable *t = table_of(side);
+    if (t->own_number != side_number(side))
+        return false;
+    *bits = t->foreign.data();
     return true;
 }
 
@@ -683,7 +691,7 @@ a_unit_view *add_unit_view(a_side *side, a_unit *unit)
         view->siden = static_cast<int16_t>(siden);
         changed = true;
         if (ViewTable *held_in = table_of(view->filing.side))
-            renumber_cell(*held_in, view->filing.cell);
+            recount_foreign(*held_in, view->filing.cell);
     }
     if (!same_text(view->name, unit->name))
         changed = true;

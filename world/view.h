@@ -88,18 +88,13 @@ bool for_cells_holding_views(a_side *side, const std::function<void(int, int)> &
 // the side holds none.  False when for_cells_holding_views is: the table
 // cannot tell.  Good until the side's table next changes.
 bool view_cell_marks(a_side *side, const uint64_t **bits);
-// The bit that stands for a view's side number among a cell's numbers:
-// one for each number 0..MAXSIDES, and one more for all others.
-constexpr uint32_t side_number_bit(int siden)
-{
-    return uint32_t{1} << (siden >= 0 && siden <= 15 ? siden : 16);
-}
-// Beside view_cell_marks, the side numbers of the views the side has filed
-// at each cell of the area, as side_number_bit of each, or'ed (0 where the
-// cell holds none): every view unit_view_at finds at a cell has its bit
-// there.  *numbers is null when the side holds none; false, and good, as
-// for view_cell_marks.
-bool view_cell_side_numbers(a_side *side, const uint32_t **numbers);
+// Beside view_cell_marks, the same marks of the cells at which the side
+// holds a view of a unit of another side number than its own: every cell
+// at which unit_view_at finds such a view is marked.  *bits is null when
+// the side holds no views; false, and good, as for view_cell_marks, and
+// also false when the side's number is not the one its table was made
+// with.
+bool view_cell_foreign_marks(a_side *side, const uint64_t **bits);
 // Records that the side sees the unit now; the view when anything the side
 // knew changed, else null.
 a_unit_view *add_unit_view(a_side *side, a_unit *unit);
