@@ -262,17 +262,7 @@ a_unit_view *first_lying_at(a_unit_view *v, int x, int y)
 // Puts the record among the records of its cell, in chain order.  New
 // records mostly come last (the newest filing of the highest id), so the
 // place is looked for from the cell's last record back.
-void link_in_cell(ViewTable &t, a_unit_view *view);
-
 void file_in_cell(ViewTable &t, a_unit_view *view)
-{
-    link_in_cell(t, view);
-    const int64_t e = array_element(t, cell_x(view->filing.cell), cell_y(view->filing.cell));
-    if (e >= 0 && view->siden != t.own_number)
-        set_foreign(t, e, true);
-}
-
-void link_in_cell(ViewTable &t, a_unit_view *view)
 {
     a_view_filing &f = view->filing;
     f.next_at_cell = f.prev_at_cell = f.last_at_cell = nullptr;
@@ -350,6 +340,11 @@ void file_view(ViewTable &t, a_unit_view *view)
         t.array_height = area.height;
     }
     file_in_cell(t, view);
+    if (view->siden != t.own_number) {
+        const int64_t e = array_element(t, cell_x(f.cell), cell_y(f.cell));
+        if (e >= 0)
+            set_foreign(t, e, true);
+    }
     // Among the records of its id.
     a_unit_view **link = t.by_id.find_or_add(f.id);
     while (*link != nullptr && walk_before(*link, view))
