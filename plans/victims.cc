@@ -315,10 +315,17 @@ void victim_ring_search(int x0, int y0, int dist, int limit)
     const int top = area.height - 2;
     // At a cell where the side knows of no enemy unit, the test does
     // nothing: only the marked cells of the rows the walk visits that hold
-    // a view of one are handed to it.
+    // a view of one are handed to it.  The side is no enemy of its own
+    // number, so only the cells marked for views of other numbers are
+    // looked at when the table keeps those marks: most views near a unit
+    // are of its own side's units.
     std::vector<ring_spot> spots;
     if (marks != nullptr && dist >= 1) {
         enemy_numbers enemy(u->side);
+        const uint64_t *foreign = nullptr;
+        if (view_cell_foreign_marks(u->side, &foreign) && foreign != nullptr
+            && !enemy(side_number(u->side)))
+            marks = foreign;
         for (int y = std::max(1, y0 - dist); y <= std::min(top, y0 + dist); ++y) {
             const int dy = y - y0;
             const int xa = x0 + std::max(-dist, -dist - dy), xb = x0 + std::min(dist, dist - dy);

@@ -70,19 +70,6 @@ void free_unit_arrays(a_unit *unit)
 
 }  // namespace
 
-bool completed(const a_unit *unit)
-{
-    if (completenesses == nullptr || unit->type < 0 || unit->type >= numutypes)
-        return true;
-    return unit->cp >= completenesses[unit->type];
-}
-
-bool in_play(const a_unit *unit)
-{
-    return unit->type >= 0 && unit->type < numutypes && alive(unit)
-           && inside_area(unit->x, unit->y);
-}
-
 void init_units()
 {
     unitlist = nullptr;

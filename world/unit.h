@@ -14,7 +14,9 @@
 
 #include <cstdint>
 
+#include "core/types.h"
 #include "rules/actions.h"
+#include "world/world.h"
 
 struct a_obj;
 struct a_side;
@@ -131,10 +133,20 @@ constexpr int32_t default_population = 1;
 
 inline bool alive(const a_unit *unit) { return unit->hp > 0; }
 // Complete once cp reaches the type's completeness (computed by the first
-// create_unit; every unit is complete before that).
-bool completed(const a_unit *unit);
+// create_unit; every unit is complete before that).  Asked of most units
+// in every pass, by many callers: defined here to cost no call.
+inline bool completed(const a_unit *unit)
+{
+    if (completenesses == nullptr || unit->type < 0 || unit->type >= numutypes)
+        return true;
+    return unit->cp >= completenesses[unit->type];
+}
 // A valid type, alive and in the area's interior.
-bool in_play(const a_unit *unit);
+inline bool in_play(const a_unit *unit)
+{
+    return unit->type >= 0 && unit->type < numutypes && alive(unit)
+           && inside_area(unit->x, unit->y);
+}
 
 // Records, pool and creation.
 void init_units();

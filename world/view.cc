@@ -140,6 +140,10 @@ struct ViewTable {
     // the cells outside it or before it.
     std::vector<a_unit_view *> first_in_area;
     std::vector<uint64_t> occupied;
+    // Beside the bits, one more for each cell of the array at which a
+    // record of another side number than own_number is filed.
+    std::vector<uint64_t> foreign;
+    int own_number = -1;
     int array_width = 0, array_height = 0;
     std::unordered_map<uint32_t, a_unit_view *> first_at;
     uint64_t next_serial = 0;
@@ -181,6 +185,26 @@ a_unit_view *first_at_xy(const ViewTable &t, int x, int y)
 a_unit_view *first_of_cell(const ViewTable &t, uint32_t cell)
 {
     return first_at_xy(t, cell_x(cell), cell_y(cell));
+}
+
+void set_foreign(ViewTable &t, int64_t e, bool on)
+{
+    const uint64_t bit = uint64_t{1} << (e & 63);
+    uint64_t &word = t.foreign[static_cast<size_t>(e) >> 6];
+    word = on ? word | bit : word & ~bit;
+}
+
+// Works out again whether a record of another side number than the
+// table's own is filed at the cell, when the array covers the cell.
+void recount_foreign(ViewTable &t, uint32_t cell)
+{
+    const int64_t e = array_element(t, cell_x(cell), cell_y(cell));
+    if (e < 0)
+        return;
+    const a_unit_view *v = t.first_in_area[static_cast<size_t>(e)];
+    while (v != nullptr && v->siden == t.own_number)
+        v = v->filing.next_at_cell;
+    set_foreign(t, e, v != nullptr);
 }
 
 // Makes view the cell's first record; null empties the cell.
@@ -286,6 +310,7 @@ void unfile_from_cell(ViewTable &t, a_unit_view *view)
         }
         set_first_of_cell(t, f.cell, after);
     }
+    recount_foreign(t, f.cell);
 }
 
 void file_view(ViewTable &t, a_unit_view *view)
@@ -309,10 +334,17 @@ void file_view(ViewTable &t, a_unit_view *view)
         && cells <= max_view_cell_array) {
         t.first_in_area.assign(static_cast<size_t>(cells), nullptr);
         t.occupied.assign(static_cast<size_t>((cells + 63) / 64), 0);
+        t.foreign.assign(t.occupied.size(), 0);
+        t.own_number = t.side != nullptr ? t.side->id : -1;
         t.array_width = area.width;
         t.array_height = area.height;
     }
     file_in_cell(t, view);
+    if (view->siden != t.own_number) {
+        const int64_t e = array_element(t, cell_x(f.cell), cell_y(f.cell));
+        if (e >= 0)
+            set_foreign(t, e, true);
+    }
     // Among the records of its id.
     a_unit_view **link = t.by_id.find_or_add(f.id);
     while (*link != nullptr && walk_before(*link, view))
@@ -505,6 +537,21 @@ bool view_cell_marks(a_side *side, const uint64_t **bits)
     return true;
 }
 
+bool view_cell_foreign_marks(a_side *side, const uint64_t **bits)
+{
+    *bits = nullptr;
+    const uint64_t *marks = nullptr;
+    if (!view_cell_marks(side, &marks))
+        return false;
+    if (marks == nullptr)
+        return true;
+    const ViewTable *t = table_of(side);
+    if (t->own_number != side_number(side))
+        return false;
+    *bits = t->foreign.data();
+    return true;
+}
+
 bool for_cells_holding_views(a_side *side, const std::function<void(int, int)> &visit)
 {
     const uint64_t *marks = nullptr;
@@ -638,6 +685,8 @@ a_unit_view *add_unit_view(a_side *side, a_unit *unit)
     if (view->siden != siden) {
         view->siden = static_cast<int16_t>(siden);
         changed = true;
+        if (ViewTable *held_in = table_of(view->filing.side))
+            recount_foreign(*held_in, view->filing.cell);
     }
     if (!same_text(view->name, unit->name))
         changed = true;

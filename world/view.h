@@ -88,6 +88,13 @@ bool for_cells_holding_views(a_side *side, const std::function<void(int, int)> &
 // the side holds none.  False when for_cells_holding_views is: the table
 // cannot tell.  Good until the side's table next changes.
 bool view_cell_marks(a_side *side, const uint64_t **bits);
+// Beside view_cell_marks, the same marks of the cells at which the side
+// holds a view of a unit of another side number than its own: every cell
+// at which unit_view_at finds such a view is marked.  *bits is null when
+// the side holds no views; false, and good, as for view_cell_marks, and
+// also false when the side's number is not the one its table was made
+// with.
+bool view_cell_foreign_marks(a_side *side, const uint64_t **bits);
 // Records that the side sees the unit now; the view when anything the side
 // knew changed, else null.
 a_unit_view *add_unit_view(a_side *side, a_unit *unit);

@@ -576,10 +576,12 @@ TEST_F(VictimFastTest, RingSearchByMarksEqualsThePlainRingSearch)
 // between passes (every kind of change in every pass), each search from
 // the state the plain search started from.  After each pass's changes the
 // kept targets of each side are held to the walks at every cell a task
-// names, before any search walks the agendas again.
+// names, before any search walks the agendas again.  Each side then sees
+// some units again, so that the cells' side numbers the search reads
+// follow views that move and change sides.
 TEST_F(VictimFastTest, KeptTargetsFollowTheGameAcrossPasses)
 {
-    int found = 0, searches = 0, reaimed = 0, reused = 0;
+    int found = 0, searches = 0, reaimed = 0, reused = 0, views_turned = 0;
     int changes[static_cast<int>(Change::Count)] = {};
     for (uint32_t seed = 1; seed <= 12; ++seed) {
         build(seed, seed % 3 == 0);
@@ -630,6 +632,19 @@ TEST_F(VictimFastTest, KeptTargetsFollowTheGameAcrossPasses)
             }
             for (a_side *side : {blues, reds})
                 expect_kept_targets_as_walked(side);
+            // Each side sees again some units of every side, its own
+            // among them: views move, and views of units that went over
+            // take their new side's number.
+            for (a_side *seer : {blues, reds})
+                for (a_side *seen : {blues, reds, greens})
+                    for (a_unit *w : units_of(seen)) {
+                        if (pick(3) == 0)
+                            continue;
+                        a_unit_view *v = unit_view_with_id(seer, w->id);
+                        const bool turned = v != nullptr && v->siden != side_number(w->side);
+                        add_unit_view(seer, w);
+                        views_turned += turned;
+                    }
             // Then only the type some task aims at changes.
             for (int i = 0; i < 3; ++i) {
                 if (change(Change::Retype, &reaimed, &reused))
@@ -649,6 +664,8 @@ TEST_F(VictimFastTest, KeptTargetsFollowTheGameAcrossPasses)
     // cell, that the kept targets held.
     EXPECT_GT(reaimed, 20);
     EXPECT_GT(reused, 20);
+    // Views seen again after their units changed sides.
+    EXPECT_GT(views_turned, 20);
 }
 
 }  // namespace

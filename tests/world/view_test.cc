@@ -29,11 +29,25 @@ a_unit_view *scan_for_id(a_side *side, int32_t id)
     return nullptr;
 }
 
+// Whether the table marks the area cell (x, y) for a view of another side
+// number than the side's own.
+bool foreign_at(a_side *side, int x, int y)
+{
+    const uint64_t *bits = nullptr;
+    EXPECT_TRUE(view_cell_foreign_marks(side, &bits));
+    if (bits == nullptr)
+        return false;
+    const size_t e = static_cast<size_t>(y) * static_cast<size_t>(area.width)
+                     + static_cast<size_t>(x);
+    return (bits[e / 64] >> (e % 64) & 1) != 0;
+}
+
 // A bare record filled by hand and put in the table at (x, y).
-a_unit_view *raw_view(a_side *side, int32_t id, int x, int y)
+a_unit_view *raw_view(a_side *side, int32_t id, int x, int y, int siden = 0)
 {
     a_unit_view *v = create_bare_unit_view();
     v->id = id;
+    v->siden = static_cast<int16_t>(siden);
     v->type = 0;
     v->unit = nullptr;
     v->occupant = v->transport = v->nexthere = nullptr;
@@ -206,7 +220,16 @@ TEST_F(ViewTest, SeeingAgainChangesOnlyWhatDiffersAndAlwaysTheDate)
         EXPECT_EQ(view->size, unit->size) << c.what;
         EXPECT_STREQ(view->name, unit->name) << c.what;
         EXPECT_EQ(view->complete, completed(unit) ? 1 : 0) << c.what;
+        // The cell is marked for a view of another side while it holds
+        // one, whatever side the view had before.
+        EXPECT_EQ(foreign_at(sides[3], CX, CY), unit->side != sides[3]) << c.what;
+        if (unit->side != sides[3]) {
+            unit->side = sides[3];
+            add_unit_view(sides[3], unit);
+            EXPECT_FALSE(foreign_at(sides[3], CX, CY)) << c.what;
+        }
         remove_unit_view(sides[3], view);
+        EXPECT_FALSE(foreign_at(sides[3], CX, CY)) << c.what;
         unit->side = sides[1];
         leave_cell(unit);
     }
@@ -525,7 +548,12 @@ void FilingTest::against_plain(bool wrapping)
                 int y = rng() % 2 ? 2 : static_cast<int>(rng() % (h + 4)) - 2;
                 if (!wrapping)
                     x = (x % w + w) % w;
-                a_unit_view *v = raw_view(side, static_cast<int32_t>(rng() % 60) - 3, x, y);
+                // Mostly the side's own number, sometimes others, and
+                // numbers outside the sides.
+                const int siden =
+                    rng() % 2 ? side->id : static_cast<int>(rng() % 20) - 2;
+                a_unit_view *v =
+                    raw_view(side, static_cast<int32_t>(rng() % 60) - 3, x, y, siden);
                 plain.add(v);
                 held.push_back(v);
             } else {
@@ -564,6 +592,15 @@ void FilingTest::against_plain(bool wrapping)
                     if (plain.at(x, y) != nullptr)
                         holding.emplace_back(y, x);
             ASSERT_EQ(marked, holding);
+            // The cells marked for views of other sides are those of the
+            // area where the plain table has one.
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    bool foreign = false;
+                    for (a_unit_view *v = plain.at(x, y); v != nullptr; v = plain.after(x, y, v))
+                        foreign = foreign || v->siden != side->id;
+                    ASSERT_EQ(foreign_at(side, x, y), foreign) << x << "," << y;
+                }
             for (int32_t id = -4; id <= 60; ++id)
                 ASSERT_EQ(unit_view_with_id(side, id), plain.with_id(id)) << id;
             for (int b = 0; b < NUM_VIEW_BUCKETS; ++b) {
