@@ -198,20 +198,14 @@ void compose_action_vectors()
                 update_side_display(side, other, 1);
 }
 
-// A unit of a side with a machine player waits after its task until the
-// outcome is let go.  A prepared action's outcome holds nothing, and stays.
-bool outcome_holds(const a_plan *plan)
-{
-    return plan->last_task_outcome != TASK_UNKNOWN && plan->last_task_outcome != TASK_PREPPED_ACTION;
-}
-
-// Answers the outcomes let go.
+// Answers the outcomes let go; a prepared action's holds nothing, and
+// stays.
 int clear_ai_task_outcomes()
 {
     int cleared = 0;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         if (unit->plan != nullptr && unit->plan->aicontrol && unit->side != nullptr
-            && side_has_ai(unit->side) && outcome_holds(unit->plan)) {
+            && side_has_ai(unit->side) && task_outcome_holds(unit->plan)) {
             clear_task_outcome(unit);
             ++cleared;
         }
@@ -672,7 +666,7 @@ int act_with_unit(a_unit *unit, int budget)
             debug_printf("  Moving %s (%d/%d, buzz %d) with plan %s\n", unit_desig(unit), done,
                          budget, buzz, plan_desig(plan));
         if (plan != nullptr && plan->aicontrol && unit->side != nullptr && side_has_ai(unit->side)
-            && outcome_holds(plan))
+            && task_outcome_holds(plan))
             return done;
         if (acp_independent(unit)) {
             if (unit->buildingdone == 0) {
