@@ -297,6 +297,11 @@ void set_waiting_for_tasks(a_unit *unit, int flag)
     }
 }
 
+bool task_outcome_holds(const a_plan *plan)
+{
+    return plan->last_task_outcome != TASK_UNKNOWN && plan->last_task_outcome != TASK_PREPPED_ACTION;
+}
+
 void clear_task_outcome(a_unit *unit)
 {
     if (unit == nullptr || unit->plan == nullptr) {

@@ -1,6 +1,7 @@
 // Plan and task services that the rest of the engine calls.
 #pragma once
 
+struct a_plan;
 struct a_side;
 struct a_task;
 struct a_unit;
@@ -73,6 +74,9 @@ int move_into_formation(a_unit *unit);
 void set_waiting_for_tasks(a_unit *unit, int flag);
 // Forgets the outcome of the plan's last task.
 void clear_task_outcome(a_unit *unit);
+// The outcome of the plan's last task is one a machine player has to let go
+// before the unit goes on: any but unknown and a prepared action.
+bool task_outcome_holds(const a_plan *plan);
 // Gives the unit's plan the type, with an empty agenda; None is a forced
 // replan to Passive.  The side's display is refreshed.
 void set_unit_plan_type(a_side *side, a_unit *unit, int type);
@@ -93,7 +97,6 @@ int clear_task_agenda(a_unit *unit);
 // Sets (flag 1) or clears the plan's reserve flag; recursive asks for the
 // occupants' too.
 void set_unit_reserve(a_side *side, a_unit *unit, int flag, int recursive);
-struct a_plan;
 // The plan in a few words, in a buffer the next call overwrites.
 const char *plan_desig(a_plan *plan);
 

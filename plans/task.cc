@@ -409,8 +409,7 @@ void count_up(int16_t &n)
 bool outcome_held(const a_unit *unit)
 {
     const a_plan *plan = unit->plan;
-    return plan->aicontrol && side_has_ai(unit->side) && plan->last_task_outcome != TASK_UNKNOWN
-           && plan->last_task_outcome != TASK_PREPPED_ACTION
+    return plan->aicontrol && side_has_ai(unit->side) && task_outcome_holds(plan)
            && !(is_unit_type(unit->type) && u_acp_independent(unit->type));
 }
 

@@ -51,6 +51,9 @@ namespace {
 // Passes in a row that did nothing, for the debug report.
 int idle_passes = 0;
 
+// The serial number the last pass of this copy left, or -1 before any.
+int serial_after_last_pass = -1;
+
 // The name of the pass in the activity trace, compared by address.
 const char *const run_game_activity = "run_game";
 
@@ -195,12 +198,18 @@ void compose_action_vectors()
                 update_side_display(side, other, 1);
 }
 
-void clear_ai_task_outcomes()
+// Answers the outcomes let go; a prepared action's holds nothing, and
+// stays.
+int clear_ai_task_outcomes()
 {
+    int cleared = 0;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         if (unit->plan != nullptr && unit->plan->aicontrol && unit->side != nullptr
-            && side_has_ai(unit->side))
+            && side_has_ai(unit->side) && task_outcome_holds(unit->plan)) {
             clear_task_outcome(unit);
+            ++cleared;
+        }
+    return cleared;
 }
 
 int move_all_units(int maxactions)
@@ -398,8 +407,12 @@ int move_in_pass(int maxactions, int previous_taskexecs, int *actions)
         need_ai_finish_movement = 1;
     } else {
         run_research();
-        if (previous_taskexecs > 0)
-            clear_ai_task_outcomes();
+        // The other copies of a networked game replay only the passes that
+        // did something, so letting go of outcomes counts: a pass that did
+        // nothing else would let them go on the master alone.  (Alone the
+        // count would only put off the end of idle sides' turns.)
+        if (previous_taskexecs > 0 && clear_ai_task_outcomes() > 0 && networked_game())
+            ++other;
         *actions += move_all_units(maxactions);
         if (cur_unit_priority < lowest_unit_priority) {
             bool can_act = false;
@@ -486,7 +499,11 @@ void init_run()
 
 int run_game(int maxactions)
 {
-    int previous_taskexecs = taskexecs;
+    // A pass that follows another pass of this copy looks at the tasks that
+    // one ran.  A networked client replays only the master's passes that
+    // did something: one whose serial number skips some follows passes that
+    // ran no task.
+    const int previous_taskexecs = g_run_serial_number() == serial_after_last_pass ? taskexecs : 0;
     in_run_game = 1;
     record_activity_start(run_game_activity, maxactions);
     gameinited = 1;
@@ -525,6 +542,7 @@ int run_game(int maxactions)
     in_run_game = 0;
     if (g_run_serial_number() < 2000000000)
         set_g_run_serial_number(g_run_serial_number() + 1);
+    serial_after_last_pass = g_run_serial_number();
     record_activity_end(run_game_activity, result);
     return result;
 }
@@ -648,8 +666,7 @@ int act_with_unit(a_unit *unit, int budget)
             debug_printf("  Moving %s (%d/%d, buzz %d) with plan %s\n", unit_desig(unit), done,
                          budget, buzz, plan_desig(plan));
         if (plan != nullptr && plan->aicontrol && unit->side != nullptr && side_has_ai(unit->side)
-            && plan->last_task_outcome != TASK_UNKNOWN
-            && plan->last_task_outcome != TASK_PREPPED_ACTION)
+            && task_outcome_holds(plan))
             return done;
         if (acp_independent(unit)) {
             if (unit->buildingdone == 0) {
@@ -842,4 +859,5 @@ void reset_run()
     fast_play_rate = 0;
     ok_to_exit = 0;
     idle_passes = 0;
+    serial_after_last_pass = -1;
 }

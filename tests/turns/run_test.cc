@@ -7,8 +7,10 @@
 
 #include "ai/ai.h"
 #include "core/generic.h"
+#include "net/net.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
+#include "plans/task.h"
 #include "rules/actions.h"
 #include "tests/support/tempdir.h"
 #include "world/history.h"
@@ -251,6 +253,59 @@ TEST_F(TurnsTest, UnansweredTaskOutcomeStopsTheUnit)
         prepare_move(soldier, 2, 3);
         act_with_unit(soldier, 10);
         EXPECT_EQ(soldier->x == 2, r.moves);
+    }
+}
+
+// A pass lets go of the outcomes held for machine players when the pass
+// before it, on this copy, ran a task: not after a pass that ran none, nor
+// after passes this copy never ran (a client replaying only the master's
+// passes that did something).  In a networked game letting go counts as
+// something done, so that the master sends the pass to the other copies;
+// alone it counts for nothing.
+TEST_F(TurnsTest, HeldOutcomesAreLetGoAfterThisCopysPassThatRanATask)
+{
+    struct row {
+        const char *what;
+        bool task_before;
+        bool passes_unseen;
+        bool let_go;
+    };
+    const row rows[] = {
+        {"after a pass that ran a task", true, false, true},
+        {"after a pass that ran none", false, false, false},
+        {"after passes this copy never ran", true, true, false},
+    };
+    for (const row &r : rows) {
+        int results[2] = {0, 0};
+        for (int networked = 0; networked < 2; ++networked) {
+            SCOPED_TRACE(std::string(r.what) + (networked ? ", networked" : ", alone"));
+            reset_engine();
+            wall_clock = test_clock;
+            load();
+            start_first_turn();
+            static a_remote_ai remote{3};
+            side_n(1)->remote_ai = &remote;
+            a_unit *soldier = unit("red-soldier");
+            soldier->plan->type = PLAN_DEFENSIVE;
+            soldier->plan->aicontrol = 1;
+            if (r.task_before) {
+                // A one-pass sentry puts the soldier in reserve and is held.
+                push_sentry_task(soldier, 1);
+                run_game(10);
+                ASSERT_EQ(soldier->plan->last_task_outcome, TASK_IS_INCOMPLETE);
+            } else {
+                soldier->plan->reserve = 1;
+                soldier->plan->last_task_outcome = TASK_FAILED;
+            }
+            if (r.passes_unseen)
+                set_g_run_serial_number(g_run_serial_number() + 3);
+            const int held = soldier->plan->last_task_outcome;
+            numremotes = networked ? 2 : 0;
+            results[networked] = run_game(10);
+            numremotes = 0;
+            EXPECT_EQ(soldier->plan->last_task_outcome, r.let_go ? TASK_UNKNOWN : held);
+        }
+        EXPECT_EQ(results[1] - results[0], r.let_go ? 1 : 0) << r.what;
     }
 }
 
