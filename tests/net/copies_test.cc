@@ -398,13 +398,18 @@ TEST(Copies, ASilentClientIsNamedThenDropped)
     joiner->signal(SIGSTOP);
     const std::string waiting = "Waiting for #2 (ann)...";
     const std::string dropped = "Timed out waiting for ack from #2 (ann)";
-    for (int i = 0; i < 4000 && host->result().err.find(dropped) == std::string::npos; ++i)
+    const std::string lost = "Lost connection to #2 (ann)";
+    // The drop is said in two lines, written one after the other.
+    for (int i = 0; i < 4000
+                    && (host->result().err.find(dropped) == std::string::npos
+                        || host->result().err.find(lost) == std::string::npos);
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const std::string err = host->result().err;
     EXPECT_NE(err.find(waiting), std::string::npos) << err.substr(0, 3000);
     EXPECT_NE(err.find(dropped), std::string::npos) << err.substr(0, 3000);
     EXPECT_LT(err.find(waiting), err.find(dropped));
-    EXPECT_NE(err.find("Lost connection to #2 (ann)"), std::string::npos);
+    EXPECT_NE(err.find(lost), std::string::npos) << err.substr(0, 3000);
     // The master plays on alone.
     const size_t after_drop = passes_of(*host);
     for (int i = 0; i < 4000 && passes_of(*host) < after_drop + 50; ++i)
