@@ -1,11 +1,16 @@
 // Plan and task services that the rest of the engine calls.
 #pragma once
 
+#include <cstdint>
+
 struct a_plan;
 struct a_side;
 struct a_task;
 struct a_unit;
 
+// Hit-unit and capture tasks made or put on an agenda: a unit gains such
+// a task only as this count grows.
+extern uint64_t strike_tasks_made;
 // Takes a record from the free list (refilled 100 at a time), sets its type
 // and clears the rest.
 a_task *create_task(int type);

@@ -64,8 +64,12 @@ void refill_task_pool()
     freetasks = block;
 }
 
+uint64_t strike_tasks_made = 0;
+
 a_task *create_task(int type)
 {
+    if (type == TASK_HIT_UNIT || type == TASK_CAPTURE)
+        ++strike_tasks_made;
     if (freetasks == nullptr)
         refill_task_pool();
     a_task *task = freetasks;
@@ -98,6 +102,7 @@ void free_task(a_task *task)
 void reset_plans()
 {
     taskexecs = 0;
+    strike_tasks_made = 0;
     // Units still point at their tasks; the units' own reset, later, reads
     // none.  The plan records have their own reset.
     for (a_task *block : task_blocks)
@@ -135,6 +140,8 @@ void add_task(a_unit *unit, int position, a_task *task)
     }
     if (debugging)
         debugm_printf("%s\n", line.c_str());
+    if (task->type == TASK_HIT_UNIT || task->type == TASK_CAPTURE)
+        ++strike_tasks_made;
     if (position == 0 || position == 99) {
         task->next = plan->tasks;
         plan->tasks = task;

@@ -10,6 +10,7 @@
 #include "ai/aiutil.h"
 #include "core/types.h"
 #include "plans/plan.h"
+#include "plans/plans.h"
 #include "plans/task.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -65,6 +66,13 @@ struct side_targets {
     std::vector<target_source> sources;   // in list order
     std::vector<planned_target> by_cell;  // by cell, then in list order
     std::unordered_map<planners_question, int, question_hash> answers;
+    // The side's units whose agendas held a strike when its whole list was
+    // last walked, in list order.  No other unit of the side holds one
+    // until a unit is made or changes side or type, or a strike task is
+    // made or put on an agenda.
+    std::vector<a_unit *> strikers;
+    bool have_strikers = false;
+    uint64_t regroupings = 0, strikes = 0;
 };
 
 // Cells named by more tasks than this have their answers kept.
@@ -103,30 +111,54 @@ bool cell_before(const planned_target &a, const planned_target &b)
 // by the cell they name; a stable sort keeps the list order within a cell.
 // The agendas are walked every time; the entries are sorted again only
 // when the walk finds other tasks than the last one of the side did.
-side_targets *gather_targets(a_side *side)
+// The unit's first hit-unit or capture task, if any.
+const a_task *first_strike_of(const a_unit *w)
 {
-    walked.clear();
+    if (w->plan == nullptr)
+        return nullptr;
+    const a_task *t = w->plan->tasks;
+    while (t != nullptr && t->type != TASK_HIT_UNIT && t->type != TASK_CAPTURE)
+        t = t->next;
+    return t;
+}
+
+// Adds the unit's strikes from the first one on, if it is in play.
+void walk_strikes(a_unit *w, const a_task *t)
+{
     // Most units plan no strike: whether one is in play is asked only of
     // those whose agenda holds one, which gives the same entries.
-    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next) {
-        if (w->plan == nullptr)
-            continue;
-        const a_task *t = w->plan->tasks;
-        while (t != nullptr && t->type != TASK_HIT_UNIT && t->type != TASK_CAPTURE)
-            t = t->next;
-        if (t == nullptr || planned_agenda(w) == nullptr)
-            continue;
-        for (; t != nullptr; t = t->next)
-            if (t->type == TASK_HIT_UNIT || t->type == TASK_CAPTURE)
-                walked.push_back(
-                    {w, w->id, w->type, t, t->type, t->args[0], t->args[1], t->args[2]});
-    }
+    if (t == nullptr || planned_agenda(w) == nullptr)
+        return;
+    for (; t != nullptr; t = t->next)
+        if (t->type == TASK_HIT_UNIT || t->type == TASK_CAPTURE)
+            walked.push_back({w, w->id, w->type, t, t->type, t->args[0], t->args[1], t->args[2]});
+}
+
+side_targets *gather_targets(a_side *side)
+{
     const int n = side_number(side);
     if (n < 0)
         return nullptr;
     if (static_cast<size_t>(n) >= kept_targets.size())
         kept_targets.resize(static_cast<size_t>(n) + 1);
     side_targets &kept = kept_targets[static_cast<size_t>(n)];
+    walked.clear();
+    if (kept.have_strikers && kept.regroupings == unit_regroupings
+        && kept.strikes == strike_tasks_made) {
+        for (a_unit *w : kept.strikers)
+            walk_strikes(w, first_strike_of(w));
+    } else {
+        kept.strikers.clear();
+        for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next) {
+            const a_task *t = first_strike_of(w);
+            if (t != nullptr)
+                kept.strikers.push_back(w);
+            walk_strikes(w, t);
+        }
+        kept.have_strikers = true;
+        kept.regroupings = unit_regroupings;
+        kept.strikes = strike_tasks_made;
+    }
     if (kept.sources != walked) {
         kept.sources.swap(walked);
         kept.answers.clear();

@@ -668,5 +668,59 @@ TEST_F(VictimFastTest, KeptTargetsFollowTheGameAcrossPasses)
     EXPECT_GT(views_turned, 20);
 }
 
+// The kept targets look again at the whole side only when one of its
+// units could have gained a strike: a strike task made, or put on an
+// agenda (made before the last search and given after it), a unit made,
+// or a unit gone over from another side with its agenda.
+TEST_F(VictimFastTest, UnitsGainingAStrikeAreFoundWhenTheirSideIsSearchedAgain)
+{
+    int given = 0, gone_over = 0;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        build(seed, seed % 2 == 0);
+        SCOPED_TRACE("state " + std::to_string(seed));
+        for (a_unit *w = reds->unithead->next; w != reds->unithead; w = w->next)
+            if (w->plan == nullptr && in_play(w))
+                init_unit_plan(w);
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            // A unit of each side that plans no strike yet.
+            for (a_side *side : {blues, reds}) {
+                a_unit *idle = nullptr;
+                for (a_unit *w : units_of(side))
+                    if (w->plan != nullptr && in_play(w) && first_strike(w) == nullptr)
+                        idle = w;
+                if (idle == nullptr)
+                    continue;
+                const Target &aim =
+                    targets[static_cast<size_t>(pick(static_cast<int>(targets.size())))];
+                a_task *strike = create_task(pick(2) == 0 ? TASK_HIT_UNIT : TASK_CAPTURE);
+                strike->args[0] = aim.x;
+                strike->args[1] = aim.y;
+                strike->args[2] = pick(2) == 0 ? -1 : aim.type;
+                strike->args[3] = 2;
+                // Searched between the task's making and its giving.
+                expect_kept_targets_as_walked(side);
+                add_task(idle, 0, strike);
+                expect_kept_targets_as_walked(side);
+                ++given;
+            }
+            // A unit with a strike goes over to the other side.
+            for (a_unit *w : units_of(blues))
+                if (in_play(w) && first_strike(w) != nullptr && pick(3) == 0) {
+                    expect_kept_targets_as_walked(reds);
+                    set_unit_side(w, reds);
+                    expect_kept_targets_as_walked(reds);
+                    expect_kept_targets_as_walked(blues);
+                    ++gone_over;
+                    break;
+                }
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    EXPECT_GT(given, 40);
+    EXPECT_GT(gone_over, 5);
+}
+
 }  // namespace
 }  // namespace victimsfasttest
