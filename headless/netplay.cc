@@ -228,11 +228,15 @@ a_side *own_side()
 
 // Sends what is queued and takes what came within the time: on a client at
 // most one packet, so that no more than one of the master's passes is
-// replayed before its machine players may decide again.
+// replayed before its machine players may decide again; on the master
+// every packet that came with it, so that what a client's machine players
+// asked for in one go is played in the next pass, not one request a read.
 void take_packets(int timeout_ms)
 {
     flush_outgoing_queue();
     receive_data(timeout_ms, am_master() ? 32767 : 1);
+    if (am_master())
+        receive_buffered(32767);
 }
 
 // Whether the master looks at its sockets now: a packet waits in the

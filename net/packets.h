@@ -138,6 +138,11 @@ void take_bytes(int32_t rid, const char *bytes, int n);
 // limit): at most one new packet is dispatched a call.  Budget bounds the
 // queued packets dispatched.
 void receive_data(int timeout_ms, int budget);
+// Dispatches, without waiting, the packets already read whole from the
+// connections or queued, up to count of them: a peer's packets that came
+// in one read are handled together instead of one a call.  Stops at a
+// partial frame and when nothing more can be dispatched now.
+void receive_buffered(int count);
 
 void reset_packets();
 

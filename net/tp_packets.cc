@@ -889,6 +889,35 @@ void receive_data(int timeout_ms, int budget)
 
 namespace {
 
+// Bytes read from the connections and not yet taken as items.
+size_t bytes_held()
+{
+    size_t n = 0;
+    for (int32_t rid = 1; rid < MAXREMOTES; ++rid)
+        if (fd_valid[rid])
+            n += connections[rid].reader.buffer.size();
+    return n;
+}
+
+}  // namespace
+
+void receive_buffered(int count)
+{
+    // Each call dispatches one packet; the calls go on while they take
+    // something from what is held or queued.
+    for (int i = 0; i < count; ++i) {
+        const size_t held = bytes_held();
+        const size_t queued = incoming.size();
+        if (held == 0 && (queued == 0 || !process_packets || expecting_ack))
+            return;
+        receive_data(0, count);
+        if (bytes_held() >= held && incoming.size() >= queued)
+            return;
+    }
+}
+
+namespace {
+
 // While a write to the connection waits, the items the peer sent are taken
 // from its receiving state so that more can be read: acknowledgements
 // count at once, packets wait in the incoming queue, acknowledged, as

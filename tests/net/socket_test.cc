@@ -65,6 +65,31 @@ TEST_F(WireTest, SplitFrameIsDecodedWhenItsDigitsArriveAndTwoFramesTakeTwoCalls)
     EXPECT_EQ(p.read_for(100), "+++");
 }
 
+// The packets already read whole are dispatched together on request,
+// without a wait and up to the count asked for; a partial frame stays
+// until its rest comes.
+TEST_F(WireTest, ThePacketsOfOneReadAreDispatchedTogetherWithoutAWait)
+{
+    const int port = host();
+    Peer a = joined_peer(port, 2);
+    const std::string last = frame("M0 1 fourth");
+    a.write(frame("M0 1 first") + frame("M0 1 second") + frame("M0 1 third") + last.substr(0, 5));
+    receive_data(1000, 32767);
+    ASSERT_EQ(received(), (packets{{2, "M0 1 first"}}));
+    const auto start = std::chrono::steady_clock::now();
+    receive_buffered(1);
+    EXPECT_EQ(received(), (packets{{2, "M0 1 first"}, {2, "M0 1 second"}}));
+    receive_buffered(32767);
+    receive_buffered(32767);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_EQ(received(), (packets{{2, "M0 1 first"}, {2, "M0 1 second"}, {2, "M0 1 third"}}));
+    a.write(last.substr(5));
+    for (int i = 0; i < 100 && received().size() < 4; ++i)
+        receive_data(10, 32767);
+    EXPECT_EQ(received().back(), (std::pair<int32_t, std::string>{2, "M0 1 fourth"}));
+    EXPECT_EQ(a.read_for(100), "++++");
+}
+
 TEST_F(WireTest, APacketArrivingDuringTheWaitIsQueuedAcknowledgedAndFlushedByTheTrailingAck)
 {
     Peer p = client_of_pair();
