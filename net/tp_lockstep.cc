@@ -310,6 +310,9 @@ int net_run_game(int maxactions)
     // its answer, each pass would only hand the same units back to it.  A
     // copy has given its answer once it has read the pass's checksum: it
     // reads that only after its machine players have decided on the pass.
+    // The wait may end on the answer's first packet, which gives the unit
+    // a plan; the rest of it came in the same read and is taken too, so
+    // that the next pass does not play the answer half applied.
     if (net && n > 0 && need_ai_planning && decision_awaited_elsewhere()) {
         int64_t through[MAXREMOTES] = {};
         for (int32_t rid = 1; rid < MAXREMOTES; ++rid)
@@ -317,6 +320,7 @@ int net_run_game(int maxactions)
         for (const int64_t until = net_clock_ms() + decision_wait_ms;
              decision_awaited_elsewhere() && !copies_read_through(through) && net_clock_ms() < until;)
             receive_data(1, 32767);
+        receive_buffered(32767);
     }
     return n;
 }
