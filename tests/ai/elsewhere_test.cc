@@ -114,23 +114,28 @@ TEST_F(Elsewhere, AUnitHandedBackToAMachinePlayerOnAnotherCopyWaitsForIt)
 // The master after a pass: the answer of the copy 2, already on its way
 // when the pass starts, is taken before net_run_game returns; the wait
 // ends as soon as the copy has read the pass (its acknowledgements of the
-// run and checksum frames), answer or not; a copy that reads nothing holds
-// the master only for the wait's bound.
+// run and checksum frames), answer or not; an answer of several packets
+// that came together is taken whole, though its first already gives the
+// unit a plan; a copy that reads nothing holds the master only for the
+// wait's bound.
 TEST_F(Elsewhere, TheMasterTakesTheAnswerToItsPassBeforeTheNextPass)
 {
     struct Case {
         const char *what;
         bool answers;
+        bool reserves;
         bool reads;
         int wait_ms;
         std::chrono::milliseconds at_most;
     };
     const Case cases[] = {
-        {"the copy answers", true, false, 10000, std::chrono::milliseconds(5000)},
-        {"the copy answers, then reads the pass", true, true, 10000, std::chrono::milliseconds(5000)},
-        {"the copy reads the pass and does not answer", false, true, 10000,
+        {"the copy answers", true, false, false, 10000, std::chrono::milliseconds(5000)},
+        {"the copy answers, then reads the pass", true, false, true, 10000, std::chrono::milliseconds(5000)},
+        {"the copy answers with a plan and a reserve", true, true, false, 10000,
          std::chrono::milliseconds(5000)},
-        {"the copy is silent", false, false, 50, std::chrono::milliseconds(1000)},
+        {"the copy reads the pass and does not answer", false, false, true, 10000,
+         std::chrono::milliseconds(5000)},
+        {"the copy is silent", false, false, false, 50, std::chrono::milliseconds(1000)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,8 +147,9 @@ TEST_F(Elsewhere, TheMasterTakesTheAnswerToItsPassBeforeTheNextPass)
         wiretest::Peer peer = wiretest::pair_at(2);
         const std::string answer =
             "U3 " + std::to_string(soldier->id) + " plan " + std::to_string(PLAN_RANDOM);
+        const std::string reserve = "U3 " + std::to_string(soldier->id) + " resv 1 0";
         if (c.answers)
-            peer.send_packet(answer);
+            peer.write(wiretest::frame(answer) + (c.reserves ? wiretest::frame(reserve) : ""));
         // The acknowledgements of the pass's run and checksum frames.
         if (c.reads)
             peer.write("++");
@@ -154,6 +160,7 @@ TEST_F(Elsewhere, TheMasterTakesTheAnswerToItsPassBeforeTheNextPass)
         const auto took = std::chrono::steady_clock::now() - start;
         ASSERT_GT(n, 0);
         EXPECT_EQ(soldier->plan->type, c.answers ? PLAN_RANDOM : PLAN_PASSIVE);
+        EXPECT_EQ(soldier->plan->reserve, c.reserves ? 1 : 0);
         EXPECT_LT(took, c.at_most);
         // The pass went to the copy first, then the relay of its answer.
         const std::string got = peer.read_for(100);
