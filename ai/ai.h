@@ -204,6 +204,8 @@ extern int local_ai_count;
 // until that player's answer arrives, the unit hands its plan back again
 // at every step it gets.
 bool decision_awaited_elsewhere();
+// The same, for the machine players on the copy of rid alone (0: on any).
+bool decision_awaited_from(int32_t rid);
 
 // A machine player wants to be willing (flag 1) or unwilling to draw, or
 // gives up the game.

@@ -369,13 +369,15 @@ bool handed_back(const a_unit *unit)
 
 }  // namespace
 
-bool decision_awaited_elsewhere()
+bool decision_awaited_elsewhere() { return decision_awaited_from(0); }
+
+bool decision_awaited_from(int32_t copy)
 {
     for (a_side *side = sidelist; side != nullptr; side = side->next) {
         if (side->ai != nullptr || side->remote_ai == nullptr || !side->ingame || side->finishedturn)
             continue;
         const int32_t rid = side->remote_ai->rid;
-        if (rid <= 0 || rid >= MAXREMOTES || rid == my_rid || !online[rid])
+        if (rid <= 0 || rid >= MAXREMOTES || rid == my_rid || !online[rid] || (copy != 0 && rid != copy))
             continue;
         bool waiting = false;
         for_units_of(side, [&](a_unit *unit) { waiting = waiting || handed_back(unit); });
