@@ -312,11 +312,13 @@ int net_run_game(int maxactions)
     // reads that only after its machine players have decided on the pass.
     // The wait may end on the answer's first packet, which gives the unit
     // a plan; the rest of it came in the same read and is taken too, so
-    // that the next pass does not play the answer half applied.
+    // that the next pass does not play the answer half applied.  Only the
+    // copies whose machine players were asked are waited for.
     if (net && n > 0 && need_ai_planning && decision_awaited_elsewhere()) {
         int64_t through[MAXREMOTES] = {};
         for (int32_t rid = 1; rid < MAXREMOTES; ++rid)
-            through[rid] = frames_sent_to(rid);
+            if (rid != my_rid && fd_valid[rid] && online[rid] && decision_awaited_from(rid))
+                through[rid] = frames_sent_to(rid);
         for (const int64_t until = net_clock_ms() + decision_wait_ms;
              decision_awaited_elsewhere() && !copies_read_through(through) && net_clock_ms() < until;)
             receive_data(1, 32767);
