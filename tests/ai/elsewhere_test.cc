@@ -107,6 +107,8 @@ TEST_F(Elsewhere, AUnitHandedBackToAMachinePlayerOnAnotherCopyWaitsForIt)
         EXPECT_TRUE(decision_awaited_elsewhere());
         c.change(*this);
         EXPECT_EQ(decision_awaited_elsewhere(), c.awaited);
+        EXPECT_EQ(decision_awaited_from(2), c.awaited);
+        EXPECT_FALSE(decision_awaited_from(3));
         TearDown();
     }
 }
@@ -173,6 +175,29 @@ TEST_F(Elsewhere, TheMasterTakesTheAnswerToItsPassBeforeTheNextPass)
         }
         TearDown();
     }
+}
+
+// With a third copy whose machine players were not asked, the master
+// waits for the copy it asked alone: a third copy that reads slowly does
+// not hold it.
+TEST_F(Elsewhere, TheMasterWaitsOnlyForTheCopyWhoseMachinePlayerItAsked)
+{
+    current_stage = STAGE_GAME_READY;
+    decision_wait_ms = 4000;
+    numremotes = 3;
+    online[3] = 1;
+    wiretest::Peer asked = wiretest::pair_at(2);
+    wiretest::Peer other = wiretest::pair_at(3);
+    // The asked copy reads the pass's run and checksum frames; the other
+    // reads nothing.
+    asked.write("++");
+    int n = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5 && n <= 0; ++i)
+        n = net_run_game(10);
+    ASSERT_GT(n, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    EXPECT_NE(other.read_for(100).find("$X10 "), std::string::npos);
 }
 
 }  // namespace
