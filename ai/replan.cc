@@ -6,6 +6,7 @@
 
 #include "ai/ai.h"
 #include "ai/aiutil.h"
+#include "ai/maker_index.h"
 #include "core/generic.h"
 #include "core/tables.h"
 #include "core/types.h"
@@ -211,6 +212,26 @@ a_unit *find_transport_to_defend(a_unit *unit)
     a_side *side = unit->side;
     // A side that sees everything, or keeps no view, passes every cell.
     const uint8_t *view = side != nullptr && !side->see_all ? side->terrain_view : nullptr;
+    // A stack that holds a transport to defend holds a unit maker of the
+    // side on top, so only the cells of the side's makers are looked at,
+    // in the order of the walk below.
+    auto first_in_stack = [&](int i) -> a_unit * {
+        if (view != nullptr && view[i] == 0)
+            return nullptr;
+        // Whether the type makes units is asked first: few do.
+        for (a_unit *other = area.units[i]; other != nullptr; other = other->nexthere)
+            if (other != unit && other->side == side && is_unit_type(other->type)
+                && u_can_make(other->type) > 0 && in_play_and_complete(other)
+                && needs_defending_by(unit, other))
+                return other;
+        return nullptr;
+    };
+    if (!plain_maker_searches()) {
+        for (const int i : cells_of_units_near(unit_makers_of(side), unit->x, unit->y, r))
+            if (a_unit *found = first_in_stack(i))
+                return found;
+        return nullptr;
+    }
     for (int dx = -r; dx <= r; ++dx) {
         // The column's cells in the area; a cell's index is read once.
         const int x = unit->x + dx;
@@ -220,15 +241,8 @@ a_unit *find_transport_to_defend(a_unit *unit)
             const int y = unit->y + dy;
             if (!in_area(x, y))
                 continue;
-            const int i = cell_index(x, y);
-            if (view != nullptr && view[i] == 0)
-                continue;
-            // Whether the type makes units is asked first: few do.
-            for (a_unit *other = area.units[i]; other != nullptr; other = other->nexthere)
-                if (other != unit && other->side == side && is_unit_type(other->type)
-                    && u_can_make(other->type) > 0 && in_play_and_complete(other)
-                    && needs_defending_by(unit, other))
-                    return other;
+            if (a_unit *found = first_in_stack(cell_index(x, y)))
+                return found;
         }
     }
     return nullptr;
