@@ -35,5 +35,11 @@ const std::vector<int> &cells_of_units_near(const std::vector<a_unit *> &units, 
 bool plain_maker_searches();
 void set_plain_maker_searches(bool plain);
 
+// The first transport of the unit's side in need of defenders within the
+// unit's tactical range, column by column from the west, each column from
+// the south, each stack from the top; null for none.  The reviews after a
+// machine player's decisions send the unit to defend it.
+a_unit *find_transport_to_defend(a_unit *unit);
+
 // No lists, and the index in use, as at process start.
 void reset_maker_index();
