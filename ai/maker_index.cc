@@ -20,7 +20,6 @@ struct a_side_makers {
 struct a_maker_index {
     bool gathered = false;
     uint64_t regroupings = 0;
-    int types = 0;
     std::vector<a_side_makers> sides;
     // Which types make units, by type.
     std::vector<uint8_t> makes;
@@ -40,11 +39,23 @@ a_side_makers &makers_of(const a_side *side)
     return m;
 }
 
-// Gathers the lists again unless no unit was made or changed side or type
-// since they were last gathered.
+// Whether the types that make units are those the lists were gathered
+// for: the machine players' first start works them out.
+bool same_makers()
+{
+    if (index.makes.size() != static_cast<size_t>(numutypes))
+        return false;
+    for (int t = 0; t < numutypes; ++t)
+        if (index.makes[static_cast<size_t>(t)] != (u_can_make(t) > 0 ? 1 : 0))
+            return false;
+    return true;
+}
+
+// Gathers the lists again unless no unit was made or changed side or type,
+// and no type began or ceased to make units, since they were last gathered.
 void gather()
 {
-    if (index.gathered && index.regroupings == unit_regroupings && index.types == numutypes)
+    if (index.gathered && index.regroupings == unit_regroupings && same_makers())
         return;
     index.makes.assign(static_cast<size_t>(numutypes), 0);
     for (int t = 0; t < numutypes; ++t)
@@ -61,7 +72,6 @@ void gather()
     }
     index.gathered = true;
     index.regroupings = unit_regroupings;
-    index.types = numutypes;
 }
 
 // A cell met by the walk, by the column offset and row offset it is met at.

@@ -5,7 +5,8 @@
 // A side's list holds every unit of the unit list that is on the side and
 // of a type that makes units.  The lists are gathered again from the unit
 // list only after a unit was made or changed side or type
-// (unit_regroupings counts those); where a unit stands, whether it lives,
+// (unit_regroupings counts those), or a type began or ceased to make
+// units; where a unit stands, whether it lives,
 // is complete or aboard, is read as it stands when asked.  A list may
 // still hold units that died since: askers test each unit as their own
 // walk would.

@@ -7,7 +7,8 @@
 // questions of a pass and between passes units move (their occupants with
 // them), die, board and leave transports, change side and type, are made
 // (also into the records of units that died), turn incomplete, are given
-// to defend a transport or released, and the sides' views change.  Every
+// to defend a transport or released, the sides' views change, and types
+// begin or cease to make units.  Every
 // answer with the index must be the plain walk's over every cell in reach.
 #include <cstdint>
 #include <cstring>
@@ -32,12 +33,12 @@ namespace {
 // The changes made to a game between questions.
 enum Change {
     MOVE, DIE, BOARD, LEAVE, SIDE, CAPTURE, RETYPE, MAKE, REUSE, CP, GUARD, VIEW, SEE_ALL,
-    NCHANGES
+    MAKERS, NCHANGES
 };
 
 const char *const change_names[NCHANGES] = {"move",   "die",  "board", "leave", "side",
                                             "capture", "retype", "make", "reuse", "cp",
-                                            "guard",  "view", "see all"};
+                                            "guard",  "view", "see all", "makers"};
 
 class MakerIndexTest : public movetest::RulesTest {
   public:
@@ -212,6 +213,12 @@ class MakerIndexTest : public movetest::RulesTest {
         case SEE_ALL: {
             a_side *side = any_side();
             side->see_all = side->see_all != 0 ? 0 : 1;
+            return true;
+        }
+        case MAKERS: {
+            // A type begins or ceases to make units.
+            int16_t &makes = utypes[below(numutypes)].zz_cm;
+            makes = makes != 0 ? 0 : 1;
             return true;
         }
         default:
