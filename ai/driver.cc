@@ -448,9 +448,11 @@ int run_local_ai(int activity, int)
         const threat_scan_scope threats;
         for_local_ai_sides([](a_side *side) {
             for_units_of(side, [side](a_unit *unit) {
-                if (ai_eligible(unit)
-                    && distance(unit->x, unit->y, latest_action_x, latest_action_y)
-                           <= u_ai_tactical_range(unit->type))
+                // The distance is asked first: it reads the unit alone,
+                // and most units are far from the action.
+                if (distance(unit->x, unit->y, latest_action_x, latest_action_y)
+                        <= u_ai_tactical_range(unit->type)
+                    && ai_eligible(unit))
                     review_unit_after_decision(side, unit);
             });
         });

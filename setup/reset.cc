@@ -12,6 +12,7 @@
 
 #include "ai/ai.h"
 #include "ai/iplayer.h"
+#include "ai/maker_index.h"
 #include "ai/mplayer.h"
 #include "core/frontend.h"
 #include "core/generic.h"
@@ -131,6 +132,7 @@ const a_reset_row reset_table[] = {
     {"plan review", reset_review},
     {"independents' player", reset_iplayer},
     {"machine players", reset_ai_driver},
+    {"unit makers index", reset_maker_index},
     {"ui", reset_ui},
     {"postscript", reset_ps},
     {"commands", reset_commands},

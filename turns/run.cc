@@ -549,20 +549,34 @@ int run_game(int maxactions)
 
 // ---- Unit order and acting ----
 
-bool unit_wants_to_act(a_unit *unit)
+namespace {
+
+// Whether a unit that can act now has an action ready: building, or one
+// prepared.
+bool ready_when_able(const a_unit *unit)
 {
-    if (unit == nullptr || !can_act_now(unit))
-        return false;
+    return builds_now(unit) || has_prepared_action(unit);
+}
+
+// Whether a unit that can act now wants to: awake, not in reserve, and
+// with something to do or a plan to find it.
+bool wants_when_able(const a_unit *unit)
+{
     if (unit->plan != nullptr && (unit->plan->asleep || unit->plan->reserve))
         return false;
-    return builds_now(unit) || has_prepared_action(unit) || unit->plan != nullptr;
+    return ready_when_able(unit) || unit->plan != nullptr;
+}
+
+}  // namespace
+
+bool unit_wants_to_act(a_unit *unit)
+{
+    return unit != nullptr && can_act_now(unit) && wants_when_able(unit);
 }
 
 bool unit_has_prepared_action(a_unit *unit)
 {
-    if (unit == nullptr || !can_act_now(unit))
-        return false;
-    return builds_now(unit) || has_prepared_action(unit);
+    return unit != nullptr && can_act_now(unit) && ready_when_able(unit);
 }
 
 int move_units_of_side(a_side *side, int budget)
@@ -594,9 +608,13 @@ int move_units_of_side(a_side *side, int budget)
                 continue;
             }
             const bool can_act = can_act_now(unit);
+            // Until the unit acts (or a standing order is looked at) what
+            // it could do stays as first found, and is not asked again.
+            bool as_found = side->orders == nullptr;
             if (can_act && plan != nullptr && plan->formation != nullptr) {
                 sum += act_with_unit(unit, budget - sum);
                 acted = true;
+                as_found = false;
             }
             if (side->orders != nullptr && unit->plan != nullptr && unit->plan->tasks == nullptr
                 && execute_standing_order(unit, 0)) {
@@ -607,14 +625,21 @@ int move_units_of_side(a_side *side, int budget)
             // A unit that could not act, with no standing order that might
             // have changed that, neither wants to act nor has an action ready.
             const bool may_act = can_act || side->orders != nullptr;
-            if (may_act && unit_wants_to_act(unit) && !waits_for_tasks(unit)) {
+            auto wants = [&] {
+                return as_found ? can_act && wants_when_able(unit) : unit_wants_to_act(unit);
+            };
+            if (may_act && wants() && !waits_for_tasks(unit)) {
                 sum += act_with_unit(unit, budget - sum);
                 acted = true;
-            } else if (may_act && unit_has_prepared_action(unit)) {
+                as_found = false;
+            } else if (may_act
+                       && (as_found ? can_act && ready_when_able(unit)
+                                    : unit_has_prepared_action(unit))) {
                 sum += act_with_unit(unit, budget - sum);
                 acted = true;
+                as_found = false;
             }
-            if (may_act && unit_wants_to_act(unit))
+            if (may_act && wants())
                 acted = true;
             if (sum >= budget) {
                 if (acted) {

@@ -217,6 +217,47 @@ TEST_F(TurnsTest, OnlyDelayedUnitsAreUndelayedAndActInTheSamePass)
     EXPECT_EQ(scout->plan->delayed, 0);
 }
 
+// A unit that can act but has nothing to do (asleep or in reserve, with
+// no action prepared), or that has no points left, does not count as
+// acting: the delayed units are let go and act in the same pass.  An
+// awake unit with a plan counts, and they wait.
+TEST_F(TurnsTest, DelayedUnitsWaitOnlyForUnitsThatWantToAct)
+{
+    struct Case {
+        const char *what;
+        bool asleep, reserve, no_points;
+        bool delayed_act;
+    };
+    const Case cases[] = {
+        {"asleep", true, false, false, true},
+        {"in reserve", false, true, false, true},
+        {"without points", false, false, true, true},
+        {"awake with a plan", false, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_engine();
+        wall_clock = test_clock;
+        load();
+        start_first_turn();
+        a_unit *soldier = unit("red-soldier"), *scout = unit("red-scout");
+        // The side's other units sleep.
+        for (a_unit *u : pelko_test::side_units(side_n(1)))
+            u->plan->asleep = 1;
+        soldier->plan->asleep = c.asleep ? 1 : 0;
+        scout->plan->asleep = 0;
+        soldier->plan->reserve = c.reserve ? 1 : 0;
+        if (c.no_points)
+            soldier->act->acp = 0;
+        scout->plan->delayed = 1;
+        const int x = scout->x;
+        prepare_move(scout, x + 1, scout->y);
+        move_units_of_side(side_n(1), 10);
+        EXPECT_EQ(scout->x, c.delayed_act ? x + 1 : x);
+        EXPECT_EQ(scout->plan->delayed, c.delayed_act ? 0 : 1);
+    }
+}
+
 TEST_F(TurnsTest, AsleepUnitWithAPreparedActionStillExecutesIt)
 {
     load();

@@ -1,0 +1,333 @@
+// The search for a transport to defend looks only at the cells of the
+// side's unit makers, from an index of them by side kept from one search
+// to the next and gathered again only after a unit is made or changes side
+// or type.  Here the sides of random games, on a flat and on a wrapping
+// area narrower than the longest reach, take passes over their defenders,
+// each asking for the transport it would go to defend.  Between the
+// questions of a pass and between passes units move (their occupants with
+// them), die, board and leave transports, change side and type, are made
+// (also into the records of units that died), turn incomplete, are given
+// to defend a transport or released, the sides' views change, and types
+// begin or cease to make units.  Every
+// answer with the index must be the plain walk's over every cell in reach.
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ai/ai.h"
+#include "ai/maker_index.h"
+#include "core/tables.h"
+#include "plans/plan.h"
+#include "plans/plans.h"
+#include "tests/rules/rules_fixture.h"
+#include "world/side.h"
+#include "world/unit.h"
+#include "world/view.h"
+#include "world/world.h"
+
+namespace makerindex {
+namespace {
+
+// The changes made to a game between questions.
+enum Change {
+    MOVE, DIE, BOARD, LEAVE, SIDE, CAPTURE, RETYPE, MAKE, REUSE, CP, GUARD, VIEW, SEE_ALL,
+    MAKERS, NCHANGES
+};
+
+const char *const change_names[NCHANGES] = {"move",   "die",  "board", "leave", "side",
+                                            "capture", "retype", "make", "reuse", "cp",
+                                            "guard",  "view", "see all", "makers"};
+
+class MakerIndexTest : public movetest::RulesTest {
+  public:
+    // A fresh game, flat or wrapping: bases and towns make units, the
+    // sides know some cells and not others, and n units are made.
+    void build(bool wrap, int n, uint32_t seed)
+    {
+        load("makers-field", wrap ? "((wrap true))" : nullptr);
+        if (HasFatalFailure())
+            return;
+        final_init_world();
+        ASSERT_EQ(area.xwrap != 0, wrap);
+        utypes[utype("base")].zz_cm = 1;
+        utypes[utype("town")].zz_cm = 1;
+        rng.seed(seed);
+        everyone.clear();
+        for (a_side *s = sidelist; s != nullptr; s = s->next) {
+            everyone.push_back(s);
+            s->see_all = 0;
+            if (s->terrain_view == nullptr)
+                init_view(s);
+            ASSERT_NE(s->terrain_view, nullptr);
+            for (int i = 0; i < area.width * area.height; ++i)
+                s->terrain_view[i] = chance(85) ? 1 : 0;
+        }
+        cells.clear();
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x)
+                if (in_area(x, y))
+                    cells.push_back({x, y});
+        for (int i = 0; i < n; ++i)
+            make_unit();
+    }
+
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    bool chance(int percent) { return below(100) < percent; }
+    template <typename T> T pick(const std::vector<T> &all)
+    {
+        return all[static_cast<size_t>(below(static_cast<int>(all.size())))];
+    }
+    a_side *any_side() { return pick(everyone); }
+    void any_cell(int *x, int *y)
+    {
+        const movetest::Cell c = pick(cells);
+        *x = c.x;
+        *y = c.y;
+    }
+
+    std::vector<a_unit *> in_play_units()
+    {
+        std::vector<a_unit *> out;
+        for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next)
+            if (in_play(u))
+                out.push_back(u);
+        return out;
+    }
+
+    a_unit *any_in_play()
+    {
+        std::vector<a_unit *> all = in_play_units();
+        return all.empty() ? nullptr : pick(all);
+    }
+
+    // A unit of a random type and side (makers and defenders more often
+    // than the rest), aboard a unit that can take it or in a random cell.
+    bool make_unit()
+    {
+        static const char *const types[] = {"guard", "picket", "base", "town",
+                                            "base",  "town",   "barge", "hut"};
+        a_unit *u = create_unit(utype(types[below(8)]), 1);
+        if (u == nullptr)
+            return false;
+        set_unit_side(u, any_side());
+        if (u->plan == nullptr)
+            init_unit_plan(u);
+        if (chance(30))
+            for (int tries = 0; tries < 20 && u->transport == nullptr; ++tries) {
+                a_unit *t = any_in_play();
+                if (t != nullptr && t != u && can_occupy(u, t))
+                    enter_transport(u, t);
+            }
+        if (u->transport == nullptr) {
+            int x = 0, y = 0;
+            any_cell(&x, &y);
+            enter_cell(u, x, y);
+        }
+        return true;
+    }
+
+    // One change of the kind; false when the game offered nothing to
+    // change that way this time.
+    bool change(Change kind)
+    {
+        a_unit *u = any_in_play();
+        if (u == nullptr)
+            return false;
+        int x = 0, y = 0;
+        switch (kind) {
+        case MOVE:
+            if (u->transport != nullptr)
+                return false;
+            any_cell(&x, &y);
+            return change_cell(u, x, y) != 0;
+        case DIE:
+            kill_unit(u, -1);
+            return true;
+        case BOARD:
+            for (int tries = 0; tries < 30; ++tries) {
+                a_unit *t = any_in_play();
+                if (t != u && u->transport == nullptr && can_occupy(u, t)
+                    && transport_depth_allows(u, t)) {
+                    leave_cell(u);
+                    enter_transport(u, t);
+                    return u->transport == t;
+                }
+            }
+            return false;
+        case LEAVE:
+            if (u->transport == nullptr)
+                return false;
+            leave_cell(u);
+            any_cell(&x, &y);
+            enter_cell(u, x, y);
+            return true;
+        case SIDE: {
+            a_side *side = any_side();
+            set_unit_side(u, side);
+            return u->side == side;
+        }
+        case CAPTURE: {
+            a_side *side = any_side();
+            change_unit_side(u, side, -1, nullptr);
+            return u->side == side;
+        }
+        case RETYPE: {
+            const int t = below(numutypes);
+            if (t == u->type)
+                return false;
+            change_unit_type(u, t, -1, nullptr);
+            return u->type == t && alive(u);
+        }
+        case MAKE:
+            return make_unit();
+        case REUSE:
+            // The records of the dead go back to the pool, and the next
+            // unit made takes one.
+            flush_dead_units();
+            return make_unit();
+        case CP:
+            if (completenesses == nullptr || completenesses[u->type] <= 0)
+                return false;
+            u->cp = static_cast<int16_t>(completed(u) ? 0 : u_cp(u->type));
+            return true;
+        case GUARD:
+            // A unit aboard goes to defend its transport, or one elsewhere
+            // gives up its goal.
+            if (u->plan == nullptr)
+                return false;
+            if (u->transport != nullptr && chance(70)) {
+                assign_to_defend_unit(u, u->transport);
+                return true;
+            }
+            u->plan->goal = nullptr;
+            return true;
+        case VIEW: {
+            a_side *side = any_side();
+            any_cell(&x, &y);
+            uint8_t &seen = side->terrain_view[cell_index(x, y)];
+            seen = seen != 0 ? 0 : 1;
+            return true;
+        }
+        case SEE_ALL: {
+            a_side *side = any_side();
+            side->see_all = side->see_all != 0 ? 0 : 1;
+            return true;
+        }
+        case MAKERS: {
+            // A type begins or ceases to make units.
+            int16_t &makes = utypes[below(numutypes)].zz_cm;
+            makes = makes != 0 ? 0 : 1;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    void change_some(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            const Change kind = static_cast<Change>(below(NCHANGES));
+            if (change(kind))
+                ++changes[kind];
+        }
+    }
+
+    // The unit's answer with the index and from the plain walk.
+    void ask_both(a_unit *u, const std::string &where)
+    {
+        const uint64_t regroupings = unit_regroupings;
+        set_plain_maker_searches(true);
+        a_unit *plain = find_transport_to_defend(u);
+        set_plain_maker_searches(false);
+        a_unit *fast = find_transport_to_defend(u);
+        ASSERT_EQ(fast, plain) << where << " unit " << u->id << " at " << u->x << "," << u->y
+                               << " found " << (fast != nullptr ? fast->id : 0) << " instead of "
+                               << (plain != nullptr ? plain->id : 0);
+        ASSERT_EQ(unit_regroupings, regroupings);
+        if (plain == nullptr) {
+            ++missed;
+        } else {
+            ++found;
+            // Found across the wrap, where the columns' offsets pass the
+            // edge of the area.
+            const int r = u_ai_tactical_range(u->type);
+            if (plain->x - u->x > r || u->x - plain->x > r)
+                ++found_across;
+        }
+        if (regroupings == last_regroupings)
+            ++index_kept;
+        last_regroupings = regroupings;
+    }
+
+    // Each side in turn asks for each of its defenders in play.  Within a
+    // side's pass the game changes now and then between one unit's
+    // question and the next, in one way only, a different way in each
+    // pass, so that a change is not hidden by another that gathers the
+    // index again; between passes it changes in every way.
+    void play_passes(const std::string &game, int passes)
+    {
+        const int guard = utype("guard"), picket = utype("picket");
+        int turn = 0;
+        for (int pass = 0; pass < passes; ++pass) {
+            for (a_side *side = sidelist; side != nullptr; side = side->next) {
+                const Change only = static_cast<Change>(turn++ % NCHANGES);
+                std::vector<a_unit *> mine;
+                for (a_unit *u : in_play_units())
+                    if (u->side == side && (u->type == guard || u->type == picket))
+                        mine.push_back(u);
+                for (a_unit *u : mine) {
+                    if (!in_play(u) || u->side != side)
+                        continue;
+                    ask_both(u, game + " pass " + std::to_string(pass));
+                    if (HasFatalFailure())
+                        return;
+                    if (chance(30) && change(only))
+                        ++changes[only];
+                }
+                change_some(15);
+            }
+        }
+    }
+
+    std::mt19937 rng;
+    std::vector<a_side *> everyone;
+    std::vector<movetest::Cell> cells;
+    int changes[NCHANGES] = {};
+    int found = 0, missed = 0, found_across = 0, index_kept = 0;
+    uint64_t last_regroupings = 0;
+};
+
+TEST_F(MakerIndexTest, AnswersAsThePlainWalkWhileTheGameChanges)
+{
+    struct Game {
+        bool wrap;
+        int units;
+        uint32_t seed;
+    };
+    const Game games[] = {
+        {false, 20, 31}, {false, 80, 32}, {false, 250, 33}, {true, 20, 34},
+        {true, 80, 35},  {true, 250, 36}, {false, 40, 37},  {true, 40, 38},
+    };
+    for (const Game &g : games) {
+        build(g.wrap, g.units, g.seed);
+        if (HasFatalFailure())
+            return;
+        play_passes(std::string(g.wrap ? "wrapping" : "flat") + " game " + std::to_string(g.seed),
+                    12);
+        if (HasFatalFailure())
+            return;
+    }
+    for (int kind = 0; kind < NCHANGES; ++kind)
+        EXPECT_GT(changes[kind], 40) << change_names[kind];
+    EXPECT_GT(found, 800);
+    EXPECT_GT(missed, 100);
+    EXPECT_GT(found_across, 50);
+    // Most questions were answered from an index kept since the one before.
+    EXPECT_GT(index_kept, (found + missed) / 2);
+}
+
+}  // namespace
+}  // namespace makerindex
