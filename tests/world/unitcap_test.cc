@@ -869,6 +869,9 @@ TEST_F(RangeTest, BestRangeWithLargeProducts)
         set_table("base-consumption", product, fuel, c.base);
         set_table("unit-storage-x", product, fuel, c.storage);
         set_table("base-production", product, fuel, c.production);
+        // Written straight into the tables, not by forms, which would make
+        // the ranges forget what they worked out from the last case.
+        reset_operating_ranges();
         EXPECT_EQ(operating_range_best(product), c.want) << c.what;
     }
 }
