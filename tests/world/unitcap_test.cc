@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "gdl/read.h"
 #include "headless/frontend.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
-#include "setup/init.h"
-#include "gdl/read.h"
 #include "rules/rules.h"
+#include "setup/init.h"
 #include "tests/world/unit_lookup_fixture.h"
 #include "text/nlang.h"
 #include "world/view.h"
@@ -927,7 +927,8 @@ int64_t plain_best_range(int u, const std::function<int64_t(int)> &stock)
             int64_t base = um_base_consumption(u, m);
             if (base > 0 && base >= use)
                 use = base;
-            int64_t p = static_cast<int64_t>(ut_productivity(u, t)) * um_base_production(u, m) / 100;
+            int64_t p =
+                static_cast<int64_t>(ut_productivity(u, t)) * um_base_production(u, m) / 100;
             if (p > 0)
                 use = std::max<int64_t>(use - p, 0);
             if (use > 0)
@@ -991,7 +992,8 @@ TEST_F(RangeTableTest, RememberedRangesAnswerAsThePlainWorking)
             for (int u = 0; u < numutypes; ++u) {
                 a_unit *unit = units[u];
                 for (int m = 0; m < nummtypes; ++m)
-                    unit->supply[m] = static_cast<int16_t>(pick(0, 4) == 0 ? pick(-20, 5) : pick(0, 32767));
+                    unit->supply[m] =
+                        static_cast<int16_t>(pick(0, 4) == 0 ? pick(-20, 5) : pick(0, 32767));
                 SCOPED_TRACE(testing::Message() << "round " << round << " type " << u);
                 EXPECT_EQ(real_operating_range_best(unit),
                           plain_best_range(u, [unit](int m) { return unit->supply[m]; }));
