@@ -29,6 +29,7 @@
 #include "rules/actions.h"
 #include "ui/ui.h"
 #include "world/side.h"
+#include "world/unit.h"
 
 // The keywords by code, one per row of keyword.def.
 const a_key keywordtable[NUMKEYWORDS + 1] = {
@@ -478,6 +479,8 @@ const a_formdefn *form_row(int code)
 void interp_form(a_module *module, a_obj *form)
 {
     curmodule = module;
+    // Any form may define types or change their tables.
+    reset_operating_ranges();
     if (!consp(form) || !symbolp(car(form))) {
         useless_form_warning(module, form);
         return;

@@ -148,6 +148,7 @@ const a_reset_row reset_table[] = {
     {"looks", reset_vision_looks},
     {"sides", reset_side},
     {"unit lookups", reset_unit_lookups},
+    {"operating ranges", reset_operating_ranges},
     {"text", reset_text},
     {"help", reset_help},
     {"help summaries", reset_help_summaries},

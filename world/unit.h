@@ -417,6 +417,10 @@ int unit_can_build_type_at(a_unit *unit, int t, int x, int y);
 int operating_range_worst(int u);
 int operating_range_best(int u);
 int real_operating_range_best(const a_unit *unit);
+// What the ranges above remember per type from the type tables is
+// forgotten; the engine's reset and every form of the definition language
+// read (which may define types or change their tables) call it.
+void reset_operating_ranges();
 
 // Each unit of the side's list, from the head's next onward (the side is
 // a template argument, so that this header needs only its name).

@@ -5,7 +5,8 @@
 // on its stored supplies.
 //
 // Everything here only reads the type tables, the area, the units and the
-// sides' build vectors; nothing is kept between calls.  A side without a
+// sides' build vectors; only the operating ranges keep what they worked out
+// from the type tables, until those may have changed.  A side without a
 // build (develop) vector may build (develop) every type.
 #include <algorithm>
 #include <cstdint>
@@ -403,6 +404,12 @@ int unit_can_build_type_at(a_unit *unit, int t, int x, int y)
 
 // Operating ranges.  Products of storage and moves pass 32 bits, so all of
 // it is done in 64 bits, in the same order of operations.
+//
+// The best range asks every terrain the type can enter for the use per turn
+// of every material; all of that comes from the type tables alone, only the
+// stocks differ from call to call.  So each type's distinct use vectors are
+// worked out once (terrains with equal vectors give equal ranges) and kept
+// until the tables may have changed.  The area's size is applied per call.
 
 namespace {
 
@@ -411,30 +418,100 @@ int64_t terrain_production(int u, int t, int m)
     return static_cast<int64_t>(ut_productivity(u, t)) * um_base_production(u, m) / 100;
 }
 
-// The best range of a type on the given stocks (null: its storage).
-int best_range(int u, const int16_t *stocks)
+// One material a terrain's vector uses, by how much per turn (always > 0).
+struct a_material_use {
+    int m;
+    int64_t use;
+};
+
+// What the best range of one type needs: its moves per turn (at least 1)
+// and, per distinct vector of the terrains it can enter, the materials it
+// uses there.  Vector k holds uses[first[k]] up to uses[first[k + 1]].
+struct a_type_ranges {
+    bool known = false;
+    int64_t moves = 1;
+    std::vector<a_material_use> uses;
+    std::vector<uint32_t> first;
+};
+
+// By unit type, for the counts of material and terrain types below.
+std::vector<a_type_ranges> remembered_ranges;
+int remembered_materials = -1, remembered_terrains = -1;
+
+void work_out_ranges(int u, a_type_ranges &out)
 {
-    int64_t best = 0;
+    out.uses.clear();
+    out.first.assign(1, 0);
+    const int64_t moves_made = static_cast<int64_t>(u_speed(u)) * u_acp(u) / 100;
+    out.moves = moves_made > 0 ? moves_made : 1;
+    std::vector<a_material_use> vec;
     for (int t = 0; t < numttypes; ++t) {
         if (terrain_always_impassable(u, t))
             continue;
-        int64_t range = area.maxdim;
+        vec.clear();
         for (int m = 0; m < nummtypes; ++m) {
-            int64_t moves = static_cast<int64_t>(u_speed(u)) * u_acp(u) / 100;
             int64_t per_move = um_consumption_per_move(u, m);
-            int64_t use = per_move > 0 ? per_move * moves : 0;
-            if (moves <= 0)
-                moves = 1;
+            int64_t use = per_move > 0 ? per_move * moves_made : 0;
             int64_t base = um_base_consumption(u, m);
             if (base > 0 && base >= use)
                 use = base;
             int64_t p = terrain_production(u, t, m);
             if (p > 0)
                 use = std::max<int64_t>(use - p, 0);
-            if (use > 0) {
-                int64_t stock = stocks != nullptr ? stocks[m] : um_storage_x(u, m);
-                range = std::min(range, stock * moves / use);
-            }
+            if (use > 0)
+                vec.push_back({m, use});
+        }
+        bool seen = false;
+        for (size_t k = 0; k + 1 < out.first.size() && !seen; ++k) {
+            const size_t from = out.first[k], to = out.first[k + 1];
+            seen = to - from == vec.size()
+                   && std::equal(vec.begin(), vec.end(), out.uses.begin() + from,
+                                 [](const a_material_use &a, const a_material_use &b) {
+                                     return a.m == b.m && a.use == b.use;
+                                 });
+        }
+        if (seen)
+            continue;
+        out.uses.insert(out.uses.end(), vec.begin(), vec.end());
+        out.first.push_back(static_cast<uint32_t>(out.uses.size()));
+    }
+    out.known = true;
+}
+
+const a_type_ranges &type_ranges(int u)
+{
+    if (!is_unit_type(u)) {
+        // Not kept: the tables' accessors report the bad index each time.
+        static a_type_ranges scratch;
+        work_out_ranges(u, scratch);
+        return scratch;
+    }
+    if (remembered_ranges.size() != static_cast<size_t>(numutypes)
+        || remembered_materials != nummtypes || remembered_terrains != numttypes) {
+        remembered_ranges.assign(numutypes, a_type_ranges{});
+        remembered_materials = nummtypes;
+        remembered_terrains = numttypes;
+    }
+    a_type_ranges &ranges = remembered_ranges[u];
+    if (!ranges.known)
+        work_out_ranges(u, ranges);
+    return ranges;
+}
+
+// The best range of a type when it holds stock(m) of each material m: over
+// the terrains it can enter, the best of the fewest moves any material
+// lasts, at most the area's larger side.
+template <typename Stock>
+int best_range(int u, Stock stock)
+{
+    const a_type_ranges &ranges = type_ranges(u);
+    int64_t best = 0;
+    const size_t vectors = ranges.first.size() - 1;
+    for (size_t k = 0; k < vectors; ++k) {
+        int64_t range = area.maxdim;
+        for (uint32_t i = ranges.first[k]; i < ranges.first[k + 1]; ++i) {
+            const a_material_use &use = ranges.uses[i];
+            range = std::min(range, static_cast<int64_t>(stock(use.m)) * ranges.moves / use.use);
         }
         best = std::max(best, range);
     }
@@ -442,6 +519,13 @@ int best_range(int u, const int16_t *stocks)
 }
 
 }  // namespace
+
+void reset_operating_ranges()
+{
+    remembered_ranges.clear();
+    remembered_ranges.shrink_to_fit();
+    remembered_materials = remembered_terrains = -1;
+}
 
 int operating_range_worst(int u)
 {
@@ -461,13 +545,16 @@ int operating_range_worst(int u)
     return static_cast<int>(range);
 }
 
-int operating_range_best(int u) { return best_range(u, nullptr); }
+int operating_range_best(int u)
+{
+    return best_range(u, [u](int m) { return um_storage_x(u, m); });
+}
 
 int real_operating_range_best(const a_unit *unit)
 {
-    if (unit->supply != nullptr)
-        return best_range(unit->type, unit->supply);
     // A unit without stocks holds nothing of any material.
-    std::vector<int16_t> none(std::max<int>(nummtypes, 1), 0);
-    return best_range(unit->type, none.data());
+    const int16_t *stocks = unit->supply;
+    if (stocks == nullptr)
+        return best_range(unit->type, [](int) { return 0; });
+    return best_range(unit->type, [stocks](int m) { return stocks[m]; });
 }

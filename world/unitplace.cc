@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -129,10 +130,62 @@ struct list_summary {
     }
 };
 
-// Summaries of the cells that hold units, by cell index, and of the
-// transports that carry units.
-std::unordered_map<int32_t, list_summary> stack_summaries;
+// Summaries of the cells that hold units: per cell of the area the place
+// of its summary in the pool, or -1; the places of summaries let go are
+// used again.  The pool never moves a summary, so that one in hand stays
+// good while another cell gets a place.
+std::vector<int32_t> stack_places;
+std::deque<list_summary> stack_pool;
+std::vector<int32_t> free_stack_places;
+
+// Summaries of the transports that carry units.
 std::unordered_map<const a_unit *, list_summary> occupant_summaries;
+
+void forget_stack_summaries()
+{
+    std::vector<int32_t>().swap(stack_places);
+    std::deque<list_summary>().swap(stack_pool);
+    std::vector<int32_t>().swap(free_stack_places);
+}
+
+// The cell's summary, given a place when it has none.  The places follow
+// the area's size: an area of another size starts without summaries.
+list_summary &stack_summary(int32_t index)
+{
+    const size_t cells = static_cast<size_t>(area.width) * static_cast<size_t>(area.height);
+    if (stack_places.size() != cells) {
+        forget_stack_summaries();
+        stack_places.assign(cells, -1);
+    }
+    int32_t &place = stack_places[index];
+    if (place < 0) {
+        if (!free_stack_places.empty()) {
+            place = free_stack_places.back();
+            free_stack_places.pop_back();
+        } else {
+            place = static_cast<int32_t>(stack_pool.size());
+            stack_pool.emplace_back();
+        }
+    }
+    return stack_pool[place];
+}
+
+// Lets the cell's summary go (when there is one, and when only_empty only
+// if its stack is empty).
+void let_stack_summary_go(int32_t index, bool only_empty)
+{
+    if (static_cast<size_t>(index) >= stack_places.size())
+        return;
+    int32_t &place = stack_places[index];
+    if (place < 0)
+        return;
+    list_summary &summary = stack_pool[place];
+    if (only_empty && summary.first != nullptr)
+        return;
+    summary = list_summary{};
+    free_stack_places.push_back(place);
+    place = -1;
+}
 
 // The summary brought up to date for the list that starts at first.
 list_summary &refreshed(list_summary &summary, a_unit *first)
@@ -155,7 +208,7 @@ list_summary &refreshed(list_summary &summary, a_unit *first)
 // The summary of the stack at a cell in the area, brought up to date.
 list_summary &summary_at(int32_t index)
 {
-    return refreshed(stack_summaries[index], area.units[index]);
+    return refreshed(stack_summary(index), area.units[index]);
 }
 
 // The summary of the transport's occupants, brought up to date.
@@ -164,12 +217,7 @@ list_summary &occupants_summary(const a_unit *transport)
     return refreshed(occupant_summaries[transport], transport->occupant);
 }
 
-void forget_empty_summary(int32_t index)
-{
-    auto it = stack_summaries.find(index);
-    if (it != stack_summaries.end() && it->second.first == nullptr)
-        stack_summaries.erase(it);
-}
+void forget_empty_summary(int32_t index) { let_stack_summary_go(index, true); }
 
 // The cell rule over any walk of unit types in the cell; the walk hands
 // over each type with a number of units of it.
@@ -842,7 +890,7 @@ void unit_type_changing_in_stack(a_unit *unit)
     }
     if (area.units == nullptr || !in_area(unit->x, unit->y))
         return;
-    stack_summaries.erase(cell_index(unit->x, unit->y));
+    let_stack_summary_go(cell_index(unit->x, unit->y), false);
 }
 
 void unit_record_recycled(a_unit *unit)
@@ -930,7 +978,7 @@ void reset_unit_placement()
 {
     std::vector<int32_t>().swap(type_counts);
     std::vector<int>().swap(counted_types);
-    std::unordered_map<int32_t, list_summary>().swap(stack_summaries);
+    forget_stack_summaries();
     std::unordered_map<const a_unit *, list_summary>().swap(occupant_summaries);
     unit_list_steps = 0;
 }

@@ -213,5 +213,108 @@ TEST_F(OccupantListTest, TypeChangesAndRecycledRecordsKeepCountsRight)
     EXPECT_EQ(type_can_occupy(a, made[0]), 1);
 }
 
+// Units move between the cells of the area, board and leave ships, die,
+// come out of the pool again and change side and type; after every step
+// the cell rule read from the kept counts of every cell answers for every
+// type what the walk of the cell's stack answers.
+TEST_F(OccupantListTest, CellCountsAnswerAsTheWalkWhileUnitsComeAndGo)
+{
+    ttypes[ttype("plain")].capacity = 6;
+    ship = utype("ship");
+    utypes[ship].capacity = 3;
+    for (int i = 0; i < 3; ++i) {
+        kinds.push_back(utype(("k" + std::to_string(i)).c_str()));
+        utypes[kinds.back()].stack_order = static_cast<int16_t>(i);
+    }
+    // Kind i takes i + 1 of the cell's 6 places.
+    for (int i = 0; i < 3; ++i)
+        set_table("unit-size-in-terrain", kinds[i], 0, i + 1);
+    // The first kind also has one place of its own in a cell.
+    set_table("terrain-capacity-x", kinds[0], 0, 1);
+    std::vector<a_side *> sides = start(2);
+    std::mt19937 rng(9);
+    auto pick = [&rng](size_t n) { return static_cast<size_t>(rng() % n); };
+    const int all_types = numutypes;
+    auto any_type = [&]() { return pick(4) == 0 ? ship : kinds[pick(kinds.size())]; };
+    a_unit *outsider = create_unit(kinds[0], 0);
+    std::vector<a_unit *> units;
+    auto place_somewhere = [&](a_unit *u) {
+        for (int tries = 0; tries < 4; ++tries) {
+            const int x = 1 + static_cast<int>(pick(area.width - 2));
+            const int y = 1 + static_cast<int>(pick(area.height - 2));
+            if (type_can_occupy_cell(u->type, x, y) && enter_cell(u, x, y) == 1)
+                return;
+        }
+    };
+    for (int i = 0; i < 60; ++i) {
+        units.push_back(create_unit(any_type(), 0));
+        place_somewhere(units.back());
+    }
+    int boarded = 0, died = 0, turned = 0, changed = 0, refused = 0;
+    for (int step = 0; step < 300; ++step) {
+        a_unit *u = units[pick(units.size())];
+        switch (pick(6)) {
+        case 0:
+        case 1:  // a move
+            if (u->x >= 0)
+                leave_cell(u);
+            place_somewhere(u);
+            break;
+        case 2: {  // boarding a ship in play
+            a_unit *carrier = units[pick(units.size())];
+            if (carrier == u || carrier->type != ship || carrier->x < 0 || u->type == ship
+                || u->occupant != nullptr)
+                break;
+            if (type_can_occupy(u->type, carrier)) {
+                if (u->x >= 0)
+                    leave_cell(u);
+                enter_transport(u, carrier);
+                ++boarded;
+            }
+            break;
+        }
+        case 3:  // a death; the record comes out of the pool again
+            if (u->x < 0)
+                break;
+            kill_unit(u, -1);
+            flush_dead_units();
+            units.erase(std::find(units.begin(), units.end(), u));
+            units.push_back(create_unit(any_type(), 0));
+            place_somewhere(units.back());
+            ++died;
+            break;
+        case 4:  // another side
+            change_unit_side(u, sides[pick(sides.size())], -1, nullptr);
+            ++turned;
+            break;
+        case 5:  // another type, in place
+            if (u->type == ship || u->x < 0)
+                break;
+            change_unit_type(u, kinds[pick(kinds.size())], -1, nullptr);
+            ++changed;
+            break;
+        }
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        for (int y = 0; y < area.height; ++y) {
+            for (int x = 0; x < area.width; ++x) {
+                if (!in_area(x, y))
+                    continue;
+                for (int t = 0; t < all_types; ++t) {
+                    const int kept = type_can_occupy_cell(t, x, y);
+                    ASSERT_EQ(kept, type_can_occupy_cell_without(t, x, y, outsider))
+                        << "(" << x << "," << y << ") " << u_type_name(t);
+                    refused += kept == 0;
+                }
+            }
+        }
+    }
+    // The walk saw full cells, and every kind of step was taken.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(boarded, 5);
+    EXPECT_GT(died, 5);
+    EXPECT_GT(turned, 5);
+    EXPECT_GT(changed, 5);
+}
+
 }  // namespace
 }  // namespace unit_test

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "gdl/read.h"
 #include "headless/frontend.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "plans/task.h"
+#include "rules/rules.h"
+#include "setup/init.h"
 #include "tests/world/unit_lookup_fixture.h"
 #include "text/nlang.h"
 #include "world/view.h"
@@ -805,9 +808,22 @@ class RangeTest : public CapTest {
     void SetUp() override
     {
         CapTest::SetUp();
+        // This fixture starts from a partial reset that leaves the ranges
+        // a former test worked out.
+        reset_operating_ranges();
+        make_range_world();
+    }
+    // With more_types, two more materials and a third terrain.
+    void make_range_world(bool more_types = false)
+    {
         make_types();
         fuel = add_mtype("fuel");
         swamp = add_ttype("swamp");
+        if (more_types) {
+            add_mtype("ammo");
+            add_mtype("food");
+            add_ttype("desert");
+        }
         // Enough points to ever pay for entering a cell, so that no terrain
         // is closed to the product for good.
         utypes[product].acp_per_turn = 1;
@@ -869,6 +885,9 @@ TEST_F(RangeTest, BestRangeWithLargeProducts)
         set_table("base-consumption", product, fuel, c.base);
         set_table("unit-storage-x", product, fuel, c.storage);
         set_table("base-production", product, fuel, c.production);
+        // Written straight into the tables, not by forms, which would make
+        // the ranges forget what they worked out from the last case.
+        reset_operating_ranges();
         EXPECT_EQ(operating_range_best(product), c.want) << c.what;
     }
 }
@@ -888,6 +907,151 @@ TEST_F(RangeTest, BestRangeTakesTheBestTerrainAndRealStocks)
     EXPECT_EQ(real_operating_range_best(t), 3);
     t->supply[fuel] = 0;
     EXPECT_EQ(real_operating_range_best(t), 0);
+}
+
+// The best range worked out terrain by terrain and material by material
+// from the tables, the way the remembered vectors must answer it.
+int64_t plain_best_range(int u, const std::function<int64_t(int)> &stock)
+{
+    int64_t best = 0;
+    for (int t = 0; t < numttypes; ++t) {
+        if (terrain_always_impassable(u, t))
+            continue;
+        int64_t range = area.maxdim;
+        for (int m = 0; m < nummtypes; ++m) {
+            int64_t moves = static_cast<int64_t>(u_speed(u)) * u_acp(u) / 100;
+            int64_t per_move = um_consumption_per_move(u, m);
+            int64_t use = per_move > 0 ? per_move * moves : 0;
+            if (moves <= 0)
+                moves = 1;
+            int64_t base = um_base_consumption(u, m);
+            if (base > 0 && base >= use)
+                use = base;
+            int64_t p =
+                static_cast<int64_t>(ut_productivity(u, t)) * um_base_production(u, m) / 100;
+            if (p > 0)
+                use = std::max<int64_t>(use - p, 0);
+            if (use > 0)
+                range = std::min(range, stock(m) * moves / use);
+        }
+        best = std::max(best, range);
+    }
+    return best;
+}
+
+class RangeTableTest : public RangeTest {
+  protected:
+    void SetUp() override
+    {
+        CapTest::SetUp();
+        reset_operating_ranges();
+        make_range_world(true);
+    }
+};
+
+TEST_F(RangeTableTest, RememberedRangesAnswerAsThePlainWorking)
+{
+    ASSERT_EQ(nummtypes, 3);
+    ASSERT_EQ(numttypes, 3);
+    std::mt19937 rng(73);
+    auto pick = [&rng](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    std::vector<a_unit *> units;
+    for (int u = 0; u < numutypes; ++u)
+        units.push_back(make_unit(u, side1));
+    const int sizes[][2] = {{30, 20}, {12, 8}, {45, 14}};
+    for (int round = 0; round < 60; ++round) {
+        // New tables, as a module or a designer would give them, with
+        // terrains often alike so that vectors are shared.
+        for (int u = 0; u < numutypes; ++u) {
+            utypes[u].speed = static_cast<int16_t>(pick(0, 3) == 0 ? pick(0, 32767) : pick(0, 300));
+            utypes[u].acp_per_turn = static_cast<int16_t>(pick(0, 3) == 0 ? 32767 : pick(0, 12));
+            utypes[u].acp_max = 32767;
+            for (int m = 0; m < nummtypes; ++m) {
+                set_table("consumption-per-move", u, m, pick(0, 2) == 0 ? 0 : pick(-2, 2000));
+                set_table("base-consumption", u, m, pick(0, 2) == 0 ? 0 : pick(-2, 40));
+                set_table("base-production", u, m, pick(0, 1) == 0 ? 0 : pick(-3, 30));
+                set_table("unit-storage-x", u, m, pick(-5, 32767));
+            }
+            for (int t = 0; t < numttypes; ++t) {
+                set_table("productivity", u, t, pick(0, 1) == 0 ? 100 : pick(-50, 300));
+                set_table("vanishes-on", u, t, pick(0, 5) == 0 ? 1 : 0);
+            }
+        }
+        reset_operating_ranges();
+        // The area changes under the remembered vectors without a word.
+        if (round % 10 == 9) {
+            const int *size = sizes[round / 10 % 3];
+            reset_world();
+            init_world();
+            hex_area(size[0], size[1]);
+            allocate_area_terrain();
+        }
+        for (int draw = 0; draw < 8; ++draw) {
+            for (int u = 0; u < numutypes; ++u) {
+                a_unit *unit = units[u];
+                for (int m = 0; m < nummtypes; ++m)
+                    unit->supply[m] =
+                        static_cast<int16_t>(pick(0, 4) == 0 ? pick(-20, 5) : pick(0, 32767));
+                SCOPED_TRACE(testing::Message() << "round " << round << " type " << u);
+                EXPECT_EQ(real_operating_range_best(unit),
+                          plain_best_range(u, [unit](int m) { return unit->supply[m]; }));
+                EXPECT_EQ(operating_range_best(u),
+                          plain_best_range(u, [u](int m) { return um_storage_x(u, m); }));
+            }
+        }
+    }
+}
+
+TEST_F(RangeTest, RangesFollowTablesReadFromForms)
+{
+    utypes[product].speed = 100;
+    utypes[product].acp_per_turn = 4;  // 4 moves
+    set_table("consumption-per-move", product, fuel, 2);  // use 8
+    set_table("unit-storage-x", product, fuel, 10);
+    a_unit *t = make_unit(product, side1);
+    t->supply[fuel] = 6;
+    EXPECT_EQ(operating_range_best(product), 5);  // 10 * 4 / 8
+    EXPECT_EQ(real_operating_range_best(t), 3);   // 6 * 4 / 8
+    auto read = [](const char *text) {
+        interp_form(nullptr, read_form_from_string(text, nullptr, nullptr,
+                                                   static_cast<const char **>(nullptr)));
+    };
+    read("(table consumption-per-move (u* m* 1))");  // use 4
+    EXPECT_EQ(operating_range_best(product), 10);
+    EXPECT_EQ(real_operating_range_best(t), 6);
+    read("(table unit-storage-x (u* m* 15))");
+    EXPECT_EQ(operating_range_best(product), 15);
+    read("(table vanishes-on (u* t* 1))");  // nowhere to go
+    EXPECT_EQ(operating_range_best(product), 0);
+    EXPECT_EQ(real_operating_range_best(t), 0);
+    read("(table vanishes-on (u* t* 0))");
+    EXPECT_EQ(operating_range_best(product), 15);
+    // A smaller area caps it at once.
+    reset_world();
+    init_world();
+    hex_area(12, 6);
+    allocate_area_terrain();
+    EXPECT_EQ(operating_range_best(product), 12);
+}
+
+TEST_F(RangeTest, ANewGameForgetsTheRangesOfTheLast)
+{
+    utypes[product].speed = 100;
+    utypes[product].acp_per_turn = 4;
+    set_table("consumption-per-move", product, fuel, 2);
+    set_table("unit-storage-x", product, fuel, 10);
+    EXPECT_EQ(operating_range_best(product), 5);  // 10 * 4 / 8
+    // The engine's reset and the same types again, with other tables.
+    reset_engine();
+    CapTest::SetUp();
+    make_range_world();
+    utypes[product].speed = 100;
+    utypes[product].acp_per_turn = 4;
+    set_table("consumption-per-move", product, fuel, 1);
+    set_table("unit-storage-x", product, fuel, 10);
+    EXPECT_EQ(operating_range_best(product), 10);  // 10 * 4 / 4
 }
 
 }  // namespace
