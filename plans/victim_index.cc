@@ -81,6 +81,8 @@ constexpr ptrdiff_t kept_answers_past = 8;
 struct search_facts {
     bool open = false;
     a_side *side = nullptr;
+    const a_unit *searcher = nullptr;
+    uint64_t number = 0;
     bool have_guarded = false;
     std::vector<a_guarded_unit> guarded;
     bool have_targets = false;
@@ -88,6 +90,8 @@ struct search_facts {
 };
 
 search_facts facts;
+// The number the last search opened was given.
+uint64_t searches_opened = 0;
 // By side number; the scratch walk of the side's agendas beside them.
 std::vector<side_targets> kept_targets;
 std::vector<target_source> walked;
@@ -96,6 +100,8 @@ void close_search()
 {
     facts.open = false;
     facts.side = nullptr;
+    facts.searcher = nullptr;
+    facts.number = 0;
     facts.have_guarded = false;
     facts.guarded.clear();
     facts.have_targets = false;
@@ -203,6 +209,8 @@ victim_search_scope::victim_search_scope(a_unit *searcher) : opened_(false)
     close_search();
     facts.open = true;
     facts.side = searcher->side;
+    facts.searcher = searcher;
+    facts.number = ++searches_opened;
     opened_ = true;
 }
 
@@ -210,6 +218,13 @@ victim_search_scope::~victim_search_scope()
 {
     if (opened_)
         close_search();
+}
+
+uint64_t open_search_by(const a_unit *searcher)
+{
+    if (searcher == nullptr || searcher != facts.searcher || !open_for(searcher->side))
+        return 0;
+    return facts.number;
 }
 
 const std::vector<a_guarded_unit> *search_guarded_units(a_side *side)
@@ -266,6 +281,7 @@ int search_planners(a_side *side, int u, int x, int y, bool capture)
 void reset_victim_index()
 {
     close_search();
+    searches_opened = 0;
     facts.guarded.shrink_to_fit();
     std::vector<side_targets>().swap(kept_targets);
     std::vector<target_source>().swap(walked);

@@ -17,6 +17,7 @@
 // by walking the side's units as before.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 struct a_side;
@@ -43,6 +44,11 @@ class victim_search_scope {
 struct a_guarded_unit {
     int type, x, y;
 };
+
+// A number for the open search when it was opened for the unit, else 0.
+// Every search opened gets a number of its own, so that what is worked out
+// for one search under its number is never read in another.
+uint64_t open_search_by(const a_unit *searcher);
 
 // The side's units of valuable types in the order of its unit list, or
 // null when no search of that side is open.
