@@ -722,5 +722,105 @@ TEST_F(VictimFastTest, UnitsGainingAStrikeAreFoundWhenTheirSideIsSearchedAgain)
     EXPECT_GT(gone_over, 5);
 }
 
+// What a search works out once about the searcher, and about the views of
+// one type and side, holds for that search only.  Over passes between
+// which units move, die, board and change sides, every blue and red unit
+// in turn rates every view its side has, with a search open and with none;
+// between two searches by the same unit its hit points and fuel change and
+// one of its side's guarded units moves, so a rating remembered from the
+// unit's last search, or from another unit's, would show.
+TEST_F(VictimFastTest, RememberedRatingsHoldForOneSearchOnly)
+{
+    int rated = 0, differed = 0, changed = 0;
+    auto ratings_by = [](a_unit *searcher, const std::vector<a_unit_view *> &views) {
+        tmpunit = searcher;
+        std::vector<int> out;
+        for (a_unit_view *v : views)
+            for (int occ = cannot_have_occs; occ <= definitely_has_no_occs; ++occ)
+                for (int flags : kFlagSets)
+                    out.push_back(rate_victim(v, occ, flags));
+        return out;
+    };
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        build(seed, seed % 3 == 0);
+        SCOPED_TRACE("state " + std::to_string(seed));
+        for (a_unit *w = reds->unithead->next; w != reds->unithead; w = w->next)
+            if (w->plan == nullptr && in_play(w))
+                init_unit_plan(w);
+        for (a_unit *w : blue_units())
+            if (pick(2) == 0)
+                add_unit_view(reds, w);
+        int reaimed = 0, reused = 0;
+        for (int pass = 0; pass < 4; ++pass) {
+            SCOPED_TRACE("pass " + std::to_string(pass));
+            for (a_side *side : {blues, reds}) {
+                std::vector<a_unit_view *> views;
+                for (int y = 0; y < area.height; ++y)
+                    for (int x = 0; x < area.width; ++x)
+                        for (a_unit_view *v = unit_view_at(side, x, y); v != nullptr;
+                             v = unit_view_next(side, x, y, v))
+                            views.push_back(v);
+                const std::vector<a_unit *> searchers = units_of(side);
+                for (size_t i = static_cast<size_t>(pass % 2); i < searchers.size(); i += 2) {
+                    a_unit *searcher = searchers[i];
+                    std::vector<int> first;
+                    for (int round = 0; round < 2; ++round) {
+                        const uint64_t draws = random_draws;
+                        const std::vector<int> plain = ratings_by(searcher, views);
+                        std::vector<int> remembered;
+                        {
+                            const victim_search_scope search(searcher);
+                            remembered = ratings_by(searcher, views);
+                        }
+                        ASSERT_EQ(remembered, plain)
+                            << "unit " << searcher->id << " of side " << side_number(side)
+                            << " search " << round;
+                        ASSERT_EQ(random_draws, draws);
+                        rated += static_cast<int>(plain.size());
+                        if (round == 1) {
+                            differed += plain != first ? 1 : 0;
+                            break;
+                        }
+                        first = plain;
+                        // Between the unit's two searches: its hit points
+                        // and fuel, and where a guarded unit of its side
+                        // stands.
+                        searcher->hp2 = static_cast<int16_t>(1 + pick(u_hp_max(searcher->type)));
+                        if (searcher->supply != nullptr && nummtypes > 0)
+                            searcher->supply[0] = static_cast<int16_t>(pick(9));
+                        for (a_unit *w : units_of(side)) {
+                            if (!valuable_type(w->type, side) || w->transport != nullptr
+                                || w->occupant != nullptr || pick(3) != 0)
+                                continue;
+                            leave_cell(w);
+                            for (int x = 6 + pick(10), y = 4 + pick(8); enter_cell(w, x, y) != 1;) {
+                                x = 6 + pick(10);
+                                y = 4 + pick(8);
+                            }
+                            break;
+                        }
+                    }
+                }
+            }
+            for (int i = 0; i < 8; ++i) {
+                const Change c = static_cast<Change>(i % 4);  // move, die, board, side
+                changed += change(c, &reaimed, &reused) ? 1 : 0;
+            }
+            // The sides see the units again where they stand now.
+            for (a_side *seer : {blues, reds})
+                for (a_side *seen : {blues, reds, greens})
+                    for (a_unit *w : units_of(seen))
+                        if (pick(2) == 0)
+                            add_unit_view(seer, w);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    EXPECT_GT(rated, 100000);
+    // The changes between a unit's two searches often change its ratings.
+    EXPECT_GT(differed, 100);
+    EXPECT_GT(changed, 200);
+}
+
 }  // namespace
 }  // namespace victimsfasttest
