@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "ai/aiutil.h"
+#include "core/tables.h"
 #include "core/types.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
@@ -73,6 +74,14 @@ struct side_targets {
     std::vector<a_unit *> strikers;
     bool have_strikers = false;
     uint64_t regroupings = 0, strikes = 0;
+    // The side's units, in list order, of types that are advanced or
+    // build something on some side: those of them still on the list are
+    // the units a search may find valuable.  The list holds until a unit
+    // is made or changes side or type; a dead unit leaves it only when
+    // its record is given back, which unlinks it for good.
+    std::vector<a_unit *> guard_candidates;
+    bool have_guard_candidates = false;
+    uint64_t guard_regroupings = 0;
 };
 
 // Cells named by more tasks than this have their answers kept.
@@ -140,14 +149,23 @@ void walk_strikes(a_unit *w, const a_task *t)
             walked.push_back({w, w->id, w->type, t, t->type, t->args[0], t->args[1], t->args[2]});
 }
 
-side_targets *gather_targets(a_side *side)
+// What is kept for the side, or null for a side without a number.
+side_targets *kept_for(a_side *side)
 {
     const int n = side_number(side);
     if (n < 0)
         return nullptr;
     if (static_cast<size_t>(n) >= kept_targets.size())
         kept_targets.resize(static_cast<size_t>(n) + 1);
-    side_targets &kept = kept_targets[static_cast<size_t>(n)];
+    return &kept_targets[static_cast<size_t>(n)];
+}
+
+side_targets *gather_targets(a_side *side)
+{
+    side_targets *at = kept_for(side);
+    if (at == nullptr)
+        return nullptr;
+    side_targets &kept = *at;
     walked.clear();
     if (kept.have_strikers && kept.regroupings == unit_regroupings
         && kept.strikes == strike_tasks_made) {
@@ -176,20 +194,68 @@ side_targets *gather_targets(a_side *side)
     return &kept;
 }
 
+// A unit of the type may be valuable on some side: it is advanced, or
+// some type has the costs of being made and built by it.
+bool maybe_valuable(int u)
+{
+    if (u_advanced(u) != 0)
+        return true;
+    for (int t = 0; t < numutypes; ++t)
+        if (uu_acp_to_create(u, t) > 0 && uu_acp_to_build(u, t) > 0)
+            return true;
+    return false;
+}
+
+// The side's units that may be valuable, in list order, gathered again
+// only when units were made or changed side or type since the last time.
+const std::vector<a_unit *> *guard_candidates(a_side *side)
+{
+    side_targets *kept = kept_for(side);
+    if (kept == nullptr)
+        return nullptr;
+    if (!kept->have_guard_candidates || kept->guard_regroupings != unit_regroupings) {
+        std::vector<int8_t> maybe(static_cast<size_t>(numutypes > 0 ? numutypes : 0), -1);
+        kept->guard_candidates.clear();
+        for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next) {
+            const int wt = w->type;
+            if (!is_unit_type(wt))
+                continue;
+            int8_t &is = maybe[static_cast<size_t>(wt)];
+            if (is < 0)
+                is = maybe_valuable(wt) ? 1 : 0;
+            if (is != 0)
+                kept->guard_candidates.push_back(w);
+        }
+        kept->have_guard_candidates = true;
+        kept->guard_regroupings = unit_regroupings;
+    }
+    return &kept->guard_candidates;
+}
+
 // The side's valuable units in its list order; the types are judged once.
 void gather_guarded(a_side *side)
 {
     std::vector<int8_t> valuable(static_cast<size_t>(numutypes > 0 ? numutypes : 0), -1);
-    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next) {
+    auto judge = [&](const a_unit *w) {
         const int wt = w->type;
         if (!is_unit_type(wt))
-            continue;
+            return;
         int8_t &is = valuable[static_cast<size_t>(wt)];
         if (is < 0)
             is = valuable_type(wt, side) ? 1 : 0;
         if (is != 0)
             facts.guarded.push_back({wt, w->x, w->y});
+    };
+    if (const std::vector<a_unit *> *candidates = guard_candidates(side)) {
+        // A record given back since the list was gathered is off the
+        // side's list: it is unlinked and its link back cleared.
+        for (const a_unit *w : *candidates)
+            if (w->prev != nullptr)
+                judge(w);
+        return;
     }
+    for (a_unit *w = side->unithead->next; w != side->unithead; w = w->next)
+        judge(w);
 }
 
 // The open search's facts when they are for the side.

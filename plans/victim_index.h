@@ -13,6 +13,9 @@
 // only when they name other tasks than at the side's last search; the
 // counts of planners at cells that many tasks name are kept beside them
 // for as long.
+// The side's units of types that may be valuable on some side are kept
+// too, until a unit is made or changes side or type: a search reads where
+// those still on the list stand and judges their types for the side again.
 // Outside an open search, or for another side, every question is answered
 // by walking the side's units as before.
 #pragma once

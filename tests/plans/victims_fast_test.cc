@@ -722,6 +722,68 @@ TEST_F(VictimFastTest, UnitsGainingAStrikeAreFoundWhenTheirSideIsSearchedAgain)
     EXPECT_GT(gone_over, 5);
 }
 
+// The side's valuable units a search reads, against the walk of its list,
+// from one search to the next while units of every side are made, die
+// (their records given back at once or later), change side or type, and
+// move or board.
+TEST_F(VictimFastTest, GuardedUnitsFollowTheSideAcrossSearches)
+{
+    const char *names[] = {"raider", "scout", "brute", "camp", "barge", "beast", "tower", "lab"};
+    int compared = 0, flushed = 0;
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        build(seed, seed % 2 == 0);
+        SCOPED_TRACE("state " + std::to_string(seed));
+        int reaimed = 0, reused = 0;
+        for (int round = 0; round < 30; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            for (a_side *side : {blues, reds}) {
+                const std::vector<a_unit *> mine = units_of(side);
+                if (mine.empty())
+                    continue;
+                const victim_search_scope search(mine[static_cast<size_t>(pick(static_cast<int>(mine.size())))]);
+                const std::vector<a_guarded_unit> *guarded = search_guarded_units(side);
+                ASSERT_NE(guarded, nullptr);
+                ASSERT_TRUE(same(*guarded, plain_guarded(side)))
+                    << "side " << side_number(side) << ": " << guarded->size() << " against "
+                    << plain_guarded(side).size();
+                ++compared;
+            }
+            switch (round % 6) {
+            case 0: {
+                int x = 0, y = 0;
+                do {
+                    x = 6 + pick(10);
+                    y = 4 + pick(8);
+                } while (!inside_area(x, y));
+                place(utype(pick(2) == 0 ? "lab" : "camp"), pick(2) == 0 ? blues : reds, x, y);
+                break;
+            }
+            case 1:
+            case 2:
+                change(pick(2) == 0 ? Change::Die : Change::Side, &reaimed, &reused);
+                break;
+            case 3:
+                if (a_unit *w = any_unit())
+                    change_unit_type(w, utype(names[pick(8)]), -1, nullptr);
+                break;
+            case 4:
+                change(pick(2) == 0 ? Change::Move : Change::Board, &reaimed, &reused);
+                break;
+            default:
+                break;
+            }
+            // Records of the dead are given back now and then, between
+            // searches with nothing else changed.
+            if (pick(3) == 0) {
+                flush_dead_units();
+                ++flushed;
+            }
+        }
+    }
+    EXPECT_GT(compared, 500);
+    EXPECT_GT(flushed, 60);
+}
+
 // What a search works out once about the searcher, and about the views of
 // one type and side, holds for that search only.  Over passes between
 // which units move, die, board and change sides, every blue and red unit
