@@ -27,7 +27,7 @@ struct planned_target {
     const a_task *task;
 };
 
-// A planned target as it was gathered, in list order: what the entry
+// A planned target as it was gathered, in order: what the entry
 // under its cell was made from.  While the walk of the side's agendas
 // finds the same, the entries sorted by cell still hold.
 struct target_source {
@@ -64,13 +64,15 @@ struct question_hash {
 // but the tasks' kinds, cells and types and the planners' types, which
 // the sources hold.
 struct side_targets {
-    std::vector<target_source> sources;   // in list order
-    std::vector<planned_target> by_cell;  // by cell, then in list order
+    std::vector<target_source> sources;   // in the order of strikers
+    std::vector<planned_target> by_cell;  // by cell, then in that order
     std::unordered_map<planners_question, int, question_hash> answers;
     // The side's units whose agendas held a strike when its whole list was
-    // last walked, in list order.  No other unit of the side holds one
-    // until a unit is made or changes side or type, or a strike task is
-    // made or put on an agenda.
+    // last walked, in list order, then those given one by add_task since,
+    // each once.  No other unit of the side holds one until a unit is made
+    // or changes side or type, or a strike task is made and reaches an
+    // agenda otherwise.  A count reads each unit's entries at a cell one
+    // after another, so it does not depend on the order of the units.
     std::vector<a_unit *> strikers;
     bool have_strikers = false;
     uint64_t regroupings = 0, strikes = 0;
@@ -105,6 +107,21 @@ uint64_t searches_opened = 0;
 std::vector<side_targets> kept_targets;
 std::vector<target_source> walked;
 
+// A strike task made (unit null) or put on a unit's agenda, under the
+// count of strike tasks it was noted at.
+struct strike_note {
+    uint64_t count;
+    const a_task *task;
+    a_unit *unit;
+};
+
+// The notes since the log was last emptied, in the order of their counts.
+// It is emptied when it reaches its bound: the sides behind it are walked
+// whole at their next search.
+std::vector<strike_note> strike_log;
+constexpr size_t strike_log_bound = size_t{1} << 14;
+std::vector<const a_task *> strikes_pending;
+
 void close_search()
 {
     facts.open = false;
@@ -123,7 +140,8 @@ bool cell_before(const planned_target &a, const planned_target &b)
 }
 
 // The hit-unit and capture tasks of the side's units that have agendas,
-// by the cell they name; a stable sort keeps the list order within a cell.
+// by the cell they name; a stable sort keeps each unit's entries at a cell
+// together.
 // The agendas are walked every time; the entries are sorted again only
 // when the walk finds other tasks than the last one of the side did.
 // The unit's first hit-unit or capture task, if any.
@@ -160,6 +178,44 @@ side_targets *kept_for(a_side *side)
     return &kept_targets[static_cast<size_t>(n)];
 }
 
+// Brings the side's units with strikes up to the count of strikes made
+// and given from the notes since the side was last brought up, when every
+// strike made since then was put on an agenda by add_task since then; the
+// units given strikes are taken in once each.  False, with nothing
+// changed, when some strike made since may have reached an agenda
+// otherwise, or the notes do not reach back far enough.
+bool catch_up_strikers(side_targets &kept, const a_side *side)
+{
+    if (strike_tasks_made <= kept.strikes || strike_log.empty()
+        || strike_log.back().count != strike_tasks_made)
+        return false;
+    const auto first = std::upper_bound(
+        strike_log.begin(), strike_log.end(), kept.strikes,
+        [](uint64_t count, const strike_note &note) { return count < note.count; });
+    if (first == strike_log.end() || first->count != kept.strikes + 1
+        || static_cast<uint64_t>(strike_log.end() - first) != strike_tasks_made - kept.strikes)
+        return false;
+    strikes_pending.clear();
+    for (auto it = first; it != strike_log.end(); ++it) {
+        if (it->unit == nullptr) {
+            strikes_pending.push_back(it->task);
+            continue;
+        }
+        const auto made = std::find(strikes_pending.begin(), strikes_pending.end(), it->task);
+        if (made != strikes_pending.end())
+            strikes_pending.erase(made);
+    }
+    if (!strikes_pending.empty())
+        return false;
+    for (auto it = first; it != strike_log.end(); ++it)
+        if (it->unit != nullptr && it->unit->side == side
+            && std::find(kept.strikers.begin(), kept.strikers.end(), it->unit)
+                   == kept.strikers.end())
+            kept.strikers.push_back(it->unit);
+    kept.strikes = strike_tasks_made;
+    return true;
+}
+
 side_targets *gather_targets(a_side *side)
 {
     side_targets *at = kept_for(side);
@@ -168,7 +224,7 @@ side_targets *gather_targets(a_side *side)
     side_targets &kept = *at;
     walked.clear();
     if (kept.have_strikers && kept.regroupings == unit_regroupings
-        && kept.strikes == strike_tasks_made) {
+        && (kept.strikes == strike_tasks_made || catch_up_strikers(kept, side))) {
         for (a_unit *w : kept.strikers)
             walk_strikes(w, first_strike_of(w));
     } else {
@@ -351,4 +407,13 @@ void reset_victim_index()
     facts.guarded.shrink_to_fit();
     std::vector<side_targets>().swap(kept_targets);
     std::vector<target_source>().swap(walked);
+    std::vector<strike_note>().swap(strike_log);
+    std::vector<const a_task *>().swap(strikes_pending);
+}
+
+void note_strike(const a_task *task, a_unit *given_to)
+{
+    if (strike_log.size() >= strike_log_bound)
+        strike_log.clear();
+    strike_log.push_back({strike_tasks_made, task, given_to});
 }

@@ -669,12 +669,14 @@ TEST_F(VictimFastTest, KeptTargetsFollowTheGameAcrossPasses)
 }
 
 // The kept targets look again at the whole side only when one of its
-// units could have gained a strike: a strike task made, or put on an
-// agenda (made before the last search and given after it), a unit made,
-// or a unit gone over from another side with its agenda.
+// units could have gained a strike other than by add_task: a strike task
+// made and put on an agenda directly, a unit made, or a unit gone over
+// from another side with its agenda.  A strike given by add_task (made
+// before the last search and given after it, or made and given between
+// two searches) takes its unit in.
 TEST_F(VictimFastTest, UnitsGainingAStrikeAreFoundWhenTheirSideIsSearchedAgain)
 {
-    int given = 0, gone_over = 0;
+    int given = 0, gone_over = 0, spliced = 0;
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         build(seed, seed % 2 == 0);
         SCOPED_TRACE("state " + std::to_string(seed));
@@ -704,6 +706,31 @@ TEST_F(VictimFastTest, UnitsGainingAStrikeAreFoundWhenTheirSideIsSearchedAgain)
                 expect_kept_targets_as_walked(side);
                 ++given;
             }
+            // Two units of each side that plan no strike: one is given a
+            // strike by add_task, the other has one made and put at the
+            // head of its agenda directly, between two searches.
+            for (a_side *side : {blues, reds}) {
+                std::vector<a_unit *> idle;
+                for (a_unit *w : units_of(side))
+                    if (w->plan != nullptr && first_strike(w) == nullptr)
+                        idle.push_back(w);
+                if (idle.size() < 2)
+                    continue;
+                const size_t k = static_cast<size_t>(pick(static_cast<int>(idle.size()) - 1));
+                expect_kept_targets_as_walked(side);
+                const Target &aim =
+                    targets[static_cast<size_t>(pick(static_cast<int>(targets.size())))];
+                a_task *strike = create_task(TASK_HIT_UNIT);
+                strike->args[0] = aim.x;
+                strike->args[1] = aim.y;
+                strike->args[2] = -1;
+                strike->args[3] = 2;
+                add_task(idle[k], 0, strike);
+                push_task(idle[k + 1], pick(2) == 0 ? TASK_HIT_UNIT : TASK_CAPTURE, aim.x, aim.y,
+                          pick(2) == 0 ? -1 : aim.type);
+                expect_kept_targets_as_walked(side);
+                ++spliced;
+            }
             // A unit with a strike goes over to the other side.
             for (a_unit *w : units_of(blues))
                 if (in_play(w) && first_strike(w) != nullptr && pick(3) == 0) {
@@ -720,6 +747,7 @@ TEST_F(VictimFastTest, UnitsGainingAStrikeAreFoundWhenTheirSideIsSearchedAgain)
     }
     EXPECT_GT(given, 40);
     EXPECT_GT(gone_over, 5);
+    EXPECT_GT(spliced, 25);
 }
 
 // The side's valuable units a search reads, against the walk of its list,
