@@ -172,6 +172,14 @@ class VictimFastTest : public movetest::RulesTest {
 
     int pick(int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); }
 
+    // The reds on the map plan too.
+    void give_reds_plans()
+    {
+        for (a_unit *w = reds->unithead->next; w != reds->unithead; w = w->next)
+            if (w->plan == nullptr && in_play(w))
+                init_unit_plan(w);
+    }
+
     // A task in front of the unit's agenda.
     static void push_task(a_unit *b, int type, int x, int y, int u)
     {
@@ -360,6 +368,18 @@ constexpr uint32_t kStates = 20;
 constexpr int kFlagSets[] = {0, VICTIM_CAPTURABLE, VICTIM_ENCOUNTER,
                              VICTIM_CAPTURABLE | VICTIM_SHAKEABLE};
 
+// tmpunit's ratings of every view under every occupancy status and set of
+// flags.
+std::vector<int> ratings_of(const std::vector<a_unit_view *> &views)
+{
+    std::vector<int> ratings;
+    for (a_unit_view *v : views)
+        for (int occ = cannot_have_occs; occ <= definitely_has_no_occs; ++occ)
+            for (int flags : kFlagSets)
+                ratings.push_back(rate_victim(v, occ, flags));
+    return ratings;
+}
+
 // The facts an open search gathers are those of the plain walks as the
 // units stand when it opens, and a closed search (or a search of another
 // side) gathers none.
@@ -454,15 +474,7 @@ TEST_F(VictimFastTest, RatingsEqualWithTheSearchOpenOrClosed)
                     && distance(w.x, w.y, v->x, v->y) <= type_hit_range_max(v->type, w.type))
                     ++guarded_near;
         }
-        // Every view under every occupancy status and set of flags.
-        auto rate_all = [&views]() {
-            std::vector<int> ratings;
-            for (a_unit_view *v : views)
-                for (int occ = cannot_have_occs; occ <= definitely_has_no_occs; ++occ)
-                    for (int flags : kFlagSets)
-                        ratings.push_back(rate_victim(v, occ, flags));
-            return ratings;
-        };
+        auto rate_all = [&views]() { return ratings_of(views); };
         const std::vector<a_unit *> searchers = blue_units();
         for (size_t i = 0; i < searchers.size(); i += 3) {
             a_unit *searcher = searchers[i];
@@ -588,9 +600,7 @@ TEST_F(VictimFastTest, KeptTargetsFollowTheGameAcrossPasses)
         SCOPED_TRACE("state " + std::to_string(seed));
         init_xrandom(static_cast<int>(seed));
         // The reds plan too, and see the blues where they stand now.
-        for (a_unit *w = reds->unithead->next; w != reds->unithead; w = w->next)
-            if (w->plan == nullptr && in_play(w))
-                init_unit_plan(w);
+        give_reds_plans();
         for (a_unit *w : blue_units())
             if (pick(2) == 0)
                 add_unit_view(reds, w);
@@ -680,9 +690,7 @@ TEST_F(VictimFastTest, UnitsGainingAStrikeAreFoundWhenTheirSideIsSearchedAgain)
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         build(seed, seed % 2 == 0);
         SCOPED_TRACE("state " + std::to_string(seed));
-        for (a_unit *w = reds->unithead->next; w != reds->unithead; w = w->next)
-            if (w->plan == nullptr && in_play(w))
-                init_unit_plan(w);
+        give_reds_plans();
         for (int round = 0; round < 8; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             // A unit of each side that plans no strike yet.
@@ -824,19 +832,12 @@ TEST_F(VictimFastTest, RememberedRatingsHoldForOneSearchOnly)
     int rated = 0, differed = 0, changed = 0;
     auto ratings_by = [](a_unit *searcher, const std::vector<a_unit_view *> &views) {
         tmpunit = searcher;
-        std::vector<int> out;
-        for (a_unit_view *v : views)
-            for (int occ = cannot_have_occs; occ <= definitely_has_no_occs; ++occ)
-                for (int flags : kFlagSets)
-                    out.push_back(rate_victim(v, occ, flags));
-        return out;
+        return ratings_of(views);
     };
     for (uint32_t seed = 1; seed <= 8; ++seed) {
         build(seed, seed % 3 == 0);
         SCOPED_TRACE("state " + std::to_string(seed));
-        for (a_unit *w = reds->unithead->next; w != reds->unithead; w = w->next)
-            if (w->plan == nullptr && in_play(w))
-                init_unit_plan(w);
+        give_reds_plans();
         for (a_unit *w : blue_units())
             if (pick(2) == 0)
                 add_unit_view(reds, w);
