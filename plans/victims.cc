@@ -138,6 +138,18 @@ int searcher_range(a_unit *u, const view_kind *kind)
     return searcher_memo.range.get([&] { return real_operating_range_best(u); });
 }
 
+// How views of type vt could harm a unit of type wt of the side us that
+// stands at (x, y).
+guard_reach reach_of(int vt, int wt, a_side *us, int x, int y)
+{
+    return {x,
+            y,
+            could_damage(vt, wt) != 0,
+            type_hit_range_max(vt, wt),
+            type_ideal_hit_range_max(vt, wt),
+            could_capture(vt, wt, us)};
+}
+
 // The valuable units of the side that views of type vt could harm, from
 // the side's valuable units in list order.
 void gather_guard_reach(view_kind &kind, int vt, a_side *us,
@@ -150,12 +162,8 @@ void gather_guard_reach(view_kind &kind, int vt, a_side *us,
     for (const a_guarded_unit &w : guarded) {
         const size_t wt = static_cast<size_t>(w.type);
         if (judged[wt] < 0) {
-            guard_reach &g = by_type[wt];
-            g.damage = could_damage(vt, w.type) != 0;
-            g.hit = type_hit_range_max(vt, w.type);
-            g.ideal = type_ideal_hit_range_max(vt, w.type);
-            g.capture = could_capture(vt, w.type, us);
-            judged[wt] = g.damage || g.capture ? 1 : 0;
+            by_type[wt] = reach_of(vt, w.type, us, 0, 0);
+            judged[wt] = by_type[wt].damage || by_type[wt].capture ? 1 : 0;
         }
         if (judged[wt] == 0)
             continue;
@@ -167,7 +175,8 @@ void gather_guard_reach(view_kind &kind, int vt, a_side *us,
     kind.have_guards = true;
 }
 
-// threat_to_guarded for a guarded unit whose harm is judged.
+// The rating grown by the threat that a view at (vx, vy) is to one
+// valuable unit of the searcher's side.
 int64_t threat_to_guard(int64_t r, int64_t b, const guard_reach &g, int vx, int vy)
 {
     const int dw = distance(g.x, g.y, vx, vy);
@@ -278,22 +287,6 @@ int victim_flags_for(a_unit *u, a_unit_view *v, int x, int y, int d, int hr, int
         }
     }
     return could_destroy(ut, vt) ? 0 : -1;
-}
-
-// The rating grown by the threat that the view's type at (vx, vy) is to
-// one valuable unit of the side, of type wt at (wx, wy).
-int64_t threat_to_guarded(int64_t r, int64_t b, int vt, int vx, int vy, int wt, int wx, int wy,
-                          a_side *us)
-{
-    const int dw = distance(wx, wy, vx, vy);
-    if (could_damage(vt, wt) && dw <= type_hit_range_max(vt, wt)) {
-        r = held(r + percent_of(b, 25));
-        if (dw <= type_ideal_hit_range_max(vt, wt))
-            r = held(r + percent_of(b, 50));
-    }
-    if (dw <= 1 && could_capture(vt, wt, us))
-        r = held(2 * r);
-    return r;
 }
 
 int rate_view(a_unit_view *view, int occ, int flags, view_kind *kind);
@@ -556,11 +549,11 @@ int rate_view(a_unit_view *view, int occ, int flags, view_kind *kind)
             r = threat_to_guard(r, b, g, vx, vy);
     } else if (const std::vector<a_guarded_unit> *guarded = search_guarded_units(us)) {
         for (const a_guarded_unit &w : *guarded)
-            r = threat_to_guarded(r, b, vt, vx, vy, w.type, w.x, w.y, us);
+            r = threat_to_guard(r, b, reach_of(vt, w.type, us, w.x, w.y), vx, vy);
     } else if (us != nullptr && us->unithead != nullptr) {
         for (a_unit *w = us->unithead->next; w != us->unithead; w = w->next)
             if (is_unit_type(w->type) && valuable_type(w->type, us))
-                r = threat_to_guarded(r, b, vt, vx, vy, w->type, w->x, w->y, us);
+                r = threat_to_guard(r, b, reach_of(vt, w->type, us, w->x, w->y), vx, vy);
     }
     // Others of the side already after it share it.
     int n = planners_of(us, vt, vx, vy, true) + planners_of(us, vt, vx, vy, false);
