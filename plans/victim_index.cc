@@ -115,11 +115,11 @@ struct strike_note {
     a_unit *unit;
 };
 
-// The notes since the log was last emptied, in the order of their counts.
-// It is emptied when it reaches its bound: the sides behind it are walked
-// whole at their next search.
+// The latest notes, in the order of their counts.  When the log reaches
+// its bound its older half is dropped: the sides behind what is left are
+// walked whole at their next search.
 std::vector<strike_note> strike_log;
-constexpr size_t strike_log_bound = size_t{1} << 14;
+constexpr size_t strike_log_bound = 2048;
 std::vector<const a_task *> strikes_pending;
 
 void close_search()
@@ -414,6 +414,7 @@ void reset_victim_index()
 void note_strike(const a_task *task, a_unit *given_to)
 {
     if (strike_log.size() >= strike_log_bound)
-        strike_log.clear();
+        strike_log.erase(strike_log.begin(),
+                         strike_log.begin() + static_cast<ptrdiff_t>(strike_log_bound / 2));
     strike_log.push_back({strike_tasks_made, task, given_to});
 }
