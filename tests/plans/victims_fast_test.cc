@@ -758,6 +758,44 @@ TEST_F(VictimFastTest, UnitsGainingAStrikeAreFoundWhenTheirSideIsSearchedAgain)
     EXPECT_GT(spliced, 25);
 }
 
+// A side searched again after more strikes were given than the notes of
+// them keep: a unit given its strike among the notes dropped since is
+// still found.
+TEST_F(VictimFastTest, UnitsGivenStrikesLongAgoAreFoundAfterManyStrikes)
+{
+    int found = 0, tried = 0;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        build(seed, false);
+        SCOPED_TRACE("state " + std::to_string(seed));
+        std::vector<a_unit *> idle;
+        for (a_unit *w : units_of(blues))
+            if (w->plan != nullptr && first_strike(w) == nullptr)
+                idle.push_back(w);
+        if (idle.size() < 2)
+            continue;
+        expect_kept_targets_as_walked(blues);
+        const Target &aim = targets[static_cast<size_t>(pick(static_cast<int>(targets.size())))];
+        auto give = [&](a_unit *w, int x, int y) {
+            a_task *strike = create_task(TASK_HIT_UNIT);
+            strike->args[0] = x;
+            strike->args[1] = y;
+            strike->args[2] = -1;
+            add_task(w, 0, strike);
+        };
+        give(idle[0], aim.x, aim.y);
+        // Far more strikes, all of them to one other unit at one other
+        // cell.
+        for (int i = 0; i < 1200; ++i)
+            give(idle[1], 23, 15);
+        expect_kept_targets_as_walked(blues);
+        const victim_search_scope search(idle[0]);
+        found += search_planners(blues, aim.type, aim.x, aim.y, false) > 0 ? 1 : 0;
+        ++tried;
+    }
+    EXPECT_EQ(found, tried);
+    EXPECT_GE(tried, 4);
+}
+
 // The side's valuable units a search reads, against the walk of its list,
 // from one search to the next while units of every side are made, die
 // (their records given back at once or later), change side or type, and
