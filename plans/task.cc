@@ -17,6 +17,7 @@
 #include "core/util.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
+#include "plans/victim_index.h"
 #include "rules/actions.h"
 #include "world/history.h"
 #include "world/side.h"
@@ -79,6 +80,8 @@ a_task *create_task(int type)
     task->execnum = 0;
     task->retrynum = 0;
     task->next = nullptr;
+    if (type == TASK_HIT_UNIT || type == TASK_CAPTURE)
+        note_strike(task, nullptr);
     return task;
 }
 
@@ -140,8 +143,10 @@ void add_task(a_unit *unit, int position, a_task *task)
     }
     if (debugging)
         debugm_printf("%s\n", line.c_str());
-    if (task->type == TASK_HIT_UNIT || task->type == TASK_CAPTURE)
+    if (task->type == TASK_HIT_UNIT || task->type == TASK_CAPTURE) {
         ++strike_tasks_made;
+        note_strike(task, unit);
+    }
     if (position == 0 || position == 99) {
         task->next = plan->tasks;
         plan->tasks = task;

@@ -13,13 +13,23 @@
 // only when they name other tasks than at the side's last search; the
 // counts of planners at cells that many tasks name are kept beside them
 // for as long.
+// A strike task made, or put on an agenda by add_task, is noted as it is
+// counted: a side whose kept list of units with strikes is behind only by
+// strikes put on agendas takes their units in without walking its whole
+// list again; a strike made and not yet put on an agenda that way has the
+// side walked whole at its next search.
+// The side's units of types that may be valuable on some side are kept
+// too, until a unit is made or changes side or type: a search reads where
+// those still on the list stand and judges their types for the side again.
 // Outside an open search, or for another side, every question is answered
 // by walking the side's units as before.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 struct a_side;
+struct a_task;
 struct a_unit;
 
 // The type can build something on the side, or is advanced: a unit of it
@@ -44,6 +54,11 @@ struct a_guarded_unit {
     int type, x, y;
 };
 
+// A number for the open search when it was opened for the unit, else 0.
+// Every search opened gets a number of its own, so that what is worked out
+// for one search under its number is never read in another.
+uint64_t open_search_by(const a_unit *searcher);
+
 // The side's units of valuable types in the order of its unit list, or
 // null when no search of that side is open.
 const std::vector<a_guarded_unit> *search_guarded_units(a_side *side);
@@ -53,6 +68,10 @@ const std::vector<a_guarded_unit> *search_guarded_units(a_side *side);
 // and n_planning_to_capture_type_at count them; -1 when no search of that
 // side is open.
 int search_planners(a_side *side, int u, int x, int y, bool capture);
+
+// Notes the strike task just counted in strike_tasks_made: made (unit
+// null) or put on the unit's agenda.
+void note_strike(const a_task *task, a_unit *given_to);
 
 // The gathered facts and the open search, as at process start.
 void reset_victim_index();

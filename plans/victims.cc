@@ -45,6 +45,151 @@ int64_t held(int64_t value) { return saturated<int32_t>(value); }
 // percent of value, truncating toward zero.
 int64_t percent_of(int64_t value, int percent) { return value * percent / 100; }
 
+// A value worked out the first time it is asked for.
+template <typename T> struct once {
+    bool known = false;
+    T value{};
+
+    template <typename F> T get(F work)
+    {
+        if (!known) {
+            value = work();
+            known = true;
+        }
+        return value;
+    }
+};
+
+// A valuable unit of the searcher's side that views of one type could
+// harm: whether they could damage it, how far they hit it and how far at
+// their best, and whether they could capture it.
+struct guard_reach {
+    int x, y;
+    bool damage;
+    int hit, ideal;
+    bool capture;
+};
+
+// What the searcher asks about the views of one type and side.  It reads
+// only the two types, the two sides and the searcher as they stand, none
+// of which a search changes; each part is worked out the first time a
+// rating in the search asks for it and forgotten with the search.
+struct view_kind {
+    uint64_t search = 0;  // the open search it holds for; 0 for none
+    once<int> capture;    // capture_chance(ut, vt, vs)
+    once<int> threat;     // threat_ratio(searcher, vt)
+    once<bool> takeable;  // best_capture_chance(vt, vs) > 0 && valuable_type(vt, vs)
+    once<bool> valuable;  // valuable_type(vt, vs)
+    once<int> methods;    // the way of damage chosen
+    once<int64_t> buildable, carried, cp_share;
+    bool have_guards = false;
+    std::vector<guard_reach> guards;  // in the order of the side's unit list
+};
+
+// The kinds of the open search, by type and side number, with the
+// searcher's operating range.
+struct searcher_facts {
+    uint64_t search = 0;
+    once<int> range;
+    std::vector<view_kind> kinds;
+};
+
+searcher_facts searcher_memo;
+
+// The part of the kind when there is one, worked out once; else worked
+// out now.
+template <typename T, typename F> T remembered(view_kind *kind, once<T> view_kind::*part, F work)
+{
+    return kind != nullptr ? (kind->*part).get(work) : work();
+}
+
+// The kind of views of the type and side for the open search by u, or
+// null when no search by u is open or the side number is out of range.
+view_kind *kind_for(a_unit *u, int vt, int siden)
+{
+    const uint64_t search = open_search_by(u);
+    if (search == 0 || !is_unit_type(vt) || siden < 0 || siden > MAXSIDES)
+        return nullptr;
+    if (searcher_memo.search != search) {
+        searcher_memo.search = search;
+        searcher_memo.range = {};
+    }
+    const size_t want = static_cast<size_t>(numutypes) * (MAXSIDES + 1);
+    if (searcher_memo.kinds.size() != want)
+        searcher_memo.kinds.assign(want, view_kind{});
+    view_kind &kind = searcher_memo.kinds[static_cast<size_t>(vt) * (MAXSIDES + 1)
+                                         + static_cast<size_t>(siden)];
+    if (kind.search != search) {
+        std::vector<guard_reach> guards;
+        guards.swap(kind.guards);
+        guards.clear();
+        kind = view_kind{};
+        kind.guards.swap(guards);
+        kind.search = search;
+    }
+    return &kind;
+}
+
+// The searcher's operating range as it stands, for the open search once.
+int searcher_range(a_unit *u, const view_kind *kind)
+{
+    if (kind == nullptr)
+        return real_operating_range_best(u);
+    return searcher_memo.range.get([&] { return real_operating_range_best(u); });
+}
+
+// How views of type vt could harm a unit of type wt of the side us that
+// stands at (x, y).
+guard_reach reach_of(int vt, int wt, a_side *us, int x, int y)
+{
+    return {x,
+            y,
+            could_damage(vt, wt) != 0,
+            type_hit_range_max(vt, wt),
+            type_ideal_hit_range_max(vt, wt),
+            could_capture(vt, wt, us)};
+}
+
+// The valuable units of the side that views of type vt could harm, from
+// the side's valuable units in list order.
+void gather_guard_reach(view_kind &kind, int vt, a_side *us,
+                        const std::vector<a_guarded_unit> &guarded)
+{
+    // Per type of guarded unit: -1 not yet judged, 0 out of harm's way,
+    // 1 could be harmed.
+    std::vector<guard_reach> by_type(static_cast<size_t>(numutypes));
+    std::vector<int8_t> judged(static_cast<size_t>(numutypes), -1);
+    for (const a_guarded_unit &w : guarded) {
+        const size_t wt = static_cast<size_t>(w.type);
+        if (judged[wt] < 0) {
+            by_type[wt] = reach_of(vt, w.type, us, 0, 0);
+            judged[wt] = by_type[wt].damage || by_type[wt].capture ? 1 : 0;
+        }
+        if (judged[wt] == 0)
+            continue;
+        guard_reach g = by_type[wt];
+        g.x = w.x;
+        g.y = w.y;
+        kind.guards.push_back(g);
+    }
+    kind.have_guards = true;
+}
+
+// The rating grown by the threat that a view at (vx, vy) is to one
+// valuable unit of the searcher's side.
+int64_t threat_to_guard(int64_t r, int64_t b, const guard_reach &g, int vx, int vy)
+{
+    const int dw = distance(g.x, g.y, vx, vy);
+    if (g.damage && dw <= g.hit) {
+        r = held(r + percent_of(b, 25));
+        if (dw <= g.ideal)
+            r = held(r + percent_of(b, 50));
+    }
+    if (dw <= 1 && g.capture)
+        r = held(2 * r);
+    return r;
+}
+
 // The unit types that the type can build on the side.
 int64_t count_buildable(int u, a_side *side)
 {
@@ -96,7 +241,8 @@ bool long_tried_hit(const a_unit *unit, int x, int y, int u)
 
 // The flags the searcher rates the view with, or -1 when the view is not
 // worth rating; *occ gets what the side knows of its occupants.
-int victim_flags_for(a_unit *u, a_unit_view *v, int x, int y, int d, int hr, int *occ)
+int victim_flags_for(a_unit *u, a_unit_view *v, int x, int y, int d, int hr, int *occ,
+                     view_kind *kind)
 {
     const int ut = u->type;
     const int vt = v->type;
@@ -110,16 +256,17 @@ int victim_flags_for(a_unit *u, a_unit_view *v, int x, int y, int d, int hr, int
         return -1;
     if (u_speed(ut) <= 0 && d > hr)
         return -1;
-    if (capture_chance(ut, vt, vs) > 0)
+    if (remembered(kind, &view_kind::capture, [&] { return capture_chance(ut, vt, vs); }) > 0)
         flags |= VICTIM_CAPTURABLE;
     *occ = occ_status(v);
     if (flags != 0)
         return flags;
-    if (threat_ratio(u, vt) >= 2 || (*occ == cannot_have_occs && !could_destroy(ut, vt)))
+    if (remembered(kind, &view_kind::threat, [&] { return threat_ratio(u, vt); }) >= 2 || (*occ == cannot_have_occs && !could_destroy(ut, vt)))
         return -1;
     if (u->occupant != nullptr && could_damage(vt, ut))
         return -1;
-    if (best_capture_chance(vt, vs) > 0 && valuable_type(vt, vs)) {
+    if (remembered(kind, &view_kind::takeable,
+                   [&] { return best_capture_chance(vt, vs) > 0 && valuable_type(vt, vs); })) {
         if (vs == indepside && (g_indepside_can_build() == 0 || g_indepside_has_ai() == 0))
             return -1;
         switch (*occ) {
@@ -142,21 +289,7 @@ int victim_flags_for(a_unit *u, a_unit_view *v, int x, int y, int d, int hr, int
     return could_destroy(ut, vt) ? 0 : -1;
 }
 
-// The rating grown by the threat that the view's type at (vx, vy) is to
-// one valuable unit of the side, of type wt at (wx, wy).
-int64_t threat_to_guarded(int64_t r, int64_t b, int vt, int vx, int vy, int wt, int wx, int wy,
-                          a_side *us)
-{
-    const int dw = distance(wx, wy, vx, vy);
-    if (could_damage(vt, wt) && dw <= type_hit_range_max(vt, wt)) {
-        r = held(r + percent_of(b, 25));
-        if (dw <= type_ideal_hit_range_max(vt, wt))
-            r = held(r + percent_of(b, 50));
-    }
-    if (dw <= 1 && could_capture(vt, wt, us))
-        r = held(2 * r);
-    return r;
-}
+int rate_view(a_unit_view *view, int occ, int flags, view_kind *kind);
 
 const char *occ_status_name(int occ)
 {
@@ -176,6 +309,7 @@ const char *occ_status_name(int occ)
 
 void reset_victims()
 {
+    searcher_memo = searcher_facts{};
     victim_x = victim_y = victim_rating = victim_utype = victim_sidenum = 0;
     victim_occstatus = victim_flags = victim_dmgtypes = 0;
 }
@@ -198,10 +332,11 @@ int ai_victim_here(int x, int y, int *counter)
         const int hr = type_hit_range_max(ut, vt);
         const int d = distance(u->x, u->y, x, y);
         int occ = cannot_have_occs;
-        const int flags = victim_flags_for(u, v, x, y, d, hr, &occ);
+        view_kind *kind = kind_for(u, vt, v->siden);
+        const int flags = victim_flags_for(u, v, x, y, d, hr, &occ, kind);
         if (flags < 0)
             continue;
-        const int r = rate_victim(v, occ, flags);
+        const int r = rate_view(v, occ, flags, kind);
         // The coin between equals is drawn only for a tie.
         if (r < victim_rating || (r == victim_rating && (xrandom(257) & 1) == 0))
             continue;
@@ -350,6 +485,16 @@ void victim_ring_search(int x0, int y0, int dist, int limit)
 
 int rate_victim(a_unit_view *view, int occ, int flags)
 {
+    if (tmpunit == nullptr || view == nullptr)
+        return 0;
+    return rate_view(view, occ, flags, kind_for(tmpunit, view->type, view->siden));
+}
+
+namespace {
+
+// rate_victim with the kind of the view for the open search, if any.
+int rate_view(a_unit_view *view, int occ, int flags, view_kind *kind)
+{
     a_unit *u = tmpunit;
     if (u == nullptr || view == nullptr || !is_unit_type(u->type) || !is_unit_type(view->type))
         return 0;
@@ -360,42 +505,55 @@ int rate_victim(a_unit_view *view, int occ, int flags)
     const int vx = view->x, vy = view->y;
     const int d = distance(u->x, u->y, vx, vy);
     const int hr = type_hit_range_max(ut, vt);
-    const int op = real_operating_range_best(u);
 
     // The chance of hitting it by the better way.
-    int methods = type_possible_damage_methods(ut, vt);
-    if (methods == (BY_ATTACK | BY_FIRE))
-        methods = choose_damage_method(ut, vt);
+    const int methods = remembered(kind, &view_kind::methods, [&] {
+        const int m = type_possible_damage_methods(ut, vt);
+        return m == (BY_ATTACK | BY_FIRE) ? choose_damage_method(ut, vt) : m;
+    });
     int64_t r = hit_chance_by(ut, vt, methods, false);
     if ((flags & VICTIM_CAPTURABLE) != 0)
-        r = held(r + capture_chance(ut, vt, vs));
+        r = held(r + remembered(kind, &view_kind::capture,
+                                [&] { return capture_chance(ut, vt, vs); }));
     if ((flags & VICTIM_ENCOUNTER) != 0)
         r = held(r + 100);
     // What it could build.
-    r = held(r + count_buildable(vt, vs) * 100 / numutypes);
+    r = held(r + remembered(kind, &view_kind::buildable,
+                            [&] { return count_buildable(vt, vs) * 100 / numutypes; }));
     int64_t b = r > 1 ? r : 2;
     if (u_can_be_self(vt))
         r = held(r > 0 ? 3 * r : r + 3 * b);
     b = std::max(b, r);
     // What it may carry.
     if (occ != cannot_have_occs) {
-        int64_t carried = 0;
-        for (int t = 0; t < numutypes; ++t)
-            carried += uu_zz_btw(vt, t);
-        r = held(r + carried);
+        r = held(r + remembered(kind, &view_kind::carried, [&] {
+                     int64_t carried = 0;
+                     for (int t = 0; t < numutypes; ++t)
+                         carried += uu_zz_btw(vt, t);
+                     return carried;
+                 }));
         if (occ == maybe_has_occs)
             r = held(r + 2 * b);
         else if (occ == definitely_has_occs)
             r = held(r + occupants_rating(view, occ, flags, methods));
     }
     // The threat it is to our valuable units.
-    if (const std::vector<a_guarded_unit> *guarded = search_guarded_units(us)) {
+    if (kind != nullptr) {
+        if (!kind->have_guards) {
+            if (const std::vector<a_guarded_unit> *guarded = search_guarded_units(us))
+                gather_guard_reach(*kind, vt, us, *guarded);
+        }
+    }
+    if (kind != nullptr && kind->have_guards) {
+        for (const guard_reach &g : kind->guards)
+            r = threat_to_guard(r, b, g, vx, vy);
+    } else if (const std::vector<a_guarded_unit> *guarded = search_guarded_units(us)) {
         for (const a_guarded_unit &w : *guarded)
-            r = threat_to_guarded(r, b, vt, vx, vy, w.type, w.x, w.y, us);
+            r = threat_to_guard(r, b, reach_of(vt, w.type, us, w.x, w.y), vx, vy);
     } else if (us != nullptr && us->unithead != nullptr) {
         for (a_unit *w = us->unithead->next; w != us->unithead; w = w->next)
             if (is_unit_type(w->type) && valuable_type(w->type, us))
-                r = threat_to_guarded(r, b, vt, vx, vy, w->type, w->x, w->y, us);
+                r = threat_to_guard(r, b, reach_of(vt, w->type, us, w->x, w->y), vx, vy);
     }
     // Others of the side already after it share it.
     int n = planners_of(us, vt, vx, vy, true) + planners_of(us, vt, vx, vy, false);
@@ -411,15 +569,18 @@ int rate_victim(a_unit_view *view, int occ, int flags)
         if (u_cp(vt) != 0) {
             r = held(r + percent_of(u_cp(vt) / (2 * ucp) * b, 50));
         } else {
-            int64_t c = 0;
-            for (int t = 0; t < numutypes; ++t)
-                if (type_allowed_on_side(t, vs))
-                    c = std::max(c, u_cp(t) / ucp);
+            const int64_t c = remembered(kind, &view_kind::cp_share, [&] {
+                int64_t most = 0;
+                for (int t = 0; t < numutypes; ++t)
+                    if (type_allowed_on_side(t, vs))
+                        most = std::max(most, u_cp(t) / ucp);
+                return most;
+            });
             r = held(r + percent_of(b * c, 50));
         }
     }
     // Its strength against ours.
-    const int k = threat_ratio(u, vt);
+    const int k = remembered(kind, &view_kind::threat, [&] { return threat_ratio(u, vt); });
     if (k == 0)
         r = held(r + percent_of(b, 50));
     b = std::max(b, r);
@@ -434,7 +595,7 @@ int rate_victim(a_unit_view *view, int occ, int flags)
             r = held(r + percent_of(b, 125));
         if ((flags & (VICTIM_CAPTURABLE | VICTIM_ENCOUNTER)) == 0)
             r = held(r + percent_of(b, 50));
-        if (!valuable_type(vt, vs))
+        if (!remembered(kind, &view_kind::valuable, [&] { return valuable_type(vt, vs); }))
             r = held(r + percent_of(b, 50));
         if (!u_can_be_self(vt))
             r = held(r + percent_of(b, 50));
@@ -452,13 +613,16 @@ int rate_victim(a_unit_view *view, int occ, int flags)
     if (b <= 0)
         b = 2;
     // How far beyond reach it lies.
-    if (op != 0 && d > hr && d - hr > op) {
+    const int op = d > hr ? searcher_range(u, kind) : 0;
+    if (op != 0 && d - hr > op) {
         const int64_t parts = (d - hr) / op + 1;
         if (parts != 0)
             r = held(r - (b - b / parts));
     }
     return static_cast<int>(r);
 }
+
+}  // namespace
 
 int choose_damage_method(int ut, int vt)
 {

@@ -172,6 +172,14 @@ class VictimFastTest : public movetest::RulesTest {
 
     int pick(int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); }
 
+    // The reds on the map plan too.
+    void give_reds_plans()
+    {
+        for (a_unit *w = reds->unithead->next; w != reds->unithead; w = w->next)
+            if (w->plan == nullptr && in_play(w))
+                init_unit_plan(w);
+    }
+
     // A task in front of the unit's agenda.
     static void push_task(a_unit *b, int type, int x, int y, int u)
     {
@@ -360,6 +368,18 @@ constexpr uint32_t kStates = 20;
 constexpr int kFlagSets[] = {0, VICTIM_CAPTURABLE, VICTIM_ENCOUNTER,
                              VICTIM_CAPTURABLE | VICTIM_SHAKEABLE};
 
+// tmpunit's ratings of every view under every occupancy status and set of
+// flags.
+std::vector<int> ratings_of(const std::vector<a_unit_view *> &views)
+{
+    std::vector<int> ratings;
+    for (a_unit_view *v : views)
+        for (int occ = cannot_have_occs; occ <= definitely_has_no_occs; ++occ)
+            for (int flags : kFlagSets)
+                ratings.push_back(rate_victim(v, occ, flags));
+    return ratings;
+}
+
 // The facts an open search gathers are those of the plain walks as the
 // units stand when it opens, and a closed search (or a search of another
 // side) gathers none.
@@ -454,15 +474,7 @@ TEST_F(VictimFastTest, RatingsEqualWithTheSearchOpenOrClosed)
                     && distance(w.x, w.y, v->x, v->y) <= type_hit_range_max(v->type, w.type))
                     ++guarded_near;
         }
-        // Every view under every occupancy status and set of flags.
-        auto rate_all = [&views]() {
-            std::vector<int> ratings;
-            for (a_unit_view *v : views)
-                for (int occ = cannot_have_occs; occ <= definitely_has_no_occs; ++occ)
-                    for (int flags : kFlagSets)
-                        ratings.push_back(rate_victim(v, occ, flags));
-            return ratings;
-        };
+        auto rate_all = [&views]() { return ratings_of(views); };
         const std::vector<a_unit *> searchers = blue_units();
         for (size_t i = 0; i < searchers.size(); i += 3) {
             a_unit *searcher = searchers[i];
@@ -588,9 +600,7 @@ TEST_F(VictimFastTest, KeptTargetsFollowTheGameAcrossPasses)
         SCOPED_TRACE("state " + std::to_string(seed));
         init_xrandom(static_cast<int>(seed));
         // The reds plan too, and see the blues where they stand now.
-        for (a_unit *w = reds->unithead->next; w != reds->unithead; w = w->next)
-            if (w->plan == nullptr && in_play(w))
-                init_unit_plan(w);
+        give_reds_plans();
         for (a_unit *w : blue_units())
             if (pick(2) == 0)
                 add_unit_view(reds, w);
@@ -669,18 +679,18 @@ TEST_F(VictimFastTest, KeptTargetsFollowTheGameAcrossPasses)
 }
 
 // The kept targets look again at the whole side only when one of its
-// units could have gained a strike: a strike task made, or put on an
-// agenda (made before the last search and given after it), a unit made,
-// or a unit gone over from another side with its agenda.
+// units could have gained a strike other than by add_task: a strike task
+// made and put on an agenda directly, a unit made, or a unit gone over
+// from another side with its agenda.  A strike given by add_task (made
+// before the last search and given after it, or made and given between
+// two searches) takes its unit in.
 TEST_F(VictimFastTest, UnitsGainingAStrikeAreFoundWhenTheirSideIsSearchedAgain)
 {
-    int given = 0, gone_over = 0;
+    int given = 0, gone_over = 0, spliced = 0;
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         build(seed, seed % 2 == 0);
         SCOPED_TRACE("state " + std::to_string(seed));
-        for (a_unit *w = reds->unithead->next; w != reds->unithead; w = w->next)
-            if (w->plan == nullptr && in_play(w))
-                init_unit_plan(w);
+        give_reds_plans();
         for (int round = 0; round < 8; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             // A unit of each side that plans no strike yet.
@@ -704,6 +714,31 @@ TEST_F(VictimFastTest, UnitsGainingAStrikeAreFoundWhenTheirSideIsSearchedAgain)
                 expect_kept_targets_as_walked(side);
                 ++given;
             }
+            // Two units of each side that plan no strike: one is given a
+            // strike by add_task, the other has one made and put at the
+            // head of its agenda directly, between two searches.
+            for (a_side *side : {blues, reds}) {
+                std::vector<a_unit *> idle;
+                for (a_unit *w : units_of(side))
+                    if (w->plan != nullptr && first_strike(w) == nullptr)
+                        idle.push_back(w);
+                if (idle.size() < 2)
+                    continue;
+                const size_t k = static_cast<size_t>(pick(static_cast<int>(idle.size()) - 1));
+                expect_kept_targets_as_walked(side);
+                const Target &aim =
+                    targets[static_cast<size_t>(pick(static_cast<int>(targets.size())))];
+                a_task *strike = create_task(TASK_HIT_UNIT);
+                strike->args[0] = aim.x;
+                strike->args[1] = aim.y;
+                strike->args[2] = -1;
+                strike->args[3] = 2;
+                add_task(idle[k], 0, strike);
+                push_task(idle[k + 1], pick(2) == 0 ? TASK_HIT_UNIT : TASK_CAPTURE, aim.x, aim.y,
+                          pick(2) == 0 ? -1 : aim.type);
+                expect_kept_targets_as_walked(side);
+                ++spliced;
+            }
             // A unit with a strike goes over to the other side.
             for (a_unit *w : units_of(blues))
                 if (in_play(w) && first_strike(w) != nullptr && pick(3) == 0) {
@@ -720,6 +755,200 @@ TEST_F(VictimFastTest, UnitsGainingAStrikeAreFoundWhenTheirSideIsSearchedAgain)
     }
     EXPECT_GT(given, 40);
     EXPECT_GT(gone_over, 5);
+    EXPECT_GT(spliced, 25);
+}
+
+// A side searched again after more strikes were given than the notes of
+// them keep: a unit given its strike among the notes dropped since is
+// still found.
+TEST_F(VictimFastTest, UnitsGivenStrikesLongAgoAreFoundAfterManyStrikes)
+{
+    int found = 0, tried = 0;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        build(seed, false);
+        SCOPED_TRACE("state " + std::to_string(seed));
+        std::vector<a_unit *> idle;
+        for (a_unit *w : units_of(blues))
+            if (w->plan != nullptr && first_strike(w) == nullptr)
+                idle.push_back(w);
+        if (idle.size() < 2)
+            continue;
+        expect_kept_targets_as_walked(blues);
+        const Target &aim = targets[static_cast<size_t>(pick(static_cast<int>(targets.size())))];
+        auto give = [&](a_unit *w, int x, int y) {
+            a_task *strike = create_task(TASK_HIT_UNIT);
+            strike->args[0] = x;
+            strike->args[1] = y;
+            strike->args[2] = -1;
+            add_task(w, 0, strike);
+        };
+        give(idle[0], aim.x, aim.y);
+        // Far more strikes, all of them to one other unit at one other
+        // cell.
+        for (int i = 0; i < 1200; ++i)
+            give(idle[1], 23, 15);
+        expect_kept_targets_as_walked(blues);
+        const victim_search_scope search(idle[0]);
+        found += search_planners(blues, aim.type, aim.x, aim.y, false) > 0 ? 1 : 0;
+        ++tried;
+    }
+    EXPECT_EQ(found, tried);
+    EXPECT_GE(tried, 4);
+}
+
+// The side's valuable units a search reads, against the walk of its list,
+// from one search to the next while units of every side are made, die
+// (their records given back at once or later), change side or type, and
+// move or board.
+TEST_F(VictimFastTest, GuardedUnitsFollowTheSideAcrossSearches)
+{
+    const char *names[] = {"raider", "scout", "brute", "camp", "barge", "beast", "tower", "lab"};
+    int compared = 0, flushed = 0;
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        build(seed, seed % 2 == 0);
+        SCOPED_TRACE("state " + std::to_string(seed));
+        int reaimed = 0, reused = 0;
+        for (int round = 0; round < 30; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            for (a_side *side : {blues, reds}) {
+                const std::vector<a_unit *> mine = units_of(side);
+                if (mine.empty())
+                    continue;
+                const victim_search_scope search(mine[static_cast<size_t>(pick(static_cast<int>(mine.size())))]);
+                const std::vector<a_guarded_unit> *guarded = search_guarded_units(side);
+                ASSERT_NE(guarded, nullptr);
+                ASSERT_TRUE(same(*guarded, plain_guarded(side)))
+                    << "side " << side_number(side) << ": " << guarded->size() << " against "
+                    << plain_guarded(side).size();
+                ++compared;
+            }
+            switch (round % 6) {
+            case 0: {
+                int x = 0, y = 0;
+                do {
+                    x = 6 + pick(10);
+                    y = 4 + pick(8);
+                } while (!inside_area(x, y));
+                place(utype(pick(2) == 0 ? "lab" : "camp"), pick(2) == 0 ? blues : reds, x, y);
+                break;
+            }
+            case 1:
+            case 2:
+                change(pick(2) == 0 ? Change::Die : Change::Side, &reaimed, &reused);
+                break;
+            case 3:
+                if (a_unit *w = any_unit())
+                    change_unit_type(w, utype(names[pick(8)]), -1, nullptr);
+                break;
+            case 4:
+                change(pick(2) == 0 ? Change::Move : Change::Board, &reaimed, &reused);
+                break;
+            default:
+                break;
+            }
+            // Records of the dead are given back now and then, between
+            // searches with nothing else changed.
+            if (pick(3) == 0) {
+                flush_dead_units();
+                ++flushed;
+            }
+        }
+    }
+    EXPECT_GT(compared, 500);
+    EXPECT_GT(flushed, 60);
+}
+
+// What a search works out once about the searcher, and about the views of
+// one type and side, holds for that search only.  Over passes between
+// which units move, die, board and change sides, every blue and red unit
+// in turn rates every view its side has, with a search open and with none;
+// between two searches by the same unit its hit points and fuel change and
+// one of its side's guarded units moves, so a rating remembered from the
+// unit's last search, or from another unit's, would show.
+TEST_F(VictimFastTest, RememberedRatingsHoldForOneSearchOnly)
+{
+    int rated = 0, differed = 0, changed = 0;
+    auto ratings_by = [](a_unit *searcher, const std::vector<a_unit_view *> &views) {
+        tmpunit = searcher;
+        return ratings_of(views);
+    };
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        build(seed, seed % 3 == 0);
+        SCOPED_TRACE("state " + std::to_string(seed));
+        give_reds_plans();
+        for (a_unit *w : blue_units())
+            if (pick(2) == 0)
+                add_unit_view(reds, w);
+        int reaimed = 0, reused = 0;
+        for (int pass = 0; pass < 4; ++pass) {
+            SCOPED_TRACE("pass " + std::to_string(pass));
+            for (a_side *side : {blues, reds}) {
+                std::vector<a_unit_view *> views;
+                for (int y = 0; y < area.height; ++y)
+                    for (int x = 0; x < area.width; ++x)
+                        for (a_unit_view *v = unit_view_at(side, x, y); v != nullptr;
+                             v = unit_view_next(side, x, y, v))
+                            views.push_back(v);
+                const std::vector<a_unit *> searchers = units_of(side);
+                for (size_t i = static_cast<size_t>(pass % 2); i < searchers.size(); i += 2) {
+                    a_unit *searcher = searchers[i];
+                    std::vector<int> first;
+                    for (int round = 0; round < 2; ++round) {
+                        const uint64_t draws = random_draws;
+                        const std::vector<int> plain = ratings_by(searcher, views);
+                        std::vector<int> remembered;
+                        {
+                            const victim_search_scope search(searcher);
+                            remembered = ratings_by(searcher, views);
+                        }
+                        ASSERT_EQ(remembered, plain)
+                            << "unit " << searcher->id << " of side " << side_number(side)
+                            << " search " << round;
+                        ASSERT_EQ(random_draws, draws);
+                        rated += static_cast<int>(plain.size());
+                        if (round == 1) {
+                            differed += plain != first ? 1 : 0;
+                            break;
+                        }
+                        first = plain;
+                        // Between the unit's two searches: its hit points
+                        // and fuel, and where a guarded unit of its side
+                        // stands.
+                        searcher->hp2 = static_cast<int16_t>(1 + pick(u_hp_max(searcher->type)));
+                        if (searcher->supply != nullptr && nummtypes > 0)
+                            searcher->supply[0] = static_cast<int16_t>(pick(9));
+                        for (a_unit *w : units_of(side)) {
+                            if (!valuable_type(w->type, side) || w->transport != nullptr
+                                || w->occupant != nullptr || pick(3) != 0)
+                                continue;
+                            leave_cell(w);
+                            for (int x = 6 + pick(10), y = 4 + pick(8); enter_cell(w, x, y) != 1;) {
+                                x = 6 + pick(10);
+                                y = 4 + pick(8);
+                            }
+                            break;
+                        }
+                    }
+                }
+            }
+            for (int i = 0; i < 8; ++i) {
+                const Change c = static_cast<Change>(i % 4);  // move, die, board, side
+                changed += change(c, &reaimed, &reused) ? 1 : 0;
+            }
+            // The sides see the units again where they stand now.
+            for (a_side *seer : {blues, reds})
+                for (a_side *seen : {blues, reds, greens})
+                    for (a_unit *w : units_of(seen))
+                        if (pick(2) == 0)
+                            add_unit_view(seer, w);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    EXPECT_GT(rated, 100000);
+    // The changes between a unit's two searches often change its ratings.
+    EXPECT_GT(differed, 100);
+    EXPECT_GT(changed, 200);
 }
 
 }  // namespace
