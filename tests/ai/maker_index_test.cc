@@ -201,7 +201,7 @@ class MakerIndexTest : public movetest::RulesTest {
                 assign_to_defend_unit(u, u->transport);
                 return true;
             }
-            u->plan->goal = nullptr;
+            set_unit_main_goal(u->side, u, nullptr);
             return true;
         case VIEW: {
             a_side *side = any_side();
