@@ -12,7 +12,6 @@
 // answer with the index must be the plain walk's over every cell in reach.
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "plans/plan.h"
 #include "plans/plans.h"
 #include "tests/rules/rules_fixture.h"
+#include "tests/support/game_changes.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/view.h"
@@ -40,7 +40,14 @@ const char *const change_names[NCHANGES] = {"move",   "die",  "board", "leave", 
                                             "capture", "retype", "make", "reuse", "cp",
                                             "guard",  "view", "see all", "makers"};
 
-class MakerIndexTest : public movetest::RulesTest {
+// The kinds of change the shared changer makes, by this test's numbers.
+using pelko_test::game_change;
+const game_change common_kinds[CP + 1] = {
+    game_change::move,   game_change::die,    game_change::board, game_change::leave,
+    game_change::side,   game_change::capture, game_change::retype, game_change::make,
+    game_change::reuse,  game_change::cp};
+
+class MakerIndexTest : public movetest::RulesTest, public pelko_test::game_changer {
   public:
     // A fresh game, flat or wrapping: bases and towns make units, the
     // sides know some cells and not others, and n units are made.
@@ -73,38 +80,9 @@ class MakerIndexTest : public movetest::RulesTest {
             make_unit();
     }
 
-    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-    bool chance(int percent) { return below(100) < percent; }
-    template <typename T> T pick(const std::vector<T> &all)
-    {
-        return all[static_cast<size_t>(below(static_cast<int>(all.size())))];
-    }
-    a_side *any_side() { return pick(everyone); }
-    void any_cell(int *x, int *y)
-    {
-        const movetest::Cell c = pick(cells);
-        *x = c.x;
-        *y = c.y;
-    }
-
-    std::vector<a_unit *> in_play_units()
-    {
-        std::vector<a_unit *> out;
-        for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next)
-            if (in_play(u))
-                out.push_back(u);
-        return out;
-    }
-
-    a_unit *any_in_play()
-    {
-        std::vector<a_unit *> all = in_play_units();
-        return all.empty() ? nullptr : pick(all);
-    }
-
     // A unit of a random type and side (makers and defenders more often
     // than the rest), aboard a unit that can take it or in a random cell.
-    bool make_unit()
+    bool make_unit() override
     {
         static const char *const types[] = {"guard", "picket", "base", "town",
                                             "base",  "town",   "barge", "hut"};
@@ -114,17 +92,7 @@ class MakerIndexTest : public movetest::RulesTest {
         set_unit_side(u, any_side());
         if (u->plan == nullptr)
             init_unit_plan(u);
-        if (chance(30))
-            for (int tries = 0; tries < 20 && u->transport == nullptr; ++tries) {
-                a_unit *t = any_in_play();
-                if (t != nullptr && t != u && can_occupy(u, t))
-                    enter_transport(u, t);
-            }
-        if (u->transport == nullptr) {
-            int x = 0, y = 0;
-            any_cell(&x, &y);
-            enter_cell(u, x, y);
-        }
+        put_new_unit(u);
         return true;
     }
 
@@ -138,60 +106,16 @@ class MakerIndexTest : public movetest::RulesTest {
         int x = 0, y = 0;
         switch (kind) {
         case MOVE:
-            if (u->transport != nullptr)
-                return false;
-            any_cell(&x, &y);
-            return change_cell(u, x, y) != 0;
         case DIE:
-            kill_unit(u, -1);
-            return true;
         case BOARD:
-            for (int tries = 0; tries < 30; ++tries) {
-                a_unit *t = any_in_play();
-                if (t != u && u->transport == nullptr && can_occupy(u, t)
-                    && transport_depth_allows(u, t)) {
-                    leave_cell(u);
-                    enter_transport(u, t);
-                    return u->transport == t;
-                }
-            }
-            return false;
         case LEAVE:
-            if (u->transport == nullptr)
-                return false;
-            leave_cell(u);
-            any_cell(&x, &y);
-            enter_cell(u, x, y);
-            return true;
-        case SIDE: {
-            a_side *side = any_side();
-            set_unit_side(u, side);
-            return u->side == side;
-        }
-        case CAPTURE: {
-            a_side *side = any_side();
-            change_unit_side(u, side, -1, nullptr);
-            return u->side == side;
-        }
-        case RETYPE: {
-            const int t = below(numutypes);
-            if (t == u->type)
-                return false;
-            change_unit_type(u, t, -1, nullptr);
-            return u->type == t && alive(u);
-        }
+        case SIDE:
+        case CAPTURE:
+        case RETYPE:
         case MAKE:
-            return make_unit();
         case REUSE:
-            // The records of the dead go back to the pool, and the next
-            // unit made takes one.
-            flush_dead_units();
-            return make_unit();
         case CP:
-            if (completenesses == nullptr || completenesses[u->type] <= 0)
-                return false;
-            u->cp = static_cast<int16_t>(completed(u) ? 0 : u_cp(u->type));
-            return true;
+            return game_changer::change(common_kinds[kind], u);
         case GUARD:
             // A unit aboard goes to defend its transport, or one elsewhere
             // gives up its goal.
@@ -292,9 +216,6 @@ class MakerIndexTest : public movetest::RulesTest {
         }
     }
 
-    std::mt19937 rng;
-    std::vector<a_side *> everyone;
-    std::vector<movetest::Cell> cells;
     int changes[NCHANGES] = {};
     int found = 0, missed = 0, found_across = 0, index_kept = 0;
     uint64_t last_regroupings = 0;

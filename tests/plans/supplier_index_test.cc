@@ -10,7 +10,6 @@
 // with the index must be the plain search's, which looks at every cell or
 // unit in reach: the answer, the cell, the generator state and the draws.
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "core/tables.h"
@@ -19,6 +18,7 @@
 #include "plans/plan.h"
 #include "plans/supplier_index.h"
 #include "tests/rules/rules_fixture.h"
+#include "tests/support/game_changes.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
@@ -58,7 +58,14 @@ const char *const change_names[NCHANGES] = {"move",   "die",    "board", "leave"
                                             "capture", "retype", "make",  "reuse", "stocks",
                                             "trust",  "cp"};
 
-class SupplierIndexTest : public movetest::RulesTest {
+// The kinds of change the shared changer makes, by this test's numbers.
+using pelko_test::game_change;
+const game_change common_kinds[REUSE + 1] = {
+    game_change::move,   game_change::die,    game_change::board, game_change::leave,
+    game_change::side,   game_change::capture, game_change::retype, game_change::make,
+    game_change::reuse};
+
+class SupplierIndexTest : public movetest::RulesTest, public pelko_test::game_changer {
   public:
     // A fresh game of the module: the sides trust each other at random,
     // and n units are made.
@@ -78,42 +85,14 @@ class SupplierIndexTest : public movetest::RulesTest {
             for (a_side *b : players)
                 if (a != b)
                     set_trust(a, b, chance(40) ? 1 : 0);
-        interior.clear();
+        // Units are put only in the area's interior.
+        cells.clear();
         for (int y = 1; y < area.height - 1; ++y)
             for (int x = 0; x < area.width; ++x)
                 if (inside_area(x, y))
-                    interior.push_back({x, y});
+                    cells.push_back({x, y});
         for (int i = 0; i < n; ++i)
             make_unit();
-    }
-
-    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-    bool chance(int percent) { return below(100) < percent; }
-    template <typename T> T pick(const std::vector<T> &all)
-    {
-        return all[static_cast<size_t>(below(static_cast<int>(all.size())))];
-    }
-    a_side *any_side() { return pick(everyone); }
-    void interior_cell(int *x, int *y)
-    {
-        const movetest::Cell c = pick(interior);
-        *x = c.x;
-        *y = c.y;
-    }
-
-    std::vector<a_unit *> in_play_units()
-    {
-        std::vector<a_unit *> out;
-        for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next)
-            if (in_play(u))
-                out.push_back(u);
-        return out;
-    }
-
-    a_unit *any_in_play()
-    {
-        std::vector<a_unit *> all = in_play_units();
-        return all.empty() ? nullptr : pick(all);
     }
 
     void fill_stocks(a_unit *u)
@@ -125,26 +104,19 @@ class SupplierIndexTest : public movetest::RulesTest {
 
     // A unit of a random type and side, aboard a unit that can take it or
     // in a random cell.
-    bool make_unit()
+    bool make_unit() override
     {
         a_unit *u = create_unit(below(numutypes), 1);
         if (u == nullptr)
             return false;
         set_unit_side(u, any_side());
         fill_stocks(u);
-        if (chance(30))
-            for (int tries = 0; tries < 20 && u->transport == nullptr; ++tries) {
-                a_unit *t = any_in_play();
-                if (t != nullptr && t != u && can_occupy(u, t))
-                    enter_transport(u, t);
-            }
-        if (u->transport == nullptr) {
-            int x = 0, y = 0;
-            interior_cell(&x, &y);
-            enter_cell(u, x, y);
-        }
+        put_new_unit(u);
         return true;
     }
+
+    // The new type starts with its own stocks; some are given.
+    void retyped(a_unit *u) override { fill_stocks(u); }
 
     // One change of the kind; false when the game offered nothing to
     // change that way this time.
@@ -153,63 +125,17 @@ class SupplierIndexTest : public movetest::RulesTest {
         a_unit *u = any_in_play();
         if (u == nullptr)
             return false;
-        int x = 0, y = 0;
         switch (kind) {
         case MOVE:
-            // A top unit moves, and its occupants with it.
-            if (u->transport != nullptr)
-                return false;
-            interior_cell(&x, &y);
-            return change_cell(u, x, y) != 0;
         case DIE:
-            kill_unit(u, -1);
-            return true;
         case BOARD:
-            for (int tries = 0; tries < 30; ++tries) {
-                a_unit *t = any_in_play();
-                if (t != u && u->transport == nullptr && can_occupy(u, t)
-                    && transport_depth_allows(u, t)) {
-                    leave_cell(u);
-                    enter_transport(u, t);
-                    return u->transport == t;
-                }
-            }
-            return false;
         case LEAVE:
-            if (u->transport == nullptr)
-                return false;
-            leave_cell(u);
-            interior_cell(&x, &y);
-            enter_cell(u, x, y);
-            return true;
-        case SIDE: {
-            a_side *side = any_side();
-            set_unit_side(u, side);
-            return u->side == side;
-        }
-        case CAPTURE: {
-            a_side *side = any_side();
-            change_unit_side(u, side, -1, nullptr);
-            return u->side == side;
-        }
-        case RETYPE: {
-            const int t = below(numutypes);
-            if (t == u->type)
-                return false;
-            // The new type starts with its own stocks; some are given.
-            change_unit_type(u, t, -1, nullptr);
-            if (u->type != t || !alive(u))
-                return false;
-            fill_stocks(u);
-            return true;
-        }
+        case SIDE:
+        case CAPTURE:
+        case RETYPE:
         case MAKE:
-            return make_unit();
         case REUSE:
-            // The records of the dead go back to the pool, and the next
-            // unit made takes one.
-            flush_dead_units();
-            return make_unit();
+            return game_changer::change(common_kinds[kind], u);
         case STOCKS:
             fill_stocks(u);
             return true;
@@ -221,10 +147,7 @@ class SupplierIndexTest : public movetest::RulesTest {
             return true;
         }
         case CP:
-            if (completenesses == nullptr || completenesses[u->type] <= 0)
-                return false;
-            u->cp = static_cast<int16_t>(completed(u) ? 0 : u_cp(u->type));
-            return true;
+            return game_changer::change(game_change::cp, u);
         default:
             return false;
         }
@@ -302,9 +225,7 @@ class SupplierIndexTest : public movetest::RulesTest {
         }
     }
 
-    std::mt19937 rng;
-    std::vector<a_side *> everyone, players;
-    std::vector<movetest::Cell> interior;
+    std::vector<a_side *> players;
     int changes[NCHANGES] = {};
     int found = 0, missed_after_rings = 0, missed_at_once = 0, can = 0, cannot = 0;
     int index_kept = 0;
