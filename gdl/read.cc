@@ -480,7 +480,7 @@ void interp_form(a_module *module, a_obj *form)
 {
     curmodule = module;
     // Any form may define types or change their tables.
-    reset_operating_ranges();
+    note_type_tables_may_change();
     if (!consp(form) || !symbolp(car(form))) {
         useless_form_warning(module, form);
         return;

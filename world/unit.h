@@ -418,9 +418,14 @@ int operating_range_worst(int u);
 int operating_range_best(int u);
 int real_operating_range_best(const a_unit *unit);
 // What the ranges above remember per type from the type tables is
-// forgotten; the engine's reset and every form of the definition language
-// read (which may define types or change their tables) call it.
+// forgotten, by the engine's reset.
 void reset_operating_ranges();
+// Every form of the definition language read may define types or change
+// their tables: it says so here, and what is worked out from the tables
+// is worked out again.  The count of such forms tells those that remember
+// answers from the tables elsewhere when to forget them.
+void note_type_tables_may_change();
+extern uint64_t type_table_changes;
 
 // Each unit of the side's list, from the head's next onward (the side is
 // a template argument, so that this header needs only its name).

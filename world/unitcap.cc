@@ -520,11 +520,29 @@ int best_range(int u, Stock stock)
 
 }  // namespace
 
-void reset_operating_ranges()
+uint64_t type_table_changes = 0;
+
+namespace {
+
+void forget_ranges()
 {
     remembered_ranges.clear();
     remembered_ranges.shrink_to_fit();
     remembered_materials = remembered_terrains = -1;
+}
+
+}  // namespace
+
+void reset_operating_ranges()
+{
+    forget_ranges();
+    type_table_changes = 0;
+}
+
+void note_type_tables_may_change()
+{
+    ++type_table_changes;
+    forget_ranges();
 }
 
 int operating_range_worst(int u)

@@ -14,6 +14,7 @@
 
 #include "core/tables.h"
 #include "core/util.h"
+#include "gdl/read.h"
 #include "plans/nearby.h"
 #include "plans/plan.h"
 #include "plans/supplier_index.h"
@@ -263,6 +264,35 @@ TEST_F(SupplierIndexTest, AnswersAndDrawsAsThePlainSearchWhileTheGameChanges)
     EXPECT_GT(cannot, 300);
     // Most questions were answered from an index kept since the one before.
     EXPECT_GT(index_kept, (found + missed_after_rings + missed_at_once) / 2);
+}
+
+// What an empty unit of a type could enter is worked out from the type
+// tables once, and again after a form is read, since a form may change
+// them (as a designer's may in the middle of a game).
+TEST_F(SupplierIndexTest, FittingTypesFollowTablesReadFromForms)
+{
+    build("fast-flat", 0, 23);
+    auto read = [](const char *text) {
+        interp_form(nullptr, read_form_from_string(text, nullptr, nullptr,
+                                                   static_cast<const char **>(nullptr)));
+    };
+    // Every pair against the tables; the number of pairs that fit.
+    auto fitting = [&](const char *when) {
+        int n = 0;
+        for (int u = 0; u < numutypes; ++u)
+            for (int t = 0; t < numutypes; ++t) {
+                const bool fits = type_can_occupy_empty_type(u, t) != 0;
+                EXPECT_EQ(fits_in_empty_type(u, t), fits) << when << ": " << u << " in " << t;
+                n += fits ? 1 : 0;
+            }
+        return n;
+    };
+    ASSERT_GT(fitting("as loaded"), 0);
+    read("(table unit-capacity-x (u* u* 0))");
+    read("(table unit-size-as-occupant (u* u* 32767))");
+    EXPECT_EQ(fitting("with no room anywhere"), 0);
+    read("(table unit-size-as-occupant (u* u* 0))");
+    EXPECT_GT(fitting("with occupants taking no room"), 0);
 }
 
 }  // namespace
