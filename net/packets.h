@@ -48,10 +48,11 @@ frame_item frame_reader_next(a_frame_reader &reader, std::string &packet);
 // ---- Connections and waits ----
 
 // Frames a connection may have unacknowledged once the game runs before
-// its sender waits (a pass takes two to each copy, and a copy a little
-// behind should not hold the master up); while copies join and set up,
-// each frame is awaited.
-constexpr int ACK_WINDOW = 128;
+// its sender waits (a pass takes two to each copy): enough that a copy a
+// little behind does not hold the master up, few enough that another
+// copy's machine players decide on passes not long gone; while copies
+// join and set up, each frame is awaited.
+constexpr int ACK_WINDOW = 32;
 
 // 1 while a sender waits for "+", and the connection it waits on.
 extern int expecting_ack;

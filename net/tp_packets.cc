@@ -781,6 +781,7 @@ void receive_some(int timeout_ms, int budget)
 {
     int tries = 10;
     int flushed = 0;
+    bool took_acks = false;
     const int64_t ends_before = ends_seen;
     if (!incoming.empty() && process_packets && !expecting_ack) {
         flush_incoming_queue(budget);
@@ -810,6 +811,7 @@ void receive_some(int timeout_ms, int budget)
             connection_ended(rid, connections[rid].reader.reason.c_str());
             return;
         case frame_item::ack:
+            took_acks = true;
             if (!take_ack(rid))
                 continue;
             if (!incoming.empty() && process_packets && !flushing) {
@@ -853,6 +855,10 @@ void receive_some(int timeout_ms, int budget)
                 queue_incoming(rid, packet.c_str());
             return;
         case frame_item::none:
+            // Acknowledgements came: the caller looks again at what it
+            // waits for before it waits any longer.
+            if (took_acks)
+                return;
             break;
         }
         // About to wait: what this copy gathered goes out first.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <netinet/in.h>
 #include <thread>
 
@@ -281,6 +282,33 @@ TEST_F(WireTest, TheFramesSentAndAcknowledgedAreCounted)
     EXPECT_EQ(frames_acknowledged_by(2), acked + 3);
     EXPECT_EQ(frames_unacknowledged(2), 2);
     EXPECT_EQ(frames_sent_to(2), sent + 5);
+}
+
+// Acknowledgements that come in one read end a wait at once, however many
+// of them there are: the caller looks again at what it waits for instead
+// of waiting out the rest of its time.
+TEST_F(WireTest, AcknowledgementsReadTogetherEndTheWaitAtOnce)
+{
+    const int port = host();
+    Peer a = joined_peer(port, 2);
+    current_stage = STAGE_GAME_READY;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(send_packet(2, "M0 1 counted"), 1);
+    write_frames_now();
+    a.read_for(100);
+    const int64_t acked = frames_acknowledged_by(2);
+    for (const char *acks : {"+", "+++"}) {
+        SCOPED_TRACE(acks);
+        const int64_t want = frames_acknowledged_by(2) + static_cast<int64_t>(strlen(acks));
+        a.write(acks);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 10 && frames_acknowledged_by(2) < want; ++i)
+            receive_data(5000, 32767);
+        EXPECT_EQ(frames_acknowledged_by(2), want);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    }
+    EXPECT_EQ(frames_acknowledged_by(2), acked + 4);
+    EXPECT_EQ(frames_unacknowledged(2), 0);
 }
 
 // A joined peer that holds back an acknowledgement and then sends a bad
