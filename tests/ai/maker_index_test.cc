@@ -96,6 +96,9 @@ class MakerIndexTest : public movetest::RulesTest, public pelko_test::game_chang
         return true;
     }
 
+    int change_kinds() const override { return NCHANGES; }
+    bool change_kind(int kind) override { return change(static_cast<Change>(kind)); }
+
     // One change of the kind; false when the game offered nothing to
     // change that way this time.
     bool change(Change kind)
@@ -150,15 +153,6 @@ class MakerIndexTest : public movetest::RulesTest, public pelko_test::game_chang
         }
     }
 
-    void change_some(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            const Change kind = static_cast<Change>(below(NCHANGES));
-            if (change(kind))
-                ++changes[kind];
-        }
-    }
-
     // The unit's answer with the index and from the plain walk.
     void ask_both(a_unit *u, const std::string &where)
     {
@@ -186,37 +180,6 @@ class MakerIndexTest : public movetest::RulesTest, public pelko_test::game_chang
         last_regroupings = regroupings;
     }
 
-    // Each side in turn asks for each of its defenders in play.  Within a
-    // side's pass the game changes now and then between one unit's
-    // question and the next, in one way only, a different way in each
-    // pass, so that a change is not hidden by another that gathers the
-    // index again; between passes it changes in every way.
-    void play_passes(const std::string &game, int passes)
-    {
-        const int guard = utype("guard"), picket = utype("picket");
-        int turn = 0;
-        for (int pass = 0; pass < passes; ++pass) {
-            for (a_side *side = sidelist; side != nullptr; side = side->next) {
-                const Change only = static_cast<Change>(turn++ % NCHANGES);
-                std::vector<a_unit *> mine;
-                for (a_unit *u : in_play_units())
-                    if (u->side == side && (u->type == guard || u->type == picket))
-                        mine.push_back(u);
-                for (a_unit *u : mine) {
-                    if (!in_play(u) || u->side != side)
-                        continue;
-                    ask_both(u, game + " pass " + std::to_string(pass));
-                    if (HasFatalFailure())
-                        return;
-                    if (chance(30) && change(only))
-                        ++changes[only];
-                }
-                change_some(15);
-            }
-        }
-    }
-
-    int changes[NCHANGES] = {};
     int found = 0, missed = 0, found_across = 0, index_kept = 0;
     uint64_t last_regroupings = 0;
 };
@@ -236,13 +199,17 @@ TEST_F(MakerIndexTest, AnswersAsThePlainWalkWhileTheGameChanges)
         build(g.wrap, g.units, g.seed);
         if (HasFatalFailure())
             return;
-        play_passes(std::string(g.wrap ? "wrapping" : "flat") + " game " + std::to_string(g.seed),
-                    12);
+        const std::string game = std::string(g.wrap ? "wrapping" : "flat") + " game " + std::to_string(g.seed);
+        const int guard = utype("guard"), picket = utype("picket");
+        // Each side asks for each of its defenders.
+        play_passes(
+            12, [&](const a_unit *u) { return u->type == guard || u->type == picket; },
+            [&](a_unit *u, int pass) { ask_both(u, game + " pass " + std::to_string(pass)); });
         if (HasFatalFailure())
             return;
     }
     for (int kind = 0; kind < NCHANGES; ++kind)
-        EXPECT_GT(changes[kind], 40) << change_names[kind];
+        EXPECT_GT(changes_made(kind), 40) << change_names[kind];
     EXPECT_GT(found, 800);
     EXPECT_GT(missed, 100);
     EXPECT_GT(found_across, 50);

@@ -119,6 +119,9 @@ class SupplierIndexTest : public movetest::RulesTest, public pelko_test::game_ch
     // The new type starts with its own stocks; some are given.
     void retyped(a_unit *u) override { fill_stocks(u); }
 
+    int change_kinds() const override { return NCHANGES; }
+    bool change_kind(int kind) override { return change(static_cast<Change>(kind)); }
+
     // One change of the kind; false when the game offered nothing to
     // change that way this time.
     bool change(Change kind)
@@ -154,15 +157,6 @@ class SupplierIndexTest : public movetest::RulesTest, public pelko_test::game_ch
         }
     }
 
-    void change_some(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            const Change kind = static_cast<Change>(below(NCHANGES));
-            if (change(kind))
-                ++changes[kind];
-        }
-    }
-
     // Both questions of the unit, for material m (-1 for every material
     // for the cell search), with the index and plainly.
     void ask_both(a_unit *u, int m, const char *where)
@@ -194,40 +188,7 @@ class SupplierIndexTest : public movetest::RulesTest, public pelko_test::game_ch
         last_regroupings = regroupings;
     }
 
-    // Each side in turn asks for each of its units in play.  Within a
-    // side's pass the game changes now and then between one unit's
-    // questions and the next, in one way only, a different way in each
-    // pass, so that a change is not hidden by another that gathers the
-    // index again; between passes it changes in every way.
-    void play_passes(const char *module, int passes)
-    {
-        int turn = 0;
-        for (int pass = 0; pass < passes; ++pass) {
-            for (a_side *side = sidelist; side != nullptr; side = side->next) {
-                const Change only = static_cast<Change>(turn++ % NCHANGES);
-                std::vector<a_unit *> mine;
-                for (a_unit *u : in_play_units())
-                    if (u->side == side && u->supply != nullptr)
-                        mine.push_back(u);
-                for (a_unit *u : mine) {
-                    if (!in_play(u) || u->side != side)
-                        continue;
-                    const std::string where = std::string(module) + " pass " + std::to_string(pass);
-                    ask_both(u, -1, where.c_str());
-                    if (nummtypes > 0)
-                        ask_both(u, below(nummtypes), where.c_str());
-                    if (HasFatalFailure())
-                        return;
-                    if (chance(30) && change(only))
-                        ++changes[only];
-                }
-                change_some(15);
-            }
-        }
-    }
-
     std::vector<a_side *> players;
-    int changes[NCHANGES] = {};
     int found = 0, missed_after_rings = 0, missed_at_once = 0, can = 0, cannot = 0;
     int index_kept = 0;
     uint64_t last_regroupings = 0;
@@ -249,14 +210,23 @@ TEST_F(SupplierIndexTest, AnswersAndDrawsAsThePlainSearchWhileTheGameChanges)
     };
     for (const Game &g : games) {
         build(g.module, g.units, g.seed);
-        play_passes(g.module, 12);
+        // Each side asks both questions for each of its units that holds
+        // supplies, for every material and then for one.
+        play_passes(
+            12, [](const a_unit *u) { return u->supply != nullptr; },
+            [&](a_unit *u, int pass) {
+                const std::string where = std::string(g.module) + " pass " + std::to_string(pass);
+                ask_both(u, -1, where.c_str());
+                if (nummtypes > 0)
+                    ask_both(u, below(nummtypes), where.c_str());
+            });
         if (HasFatalFailure())
             return;
     }
     // Every kind of change was made many times, and the questions found
     // cells, searched every ring in vain, and gave up at once.
     for (int kind = 0; kind < NCHANGES; ++kind)
-        EXPECT_GT(changes[kind], 40) << change_names[kind];
+        EXPECT_GT(changes_made(kind), 40) << change_names[kind];
     EXPECT_GT(found, 500);
     EXPECT_GT(missed_after_rings, 500);
     EXPECT_GT(missed_at_once, 50);

@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/tables.h"
 #include "tests/rules/rules_fixture.h"
 #include "world/side.h"
@@ -73,6 +75,10 @@ class game_changer {
 
     // A unit of the test's choosing, placed; false when none could be made.
     virtual bool make_unit() = 0;
+    // The test's own kinds of change, numbered from 0, and one change of a
+    // kind; false when the game offered nothing to change that way.
+    virtual int change_kinds() const = 0;
+    virtual bool change_kind(int kind) = 0;
     // What the test gives a unit that has just changed type.
     virtual void retyped(a_unit *) {}
 
@@ -145,10 +151,64 @@ class game_changer {
         return false;
     }
 
+    // n changes, each of a kind drawn, counted by kind when made.
+    void change_some(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            counted_change(below(change_kinds()));
+    }
+
+    // Each side in turn asks its questions about each of its units in play
+    // that it asks about.  Within a side's pass the game changes now and
+    // then between one unit's questions and the next, in one way only, a
+    // different way in each pass, so that a change is not hidden by another
+    // that gathers an index again; between passes it changes in every way.
+    template <typename AsksAbout, typename Ask> void play_passes(int passes, AsksAbout asks_about, Ask ask)
+    {
+        int turn = 0;
+        for (int pass = 0; pass < passes; ++pass) {
+            for (a_side *side = sidelist; side != nullptr; side = side->next) {
+                const int only = turn++ % change_kinds();
+                std::vector<a_unit *> mine;
+                for (a_unit *u : in_play_units())
+                    if (u->side == side && asks_about(u))
+                        mine.push_back(u);
+                for (a_unit *u : mine) {
+                    if (!in_play(u) || u->side != side)
+                        continue;
+                    ask(u, pass);
+                    if (::testing::Test::HasFatalFailure())
+                        return;
+                    if (chance(30))
+                        counted_change(only);
+                }
+                change_some(15);
+            }
+        }
+    }
+
+    // The changes made, by kind.
+    int changes_made(int kind) const
+    {
+        return kind >= 0 && static_cast<size_t>(kind) < made.size() ? made[static_cast<size_t>(kind)] : 0;
+    }
+
     std::mt19937 rng;
     std::vector<a_side *> everyone;
     // The cells units are put in.
     std::vector<movetest::Cell> cells;
+
+  private:
+    void counted_change(int kind)
+    {
+        if (!change_kind(kind))
+            return;
+        if (made.size() <= static_cast<size_t>(kind))
+            made.resize(static_cast<size_t>(kind) + 1);
+        ++made[static_cast<size_t>(kind)];
+    }
+
+    std::vector<int> made;
 };
 
 }  // namespace pelko_test

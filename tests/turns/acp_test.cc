@@ -134,9 +134,7 @@ TEST_F(Acp, CasesOfThePointsOfATurn)
     };
     for (const acp_case &c : cases) {
         SCOPED_TRACE(c.what);
-        reset_engine();
-        wall_clock = test_clock;
-        load();
+        reload();
         a_unit *u = unit("red-soldier");
         utypes[u->type].acp_per_turn = static_cast<int16_t>(c.per_turn);
         if (c.setup)

@@ -178,9 +178,7 @@ TEST_F(TurnsTest, SweepResumesAtTheRememberedUnitExceptInANetworkedGame)
 {
     for (int remotes : {0, 1}) {
         SCOPED_TRACE(remotes);
-        reset_engine();
-        wall_clock = test_clock;
-        load();
+        reload();
         start_first_turn();
         a_side *reds = side_n(1);
         a_unit *soldier = unit("red-soldier"), *scout = unit("red-scout");
@@ -236,9 +234,7 @@ TEST_F(TurnsTest, DelayedUnitsWaitOnlyForUnitsThatWantToAct)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        reset_engine();
-        wall_clock = test_clock;
-        load();
+        reload();
         start_first_turn();
         a_unit *soldier = unit("red-soldier"), *scout = unit("red-scout");
         // The side's other units sleep.
@@ -282,9 +278,7 @@ TEST_F(TurnsTest, UnansweredTaskOutcomeStopsTheUnit)
     for (row r : {row{TASK_UNKNOWN, true}, row{TASK_FAILED, false},
                   row{TASK_PREPPED_ACTION, true}, row{TASK_IS_COMPLETE, false}}) {
         SCOPED_TRACE(r.outcome);
-        reset_engine();
-        wall_clock = test_clock;
-        load();
+        reload();
         start_first_turn();
         static a_remote_ai remote{3};
         side_n(1)->remote_ai = &remote;
@@ -320,9 +314,7 @@ TEST_F(TurnsTest, HeldOutcomesAreLetGoAfterThisCopysPassThatRanATask)
         int results[2] = {0, 0};
         for (int networked = 0; networked < 2; ++networked) {
             SCOPED_TRACE(std::string(r.what) + (networked ? ", networked" : ", alone"));
-            reset_engine();
-            wall_clock = test_clock;
-            load();
+            reload();
             start_first_turn();
             static a_remote_ai remote{3};
             side_n(1)->remote_ai = &remote;
@@ -462,9 +454,7 @@ TEST_F(TurnsTest, AutoFinishNeedsAnIdleSideOrOneWithNeitherDisplayNorAi)
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
-        reset_engine();
-        wall_clock = test_clock;
-        load();
+        reload();
         if (r.display)
             pelko_test::give_display(side_n(2));
         start_first_turn();

@@ -63,6 +63,13 @@ class TurnsTest : public pelko_test::EngineTest {
         headless::clear();
     }
 
+    // The engine's reset, then the module loaded again: one case of a table.
+    void reload(const char *module = "twosides", bool display = true)
+    {
+        reset_engine();
+        load(module, display);
+    }
+
     static a_unit *unit(const char *sym) { return pelko_test::unit_by_symbol(sym); }
     static int utype(const char *name) { return pelko_test::utype_named(name); }
     static int ttype(const char *name) { return pelko_test::ttype_named(name); }
