@@ -9,6 +9,7 @@
 #include <cassert>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -105,20 +106,30 @@ void send_quit()
 
 namespace {
 
+// A request lapses after a second, or once this copy has replayed twice
+// the passes a window of frames holds since it went: by then the master
+// has read it, and its relay, if the master took it, has come back.  The
+// master says nothing of a request it refuses (for a unit this copy had
+// not yet seen captured, say), so without the count a machine player
+// could not ask again for a whole second, however many passes go by.
 constexpr int64_t request_lapse_ms = 1000;
-
+constexpr int64_t request_lapse_passes = ACK_WINDOW;
 
 struct sent_request {
     std::string text;
+    uint64_t number;
     int64_t sent_ms;
+    int64_t sent_pass;
 };
 
-// The texts in flight with the time each went out, and the same in the
-// order they went out, so that those that lapse are found from the front.
-// An entry of the order whose text has since come back (or gone out again)
-// is stale and is skipped.
-std::unordered_map<std::string, int64_t> in_flight;
+// The texts in flight, each with the number it went out under, and the
+// requests in the order they went out, so that those that lapse are found
+// from the front.  An entry of the order whose text has since come back
+// (or gone out again) is stale and is skipped.
+std::unordered_map<std::string, uint64_t> in_flight;
 std::deque<sent_request> flight_order;
+uint64_t requests_sent = 0;
+int64_t passes_replayed_here = 0;
 int64_t changes_seen = 0;
 
 int64_t now_ms()
@@ -133,9 +144,11 @@ void lapse_requests()
     if (flight_order.empty())
         return;
     const int64_t now = now_ms();
-    while (!flight_order.empty() && now - flight_order.front().sent_ms >= request_lapse_ms) {
+    while (!flight_order.empty()
+           && (now - flight_order.front().sent_ms >= request_lapse_ms
+               || passes_replayed_here - flight_order.front().sent_pass >= request_lapse_passes)) {
         auto found = in_flight.find(flight_order.front().text);
-        if (found != in_flight.end() && found->second == flight_order.front().sent_ms) {
+        if (found != in_flight.end() && found->second == flight_order.front().number) {
             in_flight.erase(found);
             ++changes_seen;
         }
@@ -147,6 +160,8 @@ void forget_requests()
 {
     in_flight.clear();
     flight_order.clear();
+    requests_sent = 0;
+    passes_replayed_here = 0;
 }
 
 }  // namespace
@@ -158,9 +173,14 @@ void note_packet_applied(const char *text)
     ++changes_seen;
 }
 
-// A replayed pass keeps the requests in flight: their relays are still to
-// come, and sending them again would only add packets.
-void note_pass_replayed() { ++changes_seen; }
+// A replayed pass keeps the requests in flight, up to the passes they may
+// take: their relays are still to come, and sending them again would only
+// add packets.
+void note_pass_replayed()
+{
+    ++passes_replayed_here;
+    ++changes_seen;
+}
 
 int64_t client_changes()
 {
@@ -298,9 +318,9 @@ sending may_send(const std::string &text)
         lapse_requests();
         if (in_flight.count(text) != 0)
             return sending::held;
-        const int64_t now = now_ms();
-        in_flight.emplace(text, now);
-        flight_order.push_back({text, now});
+        const uint64_t number = ++requests_sent;
+        in_flight.emplace(text, number);
+        flight_order.push_back({text, number, now_ms(), passes_replayed_here});
     }
     return sending::go;
 }

@@ -9,6 +9,7 @@
 
 #include "ai/mplayer.h"
 #include "core/timestuff.h"
+#include "net/packets.h"
 #include "tests/net/net_fixture.h"
 
 namespace nettest {
@@ -343,6 +344,41 @@ TEST_F(InFlight, AMachinePlayersRequestGoesOnceUntilItsRelayComesBack)
     EXPECT_EQ(requests(2), 1);
     // Nothing changed on the client itself.
     EXPECT_EQ(U("digger")->plan->type, PLAN_PASSIVE);
+}
+
+// The master says nothing of a request it refuses, so its relay never
+// comes: the request lapses once the passes within which a relay comes
+// have been replayed, without a second going by, and the machine player
+// may ask again.  Every later request counts its passes from its own start.
+TEST_F(InFlight, ARequestWithoutARelayLapsesAfterTheWindowsPasses)
+{
+    become(role::client);
+    machine_players_deciding = 1;
+    EXPECT_EQ(requests(1), 1);
+    const int64_t start = client_changes();
+    for (int i = 1; i < ACK_WINDOW; ++i)
+        note_pass_replayed();
+    EXPECT_EQ(requests_in_flight(), 1);
+    EXPECT_EQ(requests(1), 0);
+    net_set_unit_plan_type(side_n(1), U("digger"), 3);
+    EXPECT_EQ(client_changes(), start + ACK_WINDOW - 1);
+    // The last pass lapses the first request, a change for the machine
+    // players, and it goes again; the second waits its own passes.
+    note_pass_replayed();
+    EXPECT_EQ(client_changes(), start + ACK_WINDOW + 1);
+    EXPECT_EQ(requests_in_flight(), 1);
+    EXPECT_EQ(requests(2), 1);
+    EXPECT_EQ(texts_sent(), (strings{"U1 1 plan 4", "U1 1 plan 3", "U1 1 plan 4"}));
+    for (int i = 0; i < ACK_WINDOW - 2; ++i)
+        note_pass_replayed();
+    EXPECT_EQ(requests_in_flight(), 2);
+    note_pass_replayed();
+    EXPECT_EQ(requests_in_flight(), 1);
+    EXPECT_EQ(requests(1), 0);
+    note_pass_replayed();
+    EXPECT_EQ(requests_in_flight(), 0);
+    // The clock stood still throughout.
+    EXPECT_EQ(fake_ms, 5000);
 }
 
 // A player's own commands, and every command of the master, go each time.
