@@ -115,23 +115,6 @@ class PanelTest : public sdl_test::CommandTest {
         EXPECT_EQ(g_turn(), turn);
     }
 
-    // Presses the visible button of the unit panel with that label.
-    void press(const std::string &label)
-    {
-        a_panel *panel = screen->panels;
-        for (int i = 0; i < panel->numbuttons; ++i) {
-            a_button *b = panel->buttons[i];
-            if (b->visible && b->label == label) {
-                capture();
-                handle_mouse_click(screen, panel->x + b->x + 2, panel->y + b->y + 2,
-                                   SDL_BUTTON_LEFT);
-                output();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no button " << label;
-    }
-
     // The text drawn_texts holds for a row and a column, empty when none.
     std::string drawn(int row, int column) const
     {
@@ -206,7 +189,7 @@ TEST_F(PanelTest, AnEmptiedAgendaShowsAtOnce)
         std::function<void()> stop;
     };
     const a_way ways[] = {
-        {"the Stop button", [&] { press("Stop"); }},
+        {"the Stop button", [&] { press_button("Stop"); }},
         {"the master's relay",
          [&] {
              my_rid = 2;
@@ -221,7 +204,7 @@ TEST_F(PanelTest, AnEmptiedAgendaShowsAtOnce)
         SCOPED_TRACE(way.name);
         set_current_unit(screen, town);
         ASSERT_EQ(screen->curunit, town);
-        press("s");
+        press_button("s");
         ASSERT_NE(town->plan->tasks, nullptr);
         ASSERT_EQ(town->plan->tasks->type, TASK_BUILD);
         pass();
