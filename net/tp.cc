@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "ai/ai.h"
+#include "core/frontend.h"
 #include "core/hooks.h"
 #include "core/timestuff.h"
 #include "core/util.h"
@@ -655,8 +656,12 @@ int net_clear_task_outcome(a_side *side, a_unit *unit)
 
 void net_clear_task_agenda(a_side *side, a_unit *unit)
 {
+    // Emptying the agenda tells no display by itself.
     command([&] { return unit_packet(side, unit, PK_UNIT_CLEAR_AGENDA, {0}); },
-            [&] { clear_task_agenda(unit); });
+            [&] {
+                clear_task_agenda(unit);
+                update_unit_display(unit->side, unit, 1);
+            });
 }
 
 void net_force_replan(a_unit *unit)

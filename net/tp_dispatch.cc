@@ -526,6 +526,7 @@ bool receive_unit(const char *text)
         break;
     case PK_UNIT_CLEAR_AGENDA:
         clear_task_agenda(unit);
+        update_unit_display(unit->side, unit, 1);
         break;
     case PK_UNIT_CLEAR_OUTCOME:
         clear_task_outcome(unit);

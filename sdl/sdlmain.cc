@@ -171,6 +171,16 @@ bool sees_terrain_at(const a_side *side, int x, int y)
     return side->terrain_view[cell_index(x, y)] != 0;
 }
 
+// Rebuilds the screen's unit panel and draws it at once.  The game changes
+// units inside the loop's game step, after which nothing else need draw the
+// window (in survey mode not until the pointer moves), so a panel only
+// queued would go on showing the unit as it was.
+void redraw_unit_panel(a_screen *screen)
+{
+    update_unit_info(screen);
+    update_screen(screen, 1);
+}
+
 // The current units' cells and unit panels, as a turn or an action left
 // them.
 void update_current_units(a_side *side)
@@ -181,7 +191,7 @@ void update_current_units(a_side *side)
             return;
         if (inside_area(unit->x, unit->y))
             update_cell_display(side, unit->x, unit->y, UPDATE_CELL_CONTENTS);
-        update_unit_info(screen);
+        redraw_unit_panel(screen);
     });
 }
 
@@ -249,7 +259,7 @@ void update_unit_display(a_side *side, a_unit *unit, int)
         update_cell_display(side, unit->x, unit->y, UPDATE_CELL_CONTENTS);
     for_each_screen([unit](a_screen *screen) {
         if (screen->curunit == unit)
-            update_unit_info(screen);
+            redraw_unit_panel(screen);
     });
 }
 

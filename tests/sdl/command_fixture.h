@@ -182,6 +182,23 @@ class CommandTest : public pelko_test::EngineTest {
         cell_pixel(x, y, &sx, &sy);
         handle_mouse_click(screen, sx, sy, button);
     }
+    // A click on the visible button of the unit panel with that label;
+    // what reached standard output, by lines.
+    std::vector<std::string> press_button(const std::string &label)
+    {
+        a_panel *panel = screen->panels;
+        for (int i = 0; i < panel->numbuttons; ++i) {
+            a_button *b = panel->buttons[i];
+            if (b->visible && b->label == label) {
+                capture();
+                handle_mouse_click(screen, panel->x + b->x + 2, panel->y + b->y + 2,
+                                   SDL_BUTTON_LEFT);
+                return lines(output());
+            }
+        }
+        ADD_FAILURE() << "no button " << label;
+        return {};
+    }
     // A long command, as "other" runs it.
     void line(const char *text)
     {

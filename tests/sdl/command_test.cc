@@ -630,29 +630,15 @@ TEST_F(OrderTest, StopButtonEndsBuilding)
     a_unit *town = unit("hometown");
     select(town);
     update_unit_info(screen);
-    a_panel *panel = screen->panels;
-    auto press = [&](const char *label) {
-        for (int i = 0; i < panel->numbuttons; ++i) {
-            a_button *b = panel->buttons[i];
-            if (b->visible && b->label == label) {
-                capture();
-                handle_mouse_click(screen, panel->x + b->x + 2, panel->y + b->y + 2,
-                                   SDL_BUTTON_LEFT);
-                return lines(output());
-            }
-        }
-        ADD_FAILURE() << "no button " << label;
-        return texts{};
-    };
-    EXPECT_EQ(press("Stop"), (texts{"To 1: Your town is not building anything."}));
-    EXPECT_EQ(press("s"), (texts{"To 1: Your town will build 1 soldier at (8,3)."}));
+    EXPECT_EQ(press_button("Stop"), (texts{"To 1: Your town is not building anything."}));
+    EXPECT_EQ(press_button("s"), (texts{"To 1: Your town will build 1 soldier at (8,3)."}));
     ASSERT_NE(task(town), nullptr);
     EXPECT_EQ(task(town)->type, TASK_BUILD);
-    EXPECT_EQ(press("Stop"), (texts{"To 1: Your town will stop building."}));
+    EXPECT_EQ(press_button("Stop"), (texts{"To 1: Your town will stop building."}));
     EXPECT_EQ(task(town), nullptr);
     // Other tasks are left alone.
     push_produce_task(town, 0, 2);
-    EXPECT_EQ(press("Stop"), (texts{"To 1: Your town is not building anything."}));
+    EXPECT_EQ(press_button("Stop"), (texts{"To 1: Your town is not building anything."}));
     ASSERT_NE(task(town), nullptr);
     EXPECT_EQ(task(town)->type, TASK_PRODUCE);
 }

@@ -75,6 +75,12 @@ class DisplayTest : public SdlTest {
         }
         return out;
     }
+    // The unit panel reached the window since it was painted white.
+    bool panel_shown()
+    {
+        const a_panel *panel = sscreen->panels;
+        return pixel(mscreen, panel->x + 2, panel->y + 2) != white;
+    }
     void paint_window_white()
     {
         SDL_FillRect(mscreen, nullptr, SDL_MapRGB(mscreen->format, 255, 255, 255));
@@ -186,25 +192,26 @@ TEST_F(DisplayTest, UnitChangesShowOnlyForTheDisplaySide)
     EXPECT_TRUE(shown_cells({{10, 5}}).empty());
     EXPECT_EQ(sscreen->numupdates, 0);
     // The display side's: its cell, and the unit panel only for the
-    // screen's current unit.
+    // screen's current unit, drawn at once with nothing left waiting.
     for (void (*update)(a_side *, a_unit *, int) : {update_unit_display, update_unit_acp_display}) {
         paint_window_white();
         sscreen->curunit = nullptr;
         update(&shown, &unit, 1);
         EXPECT_EQ(shown_cells({{10, 5}}).size(), 1u);
+        EXPECT_FALSE(panel_shown());
         EXPECT_EQ(sscreen->numupdates, 0);
         sscreen->curunit = &unit;
         update(&shown, &unit, 1);
-        EXPECT_EQ(sscreen->numupdates, 1);
-        EXPECT_EQ(sscreen->updates[0].y, sscreen->panels->y);
-        sscreen->numupdates = 0;
+        EXPECT_TRUE(panel_shown());
+        EXPECT_EQ(sscreen->numupdates, 0);
     }
     // A unit on the edge row has no cell shown, only its panel.
     paint_window_white();
     sscreen->curunit = &edge;
     update_unit_display(&shown, &edge, 1);
     EXPECT_TRUE(shown_cells({{10, 0}}).empty());
-    EXPECT_EQ(sscreen->numupdates, 1);
+    EXPECT_TRUE(panel_shown());
+    EXPECT_EQ(sscreen->numupdates, 0);
     sscreen->curunit = nullptr;
     update_unit_display(&shown, nullptr, 1);
 
@@ -258,10 +265,11 @@ TEST_F(DisplayTest, TheEndOfTheGameIsShownOnce)
     turn(&shown);
     turn(&shown);
     EXPECT_EQ(mouseover_draws, 1);
-    // Actions show the current unit as a turn does.
+    // Actions show the current unit as a turn does, its panel at once.
     paint_window_white();
     update_action_display(&shown, 1);
     EXPECT_EQ(shown_cells({{10, 5}}).size(), 1u);
+    EXPECT_TRUE(panel_shown());
     endofgame = 0;
     sscreen->curunit = nullptr;
 }
