@@ -173,9 +173,11 @@ bool seen_neighbour(const a_side *side, int x, int y)
 }
 
 // The cells of the area that pass the exploration test for a side, by
-// unit type, kept while the side's view and the terrain stay as they were
-// when they were found: the test reads nothing else.
+// unit type, kept while the side's view, the terrain and the type tables
+// (which say what terrain a type can ever enter) stay as they were when
+// they were found: the test reads nothing else.
 struct explorable_memo {
+    a_type_tables_stamp tables;
     int width = 0, height = 0;
     bool xwrap = false;
     std::vector<uint8_t> view;
@@ -194,8 +196,8 @@ template <typename T> bool same_cells(const std::vector<T> &kept, const T *now, 
 
 // The cells of the area that pass the exploration test for tmpunit's type
 // u and tmpside (side), in row order; found again only once the side's
-// view or the terrain has changed since they were last found.  Null when
-// the side has no place among the kept ones.
+// view, the terrain or the type tables have changed since they were last
+// found.  Null when the side has no place among the kept ones.
 const std::vector<std::pair<int, int>> *explorable_in_area(const a_side *side, int u)
 {
     const int n = side->id;
@@ -205,7 +207,8 @@ const std::vector<std::pair<int, int>> *explorable_in_area(const a_side *side, i
         explorable_memos.resize(static_cast<size_t>(n) + 1);
     explorable_memo &memo = explorable_memos[static_cast<size_t>(n)];
     const size_t cells = static_cast<size_t>(area.width) * static_cast<size_t>(area.height);
-    if (memo.width != area.width || memo.height != area.height || memo.xwrap != (area.xwrap != 0)
+    if (memo.tables.changed() || memo.width != area.width || memo.height != area.height
+        || memo.xwrap != (area.xwrap != 0)
         || memo.by_type.size() != static_cast<size_t>(numutypes)
         || !same_cells(memo.view, side->terrain_view, cells)
         || !same_cells(memo.terrain, area.terrain, cells)) {

@@ -22,9 +22,8 @@ struct a_supplier_index {
     uint64_t regroupings = 0;
     int types = 0;
     std::vector<a_side_group> sides;
-    // The forms read that might have changed the type tables when the
-    // fitting types below were worked out.
-    uint64_t table_changes = 0;
+    // The tables the fitting types below were worked out from.
+    a_type_tables_stamp tables;
     // By unit type, the types an empty unit of which it could enter, as a
     // list and by type, once worked out.
     std::vector<std::vector<int>> fits;
@@ -71,11 +70,9 @@ void gather()
 
 const std::vector<int> &fitting_types(int u)
 {
-    if (index.fits.size() != static_cast<size_t>(numutypes)
-        || index.table_changes != type_table_changes) {
+    if (index.tables.changed() || index.fits.size() != static_cast<size_t>(numutypes)) {
         index.fits.assign(static_cast<size_t>(numutypes), {});
         index.fits_by_type.assign(static_cast<size_t>(numutypes), {});
-        index.table_changes = type_table_changes;
     }
     std::vector<uint8_t> &by_type = index.fits_by_type[static_cast<size_t>(u)];
     std::vector<int> &types = index.fits[static_cast<size_t>(u)];

@@ -62,7 +62,8 @@ struct question_hash {
 // again only when the side's agendas name other targets.  The answers
 // about cells that many tasks name are kept with them: they read nothing
 // but the tasks' kinds, cells and types and the planners' types, which
-// the sources hold.
+// the sources hold, and the type tables (whether a planner's hit counts as
+// a capture), so they are also forgotten when a form was read.
 struct side_targets {
     std::vector<target_source> sources;   // in the order of strikers
     std::vector<planned_target> by_cell;  // by cell, then in that order
@@ -79,11 +80,15 @@ struct side_targets {
     // The side's units, in list order, of types that are advanced or
     // build something on some side: those of them still on the list are
     // the units a search may find valuable.  The list holds until a unit
-    // is made or changes side or type; a dead unit leaves it only when
-    // its record is given back, which unlinks it for good.
+    // is made or changes side or type, or a form is read; a dead unit
+    // leaves it only when its record is given back, which unlinks it for
+    // good.
     std::vector<a_unit *> guard_candidates;
     bool have_guard_candidates = false;
     uint64_t guard_regroupings = 0;
+    // The tables the answers and the guard candidates were worked out
+    // from: when a form was read since, both are worked out again.
+    a_type_tables_stamp tables;
 };
 
 // Cells named by more tasks than this have their answers kept.
@@ -167,7 +172,9 @@ void walk_strikes(a_unit *w, const a_task *t)
             walked.push_back({w, w->id, w->type, t, t->type, t->args[0], t->args[1], t->args[2]});
 }
 
-// What is kept for the side, or null for a side without a number.
+// What is kept for the side, or null for a side without a number; what of
+// it was worked out from the type tables is forgotten after a form was
+// read.
 side_targets *kept_for(a_side *side)
 {
     const int n = side_number(side);
@@ -175,7 +182,12 @@ side_targets *kept_for(a_side *side)
         return nullptr;
     if (static_cast<size_t>(n) >= kept_targets.size())
         kept_targets.resize(static_cast<size_t>(n) + 1);
-    return &kept_targets[static_cast<size_t>(n)];
+    side_targets &kept = kept_targets[static_cast<size_t>(n)];
+    if (kept.tables.changed()) {
+        kept.answers.clear();
+        kept.have_guard_candidates = false;
+    }
+    return &kept;
 }
 
 // Brings the side's units with strikes up to the count of strikes made
@@ -263,7 +275,8 @@ bool maybe_valuable(int u)
 }
 
 // The side's units that may be valuable, in list order, gathered again
-// only when units were made or changed side or type since the last time.
+// only when units were made or changed side or type, or a form was read,
+// since the last time.
 const std::vector<a_unit *> *guard_candidates(a_side *side)
 {
     side_targets *kept = kept_for(side);

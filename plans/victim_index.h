@@ -12,15 +12,17 @@
 // side to the next: each search walks the side's agendas again and sorts
 // only when they name other tasks than at the side's last search; the
 // counts of planners at cells that many tasks name are kept beside them
-// for as long.
+// for as long, and while no form of the definition language was read (a
+// form may change the type tables the counts read).
 // A strike task made, or put on an agenda by add_task, is noted as it is
 // counted: a side whose kept list of units with strikes is behind only by
 // strikes put on agendas takes their units in without walking its whole
 // list again; a strike made and not yet put on an agenda that way has the
 // side walked whole at its next search.
 // The side's units of types that may be valuable on some side are kept
-// too, until a unit is made or changes side or type: a search reads where
-// those still on the list stand and judges their types for the side again.
+// too, until a unit is made or changes side or type, or a form is read: a
+// search reads where those still on the list stand and judges their types
+// for the side again.
 // Outside an open search, or for another side, every question is answered
 // by walking the side's units as before.
 #pragma once

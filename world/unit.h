@@ -421,11 +421,32 @@ int real_operating_range_best(const a_unit *unit);
 // forgotten, by the engine's reset.
 void reset_operating_ranges();
 // Every form of the definition language read may define types or change
-// their tables: it says so here, and what is worked out from the tables
-// is worked out again.  The count of such forms tells those that remember
-// answers from the tables elsewhere when to forget them.
+// their tables: it says so here, where such forms are counted.  The count
+// tells every memo of what was worked out from the tables (the ranges
+// above among them) when to forget it.
 void note_type_tables_may_change();
 extern uint64_t type_table_changes;
+
+// What a memo works out from the type tables holds only while no form has
+// been read since: the memo keeps the count of forms it was made under in
+// one of these, and starts afresh when the count has moved on.
+class a_type_tables_stamp {
+  public:
+    // Whether the memo must start afresh: it was never made, or a form was
+    // read since this was last asked.  The stamp then takes the count of
+    // now, so ask it before any other test of the memo, every time.
+    bool changed()
+    {
+        if (made_under_ == type_table_changes)
+            return false;
+        made_under_ = type_table_changes;
+        return true;
+    }
+
+  private:
+    // No count of forms is ever this one.
+    uint64_t made_under_ = UINT64_MAX;
+};
 
 // Each unit of the side's list, from the head's next onward (the side is
 // a template argument, so that this header needs only its name).

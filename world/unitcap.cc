@@ -434,9 +434,11 @@ struct a_type_ranges {
     std::vector<uint32_t> first;
 };
 
-// By unit type, for the counts of material and terrain types below.
+// By unit type, for the counts of material and terrain types below, made
+// under the tables of the stamp.
 std::vector<a_type_ranges> remembered_ranges;
 int remembered_materials = -1, remembered_terrains = -1;
+a_type_tables_stamp remembered_tables;
 
 void work_out_ranges(int u, a_type_ranges &out)
 {
@@ -486,7 +488,7 @@ const a_type_ranges &type_ranges(int u)
         work_out_ranges(u, scratch);
         return scratch;
     }
-    if (remembered_ranges.size() != static_cast<size_t>(numutypes)
+    if (remembered_tables.changed() || remembered_ranges.size() != static_cast<size_t>(numutypes)
         || remembered_materials != nummtypes || remembered_terrains != numttypes) {
         remembered_ranges.assign(numutypes, a_type_ranges{});
         remembered_materials = nummtypes;
@@ -522,28 +524,15 @@ int best_range(int u, Stock stock)
 
 uint64_t type_table_changes = 0;
 
-namespace {
-
-void forget_ranges()
-{
-    remembered_ranges.clear();
-    remembered_ranges.shrink_to_fit();
-    remembered_materials = remembered_terrains = -1;
-}
-
-}  // namespace
-
 void reset_operating_ranges()
 {
-    forget_ranges();
+    std::vector<a_type_ranges>().swap(remembered_ranges);
+    remembered_materials = remembered_terrains = -1;
+    remembered_tables = a_type_tables_stamp();
     type_table_changes = 0;
 }
 
-void note_type_tables_may_change()
-{
-    ++type_table_changes;
-    forget_ranges();
-}
+void note_type_tables_may_change() { ++type_table_changes; }
 
 int operating_range_worst(int u)
 {

@@ -7,8 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "core/lisp.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "gdl/read.h"
 #include "plans/plans.h"
 #include "plans/task.h"
 #include "rules/actions.h"
@@ -65,6 +67,14 @@ inline a_taskoutcome run_counted(a_unit *unit, a_task *task, int *draws)
     a_taskoutcome outcome = taskdefns[task->type].exec(unit, task);
     *draws = static_cast<int>(random_draws - before);
     return outcome;
+}
+
+// Reads one form of the definition language in the middle of a game, as
+// the interface's command for it does: a form may change the type tables.
+inline void read_in_play(const char *text)
+{
+    interp_form(nullptr,
+                read_form_from_string(text, nullptr, nullptr, static_cast<const char **>(nullptr)));
 }
 
 // The first generator state from start on whose draws pass the test,

@@ -9,6 +9,7 @@
 // the same.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "plans/plans.h"
 #include "plans/task.h"
 #include "setup/init.h"
+#include "tests/plans/plans_support.h"
 #include "tests/rules/rules_fixture.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -557,6 +559,99 @@ TEST_F(FastServiceTest, ExplorationSearchFindsTheCellAndDrawsAsTheFullWalk)
     EXPECT_GT(tally.zeros, 300);
     EXPECT_GT(all_seen, 300);
     EXPECT_GT(terrain_changes, 100);
+}
+
+// A form read between searches may change what terrain a type can ever
+// enter, and so which unseen cells are worth exploring, while the views and
+// the terrain stay as they were.  Each form in turn: walkers may wade into
+// the sea and then may not again, everything vanishes on the sea and then
+// does not, everything is wrecked on land and then is not.  Each side has
+// seen all but many cells at sea; before the first form and after each,
+// up to 120 units of each game search most of the area, each from its own
+// generator state every time, as the full walk does, and every form
+// changes at least so many of the answers.
+TEST_F(FastServiceTest, ExplorationSearchFollowsTablesReadBetweenSearches)
+{
+    struct Form {
+        const char *text;
+        int changes;
+    };
+    const Form forms[] = {
+        {"(table mp-to-enter-terrain ((boat tender) land 99))", 8},
+        {"(table mp-to-enter-terrain (walker sea 99) ((boat tender) land 99))", 8},
+        {"(table vanishes-on (u* sea 1))", 100},
+        {"(table vanishes-on (u* sea 0))", 100},
+        {"(table wrecks-on (u* land 1))", 100},
+        {"(table wrecks-on (u* land 0))", 100},
+    };
+    constexpr size_t kForms = std::size(forms);
+    int changed[kForms] = {};
+    int searches = 0;
+    for (const Game &g : games) {
+        build(g.module, g.units, g.seed);
+        const int sea = ttype("sea");
+        for (a_side *side = sidelist; side != nullptr; side = side->next) {
+            if (side->terrain_view == nullptr)
+                init_view(side);
+            ASSERT_NE(side->terrain_view, nullptr) << g.module;
+            for (int y = 0; y < area.height; ++y)
+                for (int x = 0; x < area.width; ++x)
+                    side->terrain_view[cell_index(x, y)] =
+                        static_cast<uint8_t>(terrain_at(x, y) + 1);
+            for (int i = 20 + below(60); i > 0; --i) {
+                int x = 0, y = 0;
+                do {
+                    random_interior(&x, &y);
+                } while (terrain_at(x, y) != sea);
+                side->terrain_view[cell_index(x, y)] = 0;
+            }
+        }
+        struct Searcher {
+            a_unit *unit;
+            int range;
+            int32_t start;
+        };
+        std::vector<Searcher> searchers;
+        for (a_unit *u : living())
+            if (in_play(u) && u->side != nullptr && searchers.size() < 120)
+                searchers.push_back(
+                    {u, area.maxdim / 2 + below(area.maxdim), 1 + below(1000000)});
+        std::vector<Call> before;
+        for (size_t step = 0; step <= kForms; ++step) {
+            SCOPED_TRACE(std::string(g.module) + " seed " + std::to_string(g.seed) + " after "
+                         + (step == 0 ? "no form" : forms[step - 1].text));
+            if (step > 0)
+                planstest::read_in_play(forms[step - 1].text);
+            std::vector<Call> now;
+            for (const Searcher &s : searchers) {
+                a_unit *u = s.unit;
+                const Call plain = run_from(s.start, [&](int *x, int *y) {
+                    return plain_find_exploration_cell(u, s.range, x, y);
+                });
+                const Call fast = run_from(s.start, [&](int *x, int *y) {
+                    return find_exploration_cell(u, s.range, x, y);
+                });
+                ASSERT_EQ(fast.answer, plain.answer) << "unit " << u->id;
+                if (plain.answer) {
+                    ASSERT_EQ(fast.x, plain.x) << "unit " << u->id;
+                    ASSERT_EQ(fast.y, plain.y) << "unit " << u->id;
+                }
+                ASSERT_EQ(fast.state, plain.state) << "unit " << u->id;
+                ASSERT_EQ(fast.draws, plain.draws) << "unit " << u->id;
+                if (step > 0) {
+                    const Call &was = before[now.size()];
+                    changed[step - 1] += plain.answer != was.answer || plain.x != was.x
+                                         || plain.y != was.y || plain.draws != was.draws;
+                }
+                now.push_back(plain);
+                ++searches;
+            }
+            before = std::move(now);
+        }
+    }
+    EXPECT_GT(searches, 2500);
+    for (size_t i = 0; i < kForms; ++i)
+        EXPECT_GE(changed[i], forms[i].changes) << forms[i].text;
 }
 
 // ---- Debug lines: written as before when wanted, composed only then ----

@@ -12,6 +12,7 @@
 // or type, and records given back and taken again for other targets), the kept targets answer
 // as the walks and the searches as the plain search.
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -949,6 +950,85 @@ TEST_F(VictimFastTest, RememberedRatingsHoldForOneSearchOnly)
     // The changes between a unit's two searches often change its ratings.
     EXPECT_GT(differed, 100);
     EXPECT_GT(changed, 200);
+}
+
+// A form read between two searches may change the tables that the kept
+// answers about busy cells (whether a planner's hit counts as a capture)
+// and the kept units that may be valuable (whether a type is advanced, or
+// makes and builds some type) were worked out from.  Each change in turn,
+// with the units and their agendas as they were: many units of both sides
+// aim at the first targets' cells, so their answers are kept; after each
+// change the kept targets of both sides answer as the walks, the guarded
+// units of both are the walk's, and each change alters some of the walks'
+// answers.
+TEST_F(VictimFastTest, KeptFactsFollowTablesReadBetweenSearches)
+{
+    struct TableChange {
+        const char *what;
+        std::vector<const char *> forms;
+    };
+    const TableChange changes[] = {
+        {"no hit takes a unit over", {"(table capture-chance (u* u* 0))"}},
+        {"every hit may take a unit over", {"(table capture-chance (u* u* 50))"}},
+        {"scouts are advanced", {"(add scout advanced true)"}},
+        {"raiders make and build brutes",
+         {"(table acp-to-create (raider brute 1))", "(table acp-to-build (raider brute 1))"}},
+    };
+    constexpr size_t kChanges = std::size(changes);
+    int altered[kChanges] = {};
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        build(seed, seed % 2 == 0);
+        SCOPED_TRACE("state " + std::to_string(seed));
+        give_reds_plans();
+        for (a_side *side : {blues, reds})
+            for (a_unit *w : units_of(side))
+                if (w->plan != nullptr) {
+                    const Target &aim = targets[static_cast<size_t>(pick(2))];
+                    push_task(w, TASK_HIT_UNIT, aim.x, aim.y, pick(2) == 0 ? -1 : aim.type);
+                }
+        // What the walks answer for the side: its planners at the first
+        // targets' cells, by type, then its guarded units.
+        auto walked_facts = [&](a_side *side) {
+            std::vector<int> out;
+            for (size_t i = 0; i < 2; ++i)
+                for (int u = 0; u < numutypes; ++u)
+                    for (bool capture : {false, true})
+                        out.push_back(plain_planners(side, u, targets[i].x, targets[i].y, capture));
+            for (const a_guarded_unit &w : plain_guarded(side))
+                out.insert(out.end(), {w.type, w.x, w.y});
+            return out;
+        };
+        std::vector<int> was[2];
+        for (size_t step = 0; step <= kChanges; ++step) {
+            SCOPED_TRACE(step == 0 ? "as loaded" : changes[step - 1].what);
+            if (step > 0)
+                for (const char *form : changes[step - 1].forms)
+                    planstest::read_in_play(form);
+            for (size_t k = 0; k < 2; ++k) {
+                a_side *side = k == 0 ? blues : reds;
+                const std::vector<a_unit *> mine = units_of(side);
+                ASSERT_FALSE(mine.empty());
+                expect_kept_targets_as_walked(side);
+                {
+                    const victim_search_scope search(mine.front());
+                    const std::vector<a_guarded_unit> *guarded = search_guarded_units(side);
+                    ASSERT_NE(guarded, nullptr);
+                    ASSERT_TRUE(same(*guarded, plain_guarded(side)))
+                        << "side " << side_number(side) << ": " << guarded->size()
+                        << " against " << plain_guarded(side).size();
+                }
+                std::vector<int> now = walked_facts(side);
+                if (step > 0)
+                    altered[step - 1] += now != was[k] ? 1 : 0;
+                was[k] = std::move(now);
+            }
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    // Each change alters the walks' answers for most sides of most games.
+    for (size_t i = 0; i < kChanges; ++i)
+        EXPECT_GE(altered[i], 8) << changes[i].what;
 }
 
 }  // namespace
