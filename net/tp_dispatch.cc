@@ -974,8 +974,7 @@ bool apply_packet(int32_t rid, const char *text)
     case 'X':
         return receive_run_packet(rid, text);
     case 'Z':
-        receive_checksum_packet(rid, text);
-        return true;
+        return receive_checksum_packet(rid, text);
     case 'a':
         return receive_assignment(text);
     case 'c': {

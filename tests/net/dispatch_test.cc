@@ -460,6 +460,55 @@ TEST_F(Dispatch, AClientBecomesADesignerOnlyInAGameForDesigners)
                                                          "#2 (ann) resumed the game"}));
 }
 
+// A run or checksum packet that does not read as its numbers is refused as
+// a run packet that moves the clock too far is: no pass is played, the
+// clock stays, no checksum is compared, and the refusal is said.
+TEST_F(Dispatch, AMalformedRunOrChecksumPacketIsRefusedAndSaid)
+{
+    become(role::client);
+    current_stage = STAGE_GAME_READY;
+    install_lockstep_clock();
+    receive_packet(1, "X0 1 5 1000");
+    ASSERT_EQ(lockstep_clock_value(), 1000);
+    struct case_t {
+        std::string packet;
+        bool taken;
+    };
+    const case_t cases[] = {
+        {"X0 2 5 1001x", false},
+        {"X0 2 5x 1001", false},
+        {"X0 2 5 1001 7", false},
+        {"X0 99999999999 5 1001", false},
+        {"Xnone", false},
+        {"X0 2 5 1001 ", true},
+        {"Z2 5x", false},
+        {"Z2 99999999999", false},
+        {"Za2 x", false},
+        {"Z2 5 6", false},
+        {"Z2 5", true},
+        {"Za2 5", true},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.packet);
+        headless::clear();
+        const int64_t replayed_before = passes_replayed();
+        const int64_t checked_before = checksums_received();
+        const int64_t clock_before = lockstep_clock_value();
+        receive_packet(1, c.packet.c_str());
+        const bool run = c.packet[0] == 'X';
+        EXPECT_EQ(refused_warning(), !c.taken);
+        if (!c.taken) {
+            EXPECT_TRUE(reported(std::string("Malformed ") + (run ? "run" : "checksum") + " packet \""
+                                 + c.packet + "\", refusing it"));
+            EXPECT_TRUE(
+                reported("Refused packet from #1 (" + c.packet.substr(0, 1) + "): \"" + c.packet + "\""));
+        }
+        EXPECT_EQ(passes_replayed() - replayed_before, c.taken && run ? 1 : 0);
+        EXPECT_EQ(checksums_received() - checked_before, c.taken && !run ? 1 : 0);
+        EXPECT_EQ(lockstep_clock_value(), c.taken && run ? 1001 : clock_before);
+    }
+}
+
 // A finished turn's time is worked out with saturation, whatever the
 // clocks say.
 TEST_F(Dispatch, AFinishedTurnsTimeSaturates)
