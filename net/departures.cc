@@ -24,14 +24,17 @@ int told[MAXREMOTES];
 int host_left = 0;
 std::string refused_because;
 
+// The longest player name and refusal reason shown.
+constexpr size_t NAME_SHOWN = 40;
+constexpr size_t REASON_SHOWN = 200;
+
 // The player name of a copy's spec ("name,ai/config@display+advantage"):
 // the text before the first of ",/@+" when the spec has a display part.
 std::string spec_name(const char *spec)
 {
     if (spec == nullptr || strchr(spec, '@') == nullptr)
         return "";
-    const size_t length = strcspn(spec, ",/@+");
-    return std::string(spec, std::min<size_t>(length, 40));
+    return std::string(spec, strcspn(spec, ",/@+"));
 }
 
 // "the Blues (side 1)" for each side the copy plays, joined by "and".
@@ -86,6 +89,14 @@ void host_departed()
 
 }  // namespace
 
+std::string printable_text(const char *text, size_t limit)
+{
+    std::string shown;
+    for (const char *p = text; p != nullptr && *p != '\0' && shown.size() < limit; ++p)
+        shown += *p >= ' ' && *p <= '~' ? *p : '?';
+    return shown;
+}
+
 std::string copy_desig(int32_t rid)
 {
     std::string text = "#" + std::to_string(rid);
@@ -96,7 +107,7 @@ std::string copy_desig(int32_t rid)
     if (name.empty() && rid >= 0 && rid < MAXREMOTES)
         name = spec_name(remote_player_specs[rid]);
     if (!name.empty())
-        text += " (" + name + ")";
+        text += " (" + printable_text(name.c_str(), NAME_SHOWN) + ")";
     return text;
 }
 
@@ -116,7 +127,7 @@ void announce_departure(int32_t rid, departure how, const char *reason)
     else
         text = who + (how == departure::quit ? " has quit the game" : " has left the game");
     if (reason != nullptr && reason[0] != '\0')
-        text += std::string(" (") + reason + ")";
+        text += " (" + printable_text(reason, REASON_SHOWN) + ")";
     int count = 0;
     const std::string sides = sides_of(rid, count);
     if (host)
@@ -132,12 +143,7 @@ void announce_departure(int32_t rid, departure how, const char *reason)
 
 int host_has_left() { return host_left; }
 
-void note_refusal(const char *reason)
-{
-    refused_because.clear();
-    for (const char *p = reason; p != nullptr && *p != '\0' && refused_because.size() < 200; ++p)
-        refused_because += *p >= ' ' && *p <= '~' ? *p : '?';
-}
+void note_refusal(const char *reason) { refused_because = printable_text(reason, REASON_SHOWN); }
 
 const std::string &refusal_reason() { return refused_because; }
 

@@ -4,6 +4,7 @@
 #ifndef PELKO_NET_DEPARTURES_H
 #define PELKO_NET_DEPARTURES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,8 +15,14 @@ enum class departure {
     lost,  // its connection ended, or it was dropped, without a quit
 };
 
+// Text that came from another copy (a player's name or spec, a reason),
+// as this copy keeps and shows it: every character outside printable
+// ASCII becomes "?", so that no control sequence reaches a console, and
+// at most limit characters are kept.
+std::string printable_text(const char *text, size_t limit);
+
 // The copy as the players know it: "#2 (ann)", its number and the name
-// of its player.
+// of its player (in printable characters, at most 40 of them).
 std::string copy_desig(int32_t rid);
 // Tells every side, once per copy, who left and what becomes of its sides
 // (reason, when given, says why it was lost).  On a client, the master's

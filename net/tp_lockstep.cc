@@ -19,6 +19,7 @@
 #include "core/timestuff.h"
 #include "core/util.h"
 #include "gdl/module.h"
+#include "net/departures.h"
 #include "net/packets.h"
 #include "net/socket.h"
 #include "plans/plan.h"
@@ -338,7 +339,8 @@ bool receive_run_packet(int32_t, const char *text)
     // A refused run packet plays no pass here, and the dispatcher says
     // that it was refused.
     if (!read_numbers(text + 1, n, 4)) {
-        run_warning("Malformed run packet \"%s\", refusing it", text);
+        run_warning("Malformed run packet \"%s\", refusing it",
+                    printable_text(text, MAXPACKETTEXT).c_str());
         return false;
     }
     // The lockstep clock goes forward, and by at most a day a pass.
@@ -377,7 +379,8 @@ bool receive_checksum_packet(int32_t, const char *text)
     const bool before_run = text[1] == 'a';
     int64_t n[2];
     if (!read_numbers(text + (before_run ? 2 : 1), n, 2) || n[1] < INT32_MIN || n[1] > INT32_MAX) {
-        run_warning("Malformed checksum packet \"%s\", refusing it", text);
+        run_warning("Malformed checksum packet \"%s\", refusing it",
+                    printable_text(text, MAXPACKETTEXT).c_str());
         return false;
     }
     const int32_t sender = static_cast<int32_t>(n[0]);
@@ -398,8 +401,10 @@ bool receive_checksum_packet(int32_t, const char *text)
 
 void receive_checksum_error(int32_t rid, const char *text)
 {
-    net_notice("Error from %s, \"%s\"", peer_label(rid).c_str(), text + 1);
-    debug_printf("Error from #%d, \"%s\"\n", rid, text + 1);
+    // The text is another copy's: it is shown in printable characters.
+    const std::string shown = printable_text(text + 1, MAXPACKETTEXT);
+    net_notice("Error from %s, \"%s\"", peer_label(rid).c_str(), shown.c_str());
+    debug_printf("Error from #%d, \"%s\"\n", rid, shown.c_str());
     dump_once("MASTER");
 }
 

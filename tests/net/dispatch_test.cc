@@ -10,6 +10,7 @@
 #include "core/generic.h"
 #include "core/util.h"
 #include "headless/frontend.h"
+#include "net/departures.h"
 #include "net/packets.h"
 #include "net/setup.h"
 #include "setup/cmdline.h"
@@ -506,6 +507,111 @@ TEST_F(Dispatch, AMalformedRunOrChecksumPacketIsRefusedAndSaid)
         EXPECT_EQ(passes_replayed() - replayed_before, c.taken && run ? 1 : 0);
         EXPECT_EQ(checksums_received() - checked_before, c.taken && !run ? 1 : 0);
         EXPECT_EQ(lockstep_clock_value(), c.taken && run ? 1001 : clock_before);
+    }
+}
+
+bool printable(const std::string &text)
+{
+    for (unsigned char c : text)
+        if (c < ' ' || c > '~')
+            return false;
+    return true;
+}
+
+// Names and texts from other copies, with terminal control sequences in
+// them, as they enter: a joiner's spec on the master, the master's
+// announcement of a copy, a player update, a side request, unit and side
+// names, another copy's error text and a refused packet.  What this copy
+// keeps and shows has "?" for each control character, a label shows at
+// most 40 characters of a name, and no notice, report or console line
+// holds a control character.  (A relay goes as it came: every copy keeps
+// what it takes in printable characters.)
+TEST_F(Dispatch, NamesFromOtherCopiesAreKeptAndShownInPrintableCharacters)
+{
+    const std::string forty(40, 'x');
+    struct case_t {
+        const char *what;
+        role r;
+        std::string packet;
+        std::string (*shown)();
+        std::string want;
+    };
+    const case_t cases[] = {
+        // The master announces the joiner as it keeps it.
+        {"a joiner's spec", role::master, "j\x1b[31mann\x07,mplayer@ann",
+         [] {
+             std::string announced = "none";
+             for (const std::string &text : texts_sent())
+                 if (text.rfind("p2 ", 0) == 0)
+                     announced = text;
+             return copy_desig(2) + " " + announced;
+         },
+         "#2 (?[31mann?) p2 ?[31mann?,mplayer@ann"},
+        {"a long name", role::master, "j" + std::string(100, 'x') + ",mplayer@ann",
+         [] { return copy_desig(2); }, "#2 (" + forty + ")"},
+        {"an announced copy", role::client, "p3 \x1b]0;owned\x07" "bob,mplayer@bob",
+         [] { return copy_desig(3) + " " + remote_player_specs[3]; },
+         "#3 (?]0;owned?bob) ?]0;owned?bob,mplayer@bob"},
+        {"a player update", role::client, "a1 update \x1b[2Jcy\x7f,mplayer@cy",
+         [] {
+             for (a_player *player = playerlist; player != nullptr; player = player->next)
+                 if (player->name != nullptr && strstr(player->name, "cy") != nullptr)
+                     return std::string(player->name);
+             return std::string("none");
+         },
+         "?[2Jcy?"},
+        {"a side request", role::master, "Padd \x1b[5mdan,mplayer",
+         [] {
+             for (const std::string &n : pelko_test::notice_texts_of(side_n(2)))
+                 if (n.find("Will add") == 0)
+                     return n;
+             return std::string("none");
+         },
+         "Will add a new side (player \"?[5mdan,mplayer\") at the start of the next turn"},
+        {"a unit name", role::master, "U1 1 name \x1b[8mDigger\x7f",
+         [] { return std::string(U("digger")->name); }, "?[8mDigger?"},
+        {"a side name", role::client, "S1 name \x1bOnes", [] { return std::string(side_n(1)->name); },
+         "?Ones"},
+        {"an error text", role::master, "Echecksum 2 5 \x1b[2J",
+         [] { return console_lines().empty() ? std::string("none") : console_lines().back(); },
+         "Error from #2, \"checksum 2 5 ?[2J\""},
+        {"a refused packet", role::master, "Q\x1b[2J",
+         [] {
+             for (const std::string &r : pelko_test::report_texts())
+                 if (r.find("Refused packet") == 0)
+                     return r;
+             return std::string("none");
+         },
+         "Refused packet from #2 (Q): \"Q?[2J\""},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_net();
+        reset_dispatch();
+        load_game();
+        console_lines().clear();
+        net_notice_hook = [](const char *text) { console_lines().push_back(text); };
+        if (c.r == role::master) {
+            master_with_client();
+            // A joiner is not yet online.
+            if (c.packet[0] == 'j') {
+                online[2] = 0;
+                current_stage = STAGE_NOT_STARTED;
+            }
+        } else {
+            become(role::client);
+            // Players are described while the master assigns them.
+            current_stage = c.packet[0] == 'a' ? STAGE_PLAYER_SETUP : STAGE_GAME_READY;
+        }
+        headless::clear();
+        receive_packet(c.r == role::master ? 2 : 1, c.packet.c_str());
+        EXPECT_EQ(c.shown(), c.want);
+        for (const std::string &text : pelko_test::notice_texts())
+            EXPECT_TRUE(printable(text)) << text;
+        for (const std::string &text : pelko_test::report_texts())
+            EXPECT_TRUE(printable(text)) << text;
+        for (const std::string &text : console_lines())
+            EXPECT_TRUE(printable(text)) << text;
     }
 }
 
