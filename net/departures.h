@@ -25,9 +25,14 @@ std::string printable_text(const char *text, size_t limit);
 // of its player (in printable characters, at most 40 of them).
 std::string copy_desig(int32_t rid);
 // Tells every side, once per copy, who left and what becomes of its sides
-// (reason, when given, says why it was lost).  On a client, the master's
-// departure ends the game here: see host_has_left.
+// (reason, when given, says why it was lost): a side still in the game
+// stays with nobody to play it, one its player gave up is said to be
+// given up.  On a client, the master's departure ends the game here: see
+// host_has_left.  Once this copy leaves itself, nothing more is told.
 void announce_departure(int32_t rid, departure how, const char *reason = nullptr);
+// This copy leaves the game: the others end their part because of it, so
+// their departures are not news here.
+void note_leaving();
 // 1 once this client's host has left, the game saved (when it was under
 // way) and the players told; the front end then ends the program with
 // status 0.

@@ -20,6 +20,8 @@
 #include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 #include "turns/run.h"
+#include "world/history.h"
+#include "world/score.h"
 #include "world/world.h"
 
 namespace nettest {
@@ -612,6 +614,96 @@ TEST_F(Dispatch, NamesFromOtherCopiesAreKeptAndShownInPrintableCharacters)
             EXPECT_TRUE(printable(text)) << text;
         for (const std::string &text : console_lines())
             EXPECT_TRUE(printable(text)) << text;
+    }
+}
+
+// What the others are told when a copy leaves, by what became of its
+// sides: a side still in the game stays with nobody to play it; one its
+// player gave up is said to be given up, also when the connection is lost
+// afterwards; one that lost otherwise was already out.  A copy that has
+// quit itself says nothing of the copies that leave after it.
+TEST_F(Dispatch, ADepartureSaysWhatBecameOfTheCopysSides)
+{
+    const std::string stays = " stays in the game with nobody to play it, and its turns end by themselves";
+    struct case_t {
+        const char *what;
+        role r;
+        void (*leave)();
+        std::vector<std::string> said;
+    };
+    const case_t cases[] = {
+        {"quit while playing", role::master, [] { receive_packet(2, "Q2"); },
+         {"#2 (ann) has quit the game; the Ones (side 1)" + stays}},
+        {"quit after giving up", role::master,
+         [] {
+             receive_packet(2, "S1 resign -1");
+             receive_packet(2, "Q2");
+         },
+         {"#2 (ann) has quit the game after giving up the Ones (side 1)"}},
+        {"quit after giving up to another side", role::master,
+         [] {
+             receive_packet(2, "S1 resign 3");
+             receive_packet(2, "Q2");
+         },
+         {"#2 (ann) has quit the game after giving up the Ones (side 1)"}},
+        {"lost after giving up", role::master,
+         [] {
+             receive_packet(2, "S1 resign -1");
+             announce_departure(2, departure::lost, "no acknowledgement in time");
+         },
+         {"Lost connection to #2 (ann) (no acknowledgement in time), which had given up the Ones (side 1)"}},
+        {"one side given up, one playing", role::master,
+         [] {
+             side_n(3)->player = side_n(1)->player;
+             receive_packet(2, "S1 resign -1");
+             receive_packet(2, "Q2");
+         },
+         {"#2 (ann) has quit the game after giving up the Ones (side 1); the Threes (side 3)" + stays}},
+        {"beaten before it quit", role::master,
+         [] {
+             side_loses(side_n(1), nullptr, -2);
+             receive_packet(2, "Q2");
+         },
+         {"#2 (ann) has quit the game; the Ones (side 1) was already out of the game"}},
+        {"a relayed quit after giving up", role::client,
+         [] {
+             receive_packet(1, "S1 resign -1");
+             receive_packet(1, "Q3");
+         },
+         {"#3 (ann) has left the game after giving up the Ones (side 1)"}},
+        {"a quit after this copy's own", role::master,
+         [] {
+             send_quit();
+             receive_packet(2, "Q2");
+         },
+         {}},
+        {"the host lost after this copy's quit", role::client,
+         [] {
+             send_quit();
+             announce_departure(1, departure::lost);
+         },
+         {}},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_net();
+        load_game();
+        if (c.r == role::master) {
+            master_with_client();
+        } else {
+            become(role::client);
+            side_n(1)->player = add_player();
+            side_n(1)->player->rid = 3;
+        }
+        current_stage = STAGE_GAME_READY;
+        // Losses go into the history, as in a game under way.
+        start_history();
+        side_n(1)->player->name = copy_game_text("ann");
+        console_lines().clear();
+        net_notice_hook = [](const char *text) { console_lines().push_back(text); };
+        c.leave();
+        EXPECT_EQ(console_lines(), c.said);
+        EXPECT_EQ(host_has_left(), 0);
     }
 }
 
