@@ -72,6 +72,13 @@ std::unique_ptr<Copy> start_joiner(const std::string &port, const std::string &n
                            + library() + std::vector<std::string>{"-join", "127.0.0.1:" + port});
 }
 
+// The game program joining, with no player of its own given.
+std::unique_ptr<Copy> start_window_joiner(const std::string &port)
+{
+    return std::make_unique<Copy>(game_program,
+                                  library() + std::vector<std::string>{"-join", "127.0.0.1:" + port});
+}
+
 // Waits at most ms for the copy's standard output to hold the text, or for
 // the copy to end; true when the text is there.
 bool wait_for_output(Copy &copy, const std::string &text, int ms)
@@ -166,8 +173,7 @@ TEST_F(Leaving, AJoinerLeavingIsToldAndAHostQuittingLeavesTheJoinerSaved)
     const std::string port = port_of(*host);
     auto ann = start_joiner(port, "ann", 2);
     ASSERT_TRUE(wait_for_output(*ann, "Connected to game host", 20000)) << ann->result().err;
-    auto window = std::make_unique<Copy>(game_program,
-                                         library() + std::vector<std::string>{"-join", "127.0.0.1:" + port});
+    auto window = start_window_joiner(port);
     ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), ann.get(), window.get()}, 120000));
     EXPECT_EQ(host->status(), 0) << host->result().err;
     EXPECT_EQ(ann->status(), 0) << ann->result().err;
@@ -200,8 +206,7 @@ TEST_F(Leaving, AHostThatQuitsIsSaidToHaveQuitAndSaysNothingOfThoseLeavingAfterI
         std::vector<std::string>{"--turns", "2", "--port-file", "port", "--player", "hal,mplayer@host"}
             + library() + std::vector<std::string>{"-g", "net-play", "-host", "127.0.0.1:0", "-h", "1"});
     const std::string port = port_of(*host);
-    auto window = std::make_unique<Copy>(game_program,
-                                         library() + std::vector<std::string>{"-join", "127.0.0.1:" + port});
+    auto window = start_window_joiner(port);
     ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), window.get()}, 120000));
     EXPECT_EQ(host->status(), 0) << host->result().err;
     const pelko_test::ChildRun run = window->result();
