@@ -441,6 +441,8 @@ int take_batch_options(int argc, char **argv)
             s.hostile = true;
         } else if (strcmp(opt, "--ask-to-design") == 0) {
             s.ask_to_design = true;
+        } else if (strcmp(opt, "--give-up") == 0) {
+            s.give_up = true;
         } else if (strcmp(opt, "--slow-reads") == 0) {
             if ((v = value()) == nullptr || !number_of(v, 0, 10000, n))
                 goto bad;
@@ -550,6 +552,9 @@ int play_batch_game()
         if (numremotes > 1)
             send_quit();
     } else if (fd_valid[1] && online[master_rid]) {
+        for (a_side *side = sidelist; s.give_up && side != nullptr; side = side->next)
+            if (side->ingame && side != indepside && side->player != nullptr && side->player->rid == my_rid)
+                net_resign_game(side, nullptr);
         send_quit();
     }
     packet_receiver = receive_packet;

@@ -15,6 +15,7 @@
 #include "setup/init.h"
 #include "text/nlang.h"
 #include "turns/run.h"
+#include "world/history.h"
 #include "world/side.h"
 
 namespace {
@@ -22,7 +23,13 @@ namespace {
 // Per remote id: 1 once its departure was told here.
 int told[MAXREMOTES];
 int host_left = 0;
+// Set once this copy quit.
+int leaving = 0;
 std::string refused_because;
+
+// The longest player name and refusal reason shown.
+constexpr size_t NAME_SHOWN = 40;
+constexpr size_t REASON_SHOWN = 200;
 
 // The player name of a copy's spec ("name,ai/config@display+advantage"):
 // the text before the first of ",/@+" when the spec has a display part.
@@ -30,25 +37,57 @@ std::string spec_name(const char *spec)
 {
     if (spec == nullptr || strchr(spec, '@') == nullptr)
         return "";
-    const size_t length = strcspn(spec, ",/@+");
-    return std::string(spec, std::min<size_t>(length, 40));
+    return std::string(spec, strcspn(spec, ",/@+"));
 }
 
-// "the Blues (side 1)" for each side the copy plays, joined by "and".
-std::string sides_of(int32_t rid, int &count)
+// Whether the side is out of the game because its player gave it up: the
+// last loss the history holds for it is a resignation.
+bool given_up(a_side *side)
 {
+    if (side->ingame || side->status >= 0 || history == nullptr)
+        return false;
+    const int32_t number = side_number(side);
+    for (const a_histevent *event = history->prev; event != history; event = event->prev)
+        if (event->type == H_SIDE_LOST && event->data[0] == number)
+            return event->data[1] == -1;
+    return false;
+}
+
+// "the Blues (side 1) and the Greens (side 3)": sides joined by "and".
+struct side_list {
     std::string text;
-    count = 0;
-    for (a_side *side = sidelist; side != nullptr; side = side->next) {
-        if (side == indepside || side->player == nullptr || side->player->rid != rid)
-            continue;
+    int count = 0;
+
+    void add(a_side *side)
+    {
         char buf[BUFSIZE];
         if (count++ > 0)
             text += " and ";
         text += std::string("the ") + shortest_side_title(side, buf, sizeof buf) + " (side "
                 + std::to_string(side_number(side)) + ")";
     }
-    return text;
+};
+
+// The sides the copy plays, by what became of them: still in the game,
+// given up by its player, or out of the game otherwise.
+struct copy_sides {
+    side_list playing, given, out;
+};
+
+copy_sides sides_of(int32_t rid)
+{
+    copy_sides sides;
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        if (side == indepside || side->player == nullptr || side->player->rid != rid)
+            continue;
+        if (side->ingame)
+            sides.playing.add(side);
+        else if (given_up(side))
+            sides.given.add(side);
+        else
+            sides.out.add(side);
+    }
+    return sides;
 }
 
 // Saves the game as a checkpoint of this turn would be saved, in the
@@ -86,6 +125,14 @@ void host_departed()
 
 }  // namespace
 
+std::string printable_text(const char *text, size_t limit)
+{
+    std::string shown;
+    for (const char *p = text; p != nullptr && *p != '\0' && shown.size() < limit; ++p)
+        shown += *p >= ' ' && *p <= '~' ? *p : '?';
+    return shown;
+}
+
 std::string copy_desig(int32_t rid)
 {
     std::string text = "#" + std::to_string(rid);
@@ -96,7 +143,7 @@ std::string copy_desig(int32_t rid)
     if (name.empty() && rid >= 0 && rid < MAXREMOTES)
         name = spec_name(remote_player_specs[rid]);
     if (!name.empty())
-        text += " (" + name + ")";
+        text += " (" + printable_text(name.c_str(), NAME_SHOWN) + ")";
     return text;
 }
 
@@ -105,8 +152,15 @@ void announce_departure(int32_t rid, departure how, const char *reason)
     if (rid < 1 || rid >= MAXREMOTES || told[rid])
         return;
     told[rid] = 1;
+    // The others leave because this copy did: it plays no more with them.
+    if (leaving) {
+        debug_printf("#%d left after this copy\n", rid);
+        return;
+    }
     const bool host = !am_master() && rid == master_rid;
     const std::string who = copy_desig(rid);
+    // After the game's end no side stays in it.
+    const copy_sides sides = host || endofgame ? copy_sides() : sides_of(rid);
     std::string text;
     if (host)
         text = how == departure::quit ? "The game host " + who + " has quit the game"
@@ -116,28 +170,29 @@ void announce_departure(int32_t rid, departure how, const char *reason)
     else
         text = who + (how == departure::quit ? " has quit the game" : " has left the game");
     if (reason != nullptr && reason[0] != '\0')
-        text += std::string(" (") + reason + ")";
-    int count = 0;
-    const std::string sides = sides_of(rid, count);
+        text += " (" + printable_text(reason, REASON_SHOWN) + ")";
+    if (sides.given.count > 0)
+        text += (how == departure::lost ? ", which had given up " : " after giving up ") + sides.given.text;
     if (host)
         text += ": the game cannot go on without it";
-    else if (count > 0)
-        text += "; " + sides + (count == 1 ? " stays in the game with nobody to play it, and its"
-                                           : " stay in the game with nobody to play them, and their")
+    if (sides.playing.count > 0)
+        text += "; " + sides.playing.text
+                + (sides.playing.count == 1 ? " stays in the game with nobody to play it, and its"
+                                            : " stay in the game with nobody to play them, and their")
                 + " turns end by themselves";
+    if (sides.out.count > 0)
+        text += "; " + sides.out.text + (sides.out.count == 1 ? " was" : " were")
+                + " already out of the game";
     net_notice("%s", text.c_str());
     if (host)
         host_departed();
 }
 
+void note_leaving() { leaving = 1; }
+
 int host_has_left() { return host_left; }
 
-void note_refusal(const char *reason)
-{
-    refused_because.clear();
-    for (const char *p = reason; p != nullptr && *p != '\0' && refused_because.size() < 200; ++p)
-        refused_because += *p >= ' ' && *p <= '~' ? *p : '?';
-}
+void note_refusal(const char *reason) { refused_because = printable_text(reason, REASON_SHOWN); }
 
 const std::string &refusal_reason() { return refused_because; }
 
@@ -146,4 +201,5 @@ void reset_departures()
     refused_because.clear();
     std::fill(std::begin(told), std::end(told), 0);
     host_left = 0;
+    leaving = 0;
 }

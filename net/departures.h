@@ -4,6 +4,7 @@
 #ifndef PELKO_NET_DEPARTURES_H
 #define PELKO_NET_DEPARTURES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,13 +15,24 @@ enum class departure {
     lost,  // its connection ended, or it was dropped, without a quit
 };
 
+// Text that came from another copy (a player's name or spec, a reason),
+// as this copy keeps and shows it: every character outside printable
+// ASCII becomes "?", so that no control sequence reaches a console, and
+// at most limit characters are kept.
+std::string printable_text(const char *text, size_t limit);
+
 // The copy as the players know it: "#2 (ann)", its number and the name
-// of its player.
+// of its player (in printable characters, at most 40 of them).
 std::string copy_desig(int32_t rid);
 // Tells every side, once per copy, who left and what becomes of its sides
-// (reason, when given, says why it was lost).  On a client, the master's
-// departure ends the game here: see host_has_left.
+// (reason, when given, says why it was lost): a side still in the game
+// stays with nobody to play it, one its player gave up is said to be
+// given up.  On a client, the master's departure ends the game here: see
+// host_has_left.  Once this copy leaves itself, nothing more is told.
 void announce_departure(int32_t rid, departure how, const char *reason = nullptr);
+// This copy leaves the game: the others end their part because of it, so
+// their departures are not news here.
+void note_leaving();
 // 1 once this client's host has left, the game saved (when it was under
 // way) and the players told; the front end then ends the program with
 // status 0.

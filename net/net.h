@@ -222,9 +222,9 @@ int net_run_game(int maxactions);
 // The checksum of the state every copy must share.
 int32_t game_checksum();
 // The receivers of the run ("X"), checksum ("Z") and checksum error ("E")
-// packets.
+// packets; false when a run or checksum packet is refused.
 bool receive_run_packet(int32_t rid, const char *text);
-void receive_checksum_packet(int32_t rid, const char *text);
+bool receive_checksum_packet(int32_t rid, const char *text);
 void receive_checksum_error(int32_t rid, const char *text);
 
 // ---- The commands ----

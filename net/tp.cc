@@ -24,6 +24,7 @@
 #include "core/timestuff.h"
 #include "core/util.h"
 #include "gdl/module.h"
+#include "net/departures.h"
 #include "net/packets.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
@@ -95,6 +96,7 @@ constexpr int QUIT_DRAIN_MS = 300;
 
 void send_quit()
 {
+    note_leaving();
     std::string text = "Q" + std::to_string(my_rid);
     broadcast_packet(text.c_str());
     flush_outgoing_queue();

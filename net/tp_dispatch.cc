@@ -293,6 +293,17 @@ bool client_takes(const char *text)
 
 bool in_range(int32_t v, int limit) { return v >= 0 && v < limit; }
 
+// The names, specs and other texts that packets carry from other copies
+// are kept in printable characters from where they enter, so that every
+// notice, label and console line that shows them later is safe.
+std::string printable(const char *text) { return printable_text(text, MAXPACKETTEXT); }
+
+// A keyed row's text value as this copy takes it (empty for numbers).
+std::string printable_value(const a_packetdefn *row, const char *values)
+{
+    return row->values == PACKET_TEXT ? printable(values) : std::string();
+}
+
 bool receive_action(const char *text)
 {
     packet_reader in{text + 1};
@@ -400,6 +411,7 @@ bool receive_side(const char *text)
         run_warning("Unknown S packet \"%s\", ignoring", text);
         return true;
     }
+    const std::string shown = printable_value(row, values);
     packet_reader v{values};
     const int32_t a = row->values >= 1 ? v.number() : 0;
     const int32_t b = row->values >= 2 ? v.number() : 0;
@@ -407,7 +419,7 @@ bool receive_side(const char *text)
         return false;
     switch (static_cast<a_packetkey>(row - packetdefns)) {
     case PK_SIDE_ADJECTIVE:
-        set_side_adjective(side, side, values);
+        set_side_adjective(side, side, shown.c_str());
         break;
     case PK_SIDE_AUTOFINISH:
         set_autofinish(side, a);
@@ -416,10 +428,10 @@ bool receive_side(const char *text)
         set_autoresearch(side, a);
         break;
     case PK_SIDE_AI:
-        set_side_ai(side, values);
+        set_side_ai(side, shown.c_str());
         break;
     case PK_SIDE_COLORSCHEME:
-        set_side_colorscheme(side, side, values);
+        set_side_colorscheme(side, side, shown.c_str());
         break;
     case PK_SIDE_CONTROLLED_BY:
         if (side_of(a) == nullptr)
@@ -430,28 +442,28 @@ bool receive_side(const char *text)
         change_designer(side, a != 0);
         break;
     case PK_SIDE_DOCTRINE:
-        set_doctrine(side, values);
+        set_doctrine(side, shown.c_str());
         break;
     case PK_SIDE_DRAW:
         set_willing_to_draw(side, a);
         break;
     case PK_SIDE_EMBLEMNAME:
-        set_side_emblemname(side, side, values);
+        set_side_emblemname(side, side, shown.c_str());
         break;
     case PK_SIDE_FINISH:
         finish_turn(side);
         break;
     case PK_SIDE_LONGNAME:
-        set_side_longname(side, side, values);
+        set_side_longname(side, side, shown.c_str());
         break;
     case PK_SIDE_NAME:
-        set_side_name(side, side, values);
+        set_side_name(side, side, shown.c_str());
         break;
     case PK_SIDE_NOUN:
-        set_side_noun(side, side, values);
+        set_side_noun(side, side, shown.c_str());
         break;
     case PK_SIDE_PLURALNOUN:
-        set_side_pluralnoun(side, side, values);
+        set_side_pluralnoun(side, side, shown.c_str());
         break;
     case PK_SIDE_RESIGN:
         if (a >= 0 && side_of(a) == nullptr)
@@ -474,7 +486,7 @@ bool receive_side(const char *text)
         set_side_research(side, a);
         break;
     case PK_SIDE_SHORTNAME:
-        set_side_shortname(side, side, values);
+        set_side_shortname(side, side, shown.c_str());
         break;
     case PK_SIDE_STARTX:
         set_side_startx(side, a);
@@ -514,6 +526,7 @@ bool receive_unit(const char *text)
         run_warning("Unknown U packet \"%s\", ignoring", text);
         return true;
     }
+    const std::string shown = printable_value(row, values);
     packet_reader v{values};
     int32_t n[5] = {0, 0, 0, 0, 0};
     for (int i = 0; i < row->values && i < 5; ++i)
@@ -580,7 +593,7 @@ bool receive_unit(const char *text)
         // No setter holds a unit's research-done state.
         break;
     case PK_UNIT_NAME:
-        set_unit_name(side, unit, values);
+        set_unit_name(side, unit, shown.c_str());
         break;
     case PK_UNIT_PLAN:
         if (!in_range(n[0], NUMPLANTYPES))
@@ -805,7 +818,7 @@ bool receive_assignment(const char *text)
         a_player *player = find_player(k);
         if (player == nullptr)
             player = add_player();
-        parse_player_spec(player, cmd + 7);
+        parse_player_spec(player, printable(cmd + 7).c_str());
         return true;
     }
     if (strcmp(cmd, "add") == 0) {
@@ -878,7 +891,7 @@ bool receive_variant(const char *text)
 bool receive_player_packet(const char *text)
 {
     if (strncmp(text + 1, "add ", 4) == 0) {
-        request_additional_side(text + 5);
+        request_additional_side(printable(text + 5).c_str());
         return true;
     }
     if (strncmp(text + 1, "assign ", 7) == 0) {
@@ -975,8 +988,7 @@ bool apply_packet(int32_t rid, const char *text)
     case 'X':
         return receive_run_packet(rid, text);
     case 'Z':
-        receive_checksum_packet(rid, text);
-        return true;
+        return receive_checksum_packet(rid, text);
     case 'a':
         return receive_assignment(text);
     case 'c': {
@@ -993,7 +1005,7 @@ bool apply_packet(int32_t rid, const char *text)
     case 'j':
         if (current_stage == STAGE_NOT_STARTED) {
             send_rid(rid);
-            add_remote_player(rid, text + 1);
+            add_remote_player(rid, printable(text + 1).c_str());
         } else {
             refuse_join(rid);
         }
@@ -1005,9 +1017,10 @@ bool apply_packet(int32_t rid, const char *text)
             return false;
         numremotes = std::max(numremotes, r);
         online[r] = 1;
+        const std::string spec = printable(in.p);
         free(remote_player_specs[r]);
-        remote_player_specs[r] = copy_string(in.p);
-        add_remote_locally(r, in.p);
+        remote_player_specs[r] = copy_string(spec.c_str());
+        add_remote_locally(r, spec.c_str());
         return true;
     }
     case 'r': {
@@ -1046,7 +1059,7 @@ void receive_packet(int32_t rid, const char *text)
     }
     const a_kinddefn *kind = kind_row(text[0]);
     if (kind == nullptr) {
-        run_warning("Packet not recognized: \"%s\"", text);
+        run_warning("Packet not recognized: \"%s\"", printable(text).c_str());
         return;
     }
     bool allowed = true;
@@ -1063,7 +1076,8 @@ void receive_packet(int32_t rid, const char *text)
         allowed = rid == master_rid && client_takes(text);
     }
     if (!allowed || !apply_packet(rid, text)) {
-        run_warning("Refused packet from #%d (%c): \"%s\"", rid, text[0], text);
+        const std::string shown = printable(text);
+        run_warning("Refused packet from #%d (%c): \"%s\"", rid, shown[0], shown.c_str());
         return;
     }
     // The stage forms of "v" and "a" are not relayed; the other forms are.

@@ -19,6 +19,7 @@
 #include "core/timestuff.h"
 #include "core/util.h"
 #include "gdl/module.h"
+#include "net/departures.h"
 #include "net/packets.h"
 #include "net/socket.h"
 #include "plans/plan.h"
@@ -82,8 +83,9 @@ const char *dump_file_name()
     return am_master() ? "Pelko-Master.Csums" : "Pelko-Client.Csums";
 }
 
-// Reads "n n n" after the kind, the last one 64 bits wide; false when a
-// number is malformed or out of range.
+// Reads "n n n" after the kind, the last one 64 bits wide (a missing
+// number reads 0); false when a number is malformed or out of range, or
+// anything but blanks follows them.
 bool read_numbers(const char *p, int64_t *out, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -103,7 +105,9 @@ bool read_numbers(const char *p, int64_t *out, int count)
         out[i] = v;
         p = end;
     }
-    return true;
+    while (*p == ' ')
+        ++p;
+    return *p == '\0';
 }
 
 // Whether every other copy online has read and acknowledged the frames
@@ -332,9 +336,12 @@ int net_run_game(int maxactions)
 bool receive_run_packet(int32_t, const char *text)
 {
     int64_t n[4];
+    // A refused run packet plays no pass here, and the dispatcher says
+    // that it was refused.
     if (!read_numbers(text + 1, n, 4)) {
-        run_warning("Malformed run packet \"%s\", ignoring", text);
-        return true;
+        run_warning("Malformed run packet \"%s\", refusing it",
+                    printable_text(text, MAXPACKETTEXT).c_str());
+        return false;
     }
     // The lockstep clock goes forward, and by at most a day a pass.
     int64_t step = 0;
@@ -367,20 +374,21 @@ bool receive_run_packet(int32_t, const char *text)
     return true;
 }
 
-void receive_checksum_packet(int32_t, const char *text)
+bool receive_checksum_packet(int32_t, const char *text)
 {
     const bool before_run = text[1] == 'a';
     int64_t n[2];
-    if (!read_numbers(text + (before_run ? 2 : 1), n, 2)) {
-        run_warning("Malformed checksum packet \"%s\", ignoring", text);
-        return;
+    if (!read_numbers(text + (before_run ? 2 : 1), n, 2) || n[1] < INT32_MIN || n[1] > INT32_MAX) {
+        run_warning("Malformed checksum packet \"%s\", refusing it",
+                    printable_text(text, MAXPACKETTEXT).c_str());
+        return false;
     }
     const int32_t sender = static_cast<int32_t>(n[0]);
     const int32_t received = static_cast<int32_t>(n[1]);
     const int32_t computed = game_checksum();
     ++checked;
     if (computed == received)
-        return;
+        return true;
     if (!am_master())
         send_checksum_error(master_rid, computed, received);
     net_notice("Game is out of sync! (received %d from %s, computed %d%s)", received,
@@ -388,12 +396,15 @@ void receive_checksum_packet(int32_t, const char *text)
     debug_printf("Game is out of sync! (received %d from %d, computed %d%s)\n", received, sender,
                  computed, before_run ? ", before run_game" : "");
     dump_once("CLIENT");
+    return true;
 }
 
 void receive_checksum_error(int32_t rid, const char *text)
 {
-    net_notice("Error from %s, \"%s\"", peer_label(rid).c_str(), text + 1);
-    debug_printf("Error from #%d, \"%s\"\n", rid, text + 1);
+    // The text is another copy's: it is shown in printable characters.
+    const std::string shown = printable_text(text + 1, MAXPACKETTEXT);
+    net_notice("Error from %s, \"%s\"", peer_label(rid).c_str(), shown.c_str());
+    debug_printf("Error from #%d, \"%s\"\n", rid, shown.c_str());
     dump_once("MASTER");
 }
 

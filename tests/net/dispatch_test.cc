@@ -10,6 +10,7 @@
 #include "core/generic.h"
 #include "core/util.h"
 #include "headless/frontend.h"
+#include "net/departures.h"
 #include "net/packets.h"
 #include "net/setup.h"
 #include "setup/cmdline.h"
@@ -19,6 +20,8 @@
 #include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 #include "turns/run.h"
+#include "world/history.h"
+#include "world/score.h"
 #include "world/world.h"
 
 namespace nettest {
@@ -458,6 +461,250 @@ TEST_F(Dispatch, AClientBecomesADesignerOnlyInAGameForDesigners)
     allbedesigners = 0;
     EXPECT_EQ(console_lines(), (std::vector<std::string>{"#2 (ann) paused the game to design",
                                                          "#2 (ann) resumed the game"}));
+}
+
+// A run or checksum packet that does not read as its numbers is refused as
+// a run packet that moves the clock too far is: no pass is played, the
+// clock stays, no checksum is compared, and the refusal is said.
+TEST_F(Dispatch, AMalformedRunOrChecksumPacketIsRefusedAndSaid)
+{
+    become(role::client);
+    current_stage = STAGE_GAME_READY;
+    install_lockstep_clock();
+    receive_packet(1, "X0 1 5 1000");
+    ASSERT_EQ(lockstep_clock_value(), 1000);
+    struct case_t {
+        std::string packet;
+        bool taken;
+    };
+    const case_t cases[] = {
+        {"X0 2 5 1001x", false},
+        {"X0 2 5x 1001", false},
+        {"X0 2 5 1001 7", false},
+        {"X0 99999999999 5 1001", false},
+        {"Xnone", false},
+        {"X0 2 5 1001 ", true},
+        {"Z2 5x", false},
+        {"Z2 99999999999", false},
+        {"Za2 x", false},
+        {"Z2 5 6", false},
+        {"Z2 5", true},
+        {"Za2 5", true},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.packet);
+        headless::clear();
+        const int64_t replayed_before = passes_replayed();
+        const int64_t checked_before = checksums_received();
+        const int64_t clock_before = lockstep_clock_value();
+        receive_packet(1, c.packet.c_str());
+        const bool run = c.packet[0] == 'X';
+        EXPECT_EQ(refused_warning(), !c.taken);
+        if (!c.taken) {
+            EXPECT_TRUE(reported(std::string("Malformed ") + (run ? "run" : "checksum") + " packet \""
+                                 + c.packet + "\", refusing it"));
+            EXPECT_TRUE(
+                reported("Refused packet from #1 (" + c.packet.substr(0, 1) + "): \"" + c.packet + "\""));
+        }
+        EXPECT_EQ(passes_replayed() - replayed_before, c.taken && run ? 1 : 0);
+        EXPECT_EQ(checksums_received() - checked_before, c.taken && !run ? 1 : 0);
+        EXPECT_EQ(lockstep_clock_value(), c.taken && run ? 1001 : clock_before);
+    }
+}
+
+bool printable(const std::string &text)
+{
+    for (unsigned char c : text)
+        if (c < ' ' || c > '~')
+            return false;
+    return true;
+}
+
+// Names and texts from other copies, with terminal control sequences in
+// them, as they enter: a joiner's spec on the master, the master's
+// announcement of a copy, a player update, a side request, unit and side
+// names, another copy's error text and a refused packet.  What this copy
+// keeps and shows has "?" for each control character, a label shows at
+// most 40 characters of a name, and no notice, report or console line
+// holds a control character.  (A relay goes as it came: every copy keeps
+// what it takes in printable characters.)
+TEST_F(Dispatch, NamesFromOtherCopiesAreKeptAndShownInPrintableCharacters)
+{
+    const std::string forty(40, 'x');
+    struct case_t {
+        const char *what;
+        role r;
+        std::string packet;
+        std::string (*shown)();
+        std::string want;
+    };
+    const case_t cases[] = {
+        // The master announces the joiner as it keeps it.
+        {"a joiner's spec", role::master, "j\x1b[31mann\x07,mplayer@ann",
+         [] {
+             std::string announced = "none";
+             for (const std::string &text : texts_sent())
+                 if (text.rfind("p2 ", 0) == 0)
+                     announced = text;
+             return copy_desig(2) + " " + announced;
+         },
+         "#2 (?[31mann?) p2 ?[31mann?,mplayer@ann"},
+        {"a long name", role::master, "j" + std::string(100, 'x') + ",mplayer@ann",
+         [] { return copy_desig(2); }, "#2 (" + forty + ")"},
+        {"an announced copy", role::client, "p3 \x1b]0;owned\x07" "bob,mplayer@bob",
+         [] { return copy_desig(3) + " " + remote_player_specs[3]; },
+         "#3 (?]0;owned?bob) ?]0;owned?bob,mplayer@bob"},
+        {"a player update", role::client, "a1 update \x1b[2Jcy\x7f,mplayer@cy",
+         [] {
+             for (a_player *player = playerlist; player != nullptr; player = player->next)
+                 if (player->name != nullptr && strstr(player->name, "cy") != nullptr)
+                     return std::string(player->name);
+             return std::string("none");
+         },
+         "?[2Jcy?"},
+        {"a side request", role::master, "Padd \x1b[5mdan,mplayer",
+         [] {
+             for (const std::string &n : pelko_test::notice_texts_of(side_n(2)))
+                 if (n.find("Will add") == 0)
+                     return n;
+             return std::string("none");
+         },
+         "Will add a new side (player \"?[5mdan,mplayer\") at the start of the next turn"},
+        {"a unit name", role::master, "U1 1 name \x1b[8mDigger\x7f",
+         [] { return std::string(U("digger")->name); }, "?[8mDigger?"},
+        {"a side name", role::client, "S1 name \x1bOnes", [] { return std::string(side_n(1)->name); },
+         "?Ones"},
+        {"an error text", role::master, "Echecksum 2 5 \x1b[2J",
+         [] { return console_lines().empty() ? std::string("none") : console_lines().back(); },
+         "Error from #2, \"checksum 2 5 ?[2J\""},
+        {"a refused packet", role::master, "Q\x1b[2J",
+         [] {
+             for (const std::string &r : pelko_test::report_texts())
+                 if (r.find("Refused packet") == 0)
+                     return r;
+             return std::string("none");
+         },
+         "Refused packet from #2 (Q): \"Q?[2J\""},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_net();
+        reset_dispatch();
+        load_game();
+        console_lines().clear();
+        net_notice_hook = [](const char *text) { console_lines().push_back(text); };
+        if (c.r == role::master) {
+            master_with_client();
+            // A joiner is not yet online.
+            if (c.packet[0] == 'j') {
+                online[2] = 0;
+                current_stage = STAGE_NOT_STARTED;
+            }
+        } else {
+            become(role::client);
+            // Players are described while the master assigns them.
+            current_stage = c.packet[0] == 'a' ? STAGE_PLAYER_SETUP : STAGE_GAME_READY;
+        }
+        headless::clear();
+        receive_packet(c.r == role::master ? 2 : 1, c.packet.c_str());
+        EXPECT_EQ(c.shown(), c.want);
+        for (const std::string &text : pelko_test::notice_texts())
+            EXPECT_TRUE(printable(text)) << text;
+        for (const std::string &text : pelko_test::report_texts())
+            EXPECT_TRUE(printable(text)) << text;
+        for (const std::string &text : console_lines())
+            EXPECT_TRUE(printable(text)) << text;
+    }
+}
+
+// What the others are told when a copy leaves, by what became of its
+// sides: a side still in the game stays with nobody to play it; one its
+// player gave up is said to be given up, also when the connection is lost
+// afterwards; one that lost otherwise was already out.  A copy that has
+// quit itself says nothing of the copies that leave after it.
+TEST_F(Dispatch, ADepartureSaysWhatBecameOfTheCopysSides)
+{
+    const std::string stays = " stays in the game with nobody to play it, and its turns end by themselves";
+    struct case_t {
+        const char *what;
+        role r;
+        void (*leave)();
+        std::vector<std::string> said;
+    };
+    const case_t cases[] = {
+        {"quit while playing", role::master, [] { receive_packet(2, "Q2"); },
+         {"#2 (ann) has quit the game; the Ones (side 1)" + stays}},
+        {"quit after giving up", role::master,
+         [] {
+             receive_packet(2, "S1 resign -1");
+             receive_packet(2, "Q2");
+         },
+         {"#2 (ann) has quit the game after giving up the Ones (side 1)"}},
+        {"quit after giving up to another side", role::master,
+         [] {
+             receive_packet(2, "S1 resign 3");
+             receive_packet(2, "Q2");
+         },
+         {"#2 (ann) has quit the game after giving up the Ones (side 1)"}},
+        {"lost after giving up", role::master,
+         [] {
+             receive_packet(2, "S1 resign -1");
+             announce_departure(2, departure::lost, "no acknowledgement in time");
+         },
+         {"Lost connection to #2 (ann) (no acknowledgement in time), which had given up the Ones (side 1)"}},
+        {"one side given up, one playing", role::master,
+         [] {
+             side_n(3)->player = side_n(1)->player;
+             receive_packet(2, "S1 resign -1");
+             receive_packet(2, "Q2");
+         },
+         {"#2 (ann) has quit the game after giving up the Ones (side 1); the Threes (side 3)" + stays}},
+        {"beaten before it quit", role::master,
+         [] {
+             side_loses(side_n(1), nullptr, -2);
+             receive_packet(2, "Q2");
+         },
+         {"#2 (ann) has quit the game; the Ones (side 1) was already out of the game"}},
+        {"a relayed quit after giving up", role::client,
+         [] {
+             receive_packet(1, "S1 resign -1");
+             receive_packet(1, "Q3");
+         },
+         {"#3 (ann) has left the game after giving up the Ones (side 1)"}},
+        {"a quit after this copy's own", role::master,
+         [] {
+             send_quit();
+             receive_packet(2, "Q2");
+         },
+         {}},
+        {"the host lost after this copy's quit", role::client,
+         [] {
+             send_quit();
+             announce_departure(1, departure::lost);
+         },
+         {}},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_net();
+        load_game();
+        if (c.r == role::master) {
+            master_with_client();
+        } else {
+            become(role::client);
+            side_n(1)->player = add_player();
+            side_n(1)->player->rid = 3;
+        }
+        current_stage = STAGE_GAME_READY;
+        // Losses go into the history, as in a game under way.
+        start_history();
+        side_n(1)->player->name = copy_game_text("ann");
+        console_lines().clear();
+        net_notice_hook = [](const char *text) { console_lines().push_back(text); };
+        c.leave();
+        EXPECT_EQ(console_lines(), c.said);
+        EXPECT_EQ(host_has_left(), 0);
+    }
 }
 
 // A finished turn's time is worked out with saturation, whatever the

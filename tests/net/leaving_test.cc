@@ -72,6 +72,13 @@ std::unique_ptr<Copy> start_joiner(const std::string &port, const std::string &n
                            + library() + std::vector<std::string>{"-join", "127.0.0.1:" + port});
 }
 
+// The game program joining, with no player of its own given.
+std::unique_ptr<Copy> start_window_joiner(const std::string &port)
+{
+    return std::make_unique<Copy>(game_program,
+                                  library() + std::vector<std::string>{"-join", "127.0.0.1:" + port});
+}
+
 // Waits at most ms for the copy's standard output to hold the text, or for
 // the copy to end; true when the text is there.
 bool wait_for_output(Copy &copy, const std::string &text, int ms)
@@ -166,8 +173,7 @@ TEST_F(Leaving, AJoinerLeavingIsToldAndAHostQuittingLeavesTheJoinerSaved)
     const std::string port = port_of(*host);
     auto ann = start_joiner(port, "ann", 2);
     ASSERT_TRUE(wait_for_output(*ann, "Connected to game host", 20000)) << ann->result().err;
-    auto window = std::make_unique<Copy>(game_program,
-                                         library() + std::vector<std::string>{"-join", "127.0.0.1:" + port});
+    auto window = start_window_joiner(port);
     ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), ann.get(), window.get()}, 120000));
     EXPECT_EQ(host->status(), 0) << host->result().err;
     EXPECT_EQ(ann->status(), 0) << ann->result().err;
@@ -186,6 +192,62 @@ TEST_F(Leaving, AJoinerLeavingIsToldAndAHostQuittingLeavesTheJoinerSaved)
     // The saved game is the host's last one, from where play stopped.
     ASSERT_TRUE(window->has_file("check4.plk"));
     EXPECT_NE(window->file("check4.plk").find("\n(set turn 4)\n"), std::string::npos);
+}
+
+// A host that quits at its last turn, with the game program joined: the
+// game program is told that the host quit, and then quits too; the host,
+// which left first, says nothing of the copies that leave after it.  (The
+// host saves nothing, so that it reads the game program's quit while it
+// still waits for its own to be acknowledged.)
+TEST_F(Leaving, AHostThatQuitsIsSaidToHaveQuitAndSaysNothingOfThoseLeavingAfterIt)
+{
+    auto host = std::make_unique<Copy>(
+        batch_program,
+        std::vector<std::string>{"--turns", "2", "--port-file", "port", "--player", "hal,mplayer@host"}
+            + library() + std::vector<std::string>{"-g", "net-play", "-host", "127.0.0.1:0", "-h", "1"});
+    const std::string port = port_of(*host);
+    auto window = start_window_joiner(port);
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), window.get()}, 120000));
+    EXPECT_EQ(host->status(), 0) << host->result().err;
+    const pelko_test::ChildRun run = window->result();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("To 2: The game host #1 (hal) has quit the game: the game cannot go on "
+                           "without it\n"),
+              std::string::npos)
+        << run.out;
+    const std::string err = host->result().err;
+    for (const char *departure :
+         {"has quit the game", "has left the game", "Lost connection to", "in the game with nobody"})
+        EXPECT_EQ(err.find(departure), std::string::npos) << departure << "\n" << err;
+}
+
+// A joiner whose player is named with terminal control sequences gives up
+// its side and quits while the others play on: the host and the other
+// joiner name it in printable characters, say that it left after giving
+// up, and not that its side stays in the game.
+TEST_F(Leaving, AJoinerThatGivesUpAndQuitsIsSaidToHaveGivenUpInPrintableCharacters)
+{
+    auto host = start_host("net-play", 2, 4);
+    const std::string port = port_of(*host);
+    auto ann = std::make_unique<Copy>(
+        batch_program, std::vector<std::string>{"--turns", "2", "--give-up", "--player",
+                                                "\x1b[31mann\x07,mplayer@ann"}
+                           + library() + std::vector<std::string>{"-join", "127.0.0.1:" + port});
+    ASSERT_TRUE(wait_for_output(*ann, "Connected to game host", 20000)) << ann->result().err;
+    auto bob = start_joiner(port, "bob", 4);
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), ann.get(), bob.get()}, 120000));
+    for (Copy *copy : {host.get(), ann.get(), bob.get()})
+        EXPECT_EQ(copy->status(), 0) << copy->result().err;
+    const std::string left = "#2 (?[31mann?) has left the game after giving up the Blues (side 2)\n";
+    const std::string quit = "#2 (?[31mann?) has quit the game after giving up the Blues (side 2)\n";
+    EXPECT_NE(host->result().err.find(quit), std::string::npos) << host->result().err;
+    EXPECT_NE(bob->result().err.find(left), std::string::npos) << bob->result().err;
+    for (Copy *copy : {host.get(), bob.get()}) {
+        const pelko_test::ChildRun run = copy->result();
+        EXPECT_EQ(run.err.find("in the game with nobody"), std::string::npos) << run.err;
+        for (const std::string &text : {run.out, run.err, run.warnings})
+            EXPECT_EQ(text.find_first_of("\x1b\x07"), std::string::npos) << text;
+    }
 }
 
 // A port nobody listens on now, chosen by the system.
