@@ -19,6 +19,7 @@
 #include "core/util.h"
 #include "headless/driver.h"
 #include "headless/frontend.h"
+#include "net/idle_turns.h"
 #include "net/net.h"
 #include "net/packets.h"
 #include "net/setup.h"
@@ -175,18 +176,6 @@ void run_command_stream(FILE *out)
 // for it.
 constexpr int64_t REDECIDE_MS = 100;
 
-// The unproductive passes in a row after which a networked master ends the
-// turn of the machine sides that keep it open: a unit whose last task's
-// outcome waits for its machine player, and which that player never looks
-// at (an unfinished sentry, a failed attack), keeps its side's turn open
-// while doing nothing, every turn, and the copies would then wait for each
-// other for ever.  Its own machine players decide before every pass, so a
-// side of theirs that did nothing for a few hundred passes will do nothing
-// more; another copy's decide at least every tenth of a second, so twice
-// as many passes leave them time to answer.  Alone the game keeps its rule.
-constexpr int64_t STALLED_OWN_PASSES = 200;
-constexpr int64_t STALLED_PASSES = 400;
-
 // A master that plays on looks at its sockets at most this often (it
 // waits for them whenever it has nothing to play): what the other copies
 // send meanwhile, their machine players' requests and the acknowledgements,
@@ -204,7 +193,6 @@ struct step_state {
     int64_t changes_seen = -1;
     int64_t read_us = INT64_MIN / 2;
     int64_t decided_ms = 0;
-    int64_t idle_passes = 0;
     bool lost = false;
     bool hostile_sent = false;
     bool design_asked = false;
@@ -263,19 +251,7 @@ int game_step(void *context, int budget)
             take_packets(1);
         else if (master_reads_now(state))
             take_packets(0);
-        state.idle_passes = n > 0 ? 0 : state.idle_passes + 1;
-        if (networked_game() && state.idle_passes >= STALLED_OWN_PASSES && !beforestart
-            && !at_turn_start) {
-            const bool all = state.idle_passes >= STALLED_PASSES;
-            for (a_side *side = sidelist; side != nullptr; side = side->next)
-                if (side->ingame && !side->finishedturn && (side->ai != nullptr || (all && side_has_ai(side)))) {
-                    run_warning("%s did nothing for %lld passes; its turn ends", side_desig(side),
-                                static_cast<long long>(state.idle_passes));
-                    net_finish_turn(side);
-                }
-            if (all)
-                state.idle_passes = 0;
-        }
+        end_idle_machine_turns(n);
         return n;
     }
     take_packets(0);

@@ -20,6 +20,7 @@
 #include "gdl/module.h"
 #include "gdl/write.h"
 #include "net/departures.h"
+#include "net/idle_turns.h"
 #include "net/net.h"
 #include "net/packets.h"
 #include "plans/plan.h"
@@ -1166,7 +1167,9 @@ void advance_game()
     } else {
         run_local_ai(1, 20);
     }
-    net_run_game(10);
+    // A networked master ends the turn of a machine side that keeps it
+    // open doing nothing, as the headless program's does.
+    end_idle_machine_turns(net_run_game(10));
     if (networked) {
         flush_outgoing_queue();
         receive_data(0, 32767);

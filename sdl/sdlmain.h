@@ -186,7 +186,8 @@ void act_at_cell(a_screen *screen, a_unit *unit, int x, int y);
 // The cell under a window pixel of the main map; 1 when it is in the area.
 int s_nearest_cell(a_screen *screen, int x, int y, int *cxp, int *cyp);
 // One step of the game: the network's packets, the machine players of this
-// copy, and one run pass of at most 10 actions on the master.
+// copy, and one run pass of at most 10 actions on the master, after which a
+// networked master ends the turns of machine sides idle for long.
 void advance_game();
 // Chooses the current unit of every screen for this pass.
 void select_next_units();

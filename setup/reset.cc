@@ -26,6 +26,7 @@
 #include "gdl/read.h"
 #include "gdl/write.h"
 #include "net/departures.h"
+#include "net/idle_turns.h"
 #include "net/net.h"
 #include "net/packets.h"
 #include "net/setup.h"
@@ -165,6 +166,7 @@ const a_reset_row reset_table[] = {
     {"net setup", reset_net_setup},
     {"net departures", reset_departures},
     {"net lockstep", reset_lockstep},
+    {"net idle turns", reset_idle_turns},
     {"maze terrain", reset_maze_terrain},
     {"rivers", reset_rivers},
     {"synthesis", reset_synth},
