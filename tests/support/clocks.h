@@ -26,13 +26,12 @@ namespace pelko_test {
 
 // While it lives, the engine's elapsed-time clock (elapsed_clock) starts
 // from the real clock's reading and goes on by step_ms each time it is read
-// (0: it stands still), and by what the test adds: the engine's waits then
-// last as long in its own terms however fast the machine runs them.  A wait
-// that only time could end would last for ever; should one go on for a
-// minute of real time, the clock leaps an hour ahead, which ends it, and
-// ran_out() says so.  An event may be set to happen at a reading, on the
-// thread that reads the clock.  One clock at a time; the test's other
-// threads may read and move it.
+// (0: it stands still): the engine's waits then last as long in its own
+// terms however fast the machine runs them.  A wait that only time could
+// end would last for ever; should one go on for a minute of real time, the
+// clock leaps an hour ahead, which ends it, and ran_out() says so.  An
+// event may be set to happen at a reading, on the thread that reads the
+// clock.  One clock at a time; the test's other threads may read it.
 class StepClock {
   public:
     explicit StepClock(int64_t step_ms)
@@ -54,7 +53,6 @@ class StepClock {
 
     // The reading, without a step.
     int64_t now_ms() const { return ms_.load(); }
-    void advance(int64_t ms) { ms_ += ms; }
     // Runs event once, at the first reading at or past ms: the peer of a
     // test answers while the engine waits, when the wait has lasted so long
     // by the engine's clock.  Set before the engine reads the clock.
