@@ -194,23 +194,16 @@ class page_readier {
         }
     }
 
+    // The system maps the pages and clears those it maps anew; this thread
+    // never reads or writes a byte of them, so the caller may write them
+    // meanwhile, and what a page holds stays as it is.
     static bool ready(char *from, char *to)
     {
 #ifdef MADV_POPULATE_WRITE
         uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
         uintptr_t lo = reinterpret_cast<uintptr_t>(from) / page * page;
         uintptr_t hi = reinterpret_cast<uintptr_t>(to);
-        if (madvise(reinterpret_cast<void *>(lo), hi - lo, MADV_POPULATE_WRITE) != 0)
-            return false;
-        // Where the system runs under a host that maps each page on its
-        // first use, the program's first use of each small page still stops
-        // for the host, at a cost like that of a fault, however the page was
-        // readied: a read from here takes that stop on this thread instead.
-        // The value read is not used, and a page written meanwhile reads
-        // either way.
-        for (uintptr_t at = lo; at < hi; at += page)
-            (void)__atomic_load_n(reinterpret_cast<const char *>(at), __ATOMIC_RELAXED);
-        return true;
+        return madvise(reinterpret_cast<void *>(lo), hi - lo, MADV_POPULATE_WRITE) == 0;
 #else
         (void)from;
         (void)to;

@@ -2,7 +2,6 @@
 // wait for its plans once their passive plan has handed them back, and the
 // master that takes its answer after such a pass, before the next one,
 // without waiting long for an answer that does not come.
-#include <chrono>
 #include <functional>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "setup/init.h"
 #include "tests/net/wire_peer.h"
 #include "tests/rules/rules_fixture.h"
+#include "tests/support/clocks.h"
 #include "world/side.h"
 #include "world/unit.h"
 
@@ -119,7 +119,9 @@ TEST_F(Elsewhere, AUnitHandedBackToAMachinePlayerOnAnotherCopyWaitsForIt)
 // run and checksum frames), answer or not; an answer of several packets
 // that came together is taken whole, though its first already gives the
 // unit a plan; a copy that reads nothing holds the master only for the
-// wait's bound.
+// wait's bound.  Time passes as the master reads its clock, a millisecond
+// a reading, so that the wait lasts as long in its own terms however fast
+// the machine runs it.
 TEST_F(Elsewhere, TheMasterTakesTheAnswerToItsPassBeforeTheNextPass)
 {
     struct Case {
@@ -128,16 +130,15 @@ TEST_F(Elsewhere, TheMasterTakesTheAnswerToItsPassBeforeTheNextPass)
         bool reserves;
         bool reads;
         int wait_ms;
-        std::chrono::milliseconds at_most;
+        // Whether the wait lasts its bound.
+        bool waits_out;
     };
     const Case cases[] = {
-        {"the copy answers", true, false, false, 10000, std::chrono::milliseconds(5000)},
-        {"the copy answers, then reads the pass", true, false, true, 10000, std::chrono::milliseconds(5000)},
-        {"the copy answers with a plan and a reserve", true, true, false, 10000,
-         std::chrono::milliseconds(5000)},
-        {"the copy reads the pass and does not answer", false, false, true, 10000,
-         std::chrono::milliseconds(5000)},
-        {"the copy is silent", false, false, false, 50, std::chrono::milliseconds(1000)},
+        {"the copy answers", true, false, false, 10000, false},
+        {"the copy answers, then reads the pass", true, false, true, 10000, false},
+        {"the copy answers with a plan and a reserve", true, true, false, 10000, false},
+        {"the copy reads the pass and does not answer", false, false, true, 10000, false},
+        {"the copy is silent", false, false, false, 50, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,14 +157,24 @@ TEST_F(Elsewhere, TheMasterTakesTheAnswerToItsPassBeforeTheNextPass)
         if (c.reads)
             peer.write("++");
         int n = 0;
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 5 && n <= 0; ++i)
-            n = net_run_game(10);
-        const auto took = std::chrono::steady_clock::now() - start;
+        int64_t took = 0;
+        {
+            pelko_test::StepClock clock(1);
+            const int64_t start = clock.now_ms();
+            for (int i = 0; i < 5 && n <= 0; ++i)
+                n = net_run_game(10);
+            took = clock.now_ms() - start;
+            EXPECT_FALSE(clock.ran_out());
+        }
         ASSERT_GT(n, 0);
         EXPECT_EQ(soldier->plan->type, c.answers ? PLAN_RANDOM : PLAN_PASSIVE);
         EXPECT_EQ(soldier->plan->reserve, c.reserves ? 1 : 0);
-        EXPECT_LT(took, c.at_most);
+        if (c.waits_out) {
+            EXPECT_GE(took, c.wait_ms);
+            EXPECT_LT(took, 2 * c.wait_ms);
+        } else {
+            EXPECT_LT(took, c.wait_ms);
+        }
         // The pass went to the copy first, then the relay of its answer.
         const std::string got = peer.read_for(100);
         const size_t run = got.find("$X10 ");
@@ -179,7 +190,8 @@ TEST_F(Elsewhere, TheMasterTakesTheAnswerToItsPassBeforeTheNextPass)
 
 // With a third copy whose machine players were not asked, the master
 // waits for the copy it asked alone: a third copy that reads slowly does
-// not hold it.
+// not hold it: the wait ends before its bound by the master's clock, which
+// moves a millisecond a reading.
 TEST_F(Elsewhere, TheMasterWaitsOnlyForTheCopyWhoseMachinePlayerItAsked)
 {
     current_stage = STAGE_GAME_READY;
@@ -192,11 +204,12 @@ TEST_F(Elsewhere, TheMasterWaitsOnlyForTheCopyWhoseMachinePlayerItAsked)
     // reads nothing.
     asked.write("++");
     int n = 0;
-    const auto start = std::chrono::steady_clock::now();
+    pelko_test::StepClock clock(1);
+    const int64_t start = clock.now_ms();
     for (int i = 0; i < 5 && n <= 0; ++i)
         n = net_run_game(10);
     ASSERT_GT(n, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    EXPECT_LT(clock.now_ms() - start, decision_wait_ms);
     EXPECT_NE(other.read_for(100).find("$X10 "), std::string::npos);
 }
 

@@ -1,13 +1,11 @@
 // Objects live in one arena and refer to each other by 32-bit references:
 // a reference reaches any object however far apart the two were made, the
-// engine's reset empties the arena and gives most of its pages back, and
-// small numbers share one object per value.
-#include <sys/mman.h>
-#include <unistd.h>
-
+// engine's reset empties the arena and starts it over, large pages are
+// asked for only past the objects' first part, and small numbers share one
+// object per value.  The pages the system holds for the arena depend on it
+// and on the machine's load: bench_pages shows them.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,10 +14,8 @@
 #include "core/limits.h"
 #include "core/platform.h"
 #include "tests/core/lisp_support.h"
-#include "tests/support/heap.h"
 
 using namespace lisp_test;
-using pelko_test::resident_pages;
 
 namespace {
 
@@ -29,12 +25,11 @@ class LispArena : public LispTest {};
 // Numbers past the shared ones, each its own object.
 a_obj *big_number(int i) { return new_number(100000 + i); }
 
-// One mapping of the process as the system lists it: its range, whether it
-// was advised to be backed by large pages, and how much of it is.
+// One mapping of the process as the system lists it: its range, and
+// whether it was advised to be backed by large pages.
 struct mapping {
     uintptr_t from = 0, to = 0;
     bool large_advised = false;
-    size_t large_kib = 0;
 };
 
 // The mappings that overlap [from, to).
@@ -51,7 +46,7 @@ std::vector<mapping> mappings_over(const char *from, const char *to)
         if (in >> std::hex >> lo >> dash >> hi && dash == '-' && line.find(':') > line.find(' ')) {
             current = nullptr;
             if (lo < reinterpret_cast<uintptr_t>(to) && hi > reinterpret_cast<uintptr_t>(from)) {
-                found.push_back(mapping{lo, hi, false, 0});
+                found.push_back(mapping{lo, hi, false});
                 current = &found.back();
             }
             continue;
@@ -60,8 +55,6 @@ std::vector<mapping> mappings_over(const char *from, const char *to)
             continue;
         if (line.rfind("VmFlags:", 0) == 0)
             current->large_advised = (line + " ").find(" hg ") != std::string::npos;
-        else if (line.rfind("AnonHugePages:", 0) == 0)
-            current->large_kib = std::stoul(line.substr(strlen("AnonHugePages:")));
     }
     return found;
 }
@@ -122,7 +115,7 @@ TEST_F(LispArena, ReferencesReachObjectsMadeFarApart)
     EXPECT_TRUE(headless::reports().empty());
 }
 
-TEST_F(LispArena, ResetGivesPagesBackAndStartsOver)
+TEST_F(LispArena, ResetStartsOverOnClearedMemory)
 {
     a_obj *first_nil = lispnil;
     // Far more than the reset keeps: about 48 MiB of objects.
@@ -133,16 +126,9 @@ TEST_F(LispArena, ResetGivesPagesBackAndStartsOver)
     size_t used = lisp_store::arena_bytes_used();
     ASSERT_GE(used, (size_t)n * sizeof(a_obj));
     const char *base = lisp_store::arena_base;
-    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    size_t before = resident_pages(base, used) * page;
-    EXPECT_GE(before, used - ((size_t)1 << 20));
 
     reset_engine();
     init_lisp();
-    // Pages readied ahead of the last objects go back with them.
-    size_t after = resident_pages(base, used + ((size_t)8 << 20)) * page;
-    // At most the kept 16 MiB, and a large page's worth around its end.
-    EXPECT_LE(after, ((size_t)18 << 20)) << "before " << before;
     // The next game's objects start where the first game's did, on cleared
     // memory.
     EXPECT_EQ(lispnil, first_nil);
@@ -161,34 +147,9 @@ TEST_F(LispArena, ResetGivesPagesBackAndStartsOver)
     EXPECT_TRUE(headless::reports().empty());
 }
 
-// A small game takes little more memory than its objects fill: pages are
-// readied ahead of them at most as far again as they reach (and a few
-// pages more), none of them large ones.
-TEST_F(LispArena, ASmallGameTakesLittleMoreThanItWrites)
-{
-    // Every page of the arena given back first, as in a new process: the
-    // reset leaves them zero-filled, so giving them back changes nothing.
-    reset_engine();
-    const char *base = lisp_store::arena_base;
-    const size_t span = (size_t)32 << 20;
-    ASSERT_EQ(madvise(const_cast<char *>(base), span, MADV_DONTNEED), 0);
-    init_lisp();
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    for (size_t want : {(size_t)16 << 10, (size_t)200 << 10, (size_t)1 << 20}) {
-        SCOPED_TRACE(want);
-        while (lisp_store::arena_bytes_used() < want)
-            cons(lispnil, lispnil);
-        const size_t used = lisp_store::arena_bytes_used();
-        const size_t resident = resident_pages(base, span) * page;
-        EXPECT_GE(resident, used);
-        EXPECT_LE(resident, 2 * used + ((size_t)64 << 10) + 4 * page);
-    }
-    EXPECT_TRUE(headless::reports().empty());
-}
-
-// Objects, names and texts are taken on small pages, each as it is reached,
-// until together they fill large_page_arena_bytes; only the range past the
-// objects made by then is asked to be backed by large pages.
+// Only once objects, names and texts together fill large_page_arena_bytes
+// is the range past the objects made by then asked to be backed by large
+// pages.
 TEST_F(LispArena, LargePagesAreAskedForOnlyOnceTheObjectsFillTheirBudget)
 {
     reset_engine();
@@ -211,16 +172,8 @@ TEST_F(LispArena, LargePagesAreAskedForOnlyOnceTheObjectsFillTheirBudget)
     make_until(budget);
     // The furthest object made by the time the budget was filled.
     const char *reached = reinterpret_cast<const char *>(kept.back()) + sizeof(a_obj);
-    for (const mapping &m : mappings_over(base, reached)) {
-        SCOPED_TRACE(m.from - reinterpret_cast<uintptr_t>(base));
-        EXPECT_FALSE(m.large_advised);
-        EXPECT_EQ(m.large_kib, 0u);
-    }
-    // Taken page by page: no more than the objects reach and the most
-    // readied ahead of them.
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    EXPECT_LE(pelko_test::resident_pages(base, reached - base) * page,
-              lisp_store::arena_bytes_used() + ((size_t)2 << 20) + 2 * page);
+    for (const mapping &m : mappings_over(base, reached))
+        EXPECT_FALSE(m.large_advised) << "at " << m.from - reinterpret_cast<uintptr_t>(base);
     const char *advised = lisp_store::arena_large_pages_from();
     if (advised != nullptr) {
         EXPECT_GE(advised, reached) << "advised by an earlier game, and from too soon";

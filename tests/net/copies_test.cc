@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "net/packets.h"
+#include "tests/support/clocks.h"
 #include "tests/support/copies.h"
 #include "tests/support/text.h"
 
@@ -333,14 +334,17 @@ TEST(Copies, TheGameGoesOnWithoutAKilledCopy)
     first->signal(SIGSTOP);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const double busy_before = host->processor_seconds();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    // Against a thread that spins meanwhile, which a busy host would keep
+    // up with however loaded the machine is.
+    const double spun = pelko_test::spinner_seconds_during(
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(2000)); });
     const double busy_after = host->processor_seconds();
     first->signal(SIGCONT);
     ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), first.get()}, 60000));
     expect_in_step({host.get(), first.get()}, 100);
     EXPECT_TRUE(second->killed());
     ASSERT_GE(busy_before, 0);
-    EXPECT_LT(busy_after - busy_before, 0.25);
+    EXPECT_LT(busy_after - busy_before, spun / 4) << "a spinning thread took " << spun << " s";
 }
 
 // The passes of the copy so far.

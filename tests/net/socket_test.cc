@@ -13,12 +13,34 @@
 #include "core/util.h"
 #include "setup/init.h"
 #include "tests/net/wire_peer.h"
+#include "tests/support/clocks.h"
 #include "tests/support/tempdir.h"
 
 namespace wiretest {
 namespace {
 
 using packets = std::vector<std::pair<int32_t, std::string>>;
+using pelko_test::StepClock;
+using pelko_test::times_slept;
+
+// Waits, for many seconds at most, until the descriptor has something to
+// read: what a peer wrote is then there for the engine to take.
+bool readable(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 60000) == 1;
+}
+
+// What the peer reads until the bytes hold the text (for many seconds at
+// most).
+std::string read_until(Peer &p, const std::string &text)
+{
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (got.find(text) == std::string::npos && std::chrono::steady_clock::now() < end)
+        got += p.read_for(10);
+    return got;
+}
 
 TEST_F(WireTest, HostingOnPortZeroTakesAPacketAndAcknowledgesIt)
 {
@@ -77,12 +99,14 @@ TEST_F(WireTest, ThePacketsOfOneReadAreDispatchedTogetherWithoutAWait)
     a.write(frame("M0 1 first") + frame("M0 1 second") + frame("M0 1 third") + last.substr(0, 5));
     receive_data(1000, 32767);
     ASSERT_EQ(received(), (packets{{2, "M0 1 first"}}));
-    const auto start = std::chrono::steady_clock::now();
+    // No call waits: this thread never sleeps meanwhile.
+    const long slept = times_slept();
+    ASSERT_GE(slept, 0);
     receive_buffered(1);
     EXPECT_EQ(received(), (packets{{2, "M0 1 first"}, {2, "M0 1 second"}}));
     receive_buffered(32767);
     receive_buffered(32767);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_EQ(times_slept(), slept) << "a call waited";
     EXPECT_EQ(received(), (packets{{2, "M0 1 first"}, {2, "M0 1 second"}, {2, "M0 1 third"}}));
     a.write(last.substr(5));
     for (int i = 0; i < 100 && received().size() < 4; ++i)
@@ -152,11 +176,15 @@ TEST_F(WireTest, ASilentPeerIsNamedWhileWaitedForThenDropped)
     ack_wait_ms = 700;
     waiting_notice_ms = 200;
     headless::clear();
-    const auto start = std::chrono::steady_clock::now();
+    // Time passes as the engine reads its clock, a millisecond a reading.
+    StepClock clock(1);
+    const int64_t start = clock.now_ms();
     EXPECT_EQ(send_packet(2, "Mhello"), 0);
-    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(waited, 0.65);
-    EXPECT_LT(waited, 3.0);
+    // Dropped once its time was up by the engine's clock, and within a
+    // notice time or two of it.
+    const int64_t waited = clock.now_ms() - start;
+    EXPECT_GE(waited, ack_wait_ms);
+    EXPECT_LT(waited, ack_wait_ms + 2 * waiting_notice_ms);
     int waits = 0, timeouts = 0;
     for (const headless::Notice &n : headless::notices()) {
         waits += n.text == "Waiting for #2...";
@@ -178,28 +206,34 @@ TEST_F(WireTest, InPlayAWindowOfFramesGoesWithoutWaiting)
     const int port = host();
     Peer a = joined_peer(port, 2);
     current_stage = STAGE_GAME_READY;
-    const auto start = std::chrono::steady_clock::now();
     std::string all;
+    // Nothing waits: this thread never sleeps meanwhile.
+    const long slept = times_slept();
+    ASSERT_GE(slept, 0);
     for (int i = 0; i < ACK_WINDOW; ++i) {
         const std::string text = "M0 1 n" + std::to_string(i);
         ASSERT_EQ(send_packet(2, text.c_str()), 1);
         all += frame(text);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(times_slept(), slept) << "a frame waited";
     EXPECT_EQ(frames_unacknowledged(2), ACK_WINDOW);
     EXPECT_FALSE(expecting_ack);
     write_frames_now();
     EXPECT_EQ(a.read_for(100), all);
 
-    // The next waits until the peer acknowledges one.
-    std::thread answer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The next waits until the peer acknowledges one, which it does once
+    // the wait has lasted 150 ms by the engine's clock, moving a
+    // millisecond a reading (and the engine goes on once the acknowledgement
+    // is there to read).
+    StepClock clock(1);
+    const int64_t waited_from = clock.now_ms();
+    clock.at(waited_from + 150, [&] {
         a.write("+");
+        EXPECT_TRUE(readable(remote_fd[2]));
     });
-    const auto waited_from = std::chrono::steady_clock::now();
     EXPECT_EQ(send_packet(2, "M0 1 last"), 1);
-    answer.join();
-    EXPECT_GE(std::chrono::steady_clock::now() - waited_from, std::chrono::milliseconds(140));
+    const int64_t waited = clock.now_ms() - waited_from;
+    EXPECT_GE(waited, 150);
     EXPECT_EQ(frames_unacknowledged(2), ACK_WINDOW);
 
     // A peer that stays silent is lost instead.
@@ -208,6 +242,7 @@ TEST_F(WireTest, InPlayAWindowOfFramesGoesWithoutWaiting)
     EXPECT_FALSE(fd_valid[2]);
     EXPECT_EQ(frames_unacknowledged(2), 0);
     EXPECT_TRUE(has_report("Closing connection to #2: no acknowledgement in time"));
+    EXPECT_FALSE(clock.ran_out());
 }
 
 // A client acknowledges each frame at once while the copies set up; in
@@ -301,11 +336,13 @@ TEST_F(WireTest, AcknowledgementsReadTogetherEndTheWaitAtOnce)
         SCOPED_TRACE(acks);
         const int64_t want = frames_acknowledged_by(2) + static_cast<int64_t>(strlen(acks));
         a.write(acks);
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 10 && frames_acknowledged_by(2) < want; ++i)
-            receive_data(5000, 32767);
+        ASSERT_TRUE(readable(remote_fd[2]));
+        // One call takes them all, and this thread never sleeps in it.
+        const long slept = times_slept();
+        ASSERT_GE(slept, 0);
+        receive_data(5000, 32767);
+        EXPECT_EQ(times_slept(), slept) << "the wait went on";
         EXPECT_EQ(frames_acknowledged_by(2), want);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
     }
     EXPECT_EQ(frames_acknowledged_by(2), acked + 4);
     EXPECT_EQ(frames_unacknowledged(2), 0);
@@ -318,16 +355,18 @@ TEST_F(WireTest, ABadFrameDuringTheWaitEndsTheWaitAtOnce)
     const int port = host();
     Peer a = joined_peer(port, 2);
     Peer b = joined_peer(port, 3);
+    // The engine's clock stands still, so that nothing but the bad frame
+    // can end the wait, neither for #2 nor for the other connections.
+    StepClock clock(0);
+    const std::string awaited = frame("M0 1 hello");
     std::thread spoil([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        a.write("$bad$frame^00");
+        // The bad frame comes once the frame awaited has come.
+        if (read_until(a, awaited).find(awaited) != std::string::npos)
+            a.write("$bad$frame^00");
     });
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(send_packet(2, "M0 1 hello"), 0);
     spoil.join();
-    // The bad frame came after 100 ms; the wait ends with it, not after
-    // the rest of a wait for the other connections.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_FALSE(clock.ran_out()) << "the wait went on after the bad frame";
     EXPECT_FALSE(fd_valid[2]);
     EXPECT_TRUE(fd_valid[3]);
     EXPECT_TRUE(has_report("Closing connection to #2: bad escape"));
@@ -425,7 +464,8 @@ TEST_F(WireTest, AJoinToARefusingHostTriesFiveTimesThenFails)
     auto took = std::chrono::steady_clock::now() - start;
     close(fd);
     EXPECT_GE(took, std::chrono::milliseconds((JOIN_ATTEMPTS - 1) * 40));
-    EXPECT_LT(took, std::chrono::milliseconds(JOIN_ATTEMPTS * 40 + 1000));
+    // The pauses are the shortened ones, not a second each.
+    EXPECT_LT(took, std::chrono::milliseconds((JOIN_ATTEMPTS - 1) * 1000));
     EXPECT_FALSE(fd_valid[1]);
 }
 
@@ -579,9 +619,12 @@ TEST_F(WireTest, AClientLosingTheHostStopsWithoutSpinning)
     receive_data(500, 32767);
     EXPECT_FALSE(fd_valid[1]);
     EXPECT_TRUE(has_notice("Lost connection to the game host"));
-    auto start = std::chrono::steady_clock::now();
+    // With nothing left to wait on, a wait without limit returns at once:
+    // this thread never sleeps in it.
+    const long slept = times_slept();
+    ASSERT_GE(slept, 0);
     receive_data(-1, 32767);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(times_slept(), slept);
     sendnow = 1;
     EXPECT_EQ(send_packet(1, "Mhello"), 0);
 }
