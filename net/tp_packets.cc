@@ -389,14 +389,26 @@ void connection_accepted(int32_t rid)
     c.accepted_ms = net_clock_ms();
 }
 
-void connection_ended(int32_t rid, const char *reason)
+void connection_ended(int32_t rid, const char *why)
 {
     if (!valid_rid(rid) || !fd_valid[rid])
         return;
-    if (reason != nullptr)
+    // The reason may be the connection's own, which is reset below.
+    const std::string reason_text = why != nullptr ? why : "";
+    const char *reason = why != nullptr ? reason_text.c_str() : nullptr;
+    // A connection that has not joined has no remote id to be named by.
+    const a_connection &c = connections[rid];
+    if (c.accepted && !c.joined) {
+        if (reason != nullptr)
+            run_warning("Closing the connection from %s, which had not joined: %s", remote_address(rid),
+                        reason);
+        else
+            debug_printf("The connection from %s ended before it joined\n", remote_address(rid));
+    } else if (reason != nullptr) {
         run_warning("Closing connection to #%d: %s", rid, reason);
-    else
+    } else {
         debug_printf("Connection to #%d ended\n", rid);
+    }
     close_remote_connection(rid);
     connections[rid] = a_connection();
     ++ends_seen;
@@ -568,7 +580,12 @@ int answer_limit_ms()
 
 }  // namespace
 
-std::string peer_label(int32_t rid) { return copy_desig(rid); }
+std::string peer_label(int32_t rid)
+{
+    if (valid_rid(rid) && connections[rid].accepted && !connections[rid].joined)
+        return std::string("the connection from ") + remote_address(rid);
+    return copy_desig(rid);
+}
 
 const char *connection_end_reason(int32_t rid)
 {

@@ -121,6 +121,16 @@ class Peer {
         fd_ = -1;
     }
     int fd() const { return fd_; }
+    // "127.0.0.1:port" of this end, as the engine sees its peer.
+    std::string local_address() const
+    {
+        sockaddr_in addr{};
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len);
+        char host[INET_ADDRSTRLEN] = "";
+        inet_ntop(AF_INET, &addr.sin_addr, host, sizeof host);
+        return std::string(host) + ":" + std::to_string(ntohs(addr.sin_port));
+    }
 
   private:
     int fd_ = -1;
