@@ -51,6 +51,9 @@ struct batch_settings {
     // asks for its side to become a designer.
     int slow_reads_ms = 0;
     bool ask_to_design = false;
+    // Test hook: the master stops itself (SIGSTOP) right after the pass
+    // with this run serial number, until it is continued (0: never).
+    int stop_after_pass = 0;
 };
 
 batch_settings &batch();
@@ -59,7 +62,7 @@ batch_settings &batch();
 // "--port-file FILE", "--save NAME", "--player SPEC", "--desync-at N",
 // "--clock-offset-ms N", "--connect-pause MS", "--hostile", "--save-every N",
 // "--draws-before-launch N", "--finish-idle-after N", "--stats FILE",
-// "--command-stream N") out of argv; answers the new argc, or -1 with a
+// "--command-stream N", "--stop-after-pass N") out of argv; answers the new argc, or -1 with a
 // line on standard error for a malformed one.
 int take_batch_options(int argc, char **argv);
 

@@ -92,8 +92,23 @@ int frames_unacknowledged(int32_t rid);
 int64_t frames_sent_to(int32_t rid);
 int64_t frames_acknowledged_by(int32_t rid);
 // Says whom this copy has waited for past the notice time, and drops a
-// peer that left a frame unacknowledged past its limit.
+// peer that left a frame unacknowledged past its limit (counted from the
+// frame's write).
 void watch_peers();
+// This copy looks at its sockets now (the socket layer and every wait that
+// times a peer call this): when it comes back after more than a second
+// away from them (stopped, or busy in one long step), every peer's waits
+// start again, since that time was not the peers' silence.  Answers the
+// time.
+int64_t note_attention();
+// A wait on the sockets that began at start_ms and was to last at most
+// timeout_ms (negative: without limit) has ended; one that lasted more
+// than a second longer, this copy was stopped in, and every peer's waits
+// start again.
+void note_wait_ended(int64_t start_ms, int timeout_ms);
+// The time from which a peer's silence counts, for a wait that began at
+// from_ms: later when this copy has come back from an absence since.
+int64_t silence_start(int32_t rid, int64_t from_ms);
 // Waits until the connection of rid can take more bytes, reading what its
 // peer sends meanwhile, so that two copies that write to each other never
 // both wait on full sockets; a peer that takes nothing in for as long as a
@@ -120,8 +135,10 @@ void connection_eof(int32_t rid);
 // The bytes the connection's receiving state can take now; the socket
 // layer reads no more than that from it.
 int receive_room(int32_t rid);
-// Closes accepted connections that stayed silent past the limit; the
-// milliseconds until the next would be, or -1 when none waits.
+// Closes accepted connections that stayed silent past the limit (counted
+// from their acceptance, or from this copy's return from an absence, see
+// note_attention); the milliseconds until the next would be, or -1 when
+// none waits.
 int expire_unjoined_connections();
 
 void queue_outgoing(int32_t rid, const char *text);

@@ -311,10 +311,13 @@ int wait_for_remote_data(int timeout_ms)
             wait = static_cast<int>(std::max<int64_t>(0, left));
         }
         // Silent joiners are closed when their time is up.
+        note_attention();
         int unjoined = expire_unjoined_connections();
         if (unjoined >= 0 && (wait < 0 || unjoined < wait))
             wait = unjoined;
+        const int64_t poll_start = net_clock_ms();
         int n = poll(fds, static_cast<nfds_t>(count), wait);
+        note_wait_ended(poll_start, wait);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -347,7 +350,9 @@ int poll_connection(int32_t rid, bool for_reading, int timeout_ms)
     if (rid < 1 || rid >= MAXREMOTES || !fd_valid[rid])
         return -1;
     struct pollfd p {remote_fd[rid], static_cast<short>(POLLOUT | (for_reading ? POLLIN : 0)), 0};
+    const int64_t start = net_clock_ms();
     const int n = poll(&p, 1, timeout_ms);
+    note_wait_ended(start, timeout_ms);
     if (n < 0)
         return errno == EINTR ? 0 : -1;
     if (n == 0)

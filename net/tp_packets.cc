@@ -55,8 +55,12 @@ struct a_connection {
     // The peer ended its stream; what it sent before is still used.
     bool ended = false;
     int64_t accepted_ms = 0;
-    // When each frame sent and not yet acknowledged went, oldest first;
-    // the frames sent since the connection opened, and those acknowledged.
+    // When this copy last came back to its sockets after an absence: the
+    // peer's silence counts from then at the earliest.
+    int64_t grace_ms = 0;
+    // When each frame sent and not yet acknowledged was written, oldest
+    // first (NOT_WRITTEN while it is still gathered); the frames sent since
+    // the connection opened, and those acknowledged.
     std::deque<int64_t> unacked;
     int64_t sent = 0;
     int64_t acked = 0;
@@ -89,6 +93,13 @@ constexpr int ACKS_PER_WRITE = ACK_WINDOW / 4;
 // lasts; the peers are watched at most this often otherwise.
 constexpr int WAIT_SLICE_MS = 2;
 constexpr int WATCH_EVERY_MS = 200;
+// The time of a frame gathered and not yet written: its age starts with
+// the write.
+constexpr int64_t NOT_WRITTEN = INT64_MAX;
+// Longer than this away from its sockets, this copy gives every peer a
+// fresh grace when it comes back: the time it was stopped, or busy in one
+// long step, is not the peers' silence.
+constexpr int64_t AWAY_MS = 1000;
 
 // The acknowledgement count a blocked sender waits for on ack_rid.
 int ack_target = 0;
@@ -108,6 +119,9 @@ bool quitting = false;
 // Set when a read found nothing more: this copy has taken all its peers
 // sent, and may not read again for a while.
 bool read_to_end = false;
+// The last time this copy looked at its sockets, once it has.
+bool attended = false;
+int64_t attended_ms = 0;
 
 void traffic(const char *format, const char *text)
 {
@@ -143,7 +157,13 @@ bool write_pending(int32_t rid)
     std::string bytes;
     bytes.swap(c.pending);
     c.frames_pending = c.acks_pending = 0;
-    return low_send(rid, bytes.data(), bytes.size()) != 0;
+    if (low_send(rid, bytes.data(), bytes.size()) == 0)
+        return false;
+    // The frames written are waited for from now.
+    const int64_t now = net_clock_ms();
+    for (auto it = c.unacked.rbegin(); it != c.unacked.rend() && *it == NOT_WRITTEN; ++it)
+        *it = now;
+    return true;
 }
 
 // Writes every connection's gathered bytes, or only those gathered longer
@@ -480,7 +500,7 @@ int expire_unjoined_connections()
         const a_connection &c = connections[rid];
         if (!fd_valid[rid] || !c.accepted || c.joined)
             continue;
-        const int64_t left = c.accepted_ms + unjoined_limit_ms - now;
+        const int64_t left = std::max(c.accepted_ms, c.grace_ms) + unjoined_limit_ms - now;
         if (left <= 0) {
             connection_ended(rid, "no join in time");
             continue;
@@ -601,15 +621,56 @@ int64_t frames_sent_to(int32_t rid) { return valid_rid(rid) ? connections[rid].s
 
 int64_t frames_acknowledged_by(int32_t rid) { return valid_rid(rid) ? connections[rid].acked : 0; }
 
-void watch_peers()
+namespace {
+
+// Every peer's waits start again.
+void give_grace(int64_t now, int64_t away)
+{
+    debug_printf("Away from the sockets for %lld ms: every peer's waits start again\n",
+                 static_cast<long long>(away));
+    for (a_connection &c : connections)
+        c.grace_ms = now;
+}
+
+}  // namespace
+
+int64_t note_attention()
 {
     const int64_t now = net_clock_ms();
+    if (attended && now - attended_ms > AWAY_MS)
+        give_grace(now, now - attended_ms);
+    attended = true;
+    attended_ms = now;
+    return now;
+}
+
+void note_wait_ended(int64_t start_ms, int timeout_ms)
+{
+    const int64_t now = net_clock_ms();
+    if (timeout_ms >= 0 && now - start_ms > timeout_ms + AWAY_MS)
+        give_grace(now, now - start_ms - timeout_ms);
+    attended = true;
+    attended_ms = now;
+}
+
+int64_t silence_start(int32_t rid, int64_t from_ms)
+{
+    return valid_rid(rid) ? std::max(from_ms, connections[rid].grace_ms) : from_ms;
+}
+
+void watch_peers()
+{
+    const int64_t now = note_attention();
     last_watch_ms = now;
     for (int32_t rid = 1; rid < MAXREMOTES; ++rid) {
         a_connection &c = connections[rid];
         if (!fd_valid[rid] || c.unacked.empty())
             continue;
-        const int64_t silent = now - c.unacked.front();
+        // Frames not yet written have no age.
+        const int64_t since = std::max(c.unacked.front(), c.grace_ms);
+        if (since > now)
+            continue;
+        const int64_t silent = now - since;
         if (silent >= answer_limit_ms()) {
             const std::string label = peer_label(rid);
             net_notice("Timed out waiting for ack from %s", label.c_str());
@@ -665,7 +726,8 @@ int send_packet(int32_t rid, const char *text)
     add_pending(to, encode_frame(text));
     a_connection &c = connections[to];
     const int64_t now = net_clock_ms();
-    c.unacked.push_back(now);
+    // The frame is waited for from its write.
+    c.unacked.push_back(NOT_WRITTEN);
     ++c.sent;
     ++packets_sent;
     if (window == 1)
@@ -897,7 +959,7 @@ void receive_some(int timeout_ms, int budget)
 
 void receive_data(int timeout_ms, int budget)
 {
-    if (net_clock_ms() - last_watch_ms >= WATCH_EVERY_MS)
+    if (note_attention() - last_watch_ms >= WATCH_EVERY_MS)
         watch_peers();
     write_gathered(timeout_ms != 0);
     answered_peer = false;
@@ -980,15 +1042,16 @@ bool wait_for_write_room(int32_t rid)
     if (!valid_rid(rid))
         return false;
     const int64_t start = net_clock_ms();
-    int64_t next_notice = start + waiting_notice_ms;
+    int64_t next_notice = 0;
     while (fd_valid[rid]) {
-        const int64_t now = net_clock_ms();
-        if (now - start >= ack_wait_ms) {
+        const int64_t now = note_attention();
+        const int64_t since = silence_start(rid, start);
+        if (now - since >= ack_wait_ms) {
             net_notice("Timed out writing to %s", peer_label(rid).c_str());
             connection_ended(rid, "it reads nothing");
             return false;
         }
-        if (now >= next_notice) {
+        if (now - since >= waiting_notice_ms && now >= next_notice) {
             net_notice("Waiting for %s to read...", peer_label(rid).c_str());
             next_notice = now + waiting_notice_ms;
         }
@@ -996,7 +1059,7 @@ bool wait_for_write_room(int32_t rid)
         if (!fd_valid[rid])
             return false;
         const int room = receive_room(rid);
-        const int wait = static_cast<int>(std::min<int64_t>(WATCH_EVERY_MS, start + ack_wait_ms - now));
+        const int wait = static_cast<int>(std::min<int64_t>(WATCH_EVERY_MS, since + ack_wait_ms - now));
         const int ready = poll_connection(rid, room > 0, std::max(wait, 1));
         if (ready < 0) {
             connection_ended(rid, nullptr);
@@ -1050,6 +1113,8 @@ void reset_packets()
     read_to_end = false;
     answered_peer = false;
     last_watch_ms = 0;
+    attended = false;
+    attended_ms = 0;
     quitting = false;
     for (std::string &reason : last_end_reasons)
         reason.clear();

@@ -438,6 +438,38 @@ TEST(Copies, AClientCannotPauseAGameNotStartedForDesigners)
     EXPECT_EQ(host->result().err.find("paused the game"), std::string::npos);
 }
 
+// Lines in which a copy names another as silent, or drops it.
+void expect_nobody_named_or_dropped(Copy &copy)
+{
+    const std::string err = copy.result().err;
+    for (const char *line : {"Waiting for #", "Timed out", "Lost connection", "Closing connection"})
+        EXPECT_EQ(err.find(line), std::string::npos) << line << "\n" << err.substr(0, 3000);
+}
+
+// A host stopped for longer than it waits for a silent peer (shortened to
+// 2 s here) while a joiner plays does not take its own pause for the
+// joiner's silence when it is continued: both copies play on to the end
+// in step, and neither names nor drops the other.  The host stops itself
+// right after a pass, with frames to the joiner not yet acknowledged, and
+// the test continues it once the stop has lasted 3 s.
+TEST(Copies, AHostStoppedLongerThanItsDropWaitDropsNobody)
+{
+    auto host = start_host(1, 100, {"--peer-timeout", "2000", "--stop-after-pass", "50"});
+    auto joiner = start_joiner(port_of(*host), "ann", 100);
+    // The host logs the pass, then stops.
+    for (int i = 0; i < 12000 && passes_of(*host) < 50 && !host->wait(0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(passes_of(*host), 50u) << host->result().err;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    EXPECT_EQ(passes_of(*host), 50u);
+    host->signal(SIGCONT);
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 120000));
+    expect_in_step({host.get(), joiner.get()}, 100);
+    EXPECT_GT(passes_of(*host), 50u);
+    expect_nobody_named_or_dropped(*host);
+    expect_nobody_named_or_dropped(*joiner);
+}
+
 // A joiner that cannot load the host's game says so and ends at once.
 TEST(Copies, AJoinerThatCannotLoadTheHostsGameEndsAtOnce)
 {

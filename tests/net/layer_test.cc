@@ -273,14 +273,6 @@ TEST_F(NetTest, MainGoalsThatCannotBeSentAndGoalsNobodyKeeps)
 
 // ---- Requests in flight ----
 
-int64_t fake_ms = 0;
-int read_fake_clock(struct timeval *tv)
-{
-    tv->tv_sec = static_cast<time_t>(fake_ms / 1000);
-    tv->tv_usec = static_cast<suseconds_t>(fake_ms % 1000 * 1000);
-    return 0;
-}
-
 class InFlight : public NetTest {
   public:
     void SetUp() override

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +56,16 @@ inline int record_packet(int32_t rid, const char *text)
 inline std::ostream &operator<<(std::ostream &out, const sent_packet &p)
 {
     return out << "{" << p.rid << ", \"" << p.text << "\"}";
+}
+
+// The elapsed-time clock of the tests that time waits: it reads fake_ms,
+// which moves only by the tests' hand.
+inline int64_t fake_ms = 0;
+inline int read_fake_clock(struct timeval *tv)
+{
+    tv->tv_sec = static_cast<time_t>(fake_ms / 1000);
+    tv->tv_usec = static_cast<suseconds_t>(fake_ms % 1000 * 1000);
+    return 0;
 }
 
 enum class role { alone, master, client };
