@@ -31,10 +31,12 @@ std::string encode_frame(const char *text);
 enum class frame_item { none, packet, ack, malformed };
 
 // The receiving state of one connection: the bytes it sent that are not
-// used yet, and why its stream became unreadable.
+// used yet, and why its stream became unreadable; the bytes dropped as
+// garbage since it opened.
 struct a_frame_reader {
     std::string buffer;
     std::string reason;
+    int64_t garbage = 0;
 };
 
 // Adds received bytes; false (with the reason) when the buffer would pass
@@ -80,6 +82,10 @@ extern int64_t packets_sent;
 // points it elsewhere.
 extern void (*packet_receiver)(int32_t rid, const char *text);
 
+// Writes the packet's frame to the connection at once, without waiting for
+// its acknowledgement, which counts as any other (the caller watches for
+// it); 1 when written.
+int write_frame(int32_t rid, const char *text);
 // Waits until the connection has at most that many frames unacknowledged,
 // watching the peers meanwhile; false when the connection ended.
 bool wait_for_acknowledgements(int32_t rid, int at_most);
@@ -109,6 +115,10 @@ void note_wait_ended(int64_t start_ms, int timeout_ms);
 // The time from which a peer's silence counts, for a wait that began at
 // from_ms: later when this copy has come back from an absence since.
 int64_t silence_start(int32_t rid, int64_t from_ms);
+// Whether the connection holds the start of a frame whose rest has not
+// come, and the bytes it sent that were dropped as garbage.
+bool holds_partial_frame(int32_t rid);
+int64_t garbage_from(int32_t rid);
 // Waits until the connection of rid can take more bytes, reading what its
 // peer sends meanwhile, so that two copies that write to each other never
 // both wait on full sockets; a peer that takes nothing in for as long as a

@@ -338,6 +338,7 @@ frame_item frame_reader_next(a_frame_reader &reader, std::string &packet)
     while (!buf.empty() && buf[0] != '$' && buf[0] != '+') {
         debug_printf("Removing garbage char '%c' (0x%x)\n", buf[0], static_cast<unsigned char>(buf[0]));
         buf.erase(0, 1);
+        ++reader.garbage;
     }
     if (buf.empty())
         return frame_item::none;
@@ -658,6 +659,14 @@ int64_t silence_start(int32_t rid, int64_t from_ms)
     return valid_rid(rid) ? std::max(from_ms, connections[rid].grace_ms) : from_ms;
 }
 
+bool holds_partial_frame(int32_t rid)
+{
+    return valid_rid(rid) && fd_valid[rid] && !connections[rid].reader.buffer.empty()
+           && connections[rid].reader.buffer[0] == '$';
+}
+
+int64_t garbage_from(int32_t rid) { return valid_rid(rid) ? connections[rid].reader.garbage : 0; }
+
 void watch_peers()
 {
     const int64_t now = note_attention();
@@ -665,6 +674,9 @@ void watch_peers()
     for (int32_t rid = 1; rid < MAXREMOTES; ++rid) {
         a_connection &c = connections[rid];
         if (!fd_valid[rid] || c.unacked.empty())
+            continue;
+        // A copy that is joining watches its host's answers itself.
+        if (rid == 1 && my_rid == 0)
             continue;
         // Frames not yet written have no age.
         const int64_t since = std::max(c.unacked.front(), c.grace_ms);
@@ -703,33 +715,62 @@ bool wait_for_acknowledgements(int32_t rid, int at_most)
 
 void write_frames_now() { write_gathered(true); }
 
-int send_packet(int32_t rid, const char *text)
+namespace {
+
+// The connection a packet for rid goes to (remote id 1 when rid is below
+// 1), or 0 when the packet cannot go: too long, or the connection is not
+// open.
+int32_t sendable(int32_t rid, const char *text)
 {
-    if (!am_master() && !sendnow) {
-        queue_outgoing(rid, text);
-        return 1;
-    }
     const int32_t to = rid < 1 ? 1 : rid;
     if (strlen(text) > static_cast<size_t>(MAXPACKETTEXT)) {
         run_warning("Packet too long to send (%d characters), ignoring",
                     static_cast<int>(std::min<size_t>(strlen(text), INT_MAX)));
         return 0;
     }
-    if (!valid_rid(to) || !fd_valid[to])
+    return valid_rid(to) && fd_valid[to] ? to : 0;
+}
+
+// Adds the packet's frame to what the connection writes next; it is
+// awaited from its write on.
+a_connection &gather_frame(int32_t to, const char *text)
+{
+    traffic("Send: %s\n", text);
+    add_pending(to, encode_frame(text));
+    a_connection &c = connections[to];
+    c.unacked.push_back(NOT_WRITTEN);
+    ++c.sent;
+    ++packets_sent;
+    return c;
+}
+
+}  // namespace
+
+int write_frame(int32_t rid, const char *text)
+{
+    const int32_t to = sendable(rid, text);
+    if (to == 0)
+        return 0;
+    gather_frame(to, text);
+    return write_pending(to) ? 1 : 0;
+}
+
+int send_packet(int32_t rid, const char *text)
+{
+    if (!am_master() && !sendnow) {
+        queue_outgoing(rid, text);
+        return 1;
+    }
+    const int32_t to = sendable(rid, text);
+    if (to == 0)
         return 0;
     const int window = frames_in_flight_allowed();
     // A full window waits for the peer's acknowledgement or its loss.
     if (static_cast<int>(connections[to].unacked.size()) >= window
         && !wait_for_acknowledgements(to, window - 1))
         return 0;
-    traffic("Send: %s\n", text);
-    add_pending(to, encode_frame(text));
-    a_connection &c = connections[to];
+    a_connection &c = gather_frame(to, text);
     const int64_t now = net_clock_ms();
-    // The frame is waited for from its write.
-    c.unacked.push_back(NOT_WRITTEN);
-    ++c.sent;
-    ++packets_sent;
     if (window == 1)
         return wait_for_acknowledgements(to, 0) ? 1 : 0;
     if (++c.frames_pending >= FRAMES_PER_WRITE || c.pending.size() >= WRITE_TOGETHER_BYTES

@@ -211,6 +211,54 @@ class AckingPeer {
     std::thread thread_;
 };
 
+// The host's side of a join, played by a thread: it takes the join frame,
+// answers with the given bytes, and then waits until the joiner closes or
+// hold_ms have passed, or closes at once.
+struct FakeHost {
+    int listener = -1;
+    int port = 0;
+    std::string join;
+    std::thread thread;
+
+    explicit FakeHost(const std::string &answer, int hold_ms = 1000, bool close_after_answer = false)
+    {
+        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        EXPECT_EQ(listen(listener, 1), 0);
+        socklen_t len = sizeof addr;
+        getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        // A joiner that is a process of its own may be slow to come.
+        thread = std::thread([this, answer, hold_ms, close_after_answer] {
+            pollfd p{listener, POLLIN, 0};
+            if (poll(&p, 1, 30000) <= 0)
+                return;
+            Peer peer(accept(listener, nullptr, nullptr));
+            std::string got;
+            for (int i = 0; i < 1000 && (got.find('^') == std::string::npos
+                                         || got.size() < got.find('^') + 3);
+                 ++i)
+                got += peer.read_for(20);
+            join = got;
+            if (!answer.empty())
+                peer.write(answer);
+            if (!close_after_answer)
+                peer.closed_by_engine(hold_ms);
+        });
+    }
+    FakeHost(const FakeHost &) = delete;
+    FakeHost &operator=(const FakeHost &) = delete;
+    ~FakeHost()
+    {
+        if (thread.joinable())
+            thread.join();
+        close(listener);
+    }
+};
+
 // The packets handed to the dispatcher.
 inline std::vector<std::pair<int32_t, std::string>> &received()
 {
