@@ -311,11 +311,10 @@ int wait_for_remote_data(int timeout_ms)
             wait = static_cast<int>(std::max<int64_t>(0, left));
         }
         // Silent joiners are closed when their time is up.
-        note_attention();
+        const int64_t poll_start = note_attention();
         int unjoined = expire_unjoined_connections();
         if (unjoined >= 0 && (wait < 0 || unjoined < wait))
             wait = unjoined;
-        const int64_t poll_start = net_clock_ms();
         int n = poll(fds, static_cast<nfds_t>(count), wait);
         note_wait_ended(poll_start, wait);
         if (n < 0) {

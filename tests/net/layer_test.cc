@@ -278,13 +278,11 @@ class InFlight : public NetTest {
     void SetUp() override
     {
         NetTest::SetUp();
-        saved_clock = elapsed_clock;
-        elapsed_clock = read_fake_clock;
-        fake_ms = 5000;
+        fake_clock.emplace(5000);
     }
     void TearDown() override
     {
-        elapsed_clock = saved_clock;
+        fake_clock.reset();
         machine_players_deciding = 0;
         NetTest::TearDown();
     }
@@ -296,7 +294,7 @@ class InFlight : public NetTest {
             net_set_unit_plan_type(side_n(1), U("digger"), 4);
         return static_cast<int>(sent().size() - before);
     }
-    int (*saved_clock)(struct timeval *) = nullptr;
+    std::optional<nettest::FakeClock> fake_clock;
 };
 
 TEST_F(InFlight, AMachinePlayersRequestGoesOnceUntilItsRelayComesBack)

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/timestuff.h"
 #include "setup/init.h"
 #include "tests/net/wire_peer.h"
 
@@ -16,7 +15,6 @@ namespace wiretest {
 namespace {
 
 using nettest::fake_ms;
-using nettest::read_fake_clock;
 
 // What the copy said about its peers, each with the fake time it was said.
 std::vector<std::pair<int64_t, std::string>> &said()
@@ -32,9 +30,7 @@ class Pause : public WireTest {
     void SetUp() override
     {
         WireTest::SetUp();
-        saved_clock = elapsed_clock;
-        elapsed_clock = read_fake_clock;
-        fake_ms = 100000;
+        fake_clock.emplace(100000);
         said().clear();
         net_notice_hook = note_said;
         // The waits as the game has them.
@@ -44,7 +40,7 @@ class Pause : public WireTest {
     }
     void TearDown() override
     {
-        elapsed_clock = saved_clock;
+        fake_clock.reset();
         said().clear();
         WireTest::TearDown();
     }
@@ -76,7 +72,7 @@ class Pause : public WireTest {
     }
 
   private:
-    int (*saved_clock)(struct timeval *) = nullptr;
+    std::optional<nettest::FakeClock> fake_clock;
 };
 
 // A copy away from its sockets for longer than the drop wait, stopped
