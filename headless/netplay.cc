@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,8 @@ void after_pass()
     log_pass();
     if (batch().save_every > 0 && g_run_serial_number() % batch().save_every == 0)
         save_game("mid.g");
+    if (am_master() && g_run_serial_number() == batch().stop_after_pass)
+        raise(SIGSTOP);
     if (am_master() || g_run_serial_number() != batch().desync_serial)
         return;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
@@ -423,6 +426,10 @@ int take_batch_options(int argc, char **argv)
             if ((v = value()) == nullptr || !number_of(v, 0, 10000, n))
                 goto bad;
             s.slow_reads_ms = static_cast<int>(n);
+        } else if (strcmp(opt, "--stop-after-pass") == 0) {
+            if ((v = value()) == nullptr || !number_of(v, 1, INT_MAX, n))
+                goto bad;
+            s.stop_after_pass = static_cast<int>(n);
         } else if (strcmp(opt, "--peer-timeout") == 0) {
             if ((v = value()) == nullptr || !number_of(v, 100, 3600000, n))
                 goto bad;

@@ -54,6 +54,9 @@ struct batch_settings {
     // Test hook: a client gives up its sides before it quits, as a player
     // leaving a game that cannot be saved does.
     bool give_up = false;
+    // Test hook: the master stops itself (SIGSTOP) right after the pass
+    // with this run serial number, until it is continued (0: never).
+    int stop_after_pass = 0;
 };
 
 batch_settings &batch();
@@ -62,8 +65,9 @@ batch_settings &batch();
 // "--port-file FILE", "--save NAME", "--player SPEC", "--desync-at N",
 // "--clock-offset-ms N", "--connect-pause MS", "--hostile", "--save-every N",
 // "--draws-before-launch N", "--finish-idle-after N", "--stats FILE",
-// "--command-stream N", "--give-up") out of argv; answers the new argc, or
-// -1 with a line on standard error for a malformed one.
+// "--command-stream N", "--give-up", "--stop-after-pass N") out of argv;
+// answers the new argc, or -1 with a line on standard error for a malformed
+// one.
 int take_batch_options(int argc, char **argv);
 
 // Before the start: the front end only counts, and every pass of a

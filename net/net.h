@@ -188,8 +188,19 @@ void broadcast_game_module();
 // 1, the master), 0 when the socket could not be opened.
 int host_the_game(const char *spec);
 // Joins the game at host:port: 1 when joined (this copy has its remote
-// id), 0 when the host did not answer in time, -2 when it refused.
+// id), 0 when the host could not be reached or gave no useful answer in
+// time, -2 when it refused.
 int try_join_game(const char *spec);
+// The same in two steps, so that the front end can say it is connected
+// before the host answers: connects to the host (1 when connected), then
+// sends the join and takes the host's answers, waiting at most the time of
+// the host's answers to a join (10 s) for each useful one, its
+// acknowledgement and then this copy's remote id (1, 0 or -2 as above).
+int connect_to_host(const char *spec);
+int complete_join();
+// Why the last join came to nothing once connected ("the host sent no
+// answer", "the host sent a broken frame", ...); "" when it did not.
+const char *join_failure_reason();
 
 struct a_side;
 

@@ -31,10 +31,12 @@ std::string encode_frame(const char *text);
 enum class frame_item { none, packet, ack, malformed };
 
 // The receiving state of one connection: the bytes it sent that are not
-// used yet, and why its stream became unreadable.
+// used yet, and why its stream became unreadable; the bytes dropped as
+// garbage since it opened.
 struct a_frame_reader {
     std::string buffer;
     std::string reason;
+    int64_t garbage = 0;
 };
 
 // Adds received bytes; false (with the reason) when the buffer would pass
@@ -80,6 +82,10 @@ extern int64_t packets_sent;
 // points it elsewhere.
 extern void (*packet_receiver)(int32_t rid, const char *text);
 
+// Writes the packet's frame to the connection at once, without waiting for
+// its acknowledgement, which counts as any other (the caller watches for
+// it); 1 when written.
+int write_frame(int32_t rid, const char *text);
 // Waits until the connection has at most that many frames unacknowledged,
 // watching the peers meanwhile; false when the connection ended.
 bool wait_for_acknowledgements(int32_t rid, int at_most);
@@ -92,8 +98,27 @@ int frames_unacknowledged(int32_t rid);
 int64_t frames_sent_to(int32_t rid);
 int64_t frames_acknowledged_by(int32_t rid);
 // Says whom this copy has waited for past the notice time, and drops a
-// peer that left a frame unacknowledged past its limit.
+// peer that left a frame unacknowledged past its limit (counted from the
+// frame's write).
 void watch_peers();
+// This copy looks at its sockets now (the socket layer and every wait that
+// times a peer call this): when it comes back after more than a second
+// away from them (stopped, or busy in one long step), every peer's waits
+// start again, since that time was not the peers' silence.  Answers the
+// time.
+int64_t note_attention();
+// A wait on the sockets that began at start_ms and was to last at most
+// timeout_ms (negative: without limit) has ended; one that lasted more
+// than a second longer, this copy was stopped in, and every peer's waits
+// start again.
+void note_wait_ended(int64_t start_ms, int timeout_ms);
+// The time from which a peer's silence counts, for a wait that began at
+// from_ms: later when this copy has come back from an absence since.
+int64_t silence_start(int32_t rid, int64_t from_ms);
+// Whether the connection holds the start of a frame whose rest has not
+// come, and the bytes it sent that were dropped as garbage.
+bool holds_partial_frame(int32_t rid);
+int64_t garbage_from(int32_t rid);
 // Waits until the connection of rid can take more bytes, reading what its
 // peer sends meanwhile, so that two copies that write to each other never
 // both wait on full sockets; a peer that takes nothing in for as long as a
@@ -120,8 +145,10 @@ void connection_eof(int32_t rid);
 // The bytes the connection's receiving state can take now; the socket
 // layer reads no more than that from it.
 int receive_room(int32_t rid);
-// Closes accepted connections that stayed silent past the limit; the
-// milliseconds until the next would be, or -1 when none waits.
+// Closes accepted connections that stayed silent past the limit (counted
+// from their acceptance, or from this copy's return from an absence, see
+// note_attention); the milliseconds until the next would be, or -1 when
+// none waits.
 int expire_unjoined_connections();
 
 void queue_outgoing(int32_t rid, const char *text);

@@ -10,8 +10,6 @@
 
 // 1 while this copy hosts the game.
 extern int hosting;
-// How long a joiner waits for its remote id (30 s); tests shorten it.
-extern int join_rid_wait_ms;
 // The most the master waits after a pass for the plans it asked of a
 // machine player on another copy, should that copy not read the pass
 // (20 ms); tests change it.
@@ -20,8 +18,8 @@ extern int decision_wait_ms;
 // The longest game text one packet carries when a game goes in packets.
 constexpr size_t TEXT_PACKET_SIZE = 200;
 
-// Sends this copy's join ("j" and its player spec) to the master's
-// connection; send_packet's result.
+// Writes this copy's join ("j" and its player spec) to the master's
+// connection, whose answers the caller awaits; 1 when written.
 int send_join(const char *spec);
 
 // The lockstep clock takes the place of the game's wall clock: it answers

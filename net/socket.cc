@@ -33,6 +33,8 @@ namespace {
 
 // The remote id served last, so that readable connections take turns.
 int32_t last_served = 0;
+// Per remote id: the peer's address, "host:port", for accepted connections.
+std::string peer_addresses[MAXREMOTES];
 
 void set_option(int fd, int level, int name)
 {
@@ -119,6 +121,20 @@ int connect_any(const struct addrinfo *addresses, bool &refused)
         close(fd);
     }
     return -1;
+}
+
+// "127.0.0.1:51234" or "[::1]:51234", or "an unknown address".
+std::string address_text(const struct sockaddr_storage &peer, socklen_t len)
+{
+    char host[NI_MAXHOST];
+    char port[NI_MAXSERV];
+    if (getnameinfo(reinterpret_cast<const struct sockaddr *>(&peer), len, host, sizeof host, port,
+                    sizeof port, NI_NUMERICHOST | NI_NUMERICSERV)
+        != 0)
+        return "an unknown address";
+    if (peer.ss_family == AF_INET6)
+        return std::string("[") + host + "]:" + port;
+    return std::string(host) + ":" + port;
 }
 
 int join_at(const std::string &host, const char *port_text)
@@ -232,14 +248,8 @@ int accept_remote_connection()
     fd_valid[rid] = 1;
     set_option(fd, SOL_SOCKET, SO_KEEPALIVE);
     set_option(fd, IPPROTO_TCP, TCP_NODELAY);
-    if (Debug) {
-        char name[NI_MAXHOST] = "unknown";
-        if (getnameinfo(reinterpret_cast<struct sockaddr *>(&peer), len, name, sizeof name,
-                        nullptr, 0, NI_NUMERICHOST)
-            != 0)
-            snprintf(name, sizeof name, "unknown");
-        debug_printf("Remote connection from %s (#%d)\n", name, rid);
-    }
+    peer_addresses[rid] = address_text(peer, len);
+    debug_printf("Remote connection from %s\n", peer_addresses[rid].c_str());
     connection_accepted(rid);
     return 1;
 }
@@ -301,10 +311,12 @@ int wait_for_remote_data(int timeout_ms)
             wait = static_cast<int>(std::max<int64_t>(0, left));
         }
         // Silent joiners are closed when their time is up.
+        const int64_t poll_start = note_attention();
         int unjoined = expire_unjoined_connections();
         if (unjoined >= 0 && (wait < 0 || unjoined < wait))
             wait = unjoined;
         int n = poll(fds, static_cast<nfds_t>(count), wait);
+        note_wait_ended(poll_start, wait);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -337,7 +349,9 @@ int poll_connection(int32_t rid, bool for_reading, int timeout_ms)
     if (rid < 1 || rid >= MAXREMOTES || !fd_valid[rid])
         return -1;
     struct pollfd p {remote_fd[rid], static_cast<short>(POLLOUT | (for_reading ? POLLIN : 0)), 0};
+    const int64_t start = net_clock_ms();
     const int n = poll(&p, 1, timeout_ms);
+    note_wait_ended(start, timeout_ms);
     if (n < 0)
         return errno == EINTR ? 0 : -1;
     if (n == 0)
@@ -413,6 +427,8 @@ void move_remote_connection(int32_t from, int32_t to)
         return;
     remote_fd[to] = remote_fd[from];
     fd_valid[to] = fd_valid[from];
+    peer_addresses[to] = std::move(peer_addresses[from]);
+    peer_addresses[from].clear();
     remote_fd[from] = -1;
     fd_valid[from] = 0;
     if (last_served == from)
@@ -463,12 +479,20 @@ void close_remote_connection(int32_t rid)
     close(remote_fd[rid]);
     remote_fd[rid] = -1;
     fd_valid[rid] = 0;
+    peer_addresses[rid].clear();
+}
+
+const char *remote_address(int32_t rid)
+{
+    return rid >= 1 && rid < MAXREMOTES ? peer_addresses[rid].c_str() : "";
 }
 
 void reset_sockets()
 {
-    for (int32_t rid = 1; rid < MAXREMOTES; ++rid)
+    for (int32_t rid = 1; rid < MAXREMOTES; ++rid) {
         close_remote_connection(rid);
+        peer_addresses[rid].clear();
+    }
     if (public_fd_valid)
         close(public_fd);
     public_fd = -1;

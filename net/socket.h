@@ -71,6 +71,9 @@ int low_receive(int32_t *rid, char *buffer, int size, int timeout_ms);
 // Closes the connection of rid (remote id 1 when rid is 0) if open; the
 // game is not told (see connection_ended).
 void close_remote_connection(int32_t rid);
+// The address, "host:port", of the peer of an accepted connection ("" for
+// other connections).
+const char *remote_address(int32_t rid);
 // Gives the connection of from the remote id to (from is then closed
 // without the game being told).
 void move_remote_connection(int32_t from, int32_t to);

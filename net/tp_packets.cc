@@ -55,8 +55,12 @@ struct a_connection {
     // The peer ended its stream; what it sent before is still used.
     bool ended = false;
     int64_t accepted_ms = 0;
-    // When each frame sent and not yet acknowledged went, oldest first;
-    // the frames sent since the connection opened, and those acknowledged.
+    // When this copy last came back to its sockets after an absence: the
+    // peer's silence counts from then at the earliest.
+    int64_t grace_ms = 0;
+    // When each frame sent and not yet acknowledged was written, oldest
+    // first (NOT_WRITTEN while it is still gathered); the frames sent since
+    // the connection opened, and those acknowledged.
     std::deque<int64_t> unacked;
     int64_t sent = 0;
     int64_t acked = 0;
@@ -89,6 +93,13 @@ constexpr int ACKS_PER_WRITE = ACK_WINDOW / 4;
 // lasts; the peers are watched at most this often otherwise.
 constexpr int WAIT_SLICE_MS = 2;
 constexpr int WATCH_EVERY_MS = 200;
+// The time of a frame gathered and not yet written: its age starts with
+// the write.
+constexpr int64_t NOT_WRITTEN = INT64_MAX;
+// Longer than this away from its sockets, this copy gives every peer a
+// fresh grace when it comes back: the time it was stopped, or busy in one
+// long step, is not the peers' silence.
+constexpr int64_t AWAY_MS = 1000;
 
 // The acknowledgement count a blocked sender waits for on ack_rid.
 int ack_target = 0;
@@ -108,6 +119,9 @@ bool quitting = false;
 // Set when a read found nothing more: this copy has taken all its peers
 // sent, and may not read again for a while.
 bool read_to_end = false;
+// The last time this copy looked at its sockets, once it has.
+bool attended = false;
+int64_t attended_ms = 0;
 
 void traffic(const char *format, const char *text)
 {
@@ -143,7 +157,13 @@ bool write_pending(int32_t rid)
     std::string bytes;
     bytes.swap(c.pending);
     c.frames_pending = c.acks_pending = 0;
-    return low_send(rid, bytes.data(), bytes.size()) != 0;
+    if (low_send(rid, bytes.data(), bytes.size()) == 0)
+        return false;
+    // The frames written are waited for from now.
+    const int64_t now = net_clock_ms();
+    for (auto it = c.unacked.rbegin(); it != c.unacked.rend() && *it == NOT_WRITTEN; ++it)
+        *it = now;
+    return true;
 }
 
 // Writes every connection's gathered bytes, or only those gathered longer
@@ -318,6 +338,7 @@ frame_item frame_reader_next(a_frame_reader &reader, std::string &packet)
     while (!buf.empty() && buf[0] != '$' && buf[0] != '+') {
         debug_printf("Removing garbage char '%c' (0x%x)\n", buf[0], static_cast<unsigned char>(buf[0]));
         buf.erase(0, 1);
+        ++reader.garbage;
     }
     if (buf.empty())
         return frame_item::none;
@@ -389,14 +410,26 @@ void connection_accepted(int32_t rid)
     c.accepted_ms = net_clock_ms();
 }
 
-void connection_ended(int32_t rid, const char *reason)
+void connection_ended(int32_t rid, const char *why)
 {
     if (!valid_rid(rid) || !fd_valid[rid])
         return;
-    if (reason != nullptr)
+    // The reason may be the connection's own, which is reset below.
+    const std::string reason_text = why != nullptr ? why : "";
+    const char *reason = why != nullptr ? reason_text.c_str() : nullptr;
+    // A connection that has not joined has no remote id to be named by.
+    const a_connection &c = connections[rid];
+    if (c.accepted && !c.joined) {
+        if (reason != nullptr)
+            run_warning("Closing the connection from %s, which had not joined: %s", remote_address(rid),
+                        reason);
+        else
+            debug_printf("The connection from %s ended before it joined\n", remote_address(rid));
+    } else if (reason != nullptr) {
         run_warning("Closing connection to #%d: %s", rid, reason);
-    else
+    } else {
         debug_printf("Connection to #%d ended\n", rid);
+    }
     close_remote_connection(rid);
     connections[rid] = a_connection();
     ++ends_seen;
@@ -468,7 +501,7 @@ int expire_unjoined_connections()
         const a_connection &c = connections[rid];
         if (!fd_valid[rid] || !c.accepted || c.joined)
             continue;
-        const int64_t left = c.accepted_ms + unjoined_limit_ms - now;
+        const int64_t left = std::max(c.accepted_ms, c.grace_ms) + unjoined_limit_ms - now;
         if (left <= 0) {
             connection_ended(rid, "no join in time");
             continue;
@@ -568,7 +601,12 @@ int answer_limit_ms()
 
 }  // namespace
 
-std::string peer_label(int32_t rid) { return copy_desig(rid); }
+std::string peer_label(int32_t rid)
+{
+    if (valid_rid(rid) && connections[rid].accepted && !connections[rid].joined)
+        return std::string("the connection from ") + remote_address(rid);
+    return copy_desig(rid);
+}
 
 const char *connection_end_reason(int32_t rid)
 {
@@ -584,15 +622,67 @@ int64_t frames_sent_to(int32_t rid) { return valid_rid(rid) ? connections[rid].s
 
 int64_t frames_acknowledged_by(int32_t rid) { return valid_rid(rid) ? connections[rid].acked : 0; }
 
-void watch_peers()
+namespace {
+
+// Every peer's waits start again.
+void give_grace(int64_t now, int64_t away)
+{
+    debug_printf("Away from the sockets for %lld ms: every peer's waits start again\n",
+                 static_cast<long long>(away));
+    for (a_connection &c : connections)
+        c.grace_ms = now;
+}
+
+}  // namespace
+
+int64_t note_attention()
 {
     const int64_t now = net_clock_ms();
+    if (attended && now - attended_ms > AWAY_MS)
+        give_grace(now, now - attended_ms);
+    attended = true;
+    attended_ms = now;
+    return now;
+}
+
+void note_wait_ended(int64_t start_ms, int timeout_ms)
+{
+    const int64_t now = net_clock_ms();
+    if (timeout_ms >= 0 && now - start_ms > timeout_ms + AWAY_MS)
+        give_grace(now, now - start_ms - timeout_ms);
+    attended = true;
+    attended_ms = now;
+}
+
+int64_t silence_start(int32_t rid, int64_t from_ms)
+{
+    return valid_rid(rid) ? std::max(from_ms, connections[rid].grace_ms) : from_ms;
+}
+
+bool holds_partial_frame(int32_t rid)
+{
+    return valid_rid(rid) && fd_valid[rid] && !connections[rid].reader.buffer.empty()
+           && connections[rid].reader.buffer[0] == '$';
+}
+
+int64_t garbage_from(int32_t rid) { return valid_rid(rid) ? connections[rid].reader.garbage : 0; }
+
+void watch_peers()
+{
+    const int64_t now = note_attention();
     last_watch_ms = now;
     for (int32_t rid = 1; rid < MAXREMOTES; ++rid) {
         a_connection &c = connections[rid];
         if (!fd_valid[rid] || c.unacked.empty())
             continue;
-        const int64_t silent = now - c.unacked.front();
+        // A copy that is joining watches its host's answers itself.
+        if (rid == 1 && my_rid == 0)
+            continue;
+        // Frames not yet written have no age.
+        const int64_t since = std::max(c.unacked.front(), c.grace_ms);
+        if (since > now)
+            continue;
+        const int64_t silent = now - since;
         if (silent >= answer_limit_ms()) {
             const std::string label = peer_label(rid);
             net_notice("Timed out waiting for ack from %s", label.c_str());
@@ -625,32 +715,62 @@ bool wait_for_acknowledgements(int32_t rid, int at_most)
 
 void write_frames_now() { write_gathered(true); }
 
-int send_packet(int32_t rid, const char *text)
+namespace {
+
+// The connection a packet for rid goes to (remote id 1 when rid is below
+// 1), or 0 when the packet cannot go: too long, or the connection is not
+// open.
+int32_t sendable(int32_t rid, const char *text)
 {
-    if (!am_master() && !sendnow) {
-        queue_outgoing(rid, text);
-        return 1;
-    }
     const int32_t to = rid < 1 ? 1 : rid;
     if (strlen(text) > static_cast<size_t>(MAXPACKETTEXT)) {
         run_warning("Packet too long to send (%d characters), ignoring",
                     static_cast<int>(std::min<size_t>(strlen(text), INT_MAX)));
         return 0;
     }
-    if (!valid_rid(to) || !fd_valid[to])
+    return valid_rid(to) && fd_valid[to] ? to : 0;
+}
+
+// Adds the packet's frame to what the connection writes next; it is
+// awaited from its write on.
+a_connection &gather_frame(int32_t to, const char *text)
+{
+    traffic("Send: %s\n", text);
+    add_pending(to, encode_frame(text));
+    a_connection &c = connections[to];
+    c.unacked.push_back(NOT_WRITTEN);
+    ++c.sent;
+    ++packets_sent;
+    return c;
+}
+
+}  // namespace
+
+int write_frame(int32_t rid, const char *text)
+{
+    const int32_t to = sendable(rid, text);
+    if (to == 0)
+        return 0;
+    gather_frame(to, text);
+    return write_pending(to) ? 1 : 0;
+}
+
+int send_packet(int32_t rid, const char *text)
+{
+    if (!am_master() && !sendnow) {
+        queue_outgoing(rid, text);
+        return 1;
+    }
+    const int32_t to = sendable(rid, text);
+    if (to == 0)
         return 0;
     const int window = frames_in_flight_allowed();
     // A full window waits for the peer's acknowledgement or its loss.
     if (static_cast<int>(connections[to].unacked.size()) >= window
         && !wait_for_acknowledgements(to, window - 1))
         return 0;
-    traffic("Send: %s\n", text);
-    add_pending(to, encode_frame(text));
-    a_connection &c = connections[to];
+    a_connection &c = gather_frame(to, text);
     const int64_t now = net_clock_ms();
-    c.unacked.push_back(now);
-    ++c.sent;
-    ++packets_sent;
     if (window == 1)
         return wait_for_acknowledgements(to, 0) ? 1 : 0;
     if (++c.frames_pending >= FRAMES_PER_WRITE || c.pending.size() >= WRITE_TOGETHER_BYTES
@@ -880,7 +1000,7 @@ void receive_some(int timeout_ms, int budget)
 
 void receive_data(int timeout_ms, int budget)
 {
-    if (net_clock_ms() - last_watch_ms >= WATCH_EVERY_MS)
+    if (note_attention() - last_watch_ms >= WATCH_EVERY_MS)
         watch_peers();
     write_gathered(timeout_ms != 0);
     answered_peer = false;
@@ -963,15 +1083,16 @@ bool wait_for_write_room(int32_t rid)
     if (!valid_rid(rid))
         return false;
     const int64_t start = net_clock_ms();
-    int64_t next_notice = start + waiting_notice_ms;
+    int64_t next_notice = 0;
     while (fd_valid[rid]) {
-        const int64_t now = net_clock_ms();
-        if (now - start >= ack_wait_ms) {
+        const int64_t now = note_attention();
+        const int64_t since = silence_start(rid, start);
+        if (now - since >= ack_wait_ms) {
             net_notice("Timed out writing to %s", peer_label(rid).c_str());
             connection_ended(rid, "it reads nothing");
             return false;
         }
-        if (now >= next_notice) {
+        if (now - since >= waiting_notice_ms && now >= next_notice) {
             net_notice("Waiting for %s to read...", peer_label(rid).c_str());
             next_notice = now + waiting_notice_ms;
         }
@@ -979,7 +1100,7 @@ bool wait_for_write_room(int32_t rid)
         if (!fd_valid[rid])
             return false;
         const int room = receive_room(rid);
-        const int wait = static_cast<int>(std::min<int64_t>(WATCH_EVERY_MS, start + ack_wait_ms - now));
+        const int wait = static_cast<int>(std::min<int64_t>(WATCH_EVERY_MS, since + ack_wait_ms - now));
         const int ready = poll_connection(rid, room > 0, std::max(wait, 1));
         if (ready < 0) {
             connection_ended(rid, nullptr);
@@ -1033,6 +1154,8 @@ void reset_packets()
     read_to_end = false;
     answered_peer = false;
     last_watch_ms = 0;
+    attended = false;
+    attended_ms = 0;
     quitting = false;
     for (std::string &reason : last_end_reasons)
         reason.clear();

@@ -5,6 +5,8 @@
 // variants, random state and players.
 #include "net/setup.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -21,7 +23,6 @@
 #include "world/side.h"
 
 int hosting = 0;
-int join_rid_wait_ms = 30000;
 
 namespace {
 
@@ -182,36 +183,116 @@ void init_remote_ui(a_side *side)
 
 // ---- Joining ----
 
+namespace {
+
+// Why the last join failed ("" when it did not).
+std::string join_failure;
+// The first remote-id packet the host sent while this copy joined, and
+// the receiver it goes on to.
+std::string rid_answer;
+void (*receiver_after_join)(int32_t rid, const char *text) = nullptr;
+
+// The longest wait of one look at the host's connection while joining.
+constexpr int JOIN_LOOK_MS = 100;
+
+void note_join_answer(int32_t rid, const char *text)
+{
+    if (rid == 1 && text[0] == 'r' && rid_answer.empty())
+        rid_answer = text;
+    receiver_after_join(rid, text);
+}
+
+// Why this copy could not take the remote id of the host's packet.
+std::string refused_id(const std::string &packet)
+{
+    const char *digits = packet.c_str() + 1;
+    char *end = nullptr;
+    errno = 0;
+    const long long id = strtoll(digits, &end, 10);
+    if (end == digits || *end != '\0' || errno == ERANGE)
+        return "the host sent a malformed remote id";
+    if (id == 1)
+        return "the host gave this copy the remote id 1, which is the host's own";
+    return "the host gave this copy the remote id " + std::to_string(id) + ", which no joining copy can have";
+}
+
+// What the host sent that was of no use, when the join came to nothing.
+struct join_answers {
+    bool acked = false;
+    bool partial = false;
+    bool garbage = false;
+};
+
+std::string failed_join(const join_answers &seen)
+{
+    if (!rid_answer.empty())
+        return refused_id(rid_answer);
+    if (!fd_valid[1]) {
+        const char *why = connection_end_reason(1);
+        if (why[0] != '\0')
+            return std::string("the host sent a broken frame (") + why + ")";
+        if (seen.partial)
+            return "the host sent a broken frame";
+        return seen.acked ? "the host closed the connection without giving this copy a remote id"
+                          : "the host closed the connection without answering";
+    }
+    if (seen.partial)
+        return "the host sent a broken frame";
+    if (seen.garbage)
+        return "the host sent bytes that are not frames";
+    return seen.acked ? "the host acknowledged the join but gave this copy no remote id"
+                      : "the host sent no answer";
+}
+
+}  // namespace
+
 int send_join(const char *)
 {
     const std::string text = std::string("j") + own_player_spec();
-    return send_packet(1, text.c_str());
+    return write_frame(1, text.c_str());
 }
 
-int try_join_game(const char *spec)
+int connect_to_host(const char *spec)
 {
     hosting = 0;
+    join_failure.clear();
     if (spec == nullptr || !open_remote_connection(spec, 0)) {
         close_remote_connection(1);
         return 0;
     }
+    return 1;
+}
+
+int complete_join()
+{
+    join_failure.clear();
+    rid_answer.clear();
     // The host's answers come on the master's connection.
     master_rid = 1;
-    sendnow = 1;
-    const int sent = send_join(spec);
-    sendnow = 0;
-    if (!sent) {
-        close_remote_connection(1);
-        master_rid = 0;
-        return 0;
-    }
-    const int64_t deadline = net_clock_ms() + join_rid_wait_ms;
-    while (my_rid == 0 && !bounced && fd_valid[1]) {
-        const int64_t left = deadline - net_clock_ms();
+    join_answers seen;
+    int64_t acked = frames_acknowledged_by(1);
+    // Each useful answer (the join's acknowledgement, then the remote id)
+    // is waited for at most the time the host's answers to a join take.
+    int64_t useful_ms = note_attention();
+    receiver_after_join = packet_receiver;
+    packet_receiver = note_join_answer;
+    if (!send_join(nullptr))
+        join_failure = "the connection to the host failed";
+    while (join_failure.empty() && my_rid == 0 && !bounced && fd_valid[1] && rid_answer.empty()) {
+        const int64_t now = note_attention();
+        if (frames_acknowledged_by(1) != acked) {
+            acked = frames_acknowledged_by(1);
+            seen.acked = true;
+            useful_ms = now;
+        }
+        seen.partial = holds_partial_frame(1);
+        seen.garbage = garbage_from(1) > 0;
+        const int64_t left = silence_start(1, useful_ms) + join_answer_ms - now;
         if (left <= 0)
             break;
-        receive_data(static_cast<int>(left), 32767);
+        receive_data(static_cast<int>(std::min<int64_t>(left, JOIN_LOOK_MS)), 32767);
     }
+    packet_receiver = receiver_after_join;
     if (bounced) {
         close_remote_connection(1);
         bounced = 0;
@@ -219,6 +300,8 @@ int try_join_game(const char *spec)
         return -2;
     }
     if (my_rid == 0) {
+        if (join_failure.empty())
+            join_failure = failed_join(seen);
         close_remote_connection(1);
         master_rid = 0;
         return 0;
@@ -227,6 +310,15 @@ int try_join_game(const char *spec)
     online[master_rid] = 1;
     install_lockstep_clock();
     return 1;
+}
+
+const char *join_failure_reason() { return join_failure.c_str(); }
+
+int try_join_game(const char *spec)
+{
+    if (!connect_to_host(spec))
+        return 0;
+    return complete_join();
 }
 
 // ---- The stages, announced by the master ----
@@ -302,7 +394,9 @@ void flush_write()
 void reset_net_setup()
 {
     hosting = 0;
-    join_rid_wait_ms = 30000;
+    join_failure.clear();
+    rid_answer.clear();
+    receiver_after_join = nullptr;
     text_packet.clear();
     text_packet.shrink_to_fit();
     std::deque<a_remote_ui>().swap(remote_uis);

@@ -131,21 +131,22 @@ int join_and_follow(const char *spec)
         address_unusable("join a game", spec);
         return 0;
     }
-    const int joined = try_join_game(spec);
+    if (!connect_to_host(spec)) {
+        fprintf(stderr, "No response from host at \"%s\"\n", spec);
+        return 0;
+    }
+    printf("Connected to game host\n");
+    fflush(stdout);
+    const int joined = complete_join();
     if (joined == 0) {
-        // The host's connection may have ended for a reason of its own.
-        const char *reason = connection_end_reason(1);
-        if (reason[0] != '\0')
-            fprintf(stderr, "Lost connection to the host at \"%s\": %s\n", spec, reason);
-        else
-            fprintf(stderr, "No response from host at \"%s\"\n", spec);
+        fprintf(stderr, "Cannot join the game at \"%s\": %s\n", spec, join_failure_reason());
         return 0;
     }
     if (joined == -2) {
         refused_at(spec);
         return 0;
     }
-    printf("Connected to game host\nWaiting for the host to start the game\n");
+    printf("Waiting for the host to start the game\n");
     fflush(stdout);
     // The master's packets carry the module, variants, players and stages.
     while (current_stage != STAGE_GAME_READY) {

@@ -37,9 +37,13 @@ void bring_game_to_player_setup(void (*after_hosting)() = nullptr);
 void wait_for_remote_players();
 
 // Joins the game at spec and follows the master's packets until the game
-// is ready.  Answers 1 then; else writes why on standard error ("No
-// response from host at ...", "Cannot join ongoing game at ...", "Lost
-// connection to the game host") and answers 0.
+// is ready.  Says on standard output as soon as it is connected, and once
+// the host has let it in.  Answers 1 when the game is ready; else writes
+// why on standard error ("No response from host at ..." when the host
+// could not be reached, "Cannot join the game at ...: the host sent no
+// answer" and the like when it gave no useful answer in time, "Cannot
+// join ongoing game at ...", "Lost connection to the game host") and
+// answers 0.
 int join_and_follow(const char *spec);
 // Says on standard error that the host is lost, with the reason its
 // connection ended when there was one.

@@ -17,6 +17,7 @@
 
 #include "net/packets.h"
 #include "tests/support/clocks.h"
+#include "tests/net/wire_peer.h"
 #include "tests/support/copies.h"
 #include "tests/support/text.h"
 
@@ -440,6 +441,80 @@ TEST(Copies, AClientCannotPauseAGameNotStartedForDesigners)
               std::string::npos)
         << host->result().warnings.substr(0, 2000);
     EXPECT_EQ(host->result().err.find("paused the game"), std::string::npos);
+}
+
+// Lines in which a copy names another as silent, or drops it.
+void expect_nobody_named_or_dropped(Copy &copy)
+{
+    const std::string err = copy.result().err;
+    for (const char *line : {"Waiting for #", "Timed out", "Lost connection", "Closing connection"})
+        EXPECT_EQ(err.find(line), std::string::npos) << line << "\n" << err.substr(0, 3000);
+}
+
+// A host stopped for longer than it waits for a silent peer (shortened to
+// 2 s here) while a joiner plays does not take its own pause for the
+// joiner's silence when it is continued: both copies play on to the end
+// in step, and neither names nor drops the other.  The host stops itself
+// right after a pass, with frames to the joiner not yet acknowledged, and
+// the test continues it once the stop has lasted 3 s.
+TEST(Copies, AHostStoppedLongerThanItsDropWaitDropsNobody)
+{
+    auto host = start_host(1, 100, {"--peer-timeout", "2000", "--stop-after-pass", "50"});
+    auto joiner = start_joiner(port_of(*host), "ann", 100);
+    // The host logs the pass, then stops.
+    for (int i = 0; i < 12000 && passes_of(*host) < 50 && !host->wait(0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(passes_of(*host), 50u) << host->result().err;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    EXPECT_EQ(passes_of(*host), 50u);
+    host->signal(SIGCONT);
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 120000));
+    expect_in_step({host.get(), joiner.get()}, 100);
+    EXPECT_GT(passes_of(*host), 50u);
+    expect_nobody_named_or_dropped(*host);
+    expect_nobody_named_or_dropped(*joiner);
+}
+
+// A joiner whose host does not let it in says at once that it is
+// connected, and ends with status 1 within the time of the host's answers
+// (the wire tests time it on the fake clock), its last line naming what
+// the host did.  The hosts are played by the test, one for each joiner,
+// all at once.
+TEST(Copies, AJoinerThatItsHostDoesNotLetInEndsWithTheReason)
+{
+    struct a_case {
+        const char *what;
+        std::string answer;
+        const char *reason;
+    };
+    const a_case cases[] = {
+        {"silent after accepting", "", "the host sent no answer"},
+        {"acknowledges, then a truncated frame", "+$r", "the host sent a broken frame"},
+        {"acknowledges, then r1", "+" + wiretest::frame("r1"),
+         "the host gave this copy the remote id 1, which is the host's own"},
+        {"acknowledges, then garbage", "+GET / HTTP/1.0\r\n\r\n", "the host sent bytes that are not frames"},
+    };
+    std::vector<std::unique_ptr<wiretest::FakeHost>> hosts;
+    std::vector<std::unique_ptr<Copy>> joiners;
+    std::vector<Copy *> all;
+    for (const a_case &c : cases) {
+        hosts.push_back(std::make_unique<wiretest::FakeHost>(c.answer, 60000));
+        joiners.push_back(start_joiner(std::to_string(hosts.back()->port), "ann", 5));
+        all.push_back(joiners.back().get());
+    }
+    ASSERT_TRUE(pelko_test::wait_for_copies(all, 60000));
+    for (size_t i = 0; i < joiners.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const pelko_test::ChildRun run = joiners[i]->result();
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.out, "Connected to game host\n");
+        const std::vector<std::string> lines = pelko_test::lines_of(run.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "Cannot join the game at \"127.0.0.1:" + std::to_string(hosts[i]->port)
+                                    + "\": " + cases[i].reason)
+            << run.err;
+        EXPECT_EQ(run.err.find("No response from host"), std::string::npos) << run.err;
+    }
 }
 
 // A joiner that cannot load the host's game says so and ends at once.

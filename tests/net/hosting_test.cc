@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "core/timestuff.h"
 #include "core/util.h"
 #include "net/setup.h"
 #include "setup/init.h"
@@ -87,50 +88,6 @@ TEST_F(Hosting, AJoinAfterSetupStartedIsRefused)
     EXPECT_EQ(online[2], 0);
 }
 
-// The host's side of a join, played by a thread: it takes the join frame,
-// answers with the given bytes, and waits until the joiner closes or a
-// second has passed.
-struct FakeHost {
-    int listener = -1;
-    int port = 0;
-    std::string join;
-    std::thread thread;
-
-    explicit FakeHost(const std::string &answer)
-    {
-        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-        EXPECT_EQ(listen(listener, 1), 0);
-        socklen_t len = sizeof addr;
-        getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len);
-        port = ntohs(addr.sin_port);
-        thread = std::thread([this, answer] {
-            pollfd p{listener, POLLIN, 0};
-            if (poll(&p, 1, 2000) <= 0)
-                return;
-            Peer peer(accept(listener, nullptr, nullptr));
-            std::string got;
-            for (int i = 0; i < 100 && (got.find('^') == std::string::npos
-                                        || got.size() < got.find('^') + 3);
-                 ++i)
-                got += peer.read_for(20);
-            join = got;
-            if (!answer.empty())
-                peer.write(answer);
-            peer.closed_by_engine(1000);
-        });
-    }
-    ~FakeHost()
-    {
-        if (thread.joinable())
-            thread.join();
-        close(listener);
-    }
-};
-
 TEST_F(Hosting, AJoinerAnswersByWhatTheHostSays)
 {
     struct case_t {
@@ -147,7 +104,7 @@ TEST_F(Hosting, AJoinerAnswersByWhatTheHostSays)
     for (const case_t &c : cases) {
         SCOPED_TRACE(c.what);
         ack_wait_ms = 200;
-        join_rid_wait_ms = 200;
+        join_answer_ms = 200;
         default_player_spec = copy_string("ann@a");
         FakeHost host(c.answer);
         const std::string spec = "127.0.0.1:" + std::to_string(host.port);
@@ -158,6 +115,79 @@ TEST_F(Hosting, AJoinerAnswersByWhatTheHostSays)
         EXPECT_EQ(bounced, 0);
         if (c.result == 1)
             close_remote_connection(1);
+        if (host.thread.joinable())
+            host.thread.join();
+        EXPECT_EQ(host.join, frame("jann@a"));
+        TearDown();
+        SetUp();
+    }
+}
+
+// The fake clock of the join tests: it stands still until the host's
+// acknowledgement has been taken, when one is awaited, and then moves 50
+// ms at every reading, so that the joiner's wait runs by it alone.
+bool clock_awaits_ack = false;
+
+int join_clock(struct timeval *tv)
+{
+    if (!clock_awaits_ack || frames_acknowledged_by(1) > 0)
+        nettest::fake_ms += 50;
+    return nettest::read_fake_clock(tv);
+}
+
+// A joiner whose host answers nothing useful gives up, with the reason,
+// once it has waited the time of the host's answers (10 s on the fake
+// clock) since the last useful answer; one whose host answered wrongly, or
+// closed, gives up at once.
+TEST_F(Hosting, AJoinerWhoseHostAnswersNothingUsefulGivesUpWithTheReason)
+{
+    struct case_t {
+        const char *what;
+        std::string answer;
+        bool closes;
+        bool waits;
+        const char *reason;
+    } cases[] = {
+        {"silent after accepting", "", false, true, "the host sent no answer"},
+        {"acknowledges, then a truncated frame", "+$r", false, true, "the host sent a broken frame"},
+        {"acknowledges, then r1", "+" + frame("r1"), false, false,
+         "the host gave this copy the remote id 1, which is the host's own"},
+        {"acknowledges, then garbage", "+GET / HTTP/1.0\r\n\r\n", false, true,
+         "the host sent bytes that are not frames"},
+        {"acknowledges only", "+", false, true,
+         "the host acknowledged the join but gave this copy no remote id"},
+        {"acknowledges, then a bad checksum", "+$r2^00", false, false,
+         "the host sent a broken frame (checksum error, received 0, calced a4)"},
+        {"acknowledges, then r0", "+" + frame("r0"), false, false,
+         "the host gave this copy the remote id 0, which no joining copy can have"},
+        {"acknowledges, then closes", "+", true, false,
+         "the host closed the connection without giving this copy a remote id"},
+    };
+    const auto saved_clock = elapsed_clock;
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(join_answer_ms, 10000);
+        default_player_spec = copy_string("ann@a");
+        FakeHost host(c.answer, 1000, c.closes);
+        const std::string spec = "127.0.0.1:" + std::to_string(host.port);
+        nettest::fake_ms = 1000000;
+        clock_awaits_ack = !c.answer.empty();
+        elapsed_clock = join_clock;
+        ASSERT_EQ(connect_to_host(spec.c_str()), 1);
+        const int64_t connected = nettest::fake_ms;
+        EXPECT_EQ(complete_join(), 0);
+        const int64_t ended = nettest::fake_ms;
+        elapsed_clock = saved_clock;
+        EXPECT_STREQ(join_failure_reason(), c.reason);
+        if (c.waits) {
+            EXPECT_GE(ended - connected, join_answer_ms);
+            EXPECT_LT(ended - connected, join_answer_ms + 1000);
+        } else {
+            EXPECT_LT(ended - connected, 1000);
+        }
+        EXPECT_EQ(my_rid, 0);
+        EXPECT_EQ(master_rid, 0);
+        EXPECT_FALSE(fd_valid[1]);
         if (host.thread.joinable())
             host.thread.join();
         EXPECT_EQ(host.join, frame("jann@a"));

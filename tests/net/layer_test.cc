@@ -273,26 +273,16 @@ TEST_F(NetTest, MainGoalsThatCannotBeSentAndGoalsNobodyKeeps)
 
 // ---- Requests in flight ----
 
-int64_t fake_ms = 0;
-int read_fake_clock(struct timeval *tv)
-{
-    tv->tv_sec = static_cast<time_t>(fake_ms / 1000);
-    tv->tv_usec = static_cast<suseconds_t>(fake_ms % 1000 * 1000);
-    return 0;
-}
-
 class InFlight : public NetTest {
   public:
     void SetUp() override
     {
         NetTest::SetUp();
-        saved_clock = elapsed_clock;
-        elapsed_clock = read_fake_clock;
-        fake_ms = 5000;
+        fake_clock.emplace(5000);
     }
     void TearDown() override
     {
-        elapsed_clock = saved_clock;
+        fake_clock.reset();
         machine_players_deciding = 0;
         NetTest::TearDown();
     }
@@ -304,7 +294,7 @@ class InFlight : public NetTest {
             net_set_unit_plan_type(side_n(1), U("digger"), 4);
         return static_cast<int>(sent().size() - before);
     }
-    int (*saved_clock)(struct timeval *) = nullptr;
+    std::optional<nettest::FakeClock> fake_clock;
 };
 
 TEST_F(InFlight, AMachinePlayersRequestGoesOnceUntilItsRelayComesBack)

@@ -131,8 +131,9 @@ TEST_F(Leaving, ACopyBeyondTheGamesSidesIsRefusedNamingTheLimit)
     std::vector<std::unique_ptr<Copy>> joiners;
     for (const char *name : {"ann", "bob", "cy"}) {
         joiners.push_back(start_joiner(port, name, 2));
-        // Joined in this order, so that the last is the one refused.
-        ASSERT_TRUE(wait_for_output(*joiners.back(), "Connected to game host", 20000))
+        // Joined in this order, so that the last is the one refused: each
+        // is let in before the next starts.
+        ASSERT_TRUE(wait_for_output(*joiners.back(), "Waiting for the host to start the game", 20000))
             << joiners.back()->result().err;
     }
     std::vector<Copy *> all = {host.get()};
@@ -172,7 +173,7 @@ TEST_F(Leaving, AJoinerLeavingIsToldAndAHostQuittingLeavesTheJoinerSaved)
     auto host = start_host("net-play", 2, 4);
     const std::string port = port_of(*host);
     auto ann = start_joiner(port, "ann", 2);
-    ASSERT_TRUE(wait_for_output(*ann, "Connected to game host", 20000)) << ann->result().err;
+    ASSERT_TRUE(wait_for_output(*ann, "Waiting for the host to start the game", 20000)) << ann->result().err;
     auto window = start_window_joiner(port);
     ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), ann.get(), window.get()}, 120000));
     EXPECT_EQ(host->status(), 0) << host->result().err;
@@ -233,7 +234,7 @@ TEST_F(Leaving, AJoinerThatGivesUpAndQuitsIsSaidToHaveGivenUpInPrintableCharacte
         batch_program, std::vector<std::string>{"--turns", "2", "--give-up", "--player",
                                                 "\x1b[31mann\x07,mplayer@ann"}
                            + library() + std::vector<std::string>{"-join", "127.0.0.1:" + port});
-    ASSERT_TRUE(wait_for_output(*ann, "Connected to game host", 20000)) << ann->result().err;
+    ASSERT_TRUE(wait_for_output(*ann, "Waiting for the host to start the game", 20000)) << ann->result().err;
     auto bob = start_joiner(port, "bob", 4);
     ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), ann.get(), bob.get()}, 120000));
     for (Copy *copy : {host.get(), ann.get(), bob.get()})

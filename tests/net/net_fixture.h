@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ai/ai.h"
 #include "core/lisp.h"
+#include "core/timestuff.h"
 #include "net/net.h"
 #include "plans/plan.h"
 #include "plans/plans.h"
@@ -54,6 +59,33 @@ inline std::ostream &operator<<(std::ostream &out, const sent_packet &p)
 {
     return out << "{" << p.rid << ", \"" << p.text << "\"}";
 }
+
+// The elapsed-time clock of the tests that time waits: it reads fake_ms,
+// which moves only by the tests' hand.
+inline int64_t fake_ms = 0;
+inline int read_fake_clock(struct timeval *tv)
+{
+    tv->tv_sec = static_cast<time_t>(fake_ms / 1000);
+    tv->tv_usec = static_cast<suseconds_t>(fake_ms % 1000 * 1000);
+    return 0;
+}
+
+// The fake clock in place of the elapsed-time clock, from start_ms, for as
+// long as this lives.
+class FakeClock {
+  public:
+    explicit FakeClock(int64_t start_ms) : saved_(elapsed_clock)
+    {
+        elapsed_clock = read_fake_clock;
+        fake_ms = start_ms;
+    }
+    FakeClock(const FakeClock &) = delete;
+    FakeClock &operator=(const FakeClock &) = delete;
+    ~FakeClock() { elapsed_clock = saved_; }
+
+  private:
+    int (*saved_)(struct timeval *);
+};
 
 enum class role { alone, master, client };
 

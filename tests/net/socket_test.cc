@@ -737,24 +737,36 @@ TEST_F(WireTest, AConnectionWhoseQueuePassesItsBoundIsClosed)
     EXPECT_EQ(incoming_queue_length(), 0);
 }
 
+// An unjoined connection is named by its peer's address, never by the
+// slot it waits in, which would look like a remote id.
 TEST_F(WireTest, AnUnjoinedConnectionMaySendOnlyAJoinInTime)
 {
     const int port = host();
-    const std::string slot = "#" + std::to_string(FIRST_UNJOINED_SLOT);
+    auto closing = [](const Peer &p, const std::string &reason) {
+        return "Closing the connection from " + p.local_address() + ", which had not joined: " + reason;
+    };
     {
         Peer p = Peer::connect_to(port);
         p.send_packet("M0 1 hello");
         receive_data(300, 32767);
         EXPECT_FALSE(fd_valid[FIRST_UNJOINED_SLOT]);
-        EXPECT_TRUE(has_report("Closing connection to " + slot + ": packet before joining"));
+        EXPECT_TRUE(has_report(closing(p, "packet before joining")));
         EXPECT_TRUE(received().empty());
+    }
+    {
+        Peer p = Peer::connect_to(port);
+        p.write("$" + std::string(MAXFRAMEBYTES, 'a'));
+        for (int i = 0; i < 10 && !has_report(closing(p, "frame too long")); ++i)
+            receive_data(300, 32767);
+        EXPECT_FALSE(fd_valid[FIRST_UNJOINED_SLOT]);
+        EXPECT_TRUE(has_report(closing(p, "frame too long")));
     }
     {
         unjoined_limit_ms = 80;
         Peer p = Peer::connect_to(port);
         receive_data(300, 32767);
         EXPECT_FALSE(fd_valid[FIRST_UNJOINED_SLOT]);
-        EXPECT_TRUE(has_report("Closing connection to " + slot + ": no join in time"));
+        EXPECT_TRUE(has_report(closing(p, "no join in time")));
         EXPECT_TRUE(p.closed_by_engine());
     }
     {
@@ -767,9 +779,12 @@ TEST_F(WireTest, AnUnjoinedConnectionMaySendOnlyAJoinInTime)
         EXPECT_FALSE(fd_valid[FIRST_UNJOINED_SLOT]);
         EXPECT_EQ(p.read_for(50), "+" + frame("B"));
         EXPECT_TRUE(received().empty());
+        EXPECT_TRUE(has_report(closing(p, "join after setup started")));
     }
-    // None of them took a remote id.
+    // None of them took a remote id, nor was named as if it had one.
     EXPECT_EQ(nextrid, 2);
+    for (const std::string &r : pelko_test::report_texts())
+        EXPECT_EQ(r.find("#"), std::string::npos) << r;
 }
 
 // Connections that have not joined hold slots of their own: past the slots,

@@ -121,6 +121,16 @@ class Peer {
         fd_ = -1;
     }
     int fd() const { return fd_; }
+    // "127.0.0.1:port" of this end, as the engine sees its peer.
+    std::string local_address() const
+    {
+        sockaddr_in addr{};
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len);
+        char host[INET_ADDRSTRLEN] = "";
+        inet_ntop(AF_INET, &addr.sin_addr, host, sizeof host);
+        return std::string(host) + ":" + std::to_string(ntohs(addr.sin_port));
+    }
 
   private:
     int fd_ = -1;
@@ -199,6 +209,54 @@ class AckingPeer {
     std::string got_;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
+};
+
+// The host's side of a join, played by a thread: it takes the join frame,
+// answers with the given bytes, and then waits until the joiner closes or
+// hold_ms have passed, or closes at once.
+struct FakeHost {
+    int listener = -1;
+    int port = 0;
+    std::string join;
+    std::thread thread;
+
+    explicit FakeHost(const std::string &answer, int hold_ms = 1000, bool close_after_answer = false)
+    {
+        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        EXPECT_EQ(listen(listener, 1), 0);
+        socklen_t len = sizeof addr;
+        getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        // A joiner that is a process of its own may be slow to come.
+        thread = std::thread([this, answer, hold_ms, close_after_answer] {
+            pollfd p{listener, POLLIN, 0};
+            if (poll(&p, 1, 30000) <= 0)
+                return;
+            Peer peer(accept(listener, nullptr, nullptr));
+            std::string got;
+            for (int i = 0; i < 1000 && (got.find('^') == std::string::npos
+                                         || got.size() < got.find('^') + 3);
+                 ++i)
+                got += peer.read_for(20);
+            join = got;
+            if (!answer.empty())
+                peer.write(answer);
+            if (!close_after_answer)
+                peer.closed_by_engine(hold_ms);
+        });
+    }
+    FakeHost(const FakeHost &) = delete;
+    FakeHost &operator=(const FakeHost &) = delete;
+    ~FakeHost()
+    {
+        if (thread.joinable())
+            thread.join();
+        close(listener);
+    }
 };
 
 // The packets handed to the dispatcher.
