@@ -142,6 +142,8 @@ void read_location_prefix(a_module *module, char *buf, size_t cap)
     if (module == nullptr)
         return;
     const char *name = module->name != nullptr ? module->name : "";
+    if (name[0] == '\0' && module->filename != nullptr)
+        name = module->filename;
     if (module->start_line == module->end_line)
         snprintf(buf, cap, "%s:%d: ", name, module->start_line);
     else
