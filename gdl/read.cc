@@ -478,14 +478,14 @@ const a_formdefn *form_row(int code)
     return (code >= 0 && code < NUMKEYWORDS) ? by_code[code] : nullptr;
 }
 
-void interp_form(a_module *module, a_obj *form)
+bool interp_form(a_module *module, a_obj *form)
 {
     curmodule = module;
     // Any form may define types or change their tables.
     note_type_tables_may_change();
     if (!consp(form) || !symbolp(car(form))) {
         useless_form_warning(module, form);
-        return;
+        return false;
     }
     a_obj *head = car(form);
     if (Debug && dfp != nullptr)
@@ -495,16 +495,17 @@ void interp_form(a_module *module, a_obj *form)
         if (row->needs_types && numutypes == 0)
             load_default_game();
         row->read(form, module);
-        return;
+        return true;
     }
     // A head with no row of its own may name a unit type.
     if (numutypes == 0)
         load_default_game();
     if (bound_utype(head) >= 0 || utype_from_name(c_string(head)) >= 0) {
         interp_unit(form);
-        return;
+        return true;
     }
     useless_form_warning(module, form);
+    return false;
 }
 
 void useless_form_warning(a_module *module, a_obj *form)
