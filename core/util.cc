@@ -169,12 +169,14 @@ FILE *log_file = nullptr;
 bool log_closer_registered = false;
 
 // What one source has counted of one format: the lines written, and the
-// last message only counted with its tag.
+// last message only counted with its tag and the front end's reporter of
+// its kind.
 struct a_warning_tally {
     const char *format;
     int64_t written;
     int64_t counted;
     const char *tag;
+    void (*reporter)(const char *text);
     std::string last;
 };
 
@@ -201,36 +203,60 @@ std::string with_thousands(int64_t n)
     return out;
 }
 
+// What is still open at exit is closed then: the log, and the sources
+// whose counts are yet to be written and told.
+void close_sources_at_exit()
+{
+    if (!log_closer_registered) {
+        atexit(end_all_warning_sources);
+        log_closer_registered = true;
+    }
+}
+
 void write_log_line(const char *kind, const char *text)
 {
     if (log_file == nullptr) {
         log_file = fopen("Pelko.Warnings", log_written ? "a" : "w");
         if (log_file == nullptr)
             return;
-        if (!log_closer_registered) {
-            atexit(end_all_warning_sources);
-            log_closer_registered = true;
-        }
+        close_sources_at_exit();
     }
     fprintf(log_file, "%s: %s\n", kind, text);
     fflush(log_file);
     log_written = true;
 }
 
-// Writes the counts of the innermost source and closes it.
+// Closes the innermost source.  Each format it held back gets one line of
+// its count in the log, when logging is on; the front end, unless warnings
+// are suppressed, is told once how many it did not show and where they
+// went.
 void close_innermost_source()
 {
     if (warning_sources.empty())
         return;
     a_warning_source source = std::move(warning_sources.back());
     warning_sources.pop_back();
+    int64_t held_back = 0;
+    void (*reporter)(const char *) = nullptr;
     for (const a_warning_tally &tally : source.tallies) {
         if (tally.counted == 0)
+            continue;
+        held_back += tally.counted;
+        reporter = tally.reporter;
+        if (warnings_logged != 1)
             continue;
         std::string line = "... " + with_thousands(tally.counted)
                            + " more like it, the last: " + tally.last;
         write_log_line(tally.tag, line.c_str());
     }
+    if (held_back == 0 || warnings_suppressed)
+        return;
+    std::string notice = with_thousands(held_back)
+                         + (held_back == 1 ? " more warning" : " more warnings")
+                         + " like those shown were held back"
+                         + (warnings_logged == 1 ? "; they are counted in Pelko.Warnings"
+                                                 : " and dropped: logging is off");
+    reporter(notice.c_str());
 }
 
 // The source a warning now belongs to; a new turn ends the last one's.
@@ -289,21 +315,25 @@ namespace {
 
 // Whether a warning of this format may still be written from its source;
 // if not it is counted, and its message kept as the last of its kind.
-bool tally_warning(const char *format, const char *tag, const char *message)
+bool tally_warning(const char *format, const char *tag, void (*reporter)(const char *),
+                   const char *message)
 {
     a_warning_source &source = current_source();
     auto [at, added] = source.index.try_emplace(format, source.tallies.size());
     if (added)
-        source.tallies.push_back({format, 0, 0, tag, std::string()});
+        source.tallies.push_back({format, 0, 0, tag, reporter, std::string()});
     a_warning_tally &tally = source.tallies[at->second];
     if (tally.written < max_warnings_per_source) {
         ++tally.written;
         ++warnings_written;
         return true;
     }
+    // Told when the source ends, even if the program ends first.
+    close_sources_at_exit();
     ++tally.counted;
     ++warnings_counted;
     tally.tag = tag;
+    tally.reporter = reporter;
     tally.last = message;
     return false;
 }
@@ -320,10 +350,14 @@ void recall_warnings_before_error()
             with_thousands(total).c_str(), total == 1 ? "" : "s");
     for (int i = 0; i < recalled_count; ++i)
         fprintf(stderr, "  %s\n", recalled[i].c_str());
-    if (total > recalled_count)
+    if (warnings_logged != 1) {
+        if (total > recalled_count)
+            fputs("The rest were not kept: logging is off.\n", stderr);
+    } else if (total > recalled_count) {
         fputs("The rest are in Pelko.Warnings.\n", stderr);
-    else
+    } else {
         fputs("They are also in Pelko.Warnings.\n", stderr);
+    }
     fflush(stderr);
 }
 
@@ -378,7 +412,7 @@ void vreport_diagnostic(diagnostic_kind kind, const char *format, va_list args)
     if (row.debug_echo != nullptr && Debug && dfp)
         fprintf(dfp, row.debug_echo, message);
     if (row.suppressible) {
-        if (!tally_warning(format, row.log_tag, message))
+        if (!tally_warning(format, row.log_tag, row.reporter, message))
             return;
         if (recalled_count < warnings_recalled)
             recalled[recalled_count++] = message;
@@ -1055,11 +1089,12 @@ void reset_util()
     close_debug_file();
     Debug = DebugM = DebugG = 0;
     firstdebug = 1;
+    // What the sources still hold goes where the switches sent warnings.
+    end_all_warning_sources();
     warnings_suppressed = 0;
     warnings_logged = 1;
     xmalloc_warnings = 0;
     memory_exhausted = 0;
-    end_all_warning_sources();
     log_written = false;
     source_turn = -1;
     warnings_written = warnings_counted = 0;

@@ -70,13 +70,16 @@ void run_warning(const char *format, ...) PRINTF_LIKE(1, 2);
 void case_panic(const char *kind, int value);
 void log_warning(const char *kind, const char *text);
 
-// Sources of warnings.  A warning of one format is written to the log at
-// most max_warnings_per_source times from one source; later ones are only
-// counted, and when the source ends each count is written as one line
-// ("... N more like it").  A file or form being read opens a source of its
-// own for its extent; warnings outside every such source belong to the
-// turn (the start-up is turn 0), which ends when the turn number changes,
-// and everything still counted is written at exit.
+// Sources of warnings.  A warning of one format is written to the log and
+// shown by the front end at most max_warnings_per_source times from one
+// source; later ones are only counted.  When the source ends each count is
+// written to the log as one line ("... N more like it"), only while logging
+// is on, and the front end (unless warnings are suppressed) is told once how
+// many warnings it was not shown and whether the log counts them or they
+// were dropped.  A file or form being read opens a source of its own for its
+// extent; warnings outside every such source belong to the turn (the
+// start-up is turn 0), which ends when the turn number changes, and
+// everything still counted is written and told at exit.
 void begin_warning_source();
 void end_warning_source();
 struct warning_source_scope {
@@ -92,8 +95,9 @@ extern int64_t warnings_written;
 extern int64_t warnings_counted;
 // The first few warnings of this run, kept for the account of an init
 // error: unless the front end shows warnings on standard error itself, an
-// init error is preceded there by these and by where the rest are.  A front
-// end that keeps standard error for its own use turns this off in its reset.
+// init error is preceded there by these and by where the rest are (with
+// logging off, that they were not kept).  A front end that keeps standard
+// error for its own use turns this off in its reset.
 constexpr int warnings_recalled = 5;
 const std::string *first_warnings(int *count);
 extern int recall_warnings_at_init_error;

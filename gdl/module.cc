@@ -526,7 +526,9 @@ void read_forms(a_module *module)
         }
         if (form == lispeof)
             break;
-        interp_form(module, form);
+        ++module->forms_read;
+        if (interp_form(module, form))
+            ++module->forms_taken;
     }
     end_printing_forms();
     if (Debug)
@@ -742,6 +744,8 @@ void copy_module(a_module *dst, a_module *src)
         dst->file = nullptr;
         dst->open = 0;
         dst->loaded = 0;
+        dst->forms_read = 0;
+        dst->forms_taken = 0;
     } else {
         memset(static_cast<void *>(dst), 0, sizeof(a_module));
         dst->instructions = lispnil;

@@ -88,6 +88,11 @@ struct a_module {
     int final_circumference;
     int16_t open;             // open for reading
     int16_t loaded;           // read completely; never cleared
+    // The top-level forms read from it, and those of them that meant
+    // something (not useless, unreadable or skipped), so that a file that
+    // holds no game can be told from one that does.
+    int64_t forms_read;
+    int64_t forms_taken;
     a_module *next;           // next in modulelist
     a_module *includes;       // first module included by this one
     a_module *last_include;   // last module included by this one

@@ -142,6 +142,8 @@ void read_location_prefix(a_module *module, char *buf, size_t cap)
     if (module == nullptr)
         return;
     const char *name = module->name != nullptr ? module->name : "";
+    if (name[0] == '\0' && module->filename != nullptr)
+        name = module->filename;
     if (module->start_line == module->end_line)
         snprintf(buf, cap, "%s:%d: ", name, module->start_line);
     else
@@ -476,14 +478,14 @@ const a_formdefn *form_row(int code)
     return (code >= 0 && code < NUMKEYWORDS) ? by_code[code] : nullptr;
 }
 
-void interp_form(a_module *module, a_obj *form)
+bool interp_form(a_module *module, a_obj *form)
 {
     curmodule = module;
     // Any form may define types or change their tables.
     note_type_tables_may_change();
     if (!consp(form) || !symbolp(car(form))) {
         useless_form_warning(module, form);
-        return;
+        return false;
     }
     a_obj *head = car(form);
     if (Debug && dfp != nullptr)
@@ -493,16 +495,17 @@ void interp_form(a_module *module, a_obj *form)
         if (row->needs_types && numutypes == 0)
             load_default_game();
         row->read(form, module);
-        return;
+        return true;
     }
     // A head with no row of its own may name a unit type.
     if (numutypes == 0)
         load_default_game();
     if (bound_utype(head) >= 0 || utype_from_name(c_string(head)) >= 0) {
         interp_unit(form);
-        return;
+        return true;
     }
     useless_form_warning(module, form);
+    return false;
 }
 
 void useless_form_warning(a_module *module, a_obj *form)

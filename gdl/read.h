@@ -58,7 +58,8 @@ char *print_into_readerrbuf(a_obj *obj);
 
 // Writes "name:line: " or "name:start-end: " for the module's current form
 // into buf (at most cap bytes with the terminator); the empty text without
-// a module.
+// a module.  A module without a name (a file given by name) is named by its
+// file.
 void read_location_prefix(a_module *module, char *buf, size_t cap);
 
 // A problem in the definition being read: prefixed with the location of
@@ -125,8 +126,10 @@ extern const a_formdefn formdefns[NUMFORMS + 1];
 // The row of the form headed by the keyword, or null.
 const a_formdefn *form_row(int code);
 
-// The top-level form interpreter.
-void interp_form(a_module *module, a_obj *form);
+// The top-level form interpreter.  Answers whether the form meant
+// something: false for a useless form (and for one skipped inside the
+// false branch of a conditional).
+bool interp_form(a_module *module, a_obj *form);
 void useless_form_warning(a_module *module, a_obj *form);
 void interp_if(a_obj *form, a_module *module);
 void interp_else(a_obj *form, a_module *module);

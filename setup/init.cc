@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
+#include "gdl/module.h"
 #include "gdl/read.h"
 #include "gdl/write.h"
 #include "plans/plan.h"
@@ -576,6 +578,28 @@ void check_unit_types(bool *movers, bool *actors)
 }
 
 }  // namespace
+
+void check_main_module_read()
+{
+    const a_module *module = mainmodule;
+    if (module == nullptr)
+        return;
+    std::string what;
+    if (module->filename != nullptr && module->filename[0] != '\0')
+        what = "The file \"" + std::string(module->filename) + "\"";
+    else if (module->name != nullptr && module->name[0] != '\0')
+        what = "The module \"" + std::string(module->name) + "\"";
+    else
+        what = "The unnamed module";
+    // The file's own warnings, shown before the error, say more.
+    if (!module->loaded)
+        init_error("%s was not found, so there is no game to play", what.c_str());
+    if (module->forms_read == 0)
+        init_error("%s holds no game: not one form could be read from it", what.c_str());
+    if (module->forms_taken == 0)
+        init_error("%s holds no game: not one of its %lld forms means anything", what.c_str(),
+                   static_cast<long long>(module->forms_read));
+}
 
 void check_game_validity()
 {

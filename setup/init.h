@@ -26,6 +26,12 @@ void prealloc_debug();
 // by default, in the order of the methods' table.
 void default_synthesis_methods();
 
+// After the start-up's load: the game module the command line named (the
+// file of -f, the module of -g, or the standard game) must have given the
+// game something.  When it was not found, holds nothing, or not one of its
+// forms meant anything (a picture, a text that is no game), an init error
+// names it, even though a default game was loaded on the way.
+void check_main_module_read();
 // Checks a loaded design: closes the four index types, places the units the
 // module defined, then reports each design fault as an init error (which
 // ends the program) and each doubtful setting as an init warning.  Also

@@ -87,6 +87,7 @@ void bring_game_to_player_setup(void (*after_hosting)())
     }
     start_game_load_stage();
     load_all_modules();
+    check_main_module_read();
     check_game_validity();
     if (networked_game() && am_master())
         broadcast_game_module();

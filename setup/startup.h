@@ -26,8 +26,10 @@ void start_engine_from_command_line(int argc, char *argv[]);
 // Brings the game the command line names to the player-setup stage, or,
 // joining, follows the master's packets to the ready stage.  A join that
 // fails ends the program with status 1 after saying why on standard
-// error.  When this copy hosts, after_hosting (if given) is called before
-// it waits for the joiners.
+// error; so does a game file or module that holds no game (an init error
+// naming it), before anything of a game loaded on the way is played.  When
+// this copy hosts, after_hosting (if given) is called before it waits for
+// the joiners.
 void bring_game_to_player_setup(void (*after_hosting)() = nullptr);
 
 // Waits until the count of joiners the command line asked for

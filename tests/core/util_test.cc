@@ -248,6 +248,151 @@ TEST_F(Reporting, CountsAreWrittenAtExitAndErrorsAlways)
     EXPECT_EQ(lines.back(), "RUN: ... 40 more like it, the last: bad element 139");
 }
 
+// With logging off nothing reaches the log, however a source that held
+// warnings back ends: its counts are not written either.
+TEST_F(Reporting, WithLoggingOffNoLogIsWrittenCountsIncluded)
+{
+    struct Case {
+        const char *how;
+        void (*end)();
+    } cases[] = {
+        {"a file's source ends", [] {
+             warning_source_scope file;
+             repeat_warning(max_warnings_per_source + 3);
+         }},
+        {"the turn ends", [] {
+             repeat_warning(max_warnings_per_source + 3);
+             set_g_turn(g_turn() + 1);
+             run_warning("next turn");
+         }},
+        {"the engine is reset", [] {
+             repeat_warning(max_warnings_per_source + 3);
+             reset_engine();
+         }},
+        {"the sources are ended", [] {
+             warning_source_scope file;
+             repeat_warning(max_warnings_per_source + 3);
+             end_all_warning_sources();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        reset_engine();
+        warnings_logged = 0;
+        c.end();
+        EXPECT_FALSE(std::filesystem::exists(dir.file("Pelko.Warnings")));
+    }
+    // Nor at exit, where the sources still open are ended.
+    reset_engine();
+    EXPECT_EXIT(
+        {
+            warnings_logged = 0;
+            {
+                warning_source_scope file;
+                repeat_warning(max_warnings_per_source + 3);
+                run_warning("%s", "still in the turn");
+            }
+            repeat_warning(max_warnings_per_source + 3);
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Pelko.Warnings")));
+    warnings_logged = 1;
+}
+
+// Warnings a source held back from the front end are told to it once, when
+// the source ends: how many (of every format together) and whether the log
+// counts them or, with logging off, they were dropped.  A source that held
+// nothing back, or warnings suppressed, give no such notice.
+TEST_F(Reporting, TheFrontEndIsToldOnceWhatASourceHeldBack)
+{
+    auto other_warning = [](int64_t n) {
+        for (int64_t i = 0; i < n; ++i)
+            init_warning("other %lld", static_cast<long long>(i));
+    };
+    const std::string logged = "; they are counted in Pelko.Warnings";
+    const std::string dropped = " and dropped: logging is off";
+    struct Case {
+        const char *what;
+        int logging, suppressed;
+        int64_t repeats, others;
+        std::string notice;  // empty for none
+        ReportKind kind;
+    } cases[] = {
+        {"none held back", 1, 0, max_warnings_per_source, 0, "", ReportKind::RunWarning},
+        {"one held back", 1, 0, max_warnings_per_source + 1, 0,
+         "1 more warning like those shown were held back" + logged, ReportKind::RunWarning},
+        {"two formats held back", 1, 0, max_warnings_per_source + 2000,
+         max_warnings_per_source + 5,
+         "2,005 more warnings like those shown were held back" + logged,
+         ReportKind::InitWarning},
+        {"logging off", 0, 0, max_warnings_per_source + 7, 0,
+         "7 more warnings like those shown were held back" + dropped, ReportKind::RunWarning},
+        {"suppressed", 1, 1, max_warnings_per_source + 7, 0, "", ReportKind::RunWarning},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_engine();
+        headless::clear();
+        warnings_logged = c.logging;
+        warnings_suppressed = c.suppressed;
+        size_t shown = 0;
+        {
+            warning_source_scope file;
+            repeat_warning(c.repeats);
+            other_warning(c.others);
+            shown = headless::reports().size();
+            // Nothing is told before the source ends.
+            EXPECT_EQ(shown, c.suppressed ? 0u
+                                          : static_cast<size_t>(
+                                                std::min<int64_t>(c.repeats, max_warnings_per_source)
+                                                + std::min<int64_t>(c.others, max_warnings_per_source)));
+        }
+        const auto &reports = headless::reports();
+        if (c.notice.empty()) {
+            EXPECT_EQ(reports.size(), shown);
+            continue;
+        }
+        ASSERT_EQ(reports.size(), shown + 1);
+        EXPECT_EQ(reports.back().text, c.notice);
+        EXPECT_EQ(reports.back().kind, c.kind);
+        // Told once: ending other sources tells nothing more.
+        end_all_warning_sources();
+        EXPECT_EQ(headless::reports().size(), shown + 1);
+    }
+    warnings_logged = 1;
+    warnings_suppressed = 0;
+}
+
+// The turn's source tells the front end when the next turn's first warning
+// ends it, and a source still open at exit is told then.
+TEST_F(Reporting, TheTurnAndTheExitTellWhatTheyHeldBack)
+{
+    repeat_warning(max_warnings_per_source + 4);
+    EXPECT_EQ(headless::reports().size(), static_cast<size_t>(max_warnings_per_source));
+    set_g_turn(g_turn() + 1);
+    run_warning("next turn");
+    const auto &reports = headless::reports();
+    ASSERT_EQ(reports.size(), static_cast<size_t>(max_warnings_per_source) + 2);
+    EXPECT_EQ(reports[max_warnings_per_source].text,
+              "4 more warnings like those shown were held back; they are counted in "
+              "Pelko.Warnings");
+    EXPECT_EQ(reports.back().text, "next turn");
+    pelko_test::ChildRun run = pelko_test::run_in_child([] {
+        headless::set_user_reporting(true);
+        repeat_warning(max_warnings_per_source + 2);
+        fflush(stderr);
+        fputs("exit\n", stderr);
+        exit(0);
+    });
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = lines_of(run.err);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(max_warnings_per_source) + 2);
+    EXPECT_EQ(lines[max_warnings_per_source], "exit");
+    EXPECT_EQ(lines.back(), "Warning: 2 more warnings like those shown were held back; they are "
+                            "counted in Pelko.Warnings.");
+}
+
 // The log is opened once for the run: removing the file after the first
 // line leaves later lines going to the open file, not to a new one.  A
 // failed open is tried again at the next warning.
@@ -281,6 +426,7 @@ TEST_F(Reporting, AnInitErrorIsPrecededByTheFirstWarningsWritten)
     struct Case {
         int front_end_shows, recall;
         std::string err;
+        int logging = 1;
     } cases[] = {
         {0, 1,
          "The start-up gave 103 warnings before it failed; the first:\n"
@@ -290,17 +436,36 @@ TEST_F(Reporting, AnInitErrorIsPrecededByTheFirstWarningsWritten)
         // standard error to itself, gives no account.
         {1, 1, "Error: no unit types have been defined.\n"},
         {0, 0, ""},
+        // With logging off the account does not send the reader to a log.
+        {0, 1,
+         "The start-up gave 103 warnings before it failed; the first:\n"
+         "  useless form 0\n  useless form 1\n  useless form 2\n  useless form 3\n"
+         "  useless form 4\nThe rest were not kept: logging is off.\n",
+         0},
     };
     for (const Case &c : cases) {
         pelko_test::ChildRun run = pelko_test::run_in_child([&c] {
             use_stdio = c.front_end_shows;
             recall_warnings_at_init_error = c.recall;
+            warnings_logged = c.logging;
             init_error("no unit types have been defined");
         });
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, c.err);
     }
     use_stdio = 0;
+    // Five warnings or fewer are all shown, and with logging off nothing
+    // more is said of them.
+    reset_engine();
+    warnings_logged = 0;
+    init_warning("the only one");
+    pelko_test::ChildRun run = pelko_test::run_in_child([] {
+        recall_warnings_at_init_error = 1;
+        init_error("failed");
+    });
+    EXPECT_EQ(run.err, "The start-up gave 1 warning before it failed; the first:\n"
+                       "  the only one\n");
+    warnings_logged = 1;
 }
 
 // The headless front end keeps a bounded record of reports and counts the

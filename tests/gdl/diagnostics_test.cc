@@ -33,6 +33,14 @@ TEST_F(Diagnostics, LocationPrefixShapes)
     module->filename = copy_game_text("other.plk");
     read_location_prefix(module, buf, sizeof(buf));
     EXPECT_STREQ(buf, "standard:12-15: ");
+    // A module given only by its file (as -f gives one) is named by it.
+    a_module *unnamed = create_game_module(nullptr);
+    unnamed->start_line = unnamed->end_line = 3;
+    read_location_prefix(unnamed, buf, sizeof(buf));
+    EXPECT_STREQ(buf, ":3: ");
+    unnamed->filename = copy_game_text("picture.png");
+    read_location_prefix(unnamed, buf, sizeof(buf));
+    EXPECT_STREQ(buf, "picture.png:3: ");
     // A small buffer is never overrun.
     char tiny[6];
     read_location_prefix(module, tiny, sizeof(tiny));

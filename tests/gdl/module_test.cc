@@ -279,6 +279,58 @@ TEST(ModuleReading, FromMemoryText)
     });
 }
 
+// Reading counts a module's own top-level forms and those that meant
+// something: a useless form, a value, a form skipped by a false condition
+// or one that cannot be read means nothing; an include is its includer's
+// one form, whatever the included module holds; a form that loads the
+// default game on its way and is useless still means nothing.
+TEST(ModuleReading, CountsTheFormsThatMeantSomething)
+{
+    pelko_test::TempDir root;
+    root.write("inner.g", "(unit-type a)\n(unit-type b)\n(frobnicate)\n");
+    root.write("standard.g", "(unit-type s)\n(unit-type t)\n");
+    struct Case {
+        const char *text;
+        int64_t read, taken;
+        int types;
+    } cases[] = {
+        {"", 0, 0, 0},
+        {"; only a comment\n", 0, 0, 0},
+        {"(unit-type a", 0, 0, 0},
+        {"(unit-type a)\n(set no-such 1)\n", 2, 2, 1},
+        {"42\n\"text\"\nsymbol\n(\"head\" 1)\n()\n", 5, 0, 0},
+        {"(frobnicate 1)\n(more nonsense)\n", 2, 0, 2},
+        {"(if 0)\n(unit-type a)\n(end-if)\n", 3, 2, 0},
+        {"(include \"inner\")\n(nonsense)\n", 2, 1, 2},
+        {"(frobnicate)\n(s 1 1)\n", 2, 1, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        root.write("given.g", c.text);
+        in_child([&root, &c] {
+            init_engine(root.path());
+            a_module *module = modtest::load_main_file(root.file("given.g"));
+            EXPECT_TRUE(module->loaded);
+            EXPECT_EQ(module->forms_read, c.read);
+            EXPECT_EQ(module->forms_taken, c.taken);
+            EXPECT_EQ(numutypes, c.types);
+            // The included module's forms are its own.
+            a_module *inner = find_game_module("inner");
+            if (inner != nullptr) {
+                EXPECT_EQ(inner->forms_read, 3);
+                EXPECT_EQ(inner->forms_taken, 2);
+            }
+        }, root.path());
+    }
+    // A module not found read nothing.
+    in_child([&root] {
+        init_engine(root.path());
+        a_module *module = modtest::load_main_file(root.file("nowhere.g"));
+        EXPECT_FALSE(module->loaded);
+        EXPECT_EQ(module->forms_read, 0);
+    }, root.path());
+}
+
 // Reading a module again from its start after its description was read
 // counts lines from 1 again.
 TEST(ModuleReading, LinesCountedFromOneOnEachOpen)

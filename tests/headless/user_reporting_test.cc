@@ -57,7 +57,8 @@ TEST(UserReporting, AModuleNotFoundIsToldOnStandardError)
         start(true, {{"bench", "-L", standard_lib(), "-g", "nosuch"}});
     EXPECT_EQ(shown.status, 1);
     EXPECT_EQ(shown.err, "Warning: Can't find module \"nosuch\" anywhere.\n"
-                         "Error: no unit types have been defined.\n");
+                         "Error: The module \"nosuch\" was not found, so there is no game to "
+                         "play.\n");
 }
 
 TEST(UserReporting, WorldSizesRefusedOrIgnoredAreToldOnStandardError)

@@ -14,9 +14,11 @@
 #include "net/net.h"
 #include "setup/cmdline.h"
 #include "setup/init.h"
+#include "setup/startup.h"
 #include "tests/setup/startup_support.h"
 #include "tests/support/child.h"
 #include "tests/support/engine.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -178,12 +180,96 @@ TEST(HeadlessStartUp, ExitStatusesOfTheStartUp)
     ChildRun run = run_startup({"pelko", "-g", "obsolete"}, standard_settings());
     EXPECT_EQ(run.warnings, "INIT ERROR: \"obsolete\" is probably an obsolete Pelko file; in any "
                             "case, it cannot be used.\n");
-    // A module file that cannot be read leaves a game without types, which
-    // the design check refuses.
-    run = run_startup({"pelko", "-f", "nowhere.g"}, standard_settings());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.warnings.find("INIT ERROR: no unit types have been defined"),
-              std::string::npos);
+}
+
+// The game the command line names must give the game something: a file or
+// module that is missing, holds nothing, or holds only forms that mean
+// nothing ends the start-up with one init error naming it, even when a
+// form on the way loaded the standard game; a file with one form that
+// means something goes on.  The design check's own errors come only after.
+TEST(HeadlessStartUp, AGameFileThatHoldsNoGameEndsTheStartUpNamingIt)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        const char *text;   // of the file "given.g", or null for none
+        bool with_standard; // the standard game in the library
+        std::string error;  // the last line of the log; empty when it goes on
+        int types;          // unit types after the load, when a form loaded any
+    } cases[] = {
+        {"forms that mean nothing", {"-f", "given.g"}, "(frobnicate 1)\n(not a game)\n5\n", true,
+         "The file \"given.g\" holds no game: not one of its 3 forms means anything", 2},
+        {"an empty file", {"-f", "given.g"}, "", true,
+         "The file \"given.g\" holds no game: not one form could be read from it", 0},
+        {"comments alone", {"-f", "given.g"}, "; a note\n#| and more |#\n", true,
+         "The file \"given.g\" holds no game: not one form could be read from it", 0},
+        {"a form that does not close", {"-f", "given.g"}, "(unit-type tank", true,
+         "The file \"given.g\" holds no game: not one form could be read from it", 0},
+        {"a missing file", {"-f", "nowhere.g"}, nullptr, true,
+         "The file \"nowhere.g\" was not found, so there is no game to play", 0},
+        {"a missing module", {"-g", "nosuch"}, nullptr, true,
+         "The module \"nosuch\" was not found, so there is no game to play", 0},
+        {"no standard game", {}, nullptr, false,
+         "The module \"standard\" was not found, so there is no game to play", 0},
+        {"a unit among useless forms", {"-f", "given.g"}, "(frobnicate 1)\n(town 1 1)\n", true, "",
+         2},
+        {"a game-module form alone", {"-f", "given.g"}, "(game-module \"given\")\n", true, "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pelko_test::TempDir source;
+        ChildSettings settings;
+        if (c.with_standard)
+            settings.files = library({"standard.g"});
+        if (c.text != nullptr) {
+            source.write("given.g", c.text);
+            settings.files.push_back(source.file("given.g"));
+        }
+        std::vector<std::string> args = {"pelko"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ChildRun run = pelko_test::run_in_child(
+            [&args] {
+                std::vector<char *> argv;
+                for (std::string &text : args)
+                    argv.push_back(text.data());
+                argv.push_back(nullptr);
+                start_engine_from_command_line(static_cast<int>(args.size()), argv.data());
+                start_game_load_stage();
+                load_all_modules();
+                printf("types %d\n", numutypes);
+                fflush(stdout);
+                check_main_module_read();
+                printf("read\n");
+            },
+            settings);
+        const std::vector<std::string> logged = pelko_test::lines_of(run.warnings);
+        if (c.error.empty()) {
+            EXPECT_EQ(run.status, 0) << run.warnings;
+            EXPECT_EQ(run.out, "types " + std::to_string(c.types) + "\nread\n");
+            EXPECT_EQ(run.warnings.find("INIT ERROR"), std::string::npos) << run.warnings;
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        // The standard game was loaded on the way where a form asked for it.
+        EXPECT_EQ(run.out, "types " + std::to_string(c.types) + "\n");
+        ASSERT_FALSE(logged.empty());
+        EXPECT_EQ(logged.back(), "INIT ERROR: " + c.error);
+        EXPECT_EQ(run.warnings.find("no unit types"), std::string::npos) << run.warnings;
+    }
+    // Both front ends' start-up ends there, before the design check.
+    for (const char *text : {"(frobnicate 1)\n", ""}) {
+        pelko_test::TempDir source;
+        source.write("given.g", text);
+        ChildSettings settings = standard_settings();
+        settings.files.push_back(source.file("given.g"));
+        ChildRun run = run_startup({"pelko", "-f", "given.g"}, settings, [] { printf("set up\n"); });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        const std::vector<std::string> logged = pelko_test::lines_of(run.warnings);
+        ASSERT_FALSE(logged.empty());
+        EXPECT_EQ(logged.back().rfind("INIT ERROR: The file \"given.g\" holds no game: ", 0), 0u)
+            << run.warnings;
+    }
 }
 
 // A joining copy takes neither variants nor players from its command line.

@@ -70,7 +70,11 @@ TEST_F(HostileImages, APictureOfEndlessExtensionsWritesBoundedWarnings)
     const std::string plain = giftest::one_picture(giftest::picture(16, 12, 4));
     const giftest::decoded clean = giftest::decode(plain);
     ASSERT_TRUE(clean.ok);
-    for (int64_t n : {10, 1000, 100 * 1000}) {
+    // The count of the warnings held back from the front end, in the
+    // notice it is given of them.
+    const std::pair<int64_t, const char *> cases[] = {
+        {10, nullptr}, {1000, "1,800"}, {100 * 1000, "199,800"}};
+    for (const auto &[n, held_back] : cases) {
         SCOPED_TRACE(n);
         reset_engine();
         warnings_logged = 1;
@@ -82,7 +86,14 @@ TEST_F(HostileImages, APictureOfEndlessExtensionsWritesBoundedWarnings)
         int64_t kept = std::min<int64_t>(n, max_warnings_per_source);
         EXPECT_EQ(warnings_written, 2 * kept);
         EXPECT_EQ(warnings_counted, 2 * (n - kept));
-        EXPECT_EQ(got.reports.size(), static_cast<size_t>(2 * kept));
+        // The front end is shown what was written, and told once of the rest.
+        const size_t told = held_back != nullptr ? 1 : 0;
+        ASSERT_EQ(got.reports.size(), static_cast<size_t>(2 * kept) + told);
+        if (held_back != nullptr) {
+            EXPECT_EQ(got.reports.back(), std::string(held_back)
+                                              + " more warnings like those shown were held "
+                                                "back; they are counted in Pelko.Warnings");
+        }
         EXPECT_EQ(log_lines(), static_cast<size_t>(2 * kept + (n > kept ? 2 : 0)));
     }
 }
@@ -215,10 +226,17 @@ TEST_F(HostileImages, AFamilyFileIsReadOnceAndItsWarningsNameIt)
         EXPECT_EQ(warnings_counted, forms - kept);
         const std::string path = lib_.path() + "/bad.imf";
         const auto &reports = headless::reports();
-        ASSERT_EQ(reports.size(), static_cast<size_t>(kept));
+        // What was written, then once how many more the file held back.
+        ASSERT_EQ(reports.size(), static_cast<size_t>(kept) + (forms > kept ? 1 : 0));
         EXPECT_EQ(reports[0].text, path + ":2: syntax error in `7' - bogus clause");
-        EXPECT_EQ(reports.back().text,
+        EXPECT_EQ(reports[kept - 1].text,
                   path + ":" + std::to_string(kept + 1) + ": syntax error in `7' - bogus clause");
+        if (forms > kept) {
+            EXPECT_EQ(reports.back().text,
+                      std::string(forms > 1000 ? "19,900" : "900")
+                          + " more warnings like those shown were held back; they are counted "
+                            "in Pelko.Warnings");
+        }
         std::vector<std::string> log = pelko_test::lines_of(lib_.read("Pelko.Warnings"));
         if (forms > kept) {
             EXPECT_EQ(log.back(), "READ: ... " + std::string(forms > 1000 ? "19,900" : "900") +
