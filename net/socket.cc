@@ -35,6 +35,8 @@ namespace {
 int32_t last_served = 0;
 // Per remote id: the peer's address, "host:port", for accepted connections.
 std::string peer_addresses[MAXREMOTES];
+// Why the last attempt to host could not open its port ("" when it could).
+std::string hosting_failure;
 
 void set_option(int fd, int level, int name)
 {
@@ -72,7 +74,7 @@ int host_on(const std::string &host, int port)
 {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        init_warning("Can't open socket");
+        hosting_failure = std::string("no socket could be opened: ") + strerror(errno);
         return 0;
     }
     set_option(fd, SOL_SOCKET, SO_REUSEADDR);
@@ -83,13 +85,9 @@ int host_on(const std::string &host, int port)
     // local address.
     if (inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1)
         addr.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (bind(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) != 0) {
-        init_warning("Can't bind address");
-        close(fd);
-        return 0;
-    }
-    if (listen(fd, SOMAXCONN) != 0) {
-        init_warning("Can't listen");
+    if (bind(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) != 0
+        || listen(fd, SOMAXCONN) != 0) {
+        hosting_failure = std::string("the port cannot be opened: ") + strerror(errno);
         close(fd);
         return 0;
     }
@@ -181,6 +179,7 @@ int64_t net_clock_ms()
 
 int open_remote_connection(const char *spec, int hosting)
 {
+    hosting_failure.clear();
     if (spec == nullptr || strchr(spec, ':') == nullptr) {
         init_warning("Could not open remote device");
         return 0;
@@ -482,6 +481,8 @@ void close_remote_connection(int32_t rid)
     peer_addresses[rid].clear();
 }
 
+const char *hosting_failure_reason() { return hosting_failure.c_str(); }
+
 const char *remote_address(int32_t rid)
 {
     return rid >= 1 && rid < MAXREMOTES ? peer_addresses[rid].c_str() : "";
@@ -493,6 +494,7 @@ void reset_sockets()
         close_remote_connection(rid);
         peer_addresses[rid].clear();
     }
+    hosting_failure.clear();
     if (public_fd_valid)
         close(public_fd);
     public_fd = -1;

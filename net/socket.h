@@ -35,10 +35,15 @@ constexpr int JOIN_ATTEMPTS = 5;
 // Opens the connection named by "host:port": when hosting, a listening
 // socket on the port (on the host part when it is a numeric IPv4 address,
 // else on every local IPv4 address); else a connection to the master as
-// remote id 1.  1 on success; 0 with an init warning otherwise.
+// remote id 1.  1 on success; 0 otherwise, with an init warning, or
+// for a port that cannot be opened the reason hosting_failure_reason gives.
 int open_remote_connection(const char *spec, int hosting);
 // 1 when spec has the form "host:port" that open_remote_connection takes.
 int address_has_form(const char *spec);
+// Why the last attempt to host a game on an address of that form could not
+// open its port, as "the port cannot be opened: <the system's reason>";
+// "" when it could, or when the address had another form.
+const char *hosting_failure_reason();
 // The port the listening socket is bound to (0 when not hosting).
 int hosted_port();
 // Accepts one waiting connection into a free slot for unjoined connections

@@ -78,7 +78,11 @@ void bring_game_to_player_setup(void (*after_hosting)())
     }
     if (option_game_to_host != nullptr) {
         if (!host_the_game(option_game_to_host)) {
-            address_unusable("host a game", option_game_to_host);
+            const char *why = hosting_failure_reason();
+            if (why[0] != '\0')
+                fprintf(stderr, "Cannot host a game at \"%s\": %s\n", option_game_to_host, why);
+            else
+                address_unusable("host a game", option_game_to_host);
             end_program(1);
         }
         if (after_hosting != nullptr)

@@ -344,4 +344,34 @@ TEST_F(Leaving, AnAddressThatCannotBeUsedEndsWithStatusOneAndTheForm)
         }
 }
 
+// A port that another program listens on: the address has the form, so
+// both programs say that the port cannot be opened and why, not how to
+// write an address.
+TEST_F(Leaving, APortThatIsTakenIsSaidToBeTakenNotMisspelt)
+{
+    const int taken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(taken, 0);
+    struct sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(bind(taken, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    ASSERT_EQ(getsockname(taken, reinterpret_cast<struct sockaddr *>(&addr), &len), 0);
+    const std::string spec = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    for (const std::string &program : {batch_program, game_program}) {
+        SCOPED_TRACE(program);
+        Copy copy(program, library() + std::vector<std::string>{"-host", spec, "-h", "1"});
+        ASSERT_TRUE(pelko_test::wait_for_copies({&copy}, 60000));
+        const pelko_test::ChildRun run = copy.result();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("Cannot host a game at \"" + spec
+                               + "\": the port cannot be opened: Address already in use\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("HOST:PORT"), std::string::npos) << run.err;
+    }
+    close(taken);
+}
+
 }  // namespace
