@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "area_fixture.h"
+#include "tests/support/clocks.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -484,9 +484,11 @@ TEST_F(AreaForms, AreaAddWrapsAndMakesTheTerrainLayer)
               (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {18, 1}, {19, 1}}));
     read("(area add -41 2 terrain plains)");
     EXPECT_EQ(terrain_at(19, 2), 1);
-    auto start = std::chrono::steady_clock::now();
+    // A walk over the whole span, not the row, would take many seconds of
+    // work.
+    const double start = pelko_test::thread_seconds();
     read("(area add -2000000000 3 2000000000 1 terrain plains)");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(pelko_test::thread_seconds() - start, 1.0);
     for (int x = 0; x < 20; ++x)
         EXPECT_EQ(terrain_at(x, 3), 1);
     EXPECT_TRUE(texts().empty());

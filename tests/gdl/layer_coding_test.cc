@@ -4,7 +4,6 @@
 // and the reshape mapping.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <string>
 #include <tuple>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "area_fixture.h"
+#include "tests/support/clocks.h"
 
 namespace {
 
@@ -360,10 +360,10 @@ TEST_F(LayerCoding, OutsizedNumbersDropTheRestOfTheRow)
 TEST_F(LayerCoding, LongRunsDoBoundedWork)
 {
     make_area(10, 3, true);
-    auto start = std::chrono::steady_clock::now();
+    // A walk over the whole run, not the row, would take seconds of work.
+    const double start = pelko_test::thread_seconds();
     decode("(\"2147483647c\" \"b2147483647d\")");
-    auto spent = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(spent, std::chrono::seconds(1));
+    EXPECT_LT(pelko_test::thread_seconds() - start, 1.0);
     EXPECT_EQ(row(2), std::vector<int>(10, 2));
     EXPECT_EQ(row(1), std::vector<int>(10, 3));
     // At most the rest of the row and one more turn.

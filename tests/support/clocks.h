@@ -109,17 +109,21 @@ inline long times_slept()
     return -1;
 }
 
+// The processor time the calling thread has had, in seconds: the work it
+// did, which a busy machine makes no larger by making it wait.
+inline double thread_seconds()
+{
+    struct timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 // The processor time that a thread of this process spinning without a
 // pause gets while work runs: what a process that never waits would take
 // meanwhile, on this machine at its present load.
 template <typename Work>
 double spinner_seconds_during(Work work)
 {
-    auto thread_seconds = [] {
-        struct timespec ts {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-    };
     std::atomic<bool> spinning{true};
     double spun = 0;
     std::thread spinner([&] {
