@@ -26,7 +26,6 @@ struct a_maker_index {
 };
 
 a_maker_index index;
-bool plain = false;
 const std::vector<a_unit *> none;
 
 a_side_makers &makers_of(const a_side *side)
@@ -126,14 +125,9 @@ const std::vector<int> &cells_of_units_near(const std::vector<a_unit *> &units, 
     return cells;
 }
 
-bool plain_maker_searches() { return plain; }
-
-void set_plain_maker_searches(bool on) { plain = on; }
-
 void reset_maker_index()
 {
     index = a_maker_index();
     met.clear();
     cells.clear();
-    plain = false;
 }

@@ -34,7 +34,6 @@ struct a_supplier_index {
 };
 
 a_supplier_index index;
-bool plain = false;
 
 a_side_group &group_of(a_side *side)
 {
@@ -125,12 +124,4 @@ bool fits_in_empty_type(int u, int t)
     return index.fits_by_type[static_cast<size_t>(u)][static_cast<size_t>(t)] != 0;
 }
 
-bool plain_supplier_searches() { return plain; }
-
-void set_plain_supplier_searches(bool on) { plain = on; }
-
-void reset_supplier_index()
-{
-    index = a_supplier_index();
-    plain = false;
-}
+void reset_supplier_index() { index = a_supplier_index(); }

@@ -193,11 +193,6 @@ a_unit *supplier_at(int x, int y)
     return find_in_stack(stack_at(x, y), is_supplier);
 }
 
-int supply_cell(int x, int y)
-{
-    return direct_access_to(x, y) && supplier_at(x, y) != nullptr;
-}
-
 // Notes the materials of which the unit holds less than it can store, all
 // of them (m -1) or only m, for the supplier tests; answers their number.
 int note_needs(const a_unit *unit, int m)
@@ -210,23 +205,6 @@ int note_needs(const a_unit *unit, int m)
         if ((m == -1 || m2 == m) && unit->supply[m2] < um_storage_x(u, m2))
             needed_mtypes[num_needed++] = m2;
     return num_needed;
-}
-
-// Whether some unit that supply_cell could find stands within dist of
-// (x0, y0): when none does, no cell of a search there passes.  The units
-// are found from the stacks around, or from the unit list where that
-// costs less; both hold every unit a stack there holds.
-bool supplier_within(int x0, int y0, int dist)
-{
-    auto could_supply = [x0, y0, dist](a_unit *it) {
-        return distance(x0, y0, it->x, it->y) <= dist && is_supplier(it);
-    };
-    if (box_walk_pays(x0, y0, dist))
-        return !walk_units_in_box(x0, y0, dist, [&](a_unit *it) { return !could_supply(it); });
-    for (a_unit *it = unitlist; it != nullptr; it = it->unitlist_next)
-        if (could_supply(it))
-            return true;
-    return false;
 }
 
 // The unit's cell yields enough of every needed material by itself.
@@ -305,13 +283,28 @@ int find_repair_site(a_unit *unit, int *x, int *y)
     return search_around(unit->x, unit->y, reach, repair_site, x, y, 1);
 }
 
+int note_supply_needs(a_unit *unit, int m)
+{
+    if (unit == nullptr || !is_unit_type(unit->type) || unit->supply == nullptr
+        || (m != -1 && !valid_mtype(m)) || note_needs(unit, m) == 0)
+        return 0;
+    tmpunit = unit;
+    tmpside = unit->side;
+    return num_needed;
+}
+
+int supply_site_at(int x, int y)
+{
+    return direct_access_to(x, y) && supplier_at(x, y) != nullptr;
+}
+
 namespace {
 
-// The cells, each once, where a unit that supply_cell could find stands
+// The cells, each once, where a unit that supply_site_at could find stands
 // within dist rows of the unit: only these can pass.  The units come from
 // the index of those that could take the unit aboard, or from the stacks
 // of the cells around where those hold fewer units; either holds every
-// unit that a stack in reach holds and supply_cell could find.
+// unit that a stack in reach holds and supply_site_at could find.
 std::vector<std::pair<int, int>> &supplier_cells(const a_unit *unit, int dist)
 {
     supply_cells.clear();
@@ -336,17 +329,13 @@ std::vector<std::pair<int, int>> &supplier_cells(const a_unit *unit, int dist)
 
 // The resupply task's search for a cell with a supplier of the noted
 // materials, from the unit's cell within its operating range: the ring
-// search with supply_cell, asked only at the cells where a unit that
+// search with supply_site_at, asked only at the cells where a unit that
 // could supply it stands, in the order and with the draws of the walk.
 int search_for_supplier(a_unit *unit, int *x, int *y)
 {
     tmpunit = unit;
     tmpside = unit->side;
     const int reach = real_operating_range_best(unit);
-    if (plain_supplier_searches())
-        return supplier_within(unit->x, unit->y, reach)
-                   ? search_around(unit->x, unit->y, reach, supply_cell, x, y, 1)
-                   : search_around_finding_nothing(reach, 1);
     const int dist = std::min<int>(reach, area.maxdim);
     if (dist < 1)
         return search_around_finding_nothing(reach, 1);
@@ -361,7 +350,7 @@ int search_for_supplier(a_unit *unit, int *x, int *y)
     int found = 0;
     walk_rings(supply_spots, dist, [&](const ring_spot &spot) {
         const int sx = wrapx(spot.x);
-        if (!supply_cell(sx, spot.y))
+        if (!supply_site_at(sx, spot.y))
             return true;
         *x = sx;
         *y = spot.y;
@@ -375,10 +364,7 @@ int search_for_supplier(a_unit *unit, int *x, int *y)
 
 int find_supply_site(a_unit *unit, int m, int *x, int *y)
 {
-    if (unit == nullptr || !is_unit_type(unit->type) || unit->supply == nullptr
-        || (m != -1 && !valid_mtype(m)) || note_needs(unit, m) == 0)
-        return 0;
-    return search_for_supplier(unit, x, y);
+    return note_supply_needs(unit, m) != 0 ? search_for_supplier(unit, x, y) : 0;
 }
 
 int task_saved_arg_count(int type)
