@@ -36,10 +36,6 @@ const std::vector<int> &cells_of_units_near(const std::vector<a_unit *> &units, 
 // machine player's decisions send the unit to defend it.  Only the cells
 // of the side's unit makers are looked at.
 a_unit *find_transport_to_defend(a_unit *unit);
-// The first transport in need of the unit as a defender in the stack at
-// the area's cell i, from the top: a unit maker of the unit's side, in play
-// and complete; null for none, and where the side has not seen the cell.
-a_unit *transport_to_defend_at(a_unit *unit, int i);
 
 // No lists, as at process start.
 void reset_maker_index();

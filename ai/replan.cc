@@ -211,28 +211,6 @@ bool could_defend_a_maker(int type)
     return false;
 }
 
-// The cells the side has seen, by index; null, passing every cell, for a
-// side that sees everything or keeps no view.
-const uint8_t *seen_cells(const a_side *side)
-{
-    return side != nullptr && !side->see_all ? side->terrain_view : nullptr;
-}
-
-// transport_to_defend_at, given the cells the unit's side has seen.
-a_unit *transport_to_defend_in(a_unit *unit, const uint8_t *seen, int i)
-{
-    if (seen != nullptr && seen[i] == 0)
-        return nullptr;
-    // As needs_defending_by, but whether the type makes units is asked
-    // first (few do), and the walk of the occupants last.
-    for (a_unit *other = area.units[i]; other != nullptr; other = other->nexthere)
-        if (other != unit && other->side == unit->side && is_unit_type(other->type)
-            && could_defend_maker(unit->type, other->type) && in_play_and_complete(other)
-            && !defended_by_occupants(other))
-            return other;
-    return nullptr;
-}
-
 void defend_neighbour_transport(a_unit *unit, a_unit *transport)
 {
     a_side *side = unit->side;
@@ -343,22 +321,25 @@ a_unit *find_transport_to_defend(a_unit *unit)
 {
     if (area.units == nullptr || !could_defend_a_maker(unit->type))
         return nullptr;
-    const uint8_t *seen = seen_cells(unit->side);
+    a_side *side = unit->side;
+    // A side that sees everything, or keeps no view, passes every cell.
+    const uint8_t *view = side != nullptr && !side->see_all ? side->terrain_view : nullptr;
     // A stack that holds a transport to defend holds a unit maker of the
     // side on top, so only the cells of the side's makers are looked at,
     // in the order of a walk over every cell in reach.
     const int r = u_ai_tactical_range(unit->type);
-    for (const int i : cells_of_units_near(unit_makers_of(unit->side), unit->x, unit->y, r))
-        if (a_unit *found = transport_to_defend_in(unit, seen, i))
-            return found;
+    for (const int i : cells_of_units_near(unit_makers_of(side), unit->x, unit->y, r)) {
+        if (view != nullptr && view[i] == 0)
+            continue;
+        // As needs_defending_by, but whether the type makes units is asked
+        // first (few do), and the walk of the occupants last.
+        for (a_unit *other = area.units[i]; other != nullptr; other = other->nexthere)
+            if (other != unit && other->side == side && is_unit_type(other->type)
+                && could_defend_maker(unit->type, other->type) && in_play_and_complete(other)
+                && !defended_by_occupants(other))
+                return other;
+    }
     return nullptr;
-}
-
-a_unit *transport_to_defend_at(a_unit *unit, int i)
-{
-    if (area.units == nullptr)
-        return nullptr;
-    return transport_to_defend_in(unit, seen_cells(unit->side), i);
 }
 
 void review_unit_after_decision(a_side *, a_unit *unit)

@@ -96,15 +96,5 @@ int find_repair_site(a_unit *unit, int *x, int *y);
 // The resupply task's search, from the unit's cell within its operating
 // range, for a cell where a unit it may board holds some of every material
 // it is short of (m, or all with m -1): 1 and the cell when found, 0 also
-// when it is short of none.  Sets tmpunit and tmpside to the unit.  It
-// gives the answer and makes the draws of the ring search with
-// supply_site_at after note_supply_needs, but looks only at the cells
-// where a unit that could take the unit aboard stands.
+// when it is short of none.  Sets tmpunit and tmpside to the unit.
 int find_supply_site(a_unit *unit, int m, int *x, int *y);
-// Notes the materials the unit is short of (m, or all with m -1) for
-// supply_site_at and sets tmpunit and tmpside to the unit; answers their
-// number.  0, setting nothing, for a unit without stocks or an invalid m.
-int note_supply_needs(a_unit *unit, int m);
-// Whether tmpunit reaches (x, y) directly and a unit there, on top or
-// aboard, that it may board holds some of every noted material.
-int supply_site_at(int x, int y);

@@ -122,9 +122,6 @@ int low_on_ammo_one(a_unit *unit);
 // some of m, stands where the unit gets directly, within its operating
 // range, and could take it as an occupant.
 int can_be_resupplied(a_unit *unit, int m);
-// Whether the supplier is such a unit for the unit, whose operating range
-// is r; tmpunit is the unit.
-bool could_resupply(a_unit *unit, int m, int r, a_unit *supplier);
 // A unit of the stack at (x, y) (not its occupants), other than the unit,
 // trusts it, holds some of m and may hand m out.
 int supplier_at(a_unit *unit, int x, int y, int m);

@@ -142,28 +142,26 @@ int past_halfway_point(a_unit *unit)
     return 0;
 }
 
-bool could_resupply(a_unit *unit, int m, int r, a_unit *supplier)
-{
-    // Every test is a plain reading.  Whether the unit's type fits in an
-    // empty unit of the supplier's type is asked first: few types can take
-    // it.  The other tests go cheapest first.
-    return is_unit_type(supplier->type) && fits_in_empty_type(unit->type, supplier->type)
-           && stock(supplier, m) > 0
-           && distance(unit->x, unit->y, supplier->x, supplier->y) <= r && in_play(supplier)
-           && completed(supplier) && unit_trusts_unit(supplier, unit)
-           && direct_access_to(supplier->x, supplier->y);
-}
-
 int can_be_resupplied(a_unit *unit, int m)
 {
     if (unit == nullptr || !is_unit_type(unit->type) || m < 0 || m >= nummtypes)
         return 0;
     const int r = real_operating_range_best(unit);
     tmpunit = unit;
-    // Which supplier is met first does not matter: they are found from the
-    // index of the units that could take the unit aboard, or from the cells
-    // around where those hold fewer units.
-    auto supplies = [&](a_unit *supplier) { return could_resupply(unit, m, r, supplier); };
+    // Every test is a plain reading, so which supplier is met first does
+    // not matter: they are found from the index of the units that could
+    // take the unit aboard, or from the cells around where those hold
+    // fewer units.  Whether the unit's type fits in an empty unit of the
+    // supplier's type is asked first: few types can take it.  The other
+    // tests go cheapest first.
+    const int u = unit->type;
+    auto supplies = [&](a_unit *supplier) {
+        return is_unit_type(supplier->type) && fits_in_empty_type(u, supplier->type)
+               && stock(supplier, m) > 0
+               && distance(unit->x, unit->y, supplier->x, supplier->y) <= r
+               && in_play(supplier) && completed(supplier) && unit_trusts_unit(supplier, unit)
+               && direct_access_to(supplier->x, supplier->y);
+    };
     const a_supplier_groups &near = possible_supplier_groups(unit);
     if (near.units < box_cell_count(unit->x, unit->y, r)) {
         for (const std::vector<a_unit *> *group : near.groups)

@@ -193,6 +193,11 @@ a_unit *supplier_at(int x, int y)
     return find_in_stack(stack_at(x, y), is_supplier);
 }
 
+int supply_cell(int x, int y)
+{
+    return direct_access_to(x, y) && supplier_at(x, y) != nullptr;
+}
+
 // Notes the materials of which the unit holds less than it can store, all
 // of them (m -1) or only m, for the supplier tests; answers their number.
 int note_needs(const a_unit *unit, int m)
@@ -283,28 +288,13 @@ int find_repair_site(a_unit *unit, int *x, int *y)
     return search_around(unit->x, unit->y, reach, repair_site, x, y, 1);
 }
 
-int note_supply_needs(a_unit *unit, int m)
-{
-    if (unit == nullptr || !is_unit_type(unit->type) || unit->supply == nullptr
-        || (m != -1 && !valid_mtype(m)) || note_needs(unit, m) == 0)
-        return 0;
-    tmpunit = unit;
-    tmpside = unit->side;
-    return num_needed;
-}
-
-int supply_site_at(int x, int y)
-{
-    return direct_access_to(x, y) && supplier_at(x, y) != nullptr;
-}
-
 namespace {
 
-// The cells, each once, where a unit that supply_site_at could find stands
+// The cells, each once, where a unit that supply_cell could find stands
 // within dist rows of the unit: only these can pass.  The units come from
 // the index of those that could take the unit aboard, or from the stacks
 // of the cells around where those hold fewer units; either holds every
-// unit that a stack in reach holds and supply_site_at could find.
+// unit that a stack in reach holds and supply_cell could find.
 std::vector<std::pair<int, int>> &supplier_cells(const a_unit *unit, int dist)
 {
     supply_cells.clear();
@@ -329,7 +319,7 @@ std::vector<std::pair<int, int>> &supplier_cells(const a_unit *unit, int dist)
 
 // The resupply task's search for a cell with a supplier of the noted
 // materials, from the unit's cell within its operating range: the ring
-// search with supply_site_at, asked only at the cells where a unit that
+// search with supply_cell, asked only at the cells where a unit that
 // could supply it stands, in the order and with the draws of the walk.
 int search_for_supplier(a_unit *unit, int *x, int *y)
 {
@@ -350,7 +340,7 @@ int search_for_supplier(a_unit *unit, int *x, int *y)
     int found = 0;
     walk_rings(supply_spots, dist, [&](const ring_spot &spot) {
         const int sx = wrapx(spot.x);
-        if (!supply_site_at(sx, spot.y))
+        if (!supply_cell(sx, spot.y))
             return true;
         *x = sx;
         *y = spot.y;
@@ -364,7 +354,10 @@ int search_for_supplier(a_unit *unit, int *x, int *y)
 
 int find_supply_site(a_unit *unit, int m, int *x, int *y)
 {
-    return note_supply_needs(unit, m) != 0 ? search_for_supplier(unit, x, y) : 0;
+    if (unit == nullptr || !is_unit_type(unit->type) || unit->supply == nullptr
+        || (m != -1 && !valid_mtype(m)) || note_needs(unit, m) == 0)
+        return 0;
+    return search_for_supplier(unit, x, y);
 }
 
 int task_saved_arg_count(int type)
