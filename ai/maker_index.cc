@@ -8,36 +8,19 @@
 #include "core/tables.h"
 #include "core/types.h"
 #include "world/unit.h"
+#include "world/units_by_side.h"
 #include "world/world.h"
 
 namespace {
 
-struct a_side_makers {
-    const a_side *side = nullptr;
-    std::vector<a_unit *> units;
-};
-
 struct a_maker_index {
-    bool gathered = false;
-    uint64_t regroupings = 0;
-    std::vector<a_side_makers> sides;
+    a_units_by_side<std::vector<a_unit *>> by_side;
     // Which types make units, by type.
     std::vector<uint8_t> makes;
 };
 
 a_maker_index index;
-bool plain = false;
 const std::vector<a_unit *> none;
-
-a_side_makers &makers_of(const a_side *side)
-{
-    for (a_side_makers &m : index.sides)
-        if (m.side == side)
-            return m;
-    a_side_makers &m = index.sides.emplace_back();
-    m.side = side;
-    return m;
-}
 
 // Whether the types that make units are those the lists were gathered
 // for: the machine players' first start works them out.
@@ -55,23 +38,18 @@ bool same_makers()
 // and no type began or ceased to make units, since they were last gathered.
 void gather()
 {
-    if (index.gathered && index.regroupings == unit_regroupings && same_makers())
+    if (index.by_side.current() && same_makers())
         return;
     index.makes.assign(static_cast<size_t>(numutypes), 0);
     for (int t = 0; t < numutypes; ++t)
         index.makes[static_cast<size_t>(t)] = u_can_make(t) > 0 ? 1 : 0;
-    for (a_side_makers &m : index.sides)
-        m.units.clear();
-    a_side_makers *last = nullptr;
-    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
-        if (!is_unit_type(unit->type) || index.makes[static_cast<size_t>(unit->type)] == 0)
-            continue;
-        if (last == nullptr || last->side != unit->side)
-            last = &makers_of(unit->side);
-        last->units.push_back(unit);
-    }
-    index.gathered = true;
-    index.regroupings = unit_regroupings;
+    index.by_side.gather([](std::vector<a_unit *> &units) { units.clear(); },
+                         [](const a_unit *unit) {
+                             return index.makes[static_cast<size_t>(unit->type)] != 0;
+                         },
+                         [](std::vector<a_unit *> &units, a_unit *unit) {
+                             units.push_back(unit);
+                         });
 }
 
 // A cell met by the walk, by the column offset and row offset it is met at.
@@ -87,10 +65,8 @@ std::vector<int> cells;
 const std::vector<a_unit *> &unit_makers_of(const a_side *side)
 {
     gather();
-    for (const a_side_makers &m : index.sides)
-        if (m.side == side)
-            return m.units;
-    return none;
+    const std::vector<a_unit *> *units = index.by_side.find(side);
+    return units != nullptr ? *units : none;
 }
 
 const std::vector<int> &cells_of_units_near(const std::vector<a_unit *> &units, int x, int y,
@@ -126,14 +102,9 @@ const std::vector<int> &cells_of_units_near(const std::vector<a_unit *> &units, 
     return cells;
 }
 
-bool plain_maker_searches() { return plain; }
-
-void set_plain_maker_searches(bool on) { plain = on; }
-
 void reset_maker_index()
 {
     index = a_maker_index();
     met.clear();
     cells.clear();
-    plain = false;
 }

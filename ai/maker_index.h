@@ -30,17 +30,12 @@ const std::vector<a_unit *> &unit_makers_of(const a_side *side);
 const std::vector<int> &cells_of_units_near(const std::vector<a_unit *> &units, int x, int y,
                                             int r);
 
-// Whether the searches for unit makers walk every cell in reach, as they
-// did before the index, instead: the reference the tests compare the index
-// with.  Off at start.
-bool plain_maker_searches();
-void set_plain_maker_searches(bool plain);
-
 // The first transport of the unit's side in need of defenders within the
 // unit's tactical range, column by column from the west, each column from
 // the south, each stack from the top; null for none.  The reviews after a
-// machine player's decisions send the unit to defend it.
+// machine player's decisions send the unit to defend it.  Only the cells
+// of the side's unit makers are looked at.
 a_unit *find_transport_to_defend(a_unit *unit);
 
-// No lists, and the index in use, as at process start.
+// No lists, as at process start.
 void reset_maker_index();

@@ -128,6 +128,14 @@ bool already_striking(const a_unit *unit, const a_unit *target)
            && first->args[1] == target->y && next != nullptr && at_target(next);
 }
 
+// Whether other, a unit besides unit, is in play and complete, has the
+// defence of the transport for its main goal, and can defend it.
+bool defends_beside(a_unit *other, const a_unit *unit, const a_unit *transport)
+{
+    return other != unit && in_play_and_complete(other) && guards(other, transport)
+           && occ_can_defend_transport(other->type, transport->type);
+}
+
 // Whether the unit should go on defending the unit: 0 releases it.  A
 // captured charge is taken back; an uncaptured one is garrisoned until
 // enough others do.
@@ -158,8 +166,7 @@ int keep_defending(a_unit *unit, a_unit *defended)
     }
     int count = 0;
     for (a_unit *occ = defended->occupant; occ != nullptr; occ = occ->nexthere)
-        if (occ != unit && in_play_and_complete(occ) && guards(occ, defended)
-            && occ_can_defend_transport(occ->type, defended->type))
+        if (defends_beside(occ, unit, defended))
             ++count;
     if (enough_to_garrison(defended, count))
         return 0;
@@ -169,12 +176,17 @@ int keep_defending(a_unit *unit, a_unit *defended)
     return 1;
 }
 
+// Whether a unit of the type could help defend a transport of type t that
+// makes units.
+inline bool could_defend_maker(int type, int t)
+{
+    return u_can_make(t) > 0 && occ_can_defend_transport(type, t);
+}
+
 // A transport that can make units and that the unit can help defend.
 bool needs_defending_by(const a_unit *unit, a_unit *transport)
 {
-    return u_can_make(transport->type) > 0
-           && occ_can_defend_transport(unit->type, transport->type)
-           && !defended_by_occupants(transport);
+    return could_defend_maker(unit->type, transport->type) && !defended_by_occupants(transport);
 }
 
 bool defend_own_transport(a_unit *unit)
@@ -194,11 +206,10 @@ bool defend_own_transport(a_unit *unit)
 bool could_defend_a_maker(int type)
 {
     for (int t = 0; t < numutypes; ++t)
-        if (u_can_make(t) > 0 && occ_can_defend_transport(type, t))
+        if (could_defend_maker(type, t))
             return true;
     return false;
 }
-
 
 void defend_neighbour_transport(a_unit *unit, a_unit *transport)
 {
@@ -207,8 +218,7 @@ void defend_neighbour_transport(a_unit *unit, a_unit *transport)
     int count = 0;
     if (side != nullptr && side->unithead != nullptr)
         for (a_unit *other = side->unithead->next; other != side->unithead; other = other->next)
-            if (other != unit && in_play_and_complete(other) && guards(other, transport)
-                && occ_can_defend_transport(other->type, transport->type)
+            if (defends_beside(other, unit, transport)
                 && distance(other->x, other->y, transport->x, transport->y) <= dist)
                 ++count;
     if (enough_to_garrison(transport, count))
@@ -309,46 +319,25 @@ void for_side_units(a_side *side, Fn fn)
 
 a_unit *find_transport_to_defend(a_unit *unit)
 {
-    if (!could_defend_a_maker(unit->type))
+    if (area.units == nullptr || !could_defend_a_maker(unit->type))
         return nullptr;
-    if (area.units == nullptr)
-        return nullptr;
-    const int r = u_ai_tactical_range(unit->type);
     a_side *side = unit->side;
     // A side that sees everything, or keeps no view, passes every cell.
     const uint8_t *view = side != nullptr && !side->see_all ? side->terrain_view : nullptr;
     // A stack that holds a transport to defend holds a unit maker of the
     // side on top, so only the cells of the side's makers are looked at,
-    // in the order of the walk below.
-    auto first_in_stack = [&](int i) -> a_unit * {
+    // in the order of a walk over every cell in reach.
+    const int r = u_ai_tactical_range(unit->type);
+    for (const int i : cells_of_units_near(unit_makers_of(side), unit->x, unit->y, r)) {
         if (view != nullptr && view[i] == 0)
-            return nullptr;
-        // Whether the type makes units is asked first: few do.
+            continue;
+        // As needs_defending_by, but whether the type makes units is asked
+        // first (few do), and the walk of the occupants last.
         for (a_unit *other = area.units[i]; other != nullptr; other = other->nexthere)
             if (other != unit && other->side == side && is_unit_type(other->type)
-                && u_can_make(other->type) > 0 && in_play_and_complete(other)
-                && needs_defending_by(unit, other))
+                && could_defend_maker(unit->type, other->type) && in_play_and_complete(other)
+                && !defended_by_occupants(other))
                 return other;
-        return nullptr;
-    };
-    if (!plain_maker_searches()) {
-        for (const int i : cells_of_units_near(unit_makers_of(side), unit->x, unit->y, r))
-            if (a_unit *found = first_in_stack(i))
-                return found;
-        return nullptr;
-    }
-    for (int dx = -r; dx <= r; ++dx) {
-        // The column's cells in the area; a cell's index is read once.
-        const int x = unit->x + dx;
-        const int lo = std::max({-r, -r - dx, -unit->y});
-        const int hi = std::min({r, r - dx, area.height - 1 - unit->y});
-        for (int dy = lo; dy <= hi; ++dy) {
-            const int y = unit->y + dy;
-            if (!in_area(x, y))
-                continue;
-            if (a_unit *found = first_in_stack(cell_index(x, y)))
-                return found;
-        }
     }
     return nullptr;
 }

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bench/support.h"
+#include "core/probe.h"
 #include "gdl/module.h"
 #include "gdl/read.h"
 #include "setup/init.h"
@@ -105,14 +106,20 @@ int main(int argc, char **argv)
         read_forms(module);
         close_module(module);
     }
+    // The stack units looked at are counted through the test probe.
+    a_test_probe probe;
+    test_probe = &probe;
     auto start = std::chrono::steady_clock::now();
     check_game_validity();
     double seconds = bench::seconds_since(start);
+    test_probe = nullptr;
+    const int64_t visits =
+        probe.counts[PROBE_CARRIER_VISITS] + probe.counts[PROBE_BOARDER_VISITS];
     int placed = 0;
     for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next)
         placed += inside_area(unit->x, unit->y) ? 1 : 0;
     printf("units %d (%s): placement %.3f s, stack units looked at %lld, placed %d\n", units,
-           layout_names[static_cast<int>(l)], seconds, static_cast<long long>(placement_stack_visits),
+           layout_names[static_cast<int>(l)], seconds, static_cast<long long>(visits),
            placed);
     return 0;
 }

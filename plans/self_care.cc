@@ -162,15 +162,13 @@ int can_be_resupplied(a_unit *unit, int m)
                && in_play(supplier) && completed(supplier) && unit_trusts_unit(supplier, unit)
                && direct_access_to(supplier->x, supplier->y);
     };
-    if (!plain_supplier_searches()) {
-        const a_supplier_groups &near = possible_supplier_groups(unit);
-        if (near.units < box_cell_count(unit->x, unit->y, r)) {
-            for (const std::vector<a_unit *> *group : near.groups)
-                for (a_unit *supplier : *group)
-                    if (supplies(supplier))
-                        return 1;
-            return 0;
-        }
+    const a_supplier_groups &near = possible_supplier_groups(unit);
+    if (near.units < box_cell_count(unit->x, unit->y, r)) {
+        for (const std::vector<a_unit *> *group : near.groups)
+            for (a_unit *supplier : *group)
+                if (supplies(supplier))
+                    return 1;
+        return 0;
     }
     if (box_walk_pays(unit->x, unit->y, r))
         return walk_units_in_box(unit->x, unit->y, r, [&](a_unit *it) { return !supplies(it); })

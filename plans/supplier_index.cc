@@ -8,20 +8,17 @@
 #include "core/types.h"
 #include "world/side.h"
 #include "world/unit.h"
+#include "world/units_by_side.h"
 
 namespace {
 
 // The units of one side, by type, in unit-list order.
-struct a_side_group {
-    a_side *side = nullptr;
-    std::vector<std::vector<a_unit *>> by_type;
-};
+using a_by_type = std::vector<std::vector<a_unit *>>;
 
 struct a_supplier_index {
-    bool gathered = false;
-    uint64_t regroupings = 0;
+    a_units_by_side<a_by_type> by_side;
+    // The number of unit types the groups were made for.
     int types = 0;
-    std::vector<a_side_group> sides;
     // The tables the fitting types below were worked out from.
     a_type_tables_stamp tables;
     // By unit type, the types an empty unit of which it could enter, as a
@@ -33,38 +30,25 @@ struct a_supplier_index {
 };
 
 a_supplier_index index;
-bool plain = false;
-
-a_side_group &group_of(a_side *side)
-{
-    for (a_side_group &g : index.sides)
-        if (g.side == side)
-            return g;
-    a_side_group &g = index.sides.emplace_back();
-    g.side = side;
-    g.by_type.resize(static_cast<size_t>(numutypes));
-    return g;
-}
 
 // Gathers the groups again unless no unit was made or changed side or
-// type since they were last gathered.
+// type since they were last gathered; new unit types start them afresh.
 void gather()
 {
-    if (index.gathered && index.regroupings == unit_regroupings && index.types == numutypes)
+    if (index.types != numutypes)
+        index.by_side.clear();
+    else if (index.by_side.current())
         return;
-    for (a_side_group &g : index.sides)
-        for (std::vector<a_unit *> &units : g.by_type)
-            units.clear();
-    a_side_group *last = nullptr;
-    for (a_unit *unit = unitlist; unit != nullptr; unit = unit->unitlist_next) {
-        if (!is_unit_type(unit->type))
-            continue;
-        if (last == nullptr || last->side != unit->side)
-            last = &group_of(unit->side);
-        last->by_type[static_cast<size_t>(unit->type)].push_back(unit);
-    }
-    index.gathered = true;
-    index.regroupings = unit_regroupings;
+    index.by_side.gather(
+        [](a_by_type &by_type) {
+            by_type.resize(static_cast<size_t>(numutypes));
+            for (std::vector<a_unit *> &units : by_type)
+                units.clear();
+        },
+        [](const a_unit *) { return true; },
+        [](a_by_type &by_type, a_unit *unit) {
+            by_type[static_cast<size_t>(unit->type)].push_back(unit);
+        });
     index.types = numutypes;
 }
 
@@ -96,17 +80,15 @@ const a_supplier_groups &possible_supplier_groups(const a_unit *unit)
     answer.units = 0;
     if (unit == nullptr || !is_unit_type(unit->type))
         return answer;
-    if (index.types != numutypes)
-        index.sides.clear();
     const std::vector<int> &types = fitting_types(unit->type);
     if (types.empty())
         return answer;
     gather();
-    for (const a_side_group &g : index.sides) {
+    for (const auto &g : index.by_side.groups()) {
         if (g.side != unit->side && !trusted_side(g.side, unit->side))
             continue;
         for (int t : types) {
-            const std::vector<a_unit *> &units = g.by_type[static_cast<size_t>(t)];
+            const std::vector<a_unit *> &units = g.group[static_cast<size_t>(t)];
             if (!units.empty()) {
                 answer.groups.push_back(&units);
                 answer.units += static_cast<int64_t>(units.size());
@@ -122,12 +104,4 @@ bool fits_in_empty_type(int u, int t)
     return index.fits_by_type[static_cast<size_t>(u)][static_cast<size_t>(t)] != 0;
 }
 
-bool plain_supplier_searches() { return plain; }
-
-void set_plain_supplier_searches(bool on) { plain = on; }
-
-void reset_supplier_index()
-{
-    index = a_supplier_index();
-    plain = false;
-}
+void reset_supplier_index() { index = a_supplier_index(); }

@@ -32,11 +32,5 @@ const a_supplier_groups &possible_supplier_groups(const a_unit *unit);
 // module alone.
 bool fits_in_empty_type(int u, int t);
 
-// Whether the resupply searches look at every cell and unit in reach, as
-// they did before the index, instead: the reference the tests compare the
-// index with.  Off at start.
-bool plain_supplier_searches();
-void set_plain_supplier_searches(bool plain);
-
-// No groups, and the index in use, as at process start.
+// No groups, as at process start.
 void reset_supplier_index();

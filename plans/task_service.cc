@@ -212,23 +212,6 @@ int note_needs(const a_unit *unit, int m)
     return num_needed;
 }
 
-// Whether some unit that supply_cell could find stands within dist of
-// (x0, y0): when none does, no cell of a search there passes.  The units
-// are found from the stacks around, or from the unit list where that
-// costs less; both hold every unit a stack there holds.
-bool supplier_within(int x0, int y0, int dist)
-{
-    auto could_supply = [x0, y0, dist](a_unit *it) {
-        return distance(x0, y0, it->x, it->y) <= dist && is_supplier(it);
-    };
-    if (box_walk_pays(x0, y0, dist))
-        return !walk_units_in_box(x0, y0, dist, [&](a_unit *it) { return !could_supply(it); });
-    for (a_unit *it = unitlist; it != nullptr; it = it->unitlist_next)
-        if (could_supply(it))
-            return true;
-    return false;
-}
-
 // The unit's cell yields enough of every needed material by itself.
 bool cell_yields_needs(const a_unit *unit)
 {
@@ -343,10 +326,6 @@ int search_for_supplier(a_unit *unit, int *x, int *y)
     tmpunit = unit;
     tmpside = unit->side;
     const int reach = real_operating_range_best(unit);
-    if (plain_supplier_searches())
-        return supplier_within(unit->x, unit->y, reach)
-                   ? search_around(unit->x, unit->y, reach, supply_cell, x, y, 1)
-                   : search_around_finding_nothing(reach, 1);
     const int dist = std::min<int>(reach, area.maxdim);
     if (dist < 1)
         return search_around_finding_nothing(reach, 1);

@@ -800,6 +800,22 @@ bool unit_valid(const a_unit *unit)
 
 bool dside_controls(a_unit *unit) { return dside != nullptr && side_controls_unit(dside, unit); }
 
+// The current unit can still be shown and the display side commands it.
+bool commands_current_unit(a_screen *screen)
+{
+    return current_unit_still_valid(screen) && dside_controls(screen->curunit);
+}
+
+// The display side may make the unit current: its own, or any once the
+// game is over.
+bool may_select(a_unit *unit) { return dside_controls(unit) || endofgame; }
+
+// A plan neither asleep, in reserve nor delayed; no plan counts as one.
+bool plan_awake(const a_plan *plan)
+{
+    return plan == nullptr || (!plan->asleep && !plan->reserve && !plan->delayed);
+}
+
 int16_t to_int16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
 
 // Gives a pending question the key or click that came; the question may
@@ -830,20 +846,19 @@ void note_event_place(a_screen *screen, int sx, int sy)
 bool current_unit_busy(a_screen *screen)
 {
     a_unit *unit = screen->curunit;
-    if (!current_unit_still_valid(screen) || !dside_controls(unit) || unit->act == nullptr)
+    if (!commands_current_unit(screen) || unit->act == nullptr)
         return false;
     a_plan *plan = unit->plan;
     bool may_act = unit->act->acp > 0
                    || (u_acp_independent(unit->type) && can_build(unit)
                        && (unit->buildingdone != 1 || (plan != nullptr && plan->waitingfortasks)));
-    return may_act && (plan == nullptr || (!plan->asleep && !plan->reserve && !plan->delayed));
+    return may_act && plan_awake(plan);
 }
 
 bool plan_wants_tasks(const a_unit *unit)
 {
     const a_plan *plan = unit != nullptr ? unit->plan : nullptr;
-    return plan != nullptr && !plan->asleep && !plan->reserve && !plan->delayed
-           && plan->waitingfortasks;
+    return plan != nullptr && plan_awake(plan) && plan->waitingfortasks;
 }
 
 void select_next_unit(a_screen *screen)
@@ -851,7 +866,7 @@ void select_next_unit(a_screen *screen)
     a_unit *current = screen->curunit;
     bool placed = current_unit_still_valid(screen);
     if (!screen->autoselect) {
-        bool keep = placed && (dside_controls(current) || endofgame);
+        bool keep = placed && may_select(current);
         set_current_unit(screen, keep ? current : nullptr);
         return;
     }
@@ -1074,7 +1089,7 @@ void handle_mouse_click(a_screen *screen, int x, int y, int button)
         select_unit_at(screen, x, y);
     } else if (screen->mode == CURSOR_MOVE
                || (screen->mode == CURSOR_SURVEY && button == SDL_BUTTON_RIGHT)) {
-        if (current_unit_still_valid(screen) && dside_controls(screen->curunit))
+        if (commands_current_unit(screen))
             act_at_cell(screen, screen->curunit, x, y);
         else
             beep();
@@ -1121,7 +1136,7 @@ void select_unit_at(a_screen *screen, int x, int y)
     a_map *map = screen->map;
     a_unit *unit = nullptr;
     nearest_unit(dside, map->vp, x - map->x, y - map->y, &unit);
-    if (unit != nullptr && !dside_controls(unit) && !endofgame)
+    if (unit != nullptr && !may_select(unit))
         unit = nullptr;
     set_current_unit(screen, unit);
 }

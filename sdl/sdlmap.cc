@@ -693,12 +693,12 @@ void draw_isometric_cell(a_map *map, int x, int y)
     ++map_cells_visited;
     if (terrain_shading_at(map, x, y, &t) == 0)
         return;
-    const int cw = vp->cell_width, ch = vp->cell_height;
-    a_image *image = best_image(terrain_family(t), ch, cw - cw / 4);
+    const an_iso_terrain_size size = iso_terrain_size(vp->cell_width, vp->cell_height);
+    a_image *image = best_image(terrain_family(t), size.width, size.height);
     int sx, sy;
     xform(map, x, y, &sx, &sy);
     blit_at(image_surface(variant_of(image, cell_variant(x, y))), nullptr, map_surface(map), sx,
-            int64_t{sy} - cw / 4);
+            int64_t{sy} - size.lift);
     if (area.aux_terrain == nullptr)
         return;
     const int p = vp->power;

@@ -18,6 +18,7 @@
 #include "ai/ai.h"
 #include "core/generic.h"
 #include "core/lisp.h"
+#include "core/probe.h"
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -44,8 +45,6 @@ short any_auto_repair = 0;
 short *will_be_auto_repaired = nullptr;
 short *auto_repair_range_max = nullptr;
 short any_auto_change_types = 0;
-int64_t placement_stack_visits = 0;
-bool placement_plain_search = false;
 
 namespace {
 
@@ -266,23 +265,24 @@ void note_entered_stack(a_unit *unit)
         found->second.entered.push_back(unit);
 }
 
-bool carries_read_unit(a_unit *carrier, a_unit *unit)
+// Counts the carrier among the units of stacks looked at (visits).
+bool carries_read_unit(a_unit *carrier, a_unit *unit, int64_t &visits)
 {
-    ++placement_stack_visits;
+    ++visits;
     return unit_trusts_unit(carrier, unit) && can_occupy(unit, carrier);
 }
 
 // The first unit of the stack at (x, y), in stack order, that trusts the
 // unit, has room for it and lets it in without nesting too deep; null when
-// none does.
-a_unit *first_carrier_in_stack(a_unit *unit, int x, int y)
+// none does.  Counts the units it asks (visits).
+a_unit *first_carrier_in_stack(a_unit *unit, int x, int y, int64_t &visits)
 {
     a_unit *first = unit_at(x, y);
     // A unit that stands in a stack itself (placed again by a repeated
     // check) would count as refusing itself: it walks the stack as it is.
-    if (placement_plain_search || (inside_area(unit->x, unit->y) && unit->transport == nullptr)) {
+    if (inside_area(unit->x, unit->y) && unit->transport == nullptr) {
         for (a_unit *carrier = first; carrier != nullptr; carrier = carrier->nexthere)
-            if (carries_read_unit(carrier, unit) && transport_depth_allows(unit, carrier))
+            if (carries_read_unit(carrier, unit, visits) && transport_depth_allows(unit, carrier))
                 return carrier;
         return nullptr;
     }
@@ -304,12 +304,12 @@ a_unit *first_carrier_in_stack(a_unit *unit, int x, int y)
     }
     while (!search.entered_before.empty()) {
         a_unit *carrier = *search.entered_before.begin();
-        if (carries_read_unit(carrier, unit))
+        if (carries_read_unit(carrier, unit, visits))
             return carrier;
         search.entered_before.erase(search.entered_before.begin());
     }
     for (; search.next != nullptr; search.next = search.next->nexthere)
-        if (carries_read_unit(search.next, unit))
+        if (carries_read_unit(search.next, unit, visits))
             return search.next;
     return nullptr;
 }
@@ -318,6 +318,7 @@ a_unit *first_carrier_in_stack(a_unit *unit, int x, int y)
 // cell, or there with the units of the cell it can carry taken aboard.
 void place_read_unit_in_cell(a_unit *unit, int x, int y)
 {
+    int64_t visits = 0, boarder_visits = 0;
     // The stack is walked only when a type in it could carry the unit, or
     // be carried by it: the stack's per-type counts tell, so a crowded cell
     // of units that carry nothing costs no more than an empty one.
@@ -325,7 +326,9 @@ void place_read_unit_in_cell(a_unit *unit, int x, int y)
         if (enter_cell(unit, x, y))
             note_entered_stack(unit);
     } else if (area.units != nullptr && cell_may_hold_transport_for(unit->type, x, y, 1)) {
-        if (a_unit *carrier = first_carrier_in_stack(unit, x, y))
+        a_unit *carrier = first_carrier_in_stack(unit, x, y, visits);
+        probe_carrier_chosen(unit, x, y, carrier);
+        if (carrier != nullptr)
             enter_transport(unit, carrier);
     }
     // Taking aboard only helps a unit that survives in the cell; units
@@ -335,7 +338,7 @@ void place_read_unit_in_cell(a_unit *unit, int x, int y)
         && cell_may_hold_transport_for(unit->type, x, y, 0)) {
         std::vector<a_unit *> taken;
         for (a_unit *other = unit_at(x, y); other != nullptr; other = other->nexthere) {
-            ++placement_stack_visits;
+            ++boarder_visits;
             if (other != unit && other->transport == nullptr && unit_trusts_unit(unit, other)
                 && can_occupy(other, unit) && transport_depth_allows(other, unit))
                 taken.push_back(other);
@@ -361,6 +364,8 @@ void place_read_unit_in_cell(a_unit *unit, int x, int y)
         init_warning("Can't put %s at %d,%d (%s)", unit_desig(unit), x, y,
                      type_can_occupy_cell(unit->type, x, y) ? "deadly terrain" : "no room");
     unit->prevx = unit->prevy = -1;
+    probe_count(PROBE_CARRIER_VISITS, visits);
+    probe_count(PROBE_BOARDER_VISITS, boarder_visits);
 }
 
 // Puts one unit of the unit list where its form said.
@@ -694,7 +699,5 @@ void reset_setup()
     auto_repair_range_max = nullptr;
     any_auto_repair = 0;
     any_auto_change_types = 0;
-    placement_stack_visits = 0;
-    placement_plain_search = false;
     std::unordered_map<int32_t, cell_searches>().swap(carrier_searches);
 }

@@ -42,13 +42,6 @@ void check_game_validity();
 // makes their numbering, action state, plan and formation consistent.
 // Safe to repeat: placed units keep their place.
 void place_module_units();
-// Units of cell stacks looked at while placing read units, in the search
-// for a carrier and for units to take aboard; counted from the start.
-extern int64_t placement_stack_visits;
-// Set, read units look for a carrier by walking the whole stack of their
-// cell, as the faster search (which must choose the same) is checked
-// against.
-extern bool placement_plain_search;
 // The values the rules derive once from the whole design, computed when
 // the game is launched: the world's derived values, the approach-detonation
 // range, every side's capability vectors and the automatic repair and

@@ -55,10 +55,6 @@ void say_host_lost()
         fprintf(stderr, "Lost connection to the game host\n");
 }
 
-namespace {
-
-}  // namespace
-
 void start_engine_from_command_line(int argc, char *argv[])
 {
     clear_game_modules();

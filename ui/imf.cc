@@ -12,6 +12,7 @@
 
 #include "core/frontend.h"
 #include "core/limits.h"
+#include "core/probe.h"
 #include "core/lisp.h"
 #include "core/util.h"
 #include "gdl/module.h"
@@ -25,7 +26,6 @@ int numimages = 0;
 a_image_file *image_files = nullptr;
 a_file_image *file_images = nullptr;
 int imf_files_opened = 0;
-int64_t image_size_comparisons = 0;
 int64_t file_image_decodes = 0;
 int64_t image_bytes_limit = max_image_bytes;
 int64_t image_bytes_used = 0;
@@ -291,29 +291,24 @@ a_image_file *get_image_file(const char *name)
 }
 
 // A family's images by (width, height), the order of its list.
-struct size_order {
-    bool operator()(std::pair<int, int> a, std::pair<int, int> b) const
-    {
-        ++image_size_comparisons;
-        return a < b;
-    }
-};
 struct an_image_size_index {
-    std::map<std::pair<int, int>, a_image *, size_order> by_size;
+    std::map<std::pair<int, int>, a_image *> by_size;
 };
 
 a_image *get_img(a_image_family *imf, int w, int h)
 {
+    int64_t steps = 1;
     if (imf->size_index == nullptr) {
         // A family whose list was made by hand is indexed once, in order.
         imf->size_index = new an_image_size_index;
-        for (a_image *img = imf->images; img != nullptr; img = img->next)
+        for (a_image *img = imf->images; img != nullptr; img = img->next, ++steps)
             imf->size_index->by_size.emplace(std::make_pair(img->width, img->height), img);
     }
+    probe_count(PROBE_IMAGE_SIZE_STEPS, steps);
     auto &by_size = imf->size_index->by_size;
     std::pair<int, int> key(w, h);
     auto at = by_size.lower_bound(key);
-    if (at != by_size.end() && !size_order()(key, at->first))
+    if (at != by_size.end() && at->first == key)
         return at->second;
     a_image *img = new_image(w, h);
     if (at == by_size.begin()) {
@@ -1003,7 +998,6 @@ void reset_imf()
     image_ui_data_free_hook = nullptr;
     imf_dir_read = false;
     imf_files_opened = 0;
-    image_size_comparisons = 0;
     file_image_decodes = 0;
     image_budget_warned = false;
     image_bytes_limit = max_image_bytes;

@@ -91,10 +91,9 @@ a_image_family *get_imf(const char *name);
 a_image_family *find_imf(const char *name);
 a_image_file *get_image_file(const char *name);
 // The family's image of that size, made and put in size order if new;
-// both steps cost a number of size comparisons logarithmic in the family.
+// both steps cost a number of size comparisons logarithmic in the family,
+// from an index of its sizes made once.
 a_image *get_img(a_image_family *family, int w, int h);
-// Size comparisons made by get_img since the last reset (for checks).
-extern int64_t image_size_comparisons;
 
 // The index file and family files.
 void load_image_families(FILE *fp, int load_now, imf_callback callback);

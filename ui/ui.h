@@ -148,6 +148,19 @@ void center_on_focus(a_vp *vp);
 // power, angle, projection or direction.
 void compute_scroll_limits(a_vp *vp);
 
+// The isometric view's picture of a cell's terrain, for cells cell_width
+// wide and cell_height high on the flat map: as wide as the cell is high,
+// three quarters of the cell's width high, and lifted by a quarter of that
+// width: the ground, a hexagon lying on its side, fills the picture below
+// that quarter.
+struct an_iso_terrain_size {
+    int width, height, lift;
+};
+constexpr an_iso_terrain_size iso_terrain_size(int cell_width, int cell_height)
+{
+    return {cell_height, cell_width - cell_width / 4, cell_width / 4};
+}
+
 // The top-left pixel of a cell's box, lifted by its elevation in tilted and
 // isometric views; the same without the lift.
 void xform_cell(a_vp *vp, int x, int y, int *sxp, int *syp);

@@ -241,9 +241,6 @@ void unit_type_changing_in_stack(a_unit *unit);
 // Forgets what was kept of the record's occupants, and of its transport's,
 // as the record goes back to the pool.
 void unit_record_recycled(a_unit *unit);
-// Units and per-type entries of cell stacks and occupant lists looked at
-// by the capacity tests and by placement, for tests of their cost.
-extern int64_t unit_list_steps;
 void set_unit_position(a_unit *unit, int x, int y, int z);
 void occupy_cell_recursively(a_unit *unit, int x, int y);
 void leave_cell_recursively(a_unit *unit, a_unit *transport);

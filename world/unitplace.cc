@@ -31,6 +31,7 @@
 #include "core/frontend.h"
 #include "core/generic.h"
 #include "core/limits.h"
+#include "core/probe.h"
 #include "core/tables.h"
 #include "core/types.h"
 #include "core/util.h"
@@ -41,8 +42,6 @@
 #include "world/unit.h"
 #include "world/view.h"
 #include "world/world.h"
-
-int64_t unit_list_steps = 0;
 
 bool unit_goes_before(const a_unit *a, const a_unit *b)
 {
@@ -195,13 +194,13 @@ list_summary &refreshed(list_summary &summary, a_unit *first)
     summary = list_summary{};
     summary.first = first;
     for (a_unit *w = first; w != nullptr; w = w->nexthere) {
-        ++unit_list_steps;
         ++summary.length;
         summary.count(w->type, 1);
         if (w->nexthere != nullptr && goes_before(w->nexthere, w))
             summary.ordered = false;
         summary.last = w;
     }
+    probe_count(PROBE_UNIT_LIST_STEPS, summary.length);
     return summary;
 }
 
@@ -259,9 +258,9 @@ int transport_rule(int u, int ut, bool complete, Walk walk)
         return 0;
     clear_type_counts();
     int64_t n = 0, same = 0, fac = 0, mob = 0;
-    int64_t used = 0;
+    int64_t used = 0, steps = 0;
     walk([&](int w, int32_t k) {
-        ++unit_list_steps;
+        ++steps;
         if (w < 0 || w >= numutypes || k <= 0)
             return;
         n += k;
@@ -277,6 +276,7 @@ int transport_rule(int u, int ut, bool complete, Walk walk)
         if (before + k > free_units)
             used += (before + k - free_units) * uu_size(w, ut);
     });
+    probe_count(PROBE_UNIT_LIST_STEPS, steps);
     if (same + 1 <= xcap)
         return 1;
     if (uu_occ_max(ut, u) >= 0 && same + 1 - xcap > uu_occ_max(ut, u))
@@ -295,14 +295,16 @@ void insert_in_order(a_unit **head, a_unit *unit)
 {
     int order = stack_order(unit);
     a_unit **link = head;
+    int64_t steps = 0;
     while (*link != nullptr) {
-        ++unit_list_steps;
+        ++steps;
         a_unit *other = *link;
         int o = stack_order(other);
         if (o < order || (o == order && other->id > unit->id))
             break;
         link = &other->nexthere;
     }
+    probe_count(PROBE_UNIT_LIST_STEPS, steps);
     unit->nexthere = *link;
     *link = unit;
 }
@@ -316,7 +318,7 @@ a_unit *indexed_predecessor(list_summary &summary, const a_unit *unit, bool pres
     auto &index = *summary.index;
     const order_key key = order_key_of(unit);
     auto at = index.lower_bound(key);
-    ++unit_list_steps;
+    probe_count(PROBE_UNIT_LIST_STEPS, 1);
     const bool found = at != index.end() && at->first == key;
     *known = present ? found && at->second == unit : !found;
     if (!*known) {
@@ -337,10 +339,9 @@ void link_in_order(list_summary &summary, a_unit **head, a_unit *unit)
     } else {
         if (summary.ordered && summary.index == nullptr && summary.length >= indexed_list_length) {
             summary.index = std::make_unique<std::map<order_key, a_unit *>>();
-            for (a_unit *w = *head; w != nullptr; w = w->nexthere) {
-                ++unit_list_steps;
+            for (a_unit *w = *head; w != nullptr; w = w->nexthere)
                 summary.index->emplace_hint(summary.index->end(), order_key_of(w), w);
-            }
+            probe_count(PROBE_UNIT_LIST_STEPS, summary.length);
         }
         bool known = false;
         a_unit *before = summary.ordered && summary.index != nullptr
@@ -373,10 +374,12 @@ void unlink_from(list_summary &summary, a_unit **head, a_unit *unit)
     a_unit **link = known ? (before != nullptr ? &before->nexthere : head) : nullptr;
     if (link == nullptr || *link != unit) {
         before = nullptr;
+        int64_t steps = 0;
         for (link = head; *link != nullptr && *link != unit; link = &(*link)->nexthere) {
-            ++unit_list_steps;
+            ++steps;
             before = *link;
         }
+        probe_count(PROBE_UNIT_LIST_STEPS, steps);
     }
     if (*link == unit) {
         *link = unit->nexthere;
@@ -980,5 +983,4 @@ void reset_unit_placement()
     std::vector<int>().swap(counted_types);
     forget_stack_summaries();
     std::unordered_map<const a_unit *, list_summary>().swap(occupant_summaries);
-    unit_list_steps = 0;
 }

@@ -22,6 +22,7 @@
 #include "plans/plans.h"
 #include "tests/rules/rules_fixture.h"
 #include "tests/support/game_changes.h"
+#include "tests/support/reference_walks.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/view.h"
@@ -157,9 +158,7 @@ class MakerIndexTest : public movetest::RulesTest, public pelko_test::game_chang
     void ask_both(a_unit *u, const std::string &where)
     {
         const uint64_t regroupings = unit_regroupings;
-        set_plain_maker_searches(true);
-        a_unit *plain = find_transport_to_defend(u);
-        set_plain_maker_searches(false);
+        a_unit *plain = pelko_test::plain_transport_to_defend(u);
         a_unit *fast = find_transport_to_defend(u);
         ASSERT_EQ(fast, plain) << where << " unit " << u->id << " at " << u->x << "," << u->y
                                << " found " << (fast != nullptr ? fast->id : 0) << " instead of "

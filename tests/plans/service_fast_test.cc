@@ -24,6 +24,7 @@
 #include "setup/init.h"
 #include "tests/plans/plans_support.h"
 #include "tests/rules/rules_fixture.h"
+#include "tests/support/reference_walks.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/view.h"
@@ -34,23 +35,8 @@ namespace {
 
 // ---- The plain forms: one walk of unitlist per question ----
 
-int stock_of(const a_unit *unit, int m) { return unit->supply != nullptr ? unit->supply[m] : 0; }
-
-int plain_can_be_resupplied(a_unit *unit, int m)
-{
-    if (unit == nullptr || !is_unit_type(unit->type) || m < 0 || m >= nummtypes)
-        return 0;
-    const int r = real_operating_range_best(unit);
-    tmpunit = unit;
-    for (a_unit *supplier = unitlist; supplier != nullptr; supplier = supplier->unitlist_next) {
-        if (in_play(supplier) && completed(supplier) && unit_trusts_unit(supplier, unit)
-            && stock_of(supplier, m) > 0 && direct_access_to(supplier->x, supplier->y)
-            && distance(unit->x, unit->y, supplier->x, supplier->y) <= r
-            && type_can_occupy_empty_type(unit->type, supplier->type))
-            return 1;
-    }
-    return 0;
-}
+using pelko_test::plain_can_be_resupplied;
+using pelko_test::plain_find_supply_site;
 
 int plain_candidate_reachable(int t, a_unit *repairer, int range)
 {
@@ -116,50 +102,6 @@ int plain_find_repair_site(a_unit *unit, int *x, int *y)
     tmpunit = unit;
     tmpside = unit->side;
     return search_around(unit->x, unit->y, real_operating_range_best(unit), plain_repair_site, x,
-                         y, 1);
-}
-
-// The materials the unit is short of (m, or all with m -1), as the
-// resupply task counts them.
-std::vector<int> plain_needed;
-
-bool plain_is_supplier(a_unit *supplier)
-{
-    a_unit *unit = tmpunit;
-    if (supplier == unit || supplier == unit->transport || supplier->supply == nullptr
-        || !unit_trusts_unit(supplier, unit) || !can_occupy(unit, supplier))
-        return false;
-    for (int m : plain_needed)
-        if (supplier->supply[m] <= 0)
-            return false;
-    return true;
-}
-
-bool plain_supplier_in(a_unit *first, int depth)
-{
-    for (a_unit *it = first; it != nullptr && depth <= max_transport_depth; it = it->nexthere)
-        if (plain_is_supplier(it) || plain_supplier_in(it->occupant, depth + 1))
-            return true;
-    return false;
-}
-
-// Every cell in reach looked at, every stack there walked.
-int plain_supply_cell(int x, int y)
-{
-    return direct_access_to(x, y) && inside_area(x, y) && plain_supplier_in(unit_at(x, y), 0);
-}
-
-int plain_find_supply_site(a_unit *unit, int m, int *x, int *y)
-{
-    plain_needed.clear();
-    for (int m2 = 0; m2 < nummtypes; ++m2)
-        if ((m == -1 || m2 == m) && unit->supply[m2] < um_storage_x(unit->type, m2))
-            plain_needed.push_back(m2);
-    if (plain_needed.empty())
-        return 0;
-    tmpunit = unit;
-    tmpside = unit->side;
-    return search_around(unit->x, unit->y, real_operating_range_best(unit), plain_supply_cell, x,
                          y, 1);
 }
 

@@ -20,6 +20,7 @@
 #include "plans/supplier_index.h"
 #include "tests/rules/rules_fixture.h"
 #include "tests/support/game_changes.h"
+#include "tests/support/reference_walks.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
@@ -35,10 +36,9 @@ struct Answer {
     const a_unit *scratch = nullptr;
 };
 
-// Asks from the generator state start, with the index or plainly.
-template <typename Ask> Answer ask_from(int32_t start, bool plainly, Ask ask)
+// Asks from the generator state start.
+template <typename Ask> Answer ask_from(int32_t start, Ask ask)
 {
-    set_plain_supplier_searches(plainly);
     Answer a;
     randstate = start;
     const uint64_t before = random_draws;
@@ -46,7 +46,6 @@ template <typename Ask> Answer ask_from(int32_t start, bool plainly, Ask ask)
     a.state = randstate;
     a.draws = random_draws - before;
     a.scratch = tmpunit;
-    set_plain_supplier_searches(false);
     return a;
 }
 
@@ -163,9 +162,10 @@ class SupplierIndexTest : public movetest::RulesTest, public pelko_test::game_ch
     {
         const int32_t start = 1 + below(1000000);
         const uint64_t regroupings = unit_regroupings;
-        auto site = [&](int *x, int *y) { return find_supply_site(u, m, x, y); };
-        Answer fast = ask_from(start, false, site);
-        Answer plain = ask_from(start, true, site);
+        Answer fast = ask_from(start, [&](int *x, int *y) { return find_supply_site(u, m, x, y); });
+        Answer plain = ask_from(start, [&](int *x, int *y) {
+            return pelko_test::plain_find_supply_site(u, m, x, y);
+        });
         ASSERT_EQ(fast.found, plain.found) << where << " unit " << u->id << " material " << m;
         EXPECT_EQ(fast.x, plain.x) << where << " unit " << u->id;
         EXPECT_EQ(fast.y, plain.y) << where << " unit " << u->id;
@@ -175,9 +175,11 @@ class SupplierIndexTest : public movetest::RulesTest, public pelko_test::game_ch
         ASSERT_EQ(unit_regroupings, regroupings);
         (fast.found ? found : (plain.draws > 1 ? missed_after_rings : missed_at_once)) += 1;
         if (m >= 0) {
-            auto any = [&](int *, int *) { return can_be_resupplied(u, m); };
-            Answer fast_can = ask_from(start, false, any);
-            Answer plain_can = ask_from(start, true, any);
+            Answer fast_can =
+                ask_from(start, [&](int *, int *) { return can_be_resupplied(u, m); });
+            Answer plain_can = ask_from(start, [&](int *, int *) {
+                return pelko_test::plain_can_be_resupplied(u, m);
+            });
             ASSERT_EQ(fast_can.found, plain_can.found)
                 << where << " unit " << u->id << " material " << m;
             EXPECT_EQ(fast_can.draws, plain_can.draws);

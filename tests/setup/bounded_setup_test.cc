@@ -25,6 +25,7 @@
 #include "tests/setup/terrain_fixture.h"
 #include "tests/support/child.h"
 #include "tests/support/engine.h"
+#include "tests/support/probe.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
@@ -194,7 +195,7 @@ TEST_F(BoundedSetup, CrowdedCellUnitsThatFitNowhereLookAtNoStack)
         text += i % 2 == 0 ? "(post 2 2 1)\n" : "(soldier 2 2 1)\n";
     modtest::read_text("crowd", text);
     headless::clear();
-    placement_stack_visits = 0;
+    pelko_test::probe_scope probe;
     const int64_t warned_before = warnings_written + warnings_counted;
     check_game_validity();
     int posts = 0, soldiers = 0, aboard = 0;
@@ -211,7 +212,9 @@ TEST_F(BoundedSetup, CrowdedCellUnitsThatFitNowhereLookAtNoStack)
     // One warning for each unit that fits nowhere (past the log's cap for
     // one source they are counted, not shown).
     EXPECT_EQ(warnings_written + warnings_counted - warned_before, 4001);
-    EXPECT_LE(placement_stack_visits, 10);
+    // Only the truck's stack was looked at.
+    EXPECT_GT(probe[PROBE_CARRIER_VISITS], 0);
+    EXPECT_LE(probe[PROBE_CARRIER_VISITS] + probe[PROBE_BOARDER_VISITS], 10);
 }
 
 }  // namespace

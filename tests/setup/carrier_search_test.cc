@@ -1,8 +1,8 @@
 // Read units placed into one cell that look for a carrier among the units
 // already there.  The search goes on where the last one for a unit of the
-// same type and side stopped; it must choose what the walk of the whole
-// stack chooses, which placement_plain_search keeps as the reference, and
-// cost work in proportion to the units placed.
+// same type and side stopped; it must choose, every time, what the walk of
+// the whole stack would choose then, and cost work in proportion to the
+// units placed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,8 @@
 #include "setup/init.h"
 #include "tests/gdl/module_support.h"
 #include "tests/support/engine.h"
+#include "tests/support/probe.h"
+#include "tests/support/reference_walks.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
@@ -25,9 +27,14 @@ namespace {
 
 struct placed {
     int64_t visits = 0;  // stack units asked whether they carry a unit
+    int64_t boarders = 0;  // stack units asked whether it could carry them
     int64_t steps = 0;   // stack and occupant list entries looked at
     std::string where;   // every unit's place and every list's order
     std::string reports;
+    // Carriers chosen, those the walk of the whole stack would not have
+    // chosen (the first of them told), and the stack units the walk asked.
+    int64_t choices = 0, differences = 0, walk_visits = 0;
+    std::string first_difference;
 };
 
 // Each stack of the area from its first unit, each unit followed by its
@@ -56,25 +63,59 @@ std::string dump_places()
     return out;
 }
 
-// Reads the module text on a fresh engine and places its units, by the
-// plain walk or by the search.
-placed place(const std::string &text, bool plain)
+// Reads the module text on a fresh engine, ready to place its units.
+void read_module(const std::string &text)
 {
     reset_engine();
     modtest::init_engine("");
     warnings_logged = 0;
     modtest::read_text("cell", text);
     headless::clear();
-    placement_plain_search = plain;
-    placement_stack_visits = 0;
-    unit_list_steps = 0;
-    check_game_validity();
+}
+
+// What the placement being checked chose, against the walk.
+placed *checked = nullptr;
+
+void compare_with_walk(a_unit *unit, int x, int y, a_unit *carrier)
+{
+    placed &p = *checked;
+    ++p.choices;
+    a_unit *walked = pelko_test::plain_first_carrier(unit, x, y, &p.walk_visits);
+    if (walked != carrier && p.differences++ == 0)
+        p.first_difference = "unit " + std::to_string(unit->id) + " at " + std::to_string(x) + ","
+                             + std::to_string(y) + " went into "
+                             + std::to_string(carrier != nullptr ? carrier->id : 0)
+                             + ", the walk finds "
+                             + std::to_string(walked != nullptr ? walked->id : 0);
+}
+
+// Places the units of the module text with their work counted; then
+// places them again, each carrier chosen compared with the walk of the
+// whole stack at that moment (whose own questions would count as work),
+// and the two placements compared.
+placed place(const std::string &text)
+{
     placed p;
-    p.visits = placement_stack_visits;
-    p.steps = unit_list_steps;
+    read_module(text);
+    {
+        pelko_test::probe_scope probe;
+        check_game_validity();
+        p.visits = probe[PROBE_CARRIER_VISITS];
+        p.boarders = probe[PROBE_BOARDER_VISITS];
+        p.steps = probe[PROBE_UNIT_LIST_STEPS];
+    }
     p.where = dump_places();
     p.reports = modtest::joined_reports();
-    placement_plain_search = false;
+    read_module(text);
+    {
+        pelko_test::probe_scope probe;
+        probe.on_carrier_chosen(compare_with_walk);
+        checked = &p;
+        check_game_validity();
+        checked = nullptr;
+    }
+    EXPECT_EQ(dump_places(), p.where);
+    EXPECT_EQ(modtest::joined_reports(), p.reports);
     return p;
 }
 
@@ -179,30 +220,29 @@ const crowd_shape crowd_shapes[] = {
 };
 
 // The search costs a few looks per unit placed, at n units as at 4n,
-// where the walk of the stack looked at every unit there for each; both
-// leave every unit in the same place and report the same.
+// where the walk of the stack looks at every unit there for each; every
+// carrier it chooses is the walk's.
 TEST(CarrierSearch, CrowdedCellCostsWorkInProportionToItsUnits)
 {
     for (const crowd_shape &shape : crowd_shapes) {
         SCOPED_TRACE(shape.name);
         for (int n : {1000, 4000}) {
             SCOPED_TRACE(n);
-            const std::string text = shape.module(n);
-            placed fast = place(text, false);
-            placed plain = place(text, true);
-            EXPECT_EQ(fast.where, plain.where);
-            EXPECT_EQ(fast.reports, plain.reports);
-            EXPECT_LE(fast.visits, 2 * int64_t{n});
-            EXPECT_LE(fast.steps, 8 * int64_t{n});
+            placed p = place(shape.module(n));
+            EXPECT_EQ(p.differences, 0) << p.first_difference;
+            EXPECT_GE(p.choices, shape.aboard);
+            EXPECT_GT(p.visits, 0);
+            EXPECT_LE(p.visits + p.boarders, 2 * int64_t{n});
+            EXPECT_LE(p.steps, 8 * int64_t{n});
             // The shape is one where walking the stack costs n squared.
             if (shape.walk_grows) {
-                EXPECT_GE(plain.visits, int64_t{n} * n / 512);
+                EXPECT_GE(p.walk_visits, int64_t{n} * n / 512);
             }
         }
     }
     // The search found the carriers each shape has.
     for (const crowd_shape &shape : crowd_shapes) {
-        place(shape.module(1000), false);
+        place(shape.module(1000));
         int aboard = 0, foreign = 0;
         for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next) {
             aboard += u->transport != nullptr && u->transport->transport == nullptr
@@ -218,12 +258,13 @@ TEST(CarrierSearch, CrowdedCellCostsWorkInProportionToItsUnits)
 // Small random designs and crowds: types of random room, limits, stack
 // order and completion; sides that trust or not; units in two cells with
 // ids in any order, some dead, some incomplete, some named into another
-// unit.  The search places every unit as the walk does.
+// unit.  The search chooses every carrier as the walk does.
 TEST(CarrierSearch, RandomCrowdsPlacedAsTheWalkPlacesThem)
 {
     std::mt19937 rng(71);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    int compared = 0, aboard_total = 0;
+    int64_t compared = 0;
+    int aboard_total = 0;
     for (int round = 0; round < 150; ++round) {
         SCOPED_TRACE(round);
         const int ntypes = pick(2, 4);
@@ -290,18 +331,17 @@ TEST(CarrierSearch, RandomCrowdsPlacedAsTheWalkPlacesThem)
                 t += " (cp 2)";
             t += ")\n";
         }
-        placed fast = place(t, false);
+        placed p = place(t);
         int aboard = 0;
         for (a_unit *u = unitlist; u != nullptr; u = u->unitlist_next)
             aboard += u->transport != nullptr;
-        placed plain = place(t, true);
-        ASSERT_EQ(fast.where, plain.where) << t;
-        ASSERT_EQ(fast.reports, plain.reports) << t;
-        EXPECT_LE(fast.visits, plain.visits);
+        ASSERT_EQ(p.differences, 0) << p.first_difference << "\n" << t;
+        EXPECT_LE(p.visits, p.walk_visits);
         aboard_total += aboard;
-        ++compared;
+        compared += p.choices;
     }
-    EXPECT_EQ(compared, 150);
+    // Carriers were looked for many times.
+    EXPECT_GE(compared, 1000);
     // The designs put many units aboard, not only into cells.
     EXPECT_GE(aboard_total, 500);
 }

@@ -330,6 +330,37 @@ TEST_F(ImageLibrary, TerrainHasEveryCellSize)
     }
 }
 
+// The isometric view asks each terrain family, at each power from 3 to 7,
+// for the picture of the size its rule gives for the flat cell there; the
+// library has it exactly, clear above the lift and with ground below.
+TEST_F(ImageLibrary, IsometricTerrainHasTheSizeTheViewAsksFor)
+{
+    for (const char *name : {"std-sea", "std-plains", "std-desert", "std-forest", "std-hills",
+                             "std-mountains"}) {
+        SCOPED_TRACE(name);
+        a_image_family *imf = family(name);
+        ASSERT_NE(imf, nullptr);
+        for (int p = 3; p <= 7; ++p) {
+            SCOPED_TRACE(p);
+            const an_iso_terrain_size size = iso_terrain_size(hws[p], hhs[p]);
+            ASSERT_GT(size.lift, 0);
+            a_image *img = best_image(imf, size.width, size.height);
+            ASSERT_NE(img, nullptr);
+            ASSERT_EQ(img->width, size.width);
+            ASSERT_EQ(img->height, size.height);
+            ASSERT_EQ(img->subimage_count, p == 3 ? 0 : 4);
+            for (int v = 0; v < (p == 3 ? 1 : 4); ++v) {
+                a_image *c = cut(imf, img, p == 3 ? -1 : v);
+                const int mid = size.width / 2;
+                for (int y = 0; y < size.lift; ++y)
+                    EXPECT_FALSE(opaque(c, mid, y)) << "row " << y;
+                for (int y = size.lift + 1; y < size.height - 1; ++y)
+                    EXPECT_TRUE(opaque(c, mid, y)) << "row " << y;
+            }
+        }
+    }
+}
+
 // Rivers and roads: border and connection pictures at the three sizes
 // drawn, with no 1x1 image; pieces drawn where the numbering says.
 TEST_F(ImageLibrary, BorderAndConnectionPieces)

@@ -2,11 +2,11 @@
 // a picture of endless extensions writes a bounded number of warnings, a
 // picture that failed is decoded once however often the display asks for
 // it, a family file is read once however many families are asked for, and
-// a family of many sizes is searched and filled in logarithmic steps.  Each
-// case is generated at several sizes and its work counted.
+// a family of many sizes is searched and filled through an index of its
+// sizes, made once, without a walk of its list.  Each case is generated at
+// several sizes and its work counted.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "core/util.h"
 #include "headless/frontend.h"
 #include "tests/support/engine.h"
+#include "tests/support/probe.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
 #include "tests/ui/gif_support.h"
@@ -262,12 +263,15 @@ TEST_F(HostileImages, AMissingFamilyFileIsLookedForOnce)
 }
 
 // n sizes given in a scrambled order, then asked for again: the list keeps
-// width-then-height order and the comparisons grow as n log n.
+// width-then-height order, and each question looks once into the family's
+// index of sizes, walking no list.  The same list handed to a family of its
+// own is indexed once, at the first question.
 TEST_F(HostileImages, AFamilyOfManySizesIsFilledAndSearchedInLogarithmicSteps)
 {
     for (int n : {100, 3000, 30 * 1000}) {
         SCOPED_TRACE(n);
         reset_imf();
+        pelko_test::probe_scope probe;
         a_image_family *imf = get_imf("many");
         std::vector<std::pair<int, int>> sizes;
         for (int i = 0; i < n; ++i)
@@ -282,8 +286,7 @@ TEST_F(HostileImages, AFamilyOfManySizesIsFilledAndSearchedInLogarithmicSteps)
             made.push_back(get_img(imf, w, h));
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(get_img(imf, sizes[i].first, sizes[i].second), made[i]);
-        const double per_call = std::ceil(std::log2(n)) + 8;
-        EXPECT_LE(image_size_comparisons, static_cast<int64_t>(2 * n * per_call));
+        EXPECT_EQ(probe[PROBE_IMAGE_SIZE_STEPS], 2 * int64_t{n});
         int count = 0;
         for (a_image *img = imf->images; img != nullptr; img = img->next) {
             ++count;
@@ -294,6 +297,18 @@ TEST_F(HostileImages, AFamilyOfManySizesIsFilledAndSearchedInLogarithmicSteps)
         }
         EXPECT_EQ(count, n);
         EXPECT_EQ(imf->image_count, n);
+        // The list made elsewhere: walked once into the index, then each
+        // question looks once.
+        a_image_family *handed = get_imf("handed");
+        handed->images = imf->images;
+        handed->image_count = imf->image_count;
+        imf->images = nullptr;
+        imf->image_count = 0;
+        probe.zero();
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(get_img(handed, sizes[i].first, sizes[i].second), made[i]);
+        EXPECT_EQ(probe[PROBE_IMAGE_SIZE_STEPS], 2 * int64_t{n});
+        EXPECT_EQ(handed->image_count, n);
     }
 }
 

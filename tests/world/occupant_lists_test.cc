@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/probe.h"
 #include "tests/world/unit_fixture.h"
 #include "world/side.h"
 #include "world/unit.h"
@@ -134,7 +135,7 @@ TEST_F(OccupantListTest, LinkingIntoTheMiddleCostsNoWalk)
                 low.push_back(create_unit(kinds[0], 0));
             for (int i = 0; i < n; ++i)
                 high.push_back(create_unit(kinds[3], 0));
-            unit_list_steps = 0;
+            pelko_test::probe_scope probe;
             for (int i = 0; i < n; ++i) {
                 put(low[static_cast<size_t>(i)]);
                 put(high[static_cast<size_t>(i)]);
@@ -146,12 +147,14 @@ TEST_F(OccupantListTest, LinkingIntoTheMiddleCostsNoWalk)
             for (a_unit *u : low)
                 want.push_back(u->id);
             EXPECT_EQ(ids_from(first), want);
-            EXPECT_LE(unit_list_steps, 8 * int64_t{n});
+            EXPECT_GT(probe[PROBE_UNIT_LIST_STEPS], 0);
+            EXPECT_LE(probe[PROBE_UNIT_LIST_STEPS], 8 * int64_t{n});
             // Taking them out again from the middle costs no walk either.
-            unit_list_steps = 0;
+            probe.zero();
             for (int i = 0; i < n; i += 2)
                 leave_cell(high[static_cast<size_t>(i)]);
-            EXPECT_LE(unit_list_steps, 8 * int64_t{n});
+            EXPECT_GT(probe[PROBE_UNIT_LIST_STEPS], 0);
+            EXPECT_LE(probe[PROBE_UNIT_LIST_STEPS], 8 * int64_t{n});
             first = into_transport ? carrier->occupant : unit_at(x, y);
             EXPECT_EQ(ids_from(first), sorted_ids(first));
             EXPECT_EQ(ids_from(first).size(), static_cast<size_t>(n + n / 2));

@@ -203,16 +203,14 @@ void add_terrain(library_builder &b)
     }
 }
 
-// The isometric view asks each terrain family for a picture as wide as a
-// flat cell is high and three quarters of a flat cell's width high, and
-// lifts it by a quarter of that width: the ground, a hexagon lying on its
-// side, fills the picture below that quarter.
-int iso_width(int p) { return hhs[p]; }
-int iso_height(int p) { return hws[p] - hws[p] / 4; }
+// The size the isometric view asks each terrain family for at power p, of
+// the flat cell's box there.
+an_iso_terrain_size iso_size(int p) { return iso_terrain_size(hws[p], hhs[p]); }
 
 canvas iso_terrain_picture(int t, int p, int variant)
 {
-    int w = iso_width(p), h = iso_height(p), top = hws[p] / 4;
+    const an_iso_terrain_size size = iso_size(p);
+    int w = size.width, h = size.height, top = size.lift;
     canvas c(w, h);
     c.rect(0, top, w, h, terrains[t].base);
     generator g(2246822519u * (uint32_t)(t + 1) + 3266489917u * (uint32_t)p +
@@ -228,7 +226,8 @@ canvas iso_terrain_picture(int t, int p, int variant)
 void add_iso_terrain(library_builder &b)
 {
     for (int p = 3; p <= 7; ++p) {
-        int w = iso_width(p), h = iso_height(p), variants = p == 3 ? 1 : 4;
+        const an_iso_terrain_size size = iso_size(p);
+        int w = size.width, h = size.height, variants = p == 3 ? 1 : 4;
         sheet s("terrain-" + size_name(w, h) + ".gif", variants, num_terrains, w, h);
         for (int t = 0; t < num_terrains; ++t) {
             for (int v = 0; v < variants; ++v)
