@@ -81,8 +81,9 @@ TEST_F(GameCommandTest, ZoomAngleAndRecentring)
         type("{");
         type("}");
         ASSERT_EQ(vp->power, power);
-        if (power >= 2)
+        if (power >= 2) {
             EXPECT_TRUE(in_middle(screen->map, vp->focus_x, vp->focus_y));
+        }
     }
     type("{");
     // Recentred on the current unit.
