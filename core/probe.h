@@ -25,6 +25,9 @@ enum a_probe_count {
     // into the family's index of sizes, and one for each image of a list
     // made by hand that is put into the index.
     PROBE_IMAGE_SIZE_STEPS,
+    // Links of region neighbour lists walked to find whether a region is
+    // already a neighbour.
+    PROBE_REGION_LINK_STEPS,
     NUM_PROBE_COUNTS
 };
 

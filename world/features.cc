@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/probe.h"
 #include "core/types.h"
 #include "core/util.h"
 #include "world/world.h"
@@ -22,7 +23,6 @@ a_feature *featurelist = nullptr;
 a_feature *last_feature = nullptr;
 int32_t numfeatures = 0;
 int32_t nextfid = 1;
-int64_t region_link_steps = 0;
 
 a_region *terrain_region_list = nullptr;
 int32_t num_terrain_regions = 0;
@@ -105,7 +105,6 @@ void reset_world_features()
     nextfid = 1;
     terrain_region_list = landsea_region_list = nullptr;
     num_terrain_regions = num_landsea_regions = 0;
-    region_link_steps = 0;
 }
 
 // Features.
@@ -265,11 +264,15 @@ void link_neighbor(a_region *r, a_region *other)
 
 void add_neighbor(a_region *r, a_region *other)
 {
+    int64_t steps = 0;
     for (a_region_link *link = r->neighbors; link != nullptr; link = link->next) {
-        ++region_link_steps;
-        if (link->region == other)
+        ++steps;
+        if (link->region == other) {
+            probe_count(PROBE_REGION_LINK_STEPS, steps);
             return;
+        }
     }
+    probe_count(PROBE_REGION_LINK_STEPS, steps);
     link_neighbor(r, other);
 }
 

@@ -441,8 +441,6 @@ int region_value(int x, int y, int mode);
 void divide_into_regions(int16_t *terrain, a_region **layer, int mode);
 // Adds other to r's neighbours, at the head, unless it is there already.
 void add_neighbor(a_region *r, a_region *other);
-// Links of neighbour lists that add_neighbor has walked.
-extern int64_t region_link_steps;
 
 // Terrain change and the designer's painting.
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "tests/support/probe.h"
 #include "tests/world/world_fixture.h"
 
 namespace world_test {
@@ -544,7 +545,7 @@ TEST_F(RegionTest, NeighbourListsOfManyIslandsWithoutListWalks)
             set_terrain_at(x, y, (x % 3 == 1 && y % 3 == 1) ? land : sea);
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
-        region_link_steps = 0;
+        pelko_test::probe_scope probe;
         a_region **layer = divide(mode);
         a_region *list = mode == 0 ? terrain_region_list : landsea_region_list;
         // The reference: each pair met is looked for in its list from the
@@ -586,7 +587,7 @@ TEST_F(RegionTest, NeighbourListsOfManyIslandsWithoutListWalks)
         // walk per new neighbour would read some 320,000 links of the sea's
         // list, far more than the cells.
         EXPECT_GE(longest, 800u);
-        EXPECT_LE(region_link_steps, interior);
+        EXPECT_LE(probe[PROBE_REGION_LINK_STEPS], interior);
     }
 }
 
