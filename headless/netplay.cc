@@ -518,7 +518,7 @@ int play_batch_game()
     pass_log = nullptr;
     if (state.lost) {
         packet_receiver = receive_packet;
-        say_host_lost();
+        say_host_gone();
         return 1;
     }
     // The frames the master sent up to its quit are taken before the game is

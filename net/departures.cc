@@ -23,6 +23,8 @@ namespace {
 // Per remote id: 1 once its departure was told here.
 int told[MAXREMOTES];
 int host_left = 0;
+// Set when the host that left had said that it quit.
+int host_quit = 0;
 // Set once this copy quit.
 int leaving = 0;
 std::string refused_because;
@@ -184,13 +186,17 @@ void announce_departure(int32_t rid, departure how, const char *reason)
         text += "; " + sides.out.text + (sides.out.count == 1 ? " was" : " were")
                 + " already out of the game";
     net_notice("%s", text.c_str());
-    if (host)
+    if (host) {
+        host_quit = how == departure::quit;
         host_departed();
+    }
 }
 
 void note_leaving() { leaving = 1; }
 
 int host_has_left() { return host_left; }
+
+int host_has_quit() { return host_quit; }
 
 void note_refusal(const char *reason) { refused_because = printable_text(reason, REASON_SHOWN); }
 
@@ -201,5 +207,6 @@ void reset_departures()
     refused_because.clear();
     std::fill(std::begin(told), std::end(told), 0);
     host_left = 0;
+    host_quit = 0;
     leaving = 0;
 }

@@ -37,6 +37,8 @@ void note_leaving();
 // way) and the players told; the front end then ends the program with
 // status 0.
 int host_has_left();
+// 1 when the host that left said that it quit; 0 when it was lost.
+int host_has_quit();
 
 // The host's reason for refusing this copy ("B" and the reason), kept in
 // printable characters; empty when it gave none.

@@ -46,8 +46,12 @@ bool host_lost() { return !fd_valid[1] || (master_rid > 0 && !online[master_rid]
 
 }  // namespace
 
-void say_host_lost()
+void say_host_gone()
 {
+    if (host_has_quit()) {
+        fprintf(stderr, "The game host has quit the game\n");
+        return;
+    }
     const char *reason = connection_end_reason(1);
     if (reason[0] != '\0')
         fprintf(stderr, "Lost connection to the game host: %s\n", reason);
@@ -157,7 +161,7 @@ int join_and_follow(const char *spec)
             return 0;
         }
         if (host_lost()) {
-            say_host_lost();
+            say_host_gone();
             return 0;
         }
         receive_data(POLL_MS, 32767);

@@ -44,12 +44,12 @@ void wait_for_remote_players();
 // why on standard error ("No response from host at ..." when the host
 // could not be reached, "Cannot join the game at ...: the host sent no
 // answer" and the like when it gave no useful answer in time, "Cannot
-// join ongoing game at ...", "Lost connection to the game host") and
-// answers 0.
+// join ongoing game at ...", "Lost connection to the game host", "The game
+// host has quit the game") and answers 0.
 int join_and_follow(const char *spec);
-// Says on standard error that the host is lost, with the reason its
-// connection ended when there was one.
-void say_host_lost();
+// Says on standard error why the host is gone: it quit, or its connection
+// was lost (with the reason the connection ended, when there was one).
+void say_host_gone();
 
 // The seconds the world's synthesis and the final initialisation took, by
 // the steady clock, which nothing of the game reads.

@@ -217,7 +217,7 @@ void expect_dump_form(const std::string &dump, const std::string &title, int ser
 // from that pass on: it and the master each dump once, at that pass, and
 // both play on.  The master plays to the end; the client, whose own game
 // no longer follows the master's, may not have met its end when the master
-// leaves, and then stops as a client that lost its host does.
+// quits, and then stops as a client whose host quit does.
 TEST(Copies, ACopyOutOfStepIsReportedAndDumpedOnce)
 {
     auto host = start_host(1, 20);
@@ -226,8 +226,9 @@ TEST(Copies, ACopyOutOfStepIsReportedAndDumpedOnce)
     EXPECT_EQ(host->status(), 0) << host->result().err;
     if (joiner->status() != 0) {
         EXPECT_EQ(joiner->status(), 1);
-        EXPECT_NE(joiner->result().err.find("Lost connection to the game host\n"),
-                  std::string::npos)
+        EXPECT_NE(joiner->result().err.find("The game host has quit the game\n"), std::string::npos)
+            << joiner->result().err;
+        EXPECT_EQ(joiner->result().err.find("Lost connection"), std::string::npos)
             << joiner->result().err;
     }
     const std::string client_dump = joiner->file("Pelko-Client.Csums");

@@ -222,6 +222,28 @@ TEST_F(Leaving, AHostThatQuitsIsSaidToHaveQuitAndSaysNothingOfThoseLeavingAfterI
         EXPECT_EQ(err.find(departure), std::string::npos) << departure << "\n" << err;
 }
 
+// A headless joiner asked for more turns than its host plays: the host
+// quits at its last turn, and the joiner says that it quit, to the last
+// line, and never that its connection was lost; it saves the game and ends
+// with status 1, since it could not play the turns it was asked for.
+TEST_F(Leaving, AHeadlessJoinerWhoseHostQuitsSaysSoToTheLastLine)
+{
+    auto host = start_host("net-play", 1, 2);
+    auto ann = start_joiner(port_of(*host), "ann", 6);
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), ann.get()}, 120000));
+    EXPECT_EQ(host->status(), 0) << host->result().err;
+    const pelko_test::ChildRun run = ann->result();
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("The game host #1 (hal) has quit the game: the game cannot go on without it\n"),
+              std::string::npos)
+        << run.err;
+    const std::string last = "\nThe game host has quit the game\n";
+    ASSERT_GE(run.err.size(), last.size()) << run.err;
+    EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last) << run.err;
+    EXPECT_EQ(run.err.find("Lost connection"), std::string::npos) << run.err;
+    EXPECT_TRUE(ann->has_file("check2.plk")) << run.out;
+}
+
 // A joiner whose player is named with terminal control sequences gives up
 // its side and quits while the others play on: the host and the other
 // joiner name it in printable characters, say that it left after giving
