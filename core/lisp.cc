@@ -1141,7 +1141,7 @@ void mark_form_start(a_read_source *src) {
 const char *read_error_context(a_read_source *src) {
     if (contextbuf == nullptr)
         contextbuf = (char *)xmalloc(escape_buffer_size);
-    std::string text = "(";
+    std::string text = " (";
     char num[64];
     bool counters = (start_line != nullptr && end_line != nullptr);
     if (counters) {

@@ -221,7 +221,7 @@ void write_log_line(const char *kind, const char *text)
             return;
         close_sources_at_exit();
     }
-    fprintf(log_file, "%s: %s\n", kind, text);
+    fprintf(log_file, "%s: %s\n", kind, console_text(text).c_str());
     fflush(log_file);
     log_written = true;
 }
@@ -409,6 +409,9 @@ void vreport_diagnostic(diagnostic_kind kind, const char *format, va_list args)
     }
     size_t used = strlen(message);
     vsnprintf(message + used, row.capacity - used, format, args);
+    // What a warning quotes may come from outside: every road below, the
+    // log, the debug file and the front end, gets it printable.
+    make_console_text(message);
     if (row.debug_echo != nullptr && Debug && dfp)
         fprintf(dfp, row.debug_echo, message);
     if (row.suppressible) {
@@ -693,6 +696,22 @@ char *pad_blanks(const char *text, int n)
     }
     padded[j] = '\0';
     return padded;
+}
+
+void make_console_text(char *text)
+{
+    for (char *p = text; p != nullptr && *p != '\0'; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if ((c < 32 && c != '\n' && c != '\t') || c == 127)
+            *p = '?';
+    }
+}
+
+std::string console_text(const char *text)
+{
+    std::string out = text != nullptr ? text : "";
+    make_console_text(out.data());
+    return out;
 }
 
 int iindex(int ch, const char *text)

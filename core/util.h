@@ -124,6 +124,13 @@ void tprintf(char *buf, size_t cap, const char *format, ...) PRINTF_LIKE(3, 4);
 void vtprintf(char *buf, size_t cap, const char *format, va_list args)
     PRINTF_LIKE(3, 0);
 char *pad_blanks(const char *text, int n);
+// Text for a console or the warnings log: every byte below 32 other than
+// newline and tab, and 127, becomes '?', so that no text from a module, a
+// saved game, a picture or another copy can send the terminal an escape.
+// Every warning and log line passes through it; a front end passes its
+// notices.
+std::string console_text(const char *text);
+void make_console_text(char *text);
 int iindex(int ch, const char *text);
 time_t idifftime(time_t later, time_t earlier);
 

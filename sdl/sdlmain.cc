@@ -201,17 +201,6 @@ void no_update(int) {}
 
 }  // namespace
 
-std::string console_text(const char *text)
-{
-    std::string out = text != nullptr ? text : "";
-    for (char &ch : out) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if ((c < 32 && c != '\n' && c != '\t') || c == 127)
-            ch = '?';
-    }
-    return out;
-}
-
 void update_area_display(a_side *side)
 {
     if (!active_display(side))

@@ -67,9 +67,6 @@ int launch_game();
 // side's changes: queued rectangles of the screen, a scroll of the main
 // map, or lines on the standard streams.
 
-// Text for the console: every byte below 32 other than newline and tab,
-// and 127, becomes '?', so that no text can send the terminal an escape.
-std::string console_text(const char *text);
 // Gives back the legend array, which place_legends makes again.
 void drop_legends();
 // Forgets what the display functions keep: the legends, the announced

@@ -189,6 +189,11 @@ TEST(FailedStart, AFileThatIsMissingOrHoldsNoGameEndsTheProgramNamingIt)
             EXPECT_EQ(rest, c.error);
         }
         EXPECT_EQ(run.err.find("no unit types"), std::string::npos) << run.err;
+        // Whatever of the file the warnings quote reaches neither stream
+        // nor log with a control byte.
+        EXPECT_EQ(pelko_test::first_control_byte(run.err), "") << run.err;
+        EXPECT_EQ(pelko_test::first_control_byte(run.out), "") << run.out;
+        EXPECT_EQ(pelko_test::first_control_byte(run.warnings), "") << run.warnings;
         // The log holds the same first warning, and the error last.
         const std::vector<std::string> logged = pelko_test::lines_of(run.warnings);
         ASSERT_FALSE(logged.empty());
@@ -196,6 +201,29 @@ TEST(FailedStart, AFileThatIsMissingOrHoldsNoGameEndsTheProgramNamingIt)
         const std::string shown = lines.back().substr(7);
         EXPECT_EQ(logged.back() + ".", "INIT ERROR: " + shown);
     }
+}
+
+// A text whose forms hold escapes, bells and carriage returns, and whose
+// last form is never closed: the warnings quote the forms and the reader's
+// context with each such byte shown as '?', on standard error and in the
+// log alike.
+TEST(FailedStart, TheWarningsAboutAFileShowItsControlBytesAsQuestionMarks)
+{
+    ASSERT_TRUE(std::filesystem::exists(game_program()))
+        << "the game program is built beside the tests: " << game_program();
+    std::vector<std::string> args = library_options();
+    args.insert(args.end(), {"-f", "bells.g"});
+    pelko_test::ChildRun run =
+        run_game(args, {{"bells.g", "(frob \"\x1b[2J\x07\")\r\n(zap \"\x1b]0;x\x07\r\n"}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(pelko_test::first_control_byte(run.err), "") << run.err;
+    EXPECT_EQ(pelko_test::first_control_byte(run.warnings), "") << run.warnings;
+    EXPECT_NE(run.warnings.find("INIT: bells.g:1: A useless form: (frob \"?[2J?\")"), std::string::npos)
+        << run.warnings;
+    EXPECT_NE(run.warnings.find("missing a close paren, returning EOF (lines 2 to 3, context \""),
+              std::string::npos)
+        << run.warnings;
+    EXPECT_NE(run.warnings.find("?]0;x??\n"), std::string::npos) << run.warnings;
 }
 
 // A file of unit forms alone is played on the standard game, which is

@@ -89,9 +89,9 @@ TEST_F(LispReader, LexicalRules)
         {"a b c", {"Y|a|", "Y|b|", "Y|c|"}, {}},
         {"\xFF", {"Y|\xFF|"}, {}},
         {"\"\xFF\xFE\"", {"S\"\xFF\xFE\""}, {}},
-        {"(a b", {}, {"missing a close paren, returning EOF(context \"(a b\")"}},
-        {"(a (b", {}, {"missing a close paren, returning EOF(context \"(a (b\")"}},
-        {")x", {"NIL", "Y|x|"}, {"extra close paren, substituting nil(context \")\")"}},
+        {"(a b", {}, {"missing a close paren, returning EOF (context \"(a b\")"}},
+        {"(a (b", {}, {"missing a close paren, returning EOF (context \"(a (b\")"}},
+        {")x", {"NIL", "Y|x|"}, {"extra close paren, substituting nil (context \")\")"}},
         {"'", {}, {}},
         // A carriage return not before a line feed is a blank that ends atoms.
         {"a\rb 5\r6 \"s\"\r|t|\r\r(c\rd)\r", {"Y|a|", "Y|b|", "N:5", "N:6", "S\"s\"", "Y|t|", "(Y|c| Y|d|)"}, {}},
@@ -114,7 +114,7 @@ TEST_F(LispReader, Numbers)
          {"N:-2147483648", "N:-2147483648", "N:-2147483648"},
          {}},
         {"99999999999.99", {"N:2147483647"}, {}},
-        {"5)", {"N:5", "NIL"}, {"extra close paren, substituting nil(context \")\")"}},
+        {"5)", {"N:5", "NIL"}, {"extra close paren, substituting nil (context \")\")"}},
     });
 }
 
@@ -175,7 +175,7 @@ TEST_F(LispReader, NestingIsCapped)
 
     const std::string skipped =
         "lists nested more than " + std::to_string(limit) + " deep, skipping the form";
-    const std::string expected = skipped + "(context \"" + std::string(127, '(') + "\")";
+    const std::string expected = skipped + " (context \"" + std::string(127, '(') + "\")";
     std::string deep = std::string(limit + 1, '(') + "x" + std::string(limit + 1, ')');
     EXPECT_EQ(read1(deep), lispeof);
     EXPECT_EQ(report_texts(), std::vector<std::string>{expected});
@@ -225,7 +225,7 @@ TEST_F(LispReader, AFormTooDeepIsSkippedAndReadingGoesOn)
         EXPECT_FALSE(reports.empty()) << r.what;
         for (const std::string &text : reports)
             EXPECT_EQ(text.rfind("lists nested more than " + std::to_string(limit) +
-                                     " deep, skipping the form(context",
+                                     " deep, skipping the form (context",
                                  0),
                       0u)
                 << r.what << ": " << text;
@@ -245,7 +245,7 @@ TEST_F(LispReader, AFormTooDeepIsSkippedAndReadingGoesOn)
     std::vector<std::string> reports = report_texts();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("lists nested more than " + std::to_string(limit) +
-                                   " deep, skipping the form(at line 2, context",
+                                   " deep, skipping the form (at line 2, context",
                                0),
               0u)
         << reports[0];
@@ -260,7 +260,7 @@ TEST_F(LispReader, ContextShowsTheLast127CharactersAndLineCounters)
 {
     std::string text = "(" + std::string(200, 'a');
     read1(text);
-    EXPECT_EQ(report_texts(), std::vector<std::string>{"missing a close paren, returning EOF(context \"" +
+    EXPECT_EQ(report_texts(), std::vector<std::string>{"missing a close paren, returning EOF (context \"" +
                                                        std::string(127, 'a') + "\")"});
 
     headless::clear();
@@ -273,8 +273,8 @@ TEST_F(LispReader, ContextShowsTheLast127CharactersAndLineCounters)
     fclose(fp);
     EXPECT_EQ(report_texts(),
               (std::vector<std::string>{
-                  "extra close paren, substituting nil(at line 3, context \"\n\n  )\")",
-                  "missing a close paren, returning EOF(lines 4 to 6, context \"\n(a\n(b\n\")"}));
+                  "extra close paren, substituting nil (at line 3, context \"\n\n  )\")",
+                  "missing a close paren, returning EOF (lines 4 to 6, context \"\n(a\n(b\n\")"}));
 
     // Counters given but nothing consumed.
     headless::clear();
@@ -398,7 +398,7 @@ TEST_F(LispReader, DelimiterPushedBackIsReadByTheNextCall)
     fclose(fp);
     EXPECT_EQ(forms, (std::vector<std::string>{"Y|a|", "NIL", "Y|b|", "S\"s\"", "N:3", "(Y|c|)"}));
     EXPECT_EQ(report_texts(),
-              std::vector<std::string>{"extra close paren, substituting nil(context \")\")"});
+              std::vector<std::string>{"extra close paren, substituting nil (context \")\")"});
 }
 
 TEST_F(LispReader, StringReadingGivesTheRest)
@@ -433,7 +433,7 @@ TEST_F(LispReader, ConditionalReading)
         {"8d6 ; comment\n#| c |# y",
          {"NIL", "NIL"},
          {"Number of dice in 8d6+0 is 8, not between 0 and 7"}},
-        {"(a", {}, {"missing a close paren, returning EOF(context \"(a\")"}},
+        {"(a", {}, {"missing a close paren, returning EOF (context \"(a\")"}},
     });
 }
 

@@ -145,6 +145,59 @@ TEST_F(Reporting, InitErrorLogsAndEndsTheProgram)
     EXPECT_EQ(dir.read("Pelko.Warnings"), "INIT ERROR: bad design 3\n");
 }
 
+// Whatever a warning quotes (a packet, a module, a picture's bytes) reaches
+// the log, the front end, standard error and the held-back count without a
+// control byte: each becomes '?', while newline, tab and the bytes above
+// ASCII stay, and the line keeps its length.
+TEST_F(Reporting, ControlBytesInWarningsReachNoRoadAsTheyCame)
+{
+    const std::string raw = "a\x1b[2J\x07b\rc\x1a\x7f\x89PNG\td\ne";
+    const std::string shown = "a?[2J?b?c???\x89PNG\td\ne";
+    auto clean = [](const std::string &text) { return pelko_test::first_control_byte(text).empty(); };
+    ASSERT_FALSE(clean(raw));
+    ASSERT_TRUE(clean(shown));
+    EXPECT_EQ(console_text(raw.c_str()), shown);
+
+    toggle_debugging(&Debug);
+    init_warning("init %s", raw.c_str());
+    run_warning("run %s", raw.c_str());
+    run_error("error %s", raw.c_str());
+    toggle_debugging(&Debug);
+    {
+        warning_source_scope file;
+        for (int i = 0; i <= max_warnings_per_source; ++i)
+            run_warning("held %s", raw.c_str());
+    }
+    const std::string log = dir.read("Pelko.Warnings");
+    EXPECT_TRUE(clean(log)) << log;
+    EXPECT_NE(log.find("INIT: init " + shown + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("RUN ERROR: error " + shown + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("RUN: ... 1 more like it, the last: held " + shown + "\n"), std::string::npos)
+        << log;
+    const std::string debug = dir.read("Pelko.DebugOut");
+    EXPECT_TRUE(clean(debug)) << debug;
+    EXPECT_NE(debug.find("RUN WARNING run " + shown), std::string::npos) << debug;
+    ASSERT_GE(headless::reports().size(), 3u);
+    for (const headless::Report &report : headless::reports())
+        EXPECT_TRUE(clean(report.text)) << report.text;
+    EXPECT_EQ(headless::reports()[1].text, "run " + shown);
+
+    // Standard error, where the front end shows warnings itself and where
+    // an init error recalls the first ones.
+    for (int front_end_shows : {1, 0}) {
+        pelko_test::ChildRun run = pelko_test::run_in_child([front_end_shows, &raw] {
+            use_stdio = front_end_shows;
+            recall_warnings_at_init_error = 1;
+            init_warning("first %s", raw.c_str());
+            init_error("last %s", raw.c_str());
+        });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(clean(run.err)) << run.err;
+        EXPECT_NE(run.err.find("last " + shown), std::string::npos) << run.err;
+    }
+    use_stdio = 0;
+}
+
 // The log stays open for the run, and one source cannot flood it: repeats
 // of a format are written a bounded number of times per source and then
 // counted, the count written when the source ends.

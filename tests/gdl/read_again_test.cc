@@ -111,7 +111,7 @@ TEST_F(ReadAgain, AFormTooDeepIsPassedOverAndTheModuleReadOn)
     std::vector<std::string> reports = modtest::report_texts();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].rfind("lists nested more than " + std::to_string(max_read_depth)
-                                   + " deep, skipping the form(at line 5, context",
+                                   + " deep, skipping the form (at line 5, context",
                                0),
               0u)
         << reports[0];

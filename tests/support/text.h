@@ -40,6 +40,22 @@ inline std::vector<std::string> lines_of(const std::string &text)
     return lines;
 }
 
+// The first byte of a text that a console must not be sent (one below 32
+// other than newline and tab, or 127) and where it is, as "0x1b at 12";
+// "" when there is none.
+inline std::string first_control_byte(const std::string &text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 32 && c != '\n' && c != '\t') || c == 127) {
+            char shown[48];
+            snprintf(shown, sizeof shown, "0x%02x at %zu", c, i);
+            return shown;
+        }
+    }
+    return "";
+}
+
 // What print(fp) writes to a stream, caught in memory.
 template <typename Print> std::string stream_text(Print print)
 {
