@@ -214,16 +214,16 @@ TEST(FailedStart, TheWarningsAboutAFileShowItsControlBytesAsQuestionMarks)
     std::vector<std::string> args = library_options();
     args.insert(args.end(), {"-f", "bells.g"});
     pelko_test::ChildRun run =
-        run_game(args, {{"bells.g", "(frob \"\x1b[2J\x07\")\r\n(zap \"\x1b]0;x\x07\r\n"}});
+        run_game(args, {{"bells.g", "(frob \"\x1b[2J\x07\rx\")\r\n(zap \"\x1b]0;x\x07\r\n"}});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(pelko_test::first_control_byte(run.err), "") << run.err;
     EXPECT_EQ(pelko_test::first_control_byte(run.warnings), "") << run.warnings;
-    EXPECT_NE(run.warnings.find("INIT: bells.g:1: A useless form: (frob \"?[2J?\")"), std::string::npos)
+    EXPECT_NE(run.warnings.find("INIT: bells.g:1: A useless form: (frob \"?[2J??x\")"), std::string::npos)
         << run.warnings;
     EXPECT_NE(run.warnings.find("missing a close paren, returning EOF (lines 2 to 3, context \""),
               std::string::npos)
         << run.warnings;
-    EXPECT_NE(run.warnings.find("?]0;x??\n"), std::string::npos) << run.warnings;
+    EXPECT_NE(run.warnings.find("?]0;x?\n"), std::string::npos) << run.warnings;
 }
 
 // A file of unit forms alone is played on the standard game, which is

@@ -189,7 +189,7 @@ TEST_F(LispReader, NestingIsCapped)
     std::string quotes = std::string(limit + 1, '\'') + "x";
     EXPECT_EQ(read1(quotes), lispeof);
     EXPECT_EQ(report_texts(),
-              std::vector<std::string>{skipped + "(context \"" + std::string(127, '\'') + "\")"});
+              std::vector<std::string>{skipped + " (context \"" + std::string(127, '\'') + "\")"});
 }
 
 // A form nested too deep is passed over whole, as the reader would have

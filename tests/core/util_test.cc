@@ -151,8 +151,8 @@ TEST_F(Reporting, InitErrorLogsAndEndsTheProgram)
 // ASCII stay, and the line keeps its length.
 TEST_F(Reporting, ControlBytesInWarningsReachNoRoadAsTheyCame)
 {
-    const std::string raw = "a\x1b[2J\x07b\rc\x1a\x7f\x89PNG\td\ne";
-    const std::string shown = "a?[2J?b?c???\x89PNG\td\ne";
+    const std::string raw = "a\x1b[2J\x07" "b\rc\x1a\x7f\x89PNG\td\ne";
+    const std::string shown = "a?[2J?b?c??\x89PNG\td\ne";
     auto clean = [](const std::string &text) { return pelko_test::first_control_byte(text).empty(); };
     ASSERT_FALSE(clean(raw));
     ASSERT_TRUE(clean(shown));
@@ -193,7 +193,11 @@ TEST_F(Reporting, ControlBytesInWarningsReachNoRoadAsTheyCame)
         });
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(clean(run.err)) << run.err;
-        EXPECT_NE(run.err.find("last " + shown), std::string::npos) << run.err;
+        // The front end shows the error itself, or the account of the
+        // first warnings recalls them.
+        EXPECT_NE(run.err.find(front_end_shows ? "Error: last " + shown : "  init " + shown),
+                  std::string::npos)
+            << run.err;
     }
     use_stdio = 0;
 }
