@@ -204,7 +204,7 @@ struct step_state {
 // What this copy says about the other copies goes to standard error.
 void notice_to_console(const char *text)
 {
-    fprintf(stderr, "%s\n", text);
+    fprintf(stderr, "%s\n", console_text(text).c_str());
     fflush(stderr);
 }
 
