@@ -297,7 +297,7 @@ int free_port()
 // saves the game and ends with status 0, as for any host it lost.
 TEST_F(Leaving, AWindowJoinerItsHostDroppedSaysItLostTheConnection)
 {
-    auto host = start_host("net-play", 1, 100000, {"--peer-timeout", "5000"});
+    auto host = start_host("net-play", 1, 100000, {"--peer-timeout", "7000"});
     auto window = start_window_joiner(port_of(*host));
     // Once the window program shows its instructions, the game is under
     // way on it.
