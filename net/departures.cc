@@ -112,7 +112,11 @@ void host_departed()
     // Before the game is under way the start-up says what went wrong.
     if (current_stage != STAGE_GAME_READY)
         return;
-    printf("The game host has left, and the game cannot go on without it.\n");
+    // A host that was lost, or that dropped this copy, may well play on.
+    if (host_quit)
+        printf("The game host has left, and the game cannot go on without it.\n");
+    else
+        printf("Lost connection to the game host, and the game cannot go on without it.\n");
     // After its end there is nothing to resume.
     if (!endofgame) {
         const std::string saved = save_as_checkpoint();

@@ -34,8 +34,9 @@ void announce_departure(int32_t rid, departure how, const char *reason = nullptr
 // their departures are not news here.
 void note_leaving();
 // 1 once this client's host has left, the game saved (when it was under
-// way) and the players told; the front end then ends the program with
-// status 0.
+// way) and the players told, on standard output, that the host left (it
+// quit) or that the connection to it was lost; the front end then ends
+// the program with status 0.
 int host_has_left();
 // 1 when the host that left said that it quit; 0 when it was lost.
 int host_has_quit();

@@ -192,10 +192,12 @@ int host_the_game(const char *spec);
 // time, -2 when it refused.
 int try_join_game(const char *spec);
 // The same in two steps, so that the front end can say it is connected
-// before the host answers: connects to the host (1 when connected), then
-// sends the join and takes the host's answers, waiting at most the time of
-// the host's answers to a join (10 s) for each useful one, its
-// acknowledgement and then this copy's remote id (1, 0 or -2 as above).
+// before the host answers: connects to the host (1 when connected; see
+// connect_failure_reason in net/socket.h when not), then sends the join
+// and takes the host's answers, its acknowledgement and then this copy's
+// remote id, all within the time of the host's answers to a join (10 s)
+// from the start of the wait however they are spread (1, 0 or -2 as
+// above).
 int connect_to_host(const char *spec);
 int complete_join();
 // Why the last join came to nothing once connected ("the host sent no

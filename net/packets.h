@@ -104,8 +104,9 @@ void watch_peers();
 // This copy looks at its sockets now (the socket layer and every wait that
 // times a peer call this): when it comes back after more than a second
 // away from them (stopped, or busy in one long step), every peer's waits
-// start again, since that time was not the peers' silence.  Answers the
-// time.
+// start again, since that time was not the peers' silence; a run of such
+// returns with no look less than a second after the one before between
+// them starts them again once, at the first.  Answers the time.
 int64_t note_attention();
 // A wait on the sockets that began at start_ms and was to last at most
 // timeout_ms (negative: without limit) has ended; one that lasted more

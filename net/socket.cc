@@ -37,6 +37,9 @@ int32_t last_served = 0;
 std::string peer_addresses[MAXREMOTES];
 // Why the last attempt to host could not open its port ("" when it could).
 std::string hosting_failure;
+// The system's reason for the last connect of the last join that could not
+// connect ("" when it connected, or when its last connect timed out).
+std::string connect_failure;
 
 void set_option(int fd, int level, int name)
 {
@@ -97,12 +100,14 @@ int host_on(const std::string &host, int port)
 }
 
 // One connect to each address in turn: the descriptor, or -1 with refused
-// set when some address refused.
-int connect_any(const struct addrinfo *addresses, bool &refused)
+// set when some address refused, and failure the system's error of the
+// last attempt.
+int connect_any(const struct addrinfo *addresses, bool &refused, int &failure)
 {
     for (const struct addrinfo *a = addresses; a != nullptr; a = a->ai_next) {
         int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) {
+            failure = errno;
             init_warning("can't create a socket");
             return -1;
         }
@@ -114,7 +119,8 @@ int connect_any(const struct addrinfo *addresses, bool &refused)
         } while (result != 0 && errno == EINTR);
         if (result == 0)
             return fd;
-        if (errno == ECONNREFUSED)
+        failure = errno;
+        if (failure == ECONNREFUSED)
             refused = true;
         close(fd);
     }
@@ -150,17 +156,21 @@ int join_at(const std::string &host, const char *port_text)
         return 0;
     }
     int fd = -1;
+    int failure = 0;
     for (int attempt = 0; attempt < JOIN_ATTEMPTS; ++attempt) {
         bool refused = false;
-        fd = connect_any(addresses, refused);
+        fd = connect_any(addresses, refused, failure);
         if (fd >= 0 || !refused)
             break;
         if (attempt + 1 < JOIN_ATTEMPTS)
             pause_ms(refused_connect_pause_ms);
     }
     freeaddrinfo(addresses);
-    if (fd < 0)
+    if (fd < 0) {
+        if (failure != 0 && failure != ETIMEDOUT)
+            connect_failure = strerror(failure);
         return 0;
+    }
     set_option(fd, IPPROTO_TCP, TCP_NODELAY);
     remote_fd[1] = fd;
     fd_valid[1] = 1;
@@ -180,6 +190,7 @@ int64_t net_clock_ms()
 int open_remote_connection(const char *spec, int hosting)
 {
     hosting_failure.clear();
+    connect_failure.clear();
     if (spec == nullptr || strchr(spec, ':') == nullptr) {
         init_warning("Could not open remote device");
         return 0;
@@ -483,6 +494,8 @@ void close_remote_connection(int32_t rid)
 
 const char *hosting_failure_reason() { return hosting_failure.c_str(); }
 
+const char *connect_failure_reason() { return connect_failure.c_str(); }
+
 const char *remote_address(int32_t rid)
 {
     return rid >= 1 && rid < MAXREMOTES ? peer_addresses[rid].c_str() : "";
@@ -495,6 +508,7 @@ void reset_sockets()
         peer_addresses[rid].clear();
     }
     hosting_failure.clear();
+    connect_failure.clear();
     if (public_fd_valid)
         close(public_fd);
     public_fd = -1;

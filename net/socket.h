@@ -44,6 +44,11 @@ int address_has_form(const char *spec);
 // open its port, as "the port cannot be opened: <the system's reason>";
 // "" when it could, or when the address had another form.
 const char *hosting_failure_reason();
+// The system's reason why the last join could not connect to its host, as
+// its last connect failed ("Connection refused", "No route to host"); ""
+// when it connected, when that connect timed out, or when no connect was
+// made (the host's name unknown).
+const char *connect_failure_reason();
 // The port the listening socket is bound to (0 when not hosting).
 int hosted_port();
 // Accepts one waiting connection into a free slot for unjoined connections

@@ -122,6 +122,13 @@ bool read_to_end = false;
 // The last time this copy looked at its sockets, once it has.
 bool attended = false;
 int64_t attended_ms = 0;
+// Whether this copy has looked at its sockets, since the peers last had a
+// grace, less than a second after it looked before: only then does
+// another absence give them a fresh one.  A copy back from a pause looks
+// again at once; one whose every look seems to come after a pause (a
+// clock that only ever leaps) gives its peers one grace, not one at every
+// look, so that their waits still end.
+bool back_since_grace = true;
 
 void traffic(const char *format, const char *text)
 {
@@ -624,9 +631,16 @@ int64_t frames_acknowledged_by(int32_t rid) { return valid_rid(rid) ? connection
 
 namespace {
 
-// Every peer's waits start again.
+// Every peer's waits start again, unless this copy has not been back
+// since they last did.
 void give_grace(int64_t now, int64_t away)
 {
+    if (!back_since_grace) {
+        debug_printf("Away from the sockets for %lld ms again, not back between: no new grace\n",
+                     static_cast<long long>(away));
+        return;
+    }
+    back_since_grace = false;
     debug_printf("Away from the sockets for %lld ms: every peer's waits start again\n",
                  static_cast<long long>(away));
     for (a_connection &c : connections)
@@ -640,6 +654,8 @@ int64_t note_attention()
     const int64_t now = net_clock_ms();
     if (attended && now - attended_ms > AWAY_MS)
         give_grace(now, now - attended_ms);
+    else
+        back_since_grace = true;
     attended = true;
     attended_ms = now;
     return now;
@@ -1156,6 +1172,7 @@ void reset_packets()
     last_watch_ms = 0;
     attended = false;
     attended_ms = 0;
+    back_since_grace = true;
     quitting = false;
     for (std::string &reason : last_end_reasons)
         reason.clear();

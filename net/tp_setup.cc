@@ -271,9 +271,11 @@ int complete_join()
     master_rid = 1;
     join_answers seen;
     int64_t acked = frames_acknowledged_by(1);
-    // Each useful answer (the join's acknowledgement, then the remote id)
-    // is waited for at most the time the host's answers to a join take.
-    int64_t useful_ms = note_attention();
+    // The whole join, from the connection to the remote id taken, lasts at
+    // most the time the host's answers to a join take, however the host
+    // spreads its answers; only a return from an absence of this copy's
+    // own starts it again.
+    const int64_t started = note_attention();
     receiver_after_join = packet_receiver;
     packet_receiver = note_join_answer;
     if (!send_join(nullptr))
@@ -283,11 +285,10 @@ int complete_join()
         if (frames_acknowledged_by(1) != acked) {
             acked = frames_acknowledged_by(1);
             seen.acked = true;
-            useful_ms = now;
         }
         seen.partial = holds_partial_frame(1);
         seen.garbage = garbage_from(1) > 0;
-        const int64_t left = silence_start(1, useful_ms) + join_answer_ms - now;
+        const int64_t left = silence_start(1, started) + join_answer_ms - now;
         if (left <= 0)
             break;
         receive_data(static_cast<int>(std::min<int64_t>(left, JOIN_LOOK_MS)), 32767);

@@ -137,7 +137,13 @@ int join_and_follow(const char *spec)
         return 0;
     }
     if (!connect_to_host(spec)) {
-        fprintf(stderr, "No response from host at \"%s\"\n", spec);
+        // The system says why the host could not be reached, unless it
+        // never answered.
+        const char *why = connect_failure_reason();
+        if (why[0] != '\0')
+            fprintf(stderr, "Cannot connect to the game host at \"%s\": %s\n", spec, why);
+        else
+            fprintf(stderr, "No response from host at \"%s\"\n", spec);
         return 0;
     }
     printf("Connected to game host\n");

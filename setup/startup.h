@@ -41,11 +41,13 @@ void wait_for_remote_players();
 // Joins the game at spec and follows the master's packets until the game
 // is ready.  Says on standard output as soon as it is connected, and once
 // the host has let it in.  Answers 1 when the game is ready; else writes
-// why on standard error ("No response from host at ..." when the host
-// could not be reached, "Cannot join the game at ...: the host sent no
-// answer" and the like when it gave no useful answer in time, "Cannot
-// join ongoing game at ...", "Lost connection to the game host", "The game
-// host has quit the game") and answers 0.
+// why on standard error ("Cannot connect to the game host at ...: " and
+// the system's reason when the connection failed, "No response from host
+// at ..." when it timed out or the host's name is unknown, "Cannot join
+// the game at ...: the host sent no answer" and the like when it gave no
+// useful answer in time, "Cannot join ongoing game at ...", "Lost
+// connection to the game host", "The game host has quit the game") and
+// answers 0.
 int join_and_follow(const char *spec);
 // Says on standard error why the host is gone: it quit, or its connection
 // was lost (with the reason the connection ended, when there was one).

@@ -136,7 +136,7 @@ TEST(Copies, ThreeCopiesPlayAHundredTurnsInStep)
 }
 
 // A joiner after the game has started is refused; one with nobody to join
-// gives up after its attempts.
+// gives up after its attempts, with the system's reason for the last.
 TEST(Copies, JoinsThatCannotBeServed)
 {
     // A game long enough to be running still when the late joiner comes;
@@ -160,8 +160,11 @@ TEST(Copies, JoinsThatCannotBeServed)
     auto lonely = start_joiner(port, "dee", 10, {"--connect-pause", "20"});
     ASSERT_TRUE(pelko_test::wait_for_copies({lonely.get()}, 20000));
     EXPECT_EQ(lonely->status(), 1);
-    EXPECT_NE(lonely->result().err.find("No response from host at \"127.0.0.1:" + port + "\""),
+    EXPECT_NE(lonely->result().err.find("Cannot connect to the game host at \"127.0.0.1:" + port
+                                        + "\": Connection refused\n"),
               std::string::npos)
+        << lonely->result().err;
+    EXPECT_EQ(lonely->result().err.find("No response from host"), std::string::npos)
         << lonely->result().err;
 }
 
@@ -392,7 +395,8 @@ TEST(Copies, AClientThatReadsSlowlyHoldsTheMasterBackWithoutSplittingTheGame)
 
 // A client that stops answering is named on the master while the master
 // waits for it, then dropped with the reason; the master plays on and
-// tells the console.  The stopped client, woken, learns it lost its host.
+// tells the console.  The stopped client, woken, learns it lost its host,
+// and says so to its last line: not that the host left, which plays on.
 TEST(Copies, ASilentClientIsNamedThenDropped)
 {
     auto host = start_host(1, 100000, {"--peer-timeout", "7000"});
@@ -424,9 +428,19 @@ TEST(Copies, ASilentClientIsNamedThenDropped)
     EXPECT_FALSE(host->wait(0));
     joiner->signal(SIGCONT);
     ASSERT_TRUE(pelko_test::wait_for_copies({joiner.get()}, 20000));
-    EXPECT_EQ(joiner->status(), 1);
-    EXPECT_NE(joiner->result().err.find("Lost connection to the game host"), std::string::npos)
-        << joiner->result().err;
+    const pelko_test::ChildRun run = joiner->result();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Lost connection to the game host #1 (hal): the game cannot go on without it\n"),
+              std::string::npos)
+        << run.err;
+    const std::vector<std::string> lines = pelko_test::lines_of(run.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Lost connection to the game host") << run.err;
+    EXPECT_NE(run.out.find("Lost connection to the game host, and the game cannot go on without it.\n"),
+              std::string::npos)
+        << run.out;
+    for (const std::string &text : {run.out, run.err})
+        EXPECT_EQ(text.find("has left"), std::string::npos) << text;
     host->kill_now();
 }
 
@@ -479,14 +493,16 @@ TEST(Copies, AHostStoppedLongerThanItsDropWaitDropsNobody)
 // A joiner whose host does not let it in says at once that it is
 // connected, and ends with status 1 within the time of the host's answers
 // (the wire tests time it on the fake clock), its last line naming what
-// the host did.  The hosts are played by the test, one for each joiner,
-// all at once.
+// the host did; a host that acknowledges late gives the join no more
+// time.  The hosts are played by the test, one for each joiner, all at
+// once.
 TEST(Copies, AJoinerThatItsHostDoesNotLetInEndsWithTheReason)
 {
     struct a_case {
         const char *what;
         std::string answer;
         const char *reason;
+        int answer_after_ms = 0;
     };
     const a_case cases[] = {
         {"silent after accepting", "", "the host sent no answer"},
@@ -494,12 +510,14 @@ TEST(Copies, AJoinerThatItsHostDoesNotLetInEndsWithTheReason)
         {"acknowledges, then r1", "+" + wiretest::frame("r1"),
          "the host gave this copy the remote id 1, which is the host's own"},
         {"acknowledges, then garbage", "+GET / HTTP/1.0\r\n\r\n", "the host sent bytes that are not frames"},
+        {"acknowledges after 8 s, then nothing", "+",
+         "the host acknowledged the join but gave this copy no remote id", 8000},
     };
     std::vector<std::unique_ptr<wiretest::FakeHost>> hosts;
     std::vector<std::unique_ptr<Copy>> joiners;
     std::vector<Copy *> all;
     for (const a_case &c : cases) {
-        hosts.push_back(std::make_unique<wiretest::FakeHost>(c.answer, 60000));
+        hosts.push_back(std::make_unique<wiretest::FakeHost>(c.answer, 60000, false, c.answer_after_ms));
         joiners.push_back(start_joiner(std::to_string(hosts.back()->port), "ann", 5));
         all.push_back(joiners.back().get());
     }

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -123,22 +125,32 @@ TEST_F(Hosting, AJoinerAnswersByWhatTheHostSays)
     }
 }
 
-// The fake clock of the join tests: it stands still until the host's
-// acknowledgement has been taken, when one is awaited, and then moves 50
-// ms at every reading, so that the joiner's wait runs by it alone.
+// The fake clock of the join tests: it moves 50 ms at every reading, but
+// once the host is to answer (answer_at_ms by this clock) it stands still,
+// when an acknowledgement is awaited, until the host has answered and the
+// joiner has taken the acknowledgement, so that the joiner's wait runs by
+// it alone.  The host is let answer at the first reading at or past
+// answer_at_ms.
 bool clock_awaits_ack = false;
+int64_t answer_at_ms = 0;
+wiretest::FakeHost *answering_host = nullptr;
 
 int join_clock(struct timeval *tv)
 {
-    if (!clock_awaits_ack || frames_acknowledged_by(1) > 0)
+    bool still = false;
+    if (answering_host != nullptr && nettest::fake_ms >= answer_at_ms) {
+        answering_host->release();
+        still = clock_awaits_ack && (!answering_host->answered || frames_acknowledged_by(1) == 0);
+    }
+    if (!still)
         nettest::fake_ms += 50;
     return nettest::read_fake_clock(tv);
 }
 
 // A joiner whose host answers nothing useful gives up, with the reason,
-// once it has waited the time of the host's answers (10 s on the fake
-// clock) since the last useful answer; one whose host answered wrongly, or
-// closed, gives up at once.
+// once the join has lasted the time of the host's answers (10 s on the
+// fake clock) from its start, however late the host's answers came; one
+// whose host answered wrongly, or closed, gives up at once.
 TEST_F(Hosting, AJoinerWhoseHostAnswersNothingUsefulGivesUpWithTheReason)
 {
     struct case_t {
@@ -147,6 +159,7 @@ TEST_F(Hosting, AJoinerWhoseHostAnswersNothingUsefulGivesUpWithTheReason)
         bool closes;
         bool waits;
         const char *reason;
+        int answer_after_ms = 0;  // by the joiner's clock, from the connection
     } cases[] = {
         {"silent after accepting", "", false, true, "the host sent no answer"},
         {"acknowledges, then a truncated frame", "+$r", false, true, "the host sent a broken frame"},
@@ -156,6 +169,8 @@ TEST_F(Hosting, AJoinerWhoseHostAnswersNothingUsefulGivesUpWithTheReason)
          "the host sent bytes that are not frames"},
         {"acknowledges only", "+", false, true,
          "the host acknowledged the join but gave this copy no remote id"},
+        {"acknowledges after 8 s, then nothing", "+", false, true,
+         "the host acknowledged the join but gave this copy no remote id", 8000},
         {"acknowledges, then a bad checksum", "+$r2^00", false, false,
          "the host sent a broken frame (checksum error, received 0, calced a4)"},
         {"acknowledges, then r0", "+" + frame("r0"), false, false,
@@ -168,16 +183,21 @@ TEST_F(Hosting, AJoinerWhoseHostAnswersNothingUsefulGivesUpWithTheReason)
         SCOPED_TRACE(c.what);
         ASSERT_EQ(join_answer_ms, 10000);
         default_player_spec = copy_string("ann@a");
-        FakeHost host(c.answer, 1000, c.closes);
+        // Held, the host answers when the clock lets it (or after a minute).
+        FakeHost host(c.answer, 1000, c.closes, c.answer_after_ms > 0 ? 60000 : 0);
         const std::string spec = "127.0.0.1:" + std::to_string(host.port);
         nettest::fake_ms = 1000000;
         clock_awaits_ack = !c.answer.empty();
+        answer_at_ms = nettest::fake_ms + c.answer_after_ms;
+        answering_host = &host;
         elapsed_clock = join_clock;
         ASSERT_EQ(connect_to_host(spec.c_str()), 1);
         const int64_t connected = nettest::fake_ms;
         EXPECT_EQ(complete_join(), 0);
         const int64_t ended = nettest::fake_ms;
         elapsed_clock = saved_clock;
+        answering_host = nullptr;
+        host.release();
         EXPECT_STREQ(join_failure_reason(), c.reason);
         if (c.waits) {
             EXPECT_GE(ended - connected, join_answer_ms);
@@ -204,6 +224,8 @@ TEST_F(Hosting, AJoinWithNobodyListeningFailsAfterItsAttempts)
     EXPECT_EQ(try_join_game(spec.c_str()), 0);
     EXPECT_EQ(my_rid, 0);
     EXPECT_FALSE(fd_valid[1]);
+    // The system's reason for the last attempt is kept for the message.
+    EXPECT_STREQ(connect_failure_reason(), strerror(ECONNREFUSED));
 }
 
 }  // namespace

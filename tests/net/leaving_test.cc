@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -288,6 +289,60 @@ int free_port()
     if (fd >= 0)
         close(fd);
     return port;
+}
+
+// A joiner dropped by a host that plays on (the window program, stopped
+// for longer than the host waits for a silent copy, then continued) says
+// that it lost the connection to the host, not that the host left; it
+// saves the game and ends with status 0, as for any host it lost.
+TEST_F(Leaving, AWindowJoinerItsHostDroppedSaysItLostTheConnection)
+{
+    auto host = start_host("net-play", 1, 100000, {"--peer-timeout", "7000"});
+    auto window = start_window_joiner(port_of(*host));
+    // Once the window program shows its instructions, the game is under
+    // way on it.
+    ASSERT_TRUE(wait_for_output(*window, "(no instructions supplied)", 60000)) << window->result().out;
+    window->signal(SIGSTOP);
+    const std::string dropped = "Lost connection to #2";
+    for (int i = 0; i < 12000 && host->result().err.find(dropped) == std::string::npos && !host->wait(0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_NE(host->result().err.find(dropped), std::string::npos) << host->result().err;
+    window->signal(SIGCONT);
+    ASSERT_TRUE(pelko_test::wait_for_copies({window.get()}, 60000));
+    const pelko_test::ChildRun run = window->result();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("To 2: Lost connection to the game host #1 (hal): the game cannot go on "
+                           "without it\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Lost connection to the game host, and the game cannot go on without it.\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("The game is saved as \""), std::string::npos) << run.out;
+    for (const std::string &text : {run.out, run.err})
+        EXPECT_EQ(text.find("has left"), std::string::npos) << text;
+    host->kill_now();
+}
+
+// A join to a port on which nobody listens: both programs end with status
+// 1 and the system's reason, after the connects they try.
+TEST_F(Leaving, AJoinToAPortNobodyListensOnEndsWithTheSystemsReason)
+{
+    const int port = free_port();
+    ASSERT_GT(port, 0);
+    const std::string spec = "127.0.0.1:" + std::to_string(port);
+    for (const std::string &program : {batch_program, game_program}) {
+        SCOPED_TRACE(program);
+        Copy copy(program, library() + std::vector<std::string>{"-join", spec});
+        ASSERT_TRUE(pelko_test::wait_for_copies({&copy}, 60000));
+        const pelko_test::ChildRun run = copy.result();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("Cannot connect to the game host at \"" + spec + "\": Connection refused\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("No response from host"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Connected to game host"), std::string::npos) << run.out;
+    }
 }
 
 // The game program hosting: a joiner whose connection ends is named on

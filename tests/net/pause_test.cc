@@ -1,9 +1,10 @@
 // A copy's own pause on the fake clock: the time a copy spends away from
 // its sockets (stopped, or busy in one long step) is not its peers'
 // silence.  When it comes back after more than a second away, every peer's
-// waits start again; a frame is waited for from its write, not from when
-// it was gathered.  The clock moves only by the tests' hand, and every
-// time asserted is the fake clock's.
+// waits start again (once for a run of such returns with no look between);
+// a frame is waited for from its write, not from when it was gathered.
+// The clock moves only by the tests' hand, or by a fixed step at each
+// reading, and every time asserted is the fake clock's.
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +126,39 @@ TEST_F(Pause, APeerSilentAfterTheReturnIsNamedAndDroppedOnTime)
     EXPECT_GE(dropped, back + ack_wait_ms);
     EXPECT_LT(dropped, back + ack_wait_ms + 200);
     EXPECT_TRUE(has_report("Closing connection to #2: no acknowledgement in time"));
+}
+
+// The clock of a copy each of whose looks at its sockets comes more than
+// a second after the one before, as if it had paused before each: it
+// moves a second and a half at every reading.
+int leaping_clock(struct timeval *tv)
+{
+    fake_ms += 1500;
+    return nettest::read_fake_clock(tv);
+}
+
+// A copy whose every look at its sockets seems to come back from a pause
+// gives a silent peer the grace of the first return only: the peer is
+// dropped once the drop wait has passed from there, instead of being
+// waited for as long as the looks go on.  (A copy back from a real pause
+// looks again at once, and its next pause gives a fresh grace.)
+TEST_F(Pause, ACopyThatSeemsAwayAtEveryLookGivesASilentPeerOneGrace)
+{
+    Peer a = playing_peer();
+    ASSERT_EQ(send_packet(2, "M0 1 never acknowledged"), 1);
+    write_frames_now();
+    EXPECT_EQ(a.read_for(50), frame("M0 1 never acknowledged"));
+    const auto saved_clock = elapsed_clock;
+    elapsed_clock = leaping_clock;
+    const int64_t leaping_from = fake_ms;
+    for (int look = 0; look < 1000 && fd_valid[2]; ++look)
+        receive_data(0, 32767);
+    elapsed_clock = saved_clock;
+    EXPECT_FALSE(fd_valid[2]);
+    const int64_t dropped = said_at("Timed out waiting for ack from #2");
+    ASSERT_GE(dropped, 0);
+    EXPECT_GE(dropped, leaping_from + ack_wait_ms);
+    EXPECT_LT(dropped, leaping_from + ack_wait_ms + 10 * 1500);
 }
 
 // A frame's age starts at its write: a frame gathered, then held back by a

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <netinet/in.h>
 #include <thread>
 
@@ -370,6 +371,58 @@ TEST_F(WireTest, ABadFrameDuringTheWaitEndsTheWaitAtOnce)
     EXPECT_FALSE(fd_valid[2]);
     EXPECT_TRUE(fd_valid[3]);
     EXPECT_TRUE(has_report("Closing connection to #2: bad escape"));
+}
+
+// Waits that nothing but time could end, for peers that never answer, on
+// a test clock that stands still: each ends once the clock has run out
+// (here after a fifth of a second of real time), since from then on every
+// reading moves it two seconds, and the grace that this copy's seeming
+// pauses give a silent peer is given once, not at every reading.  The
+// waits are as long as the game has them.
+TEST_F(WireTest, WaitsOnlyTimeCouldEndEndOnceTheTestClockRunsOut)
+{
+    struct a_case {
+        const char *what;
+        // Runs the wait: whether it ended as it should.
+        std::function<bool()> wait;
+        int limit_ms;
+    };
+    const a_case cases[] = {
+        {"a frame's acknowledgement while copies set up",
+         [this] {
+             Peer a = joined_peer(host(), 2);
+             current_stage = STAGE_PLAYER_SETUP;
+             return send_packet(2, "Mhello") == 0 && !fd_valid[2]
+                    && has_report("Closing connection to #2: no acknowledgement in time");
+         },
+         30000},
+        {"the host's answer to a join",
+         [] {
+             FakeHost silent("", 60000);
+             default_player_spec = copy_string("ann@a");
+             const std::string spec = "127.0.0.1:" + std::to_string(silent.port);
+             return connect_to_host(spec.c_str()) == 1 && complete_join() == 0
+                    && strcmp(join_failure_reason(), "the host sent no answer") == 0;
+         },
+         10000},
+    };
+    for (const a_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ack_wait_ms = 30000;
+        ASSERT_EQ(join_answer_ms, 10000);
+        {
+            StepClock clock(0, std::chrono::milliseconds(200));
+            const int64_t start = clock.now_ms();
+            EXPECT_TRUE(c.wait());
+            EXPECT_TRUE(clock.ran_out());
+            // Ended by its own limit, once: a few loops of the wait past
+            // it, each of which reads the clock several times.
+            EXPECT_GE(clock.now_ms() - start, c.limit_ms);
+            EXPECT_LT(clock.now_ms() - start, 3 * c.limit_ms);
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 // A peer that reads nothing fills its connection: a write to it cannot

@@ -212,15 +212,21 @@ class AckingPeer {
 };
 
 // The host's side of a join, played by a thread: it takes the join frame,
-// answers with the given bytes, and then waits until the joiner closes or
-// hold_ms have passed, or closes at once.
+// answers with the given bytes (once answer_after_ms of real time have
+// passed since the join came, or once released, whichever is first), and
+// then waits until the joiner closes or hold_ms have passed, or closes at
+// once; answered is set once the answer is written (and the connection
+// closed, when it closes).
 struct FakeHost {
     int listener = -1;
     int port = 0;
     std::string join;
     std::thread thread;
+    std::atomic<bool> released{false};
+    std::atomic<bool> answered{false};
 
-    explicit FakeHost(const std::string &answer, int hold_ms = 1000, bool close_after_answer = false)
+    explicit FakeHost(const std::string &answer, int hold_ms = 1000, bool close_after_answer = false,
+                      int answer_after_ms = 0)
     {
         listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
@@ -232,7 +238,7 @@ struct FakeHost {
         getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len);
         port = ntohs(addr.sin_port);
         // A joiner that is a process of its own may be slow to come.
-        thread = std::thread([this, answer, hold_ms, close_after_answer] {
+        thread = std::thread([this, answer, hold_ms, close_after_answer, answer_after_ms] {
             pollfd p{listener, POLLIN, 0};
             if (poll(&p, 1, 30000) <= 0)
                 return;
@@ -243,14 +249,23 @@ struct FakeHost {
                  ++i)
                 got += peer.read_for(20);
             join = got;
+            const auto answer_at =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(answer_after_ms);
+            while (!released && std::chrono::steady_clock::now() < answer_at)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (!answer.empty())
                 peer.write(answer);
+            if (close_after_answer)
+                peer.close_now();
+            answered = true;
             if (!close_after_answer)
                 peer.closed_by_engine(hold_ms);
         });
     }
     FakeHost(const FakeHost &) = delete;
     FakeHost &operator=(const FakeHost &) = delete;
+    // Lets the host answer now.
+    void release() { released = true; }
     ~FakeHost()
     {
         if (thread.joinable())

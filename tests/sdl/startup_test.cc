@@ -140,7 +140,7 @@ TEST_F(StartUp, FailuresEndTheProgramWithTheirTextsAndStatuses)
         {"no side with a display", {",mplayer", ",mplayer"}, {{"ZODUVEVO", font_lib.c_str()}}, 0,
          ""},
         {"a join nobody answers", {"-join", port}, {{"ZODUVEVO", font_lib.c_str()}}, 1,
-         "No response from host at \"" + port + "\"\n"},
+         "Cannot connect to the game host at \"" + port + "\": Connection refused\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -28,15 +28,24 @@ namespace pelko_test {
 // from the real clock's reading and goes on by step_ms each time it is read
 // (0: it stands still): the engine's waits then last as long in its own
 // terms however fast the machine runs them.  A wait that only time could
-// end would last for ever; should one go on for a minute of real time, the
-// clock leaps an hour ahead, which ends it, and ran_out() says so.  An
-// event may be set to happen at a reading, on the thread that reads the
-// clock.  One clock at a time; the test's other threads may read it.
+// end would last for ever; so once the clock has lived run_out of real
+// time (a minute unless the test gives less), it runs out: from then on
+// every reading moves it RUN_OUT_STEP_MS more, and ran_out() says so.
+// That is more than the second after which a copy takes itself to have
+// been away from its sockets, so each of its looks at them seems to come
+// back from a pause; the grace such a return gives the peers is given
+// once for a run of them, and every wait that time can end then ends
+// within a few readings of its limit.  An event may be set to happen
+// at a reading, on the thread that reads the clock.  One clock at a time;
+// the test's other threads may read it.
 class StepClock {
   public:
-    explicit StepClock(int64_t step_ms)
+    static constexpr int64_t RUN_OUT_STEP_MS = 2000;
+
+    explicit StepClock(int64_t step_ms,
+                       std::chrono::steady_clock::duration run_out = std::chrono::minutes(1))
         : step_(step_ms), ms_(platform_ticks_ms()),
-          limit_(std::chrono::steady_clock::now() + std::chrono::minutes(1)), saved_(elapsed_clock)
+          limit_(std::chrono::steady_clock::now() + run_out), saved_(elapsed_clock)
     {
         if (current() != nullptr)
             std::abort();
@@ -72,9 +81,10 @@ class StepClock {
     static int read(struct timeval *tv)
     {
         StepClock &c = *current();
-        if (!c.ran_out_.load() && std::chrono::steady_clock::now() > c.limit_ && !c.ran_out_.exchange(true))
-            c.ms_ += 3600 * 1000;
-        const int64_t ms = c.ms_.fetch_add(c.step_) + c.step_;
+        if (!c.ran_out_.load() && std::chrono::steady_clock::now() > c.limit_)
+            c.ran_out_ = true;
+        const int64_t step = c.step_ + (c.ran_out_.load() ? RUN_OUT_STEP_MS : 0);
+        const int64_t ms = c.ms_.fetch_add(step) + step;
         if (c.event_ && ms >= c.event_ms_) {
             std::function<void()> event;
             event.swap(c.event_);
