@@ -182,11 +182,12 @@ TEST_F(Dispatch, ACopyJoinsOnce)
     struct case_t {
         const char *what;
         std::vector<const char *> before;
+        int stage;
         bool online_after;
     } cases[] = {
-        {"a joined copy", {}, true},
-        {"a copy that quit", {"Q2"}, false},
-        {"a copy that quit, in the game", {"S1 fin 0", "Q2"}, false},
+        {"a joined copy", {}, STAGE_NOT_STARTED, true},
+        {"a copy that quit", {"Q2"}, STAGE_NOT_STARTED, false},
+        {"a copy that played, then quit", {"S1 fin 0", "Q2"}, STAGE_GAME_READY, false},
     };
     for (const case_t &c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,7 +195,7 @@ TEST_F(Dispatch, ACopyJoinsOnce)
         reset_dispatch();
         load_game();
         master_with_client();
-        current_stage = STAGE_NOT_STARTED;
+        current_stage = c.stage;
         for (const char *packet : c.before)
             receive_packet(2, packet);
         ASSERT_FALSE(refused_warning());
@@ -207,7 +208,7 @@ TEST_F(Dispatch, ACopyJoinsOnce)
         EXPECT_EQ(online[2], c.online_after ? 1 : 0);
         EXPECT_EQ(remote_player_specs[2], nullptr);
         EXPECT_EQ(numremotes, remotes);
-        EXPECT_EQ(current_stage, STAGE_NOT_STARTED);
+        EXPECT_EQ(current_stage, c.stage);
     }
 
     // A new connection's first join is taken; its second is not.
