@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/checks.h"
@@ -84,12 +85,26 @@ const char *const dispatch_game = R"(
 (worker 3 4 2)
 )";
 
-std::vector<std::string> relays;
+// What the dispatcher sent, and to which copy.
+std::vector<std::pair<int32_t, std::string>> relays;
 
-int record_relay(int32_t, const char *text)
+int record_relay(int32_t rid, const char *text)
 {
-    relays.emplace_back(text);
+    relays.emplace_back(rid, text);
     return 1;
+}
+
+// The packet as the master relays it: a message between players in
+// printable characters, every other kind as it came.
+std::string as_relayed(const std::string &text)
+{
+    if (text[0] != 'M')
+        return text;
+    std::string shown = text;
+    for (char &c : shown)
+        if (c < ' ' || c > '~')
+            c = '?';
+    return shown;
 }
 
 // Whether a client playing side 1 may give the packet, by the kinds and
@@ -192,12 +207,20 @@ std::string check_net_dispatch(const uint8_t *data, size_t size)
             }
             relays.clear();
             const bool gives = kind_a_client_gives(packet);
-            receive_packet(master ? 2 : 1, packet.c_str());
-            if (!relays.empty() && (!master || !gives))
-                fault = "relayed \"" + packet + "\"";
-            for (const std::string &r : relays)
-                if (r != packet)
-                    fault = "relayed \"" + r + "\" for \"" + packet + "\"";
+            const int32_t sender = master ? 2 : 1;
+            receive_packet(sender, packet.c_str());
+            if (master && packet[0] == 'j') {
+                // The client 2 has joined already: the master answers its
+                // join with "B" to it alone, and passes nothing on.
+                if (relays != std::vector<std::pair<int32_t, std::string>>{{sender, "B"}})
+                    fault = "answered \"" + packet + "\" otherwise than with \"B\" to #2 alone";
+            } else {
+                if (!relays.empty() && (!master || !gives))
+                    fault = "relayed \"" + packet + "\"";
+                for (const auto &r : relays)
+                    if (r.second != as_relayed(packet))
+                        fault = "relayed \"" + r.second + "\" for \"" + packet + "\"";
+            }
             packet.clear();
         }
     } catch (const headless::init_error_end &) {

@@ -51,6 +51,11 @@ const char *const download_end = "\neludoMemag\n";
 int downloading = 0;
 std::string downloadbuf;
 
+// The copies whose quit was taken (their own, or the master's for a copy
+// it lost): like a copy still online, such a copy had joined, and joins
+// no more.
+bool has_left[MAXREMOTES] = {};
+
 // Reading a packet's numbers: decimal int32; a missing number reads 0, one
 // outside int32 makes the packet invalid.
 struct packet_reader {
@@ -165,8 +170,9 @@ bool client_may_send(int32_t r, const char *text)
     case KIND_FROM_NOBODY:
         return false;
     case KIND_FROM_JOINER:
-        // Once: a copy that joined is online.
-        return !online[r];
+        // Any connection may ask; the join itself takes a copy's first
+        // join only.
+        return true;
     case KIND_FROM_NUMBER_IS_SENDER:
         // The checksum error names its kind before the number.
         if (text[0] == 'E' && strncmp(in.p, "checksum ", 9) == 0)
@@ -951,6 +957,7 @@ bool apply_packet(int32_t rid, const char *text)
                                            : departure::lost;
         announce_departure(r, how);
         online[r] = 0;
+        has_left[r] = true;
         quitter = r;
         // Its sides go on without it: the run pass ends their turns.
         for (a_side *side = sidelist; side != nullptr; side = side->next) {
@@ -1003,6 +1010,14 @@ bool apply_packet(int32_t rid, const char *text)
     case 'g':
         return receive_module(text);
     case 'j':
+        // A connection joins once: a copy that joined (it is online, or
+        // has left since) is told no and closed as a late joiner is, and
+        // the join is refused.
+        if (online[rid] || has_left[rid]) {
+            packet_sender(rid, "B");
+            connection_ended(rid, "second join");
+            return false;
+        }
         if (current_stage == STAGE_NOT_STARTED) {
             send_rid(rid);
             add_remote_player(rid, printable(text + 1).c_str());
@@ -1057,6 +1072,14 @@ void receive_packet(int32_t rid, const char *text)
             receive_download(text);
         return;
     }
+    // A message between players is kept in printable characters from where
+    // it enters, as names are: what this copy shows of it and, on the
+    // master, what every other copy is relayed.
+    std::string message;
+    if (text[0] == 'M') {
+        message = printable(text);
+        text = message.c_str();
+    }
     const a_kinddefn *kind = kind_row(text[0]);
     if (kind == nullptr) {
         run_warning("Packet not recognized: \"%s\"", printable(text).c_str());
@@ -1097,6 +1120,7 @@ void reset_dispatch()
     quitter = 0;
     bounced = 0;
     new_randstate = 0;
+    std::fill(std::begin(has_left), std::end(has_left), false);
     for (char *&spec : remote_player_specs) {
         free(spec);
         spec = nullptr;

@@ -83,30 +83,35 @@ const char *dump_file_name()
     return am_master() ? "Pelko-Master.Csums" : "Pelko-Client.Csums";
 }
 
-// Reads "n n n" after the kind, the last one 64 bits wide (a missing
-// number reads 0); false when a number is malformed or out of range, or
-// anything but blanks follows them.
-bool read_numbers(const char *p, int64_t *out, int count)
+// Reads exactly count numbers after the kind, in the form the master
+// writes them: decimal digits, each number parted from the next by one
+// blank, nothing before the first nor after the last.  A '-' may lead the
+// numbers whose bit is set in signed_numbers (bit i for number i), as the
+// writer gives them from signed values; no other sign, blank or character
+// is read.  The last number is 64 bits wide, the others int32.  False for
+// any other form, a missing number or one out of range.
+bool read_numbers(const char *p, int64_t *out, int count, unsigned signed_numbers)
 {
     for (int i = 0; i < count; ++i) {
-        while (*p == ' ')
+        if (i > 0 && *p++ != ' ')
+            return false;
+        const char *start = p;
+        if (*p == '-' && (signed_numbers >> i & 1u) != 0)
             ++p;
-        if (*p == '\0') {
-            out[i] = 0;
-            continue;
-        }
+        if (*p < '0' || *p > '9')
+            return false;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        // The digits checked, strtoll reads just them.
         char *end = nullptr;
         errno = 0;
-        long long v = strtoll(p, &end, 10);
-        if (end == p || errno == ERANGE)
+        const long long v = strtoll(start, &end, 10);
+        if (end != p || errno == ERANGE)
             return false;
         if (i < count - 1 && (v < INT32_MIN || v > INT32_MAX))
             return false;
         out[i] = v;
-        p = end;
     }
-    while (*p == ' ')
-        ++p;
     return *p == '\0';
 }
 
@@ -336,9 +341,10 @@ int net_run_game(int maxactions)
 bool receive_run_packet(int32_t, const char *text)
 {
     int64_t n[4];
-    // A refused run packet plays no pass here, and the dispatcher says
-    // that it was refused.
-    if (!read_numbers(text + 1, n, 4)) {
+    // "X<actions> <serial> <random state> <seconds>", each from a signed
+    // value.  A refused run packet plays no pass here, and the dispatcher
+    // says that it was refused.
+    if (!read_numbers(text + 1, n, 4, 0xfu)) {
         run_warning("Malformed run packet \"%s\", refusing it",
                     printable_text(text, MAXPACKETTEXT).c_str());
         return false;
@@ -348,8 +354,8 @@ bool receive_run_packet(int32_t, const char *text)
     if (took_any_run
         && (n[3] < lockstep_seconds || __builtin_sub_overflow(n[3], lockstep_seconds, &step)
             || step > MAX_CLOCK_STEP)) {
-        run_warning("Run packet \"%s\" moves the clock from %" PRId64 ", refusing it", text,
-                    lockstep_seconds);
+        run_warning("Run packet \"%s\" moves the clock from %" PRId64 ", refusing it",
+                    printable_text(text, MAXPACKETTEXT).c_str(), lockstep_seconds);
         return false;
     }
     took_any_run = true;
@@ -378,7 +384,9 @@ bool receive_checksum_packet(int32_t, const char *text)
 {
     const bool before_run = text[1] == 'a';
     int64_t n[2];
-    if (!read_numbers(text + (before_run ? 2 : 1), n, 2) || n[1] < INT32_MIN || n[1] > INT32_MAX) {
+    // "Z<sender> <checksum>": the sender is a remote id, the checksum a
+    // signed sum.
+    if (!read_numbers(text + (before_run ? 2 : 1), n, 2, 0x2u) || n[1] < INT32_MIN || n[1] > INT32_MAX) {
         run_warning("Malformed checksum packet \"%s\", refusing it",
                     printable_text(text, MAXPACKETTEXT).c_str());
         return false;

@@ -2,6 +2,7 @@
 // and the setup forms on a client, what the master accepts from a client
 // and relays, the checks of numbers, types, cells and names, the quit of a
 // copy, and build tasks arriving as the master applied them.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -115,7 +116,7 @@ TEST_F(Dispatch, TheMasterTakesFromAClientOnlyWhatThatCopyMayGive)
         {"T5 99 15 0 0 9", false, false},
         {"B", false, false},
         {"R12345", false, false},
-        {"X1 2 3", false, false},
+        {"X1 2 3 4", false, false},
         {"Z2 5", false, false},
         {"r3", false, false},
         {"p3 carl", false, false},
@@ -138,7 +139,6 @@ TEST_F(Dispatch, TheMasterTakesFromAClientOnlyWhatThatCopyMayGive)
         {"Q100", false, false},
         {"M2 99999999999 hello", false, false},
         {"wsub/dir.g", false, false},
-        {"jagain", false, false},
     };
     for (const case_t &c : cases) {
         SCOPED_TRACE(c.packet);
@@ -170,6 +170,68 @@ TEST_F(Dispatch, TheMasterTakesFromAClientOnlyWhatThatCopyMayGive)
             EXPECT_EQ(texts_sent(), (std::vector<std::string>{"U1 1 sleep 1 0", "U1 1 sleep 1 0"}));
         }
     }
+}
+
+// A connection joins once.  A copy's first join is taken (it is given its
+// remote id and announced); a "j" from a copy that has joined, whether it
+// is still online or has said it quit since, is refused and said, the copy
+// is told "B" as a late joiner is, and nothing is passed on to the others:
+// no remote id, no announcement, no spec kept.
+TEST_F(Dispatch, ACopyJoinsOnce)
+{
+    struct case_t {
+        const char *what;
+        std::vector<const char *> before;
+        int stage;
+        bool online_after;
+    } cases[] = {
+        {"a joined copy", {}, STAGE_NOT_STARTED, true},
+        {"a copy that quit", {"Q2"}, STAGE_NOT_STARTED, false},
+        {"a copy that played, then quit", {"S1 fin 0", "Q2"}, STAGE_GAME_READY, false},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_net();
+        reset_dispatch();
+        load_game();
+        master_with_client();
+        current_stage = c.stage;
+        for (const char *packet : c.before)
+            receive_packet(2, packet);
+        ASSERT_FALSE(refused_warning());
+        sent().clear();
+        headless::clear();
+        const int32_t remotes = numremotes;
+        receive_packet(2, "jbob,mplayer@bob");
+        EXPECT_TRUE(reported("Refused packet from #2 (j): \"jbob,mplayer@bob\""));
+        EXPECT_EQ(sent(), (std::vector<sent_packet>{{2, "B", ""}}));
+        EXPECT_EQ(online[2], c.online_after ? 1 : 0);
+        EXPECT_EQ(remote_player_specs[2], nullptr);
+        EXPECT_EQ(numremotes, remotes);
+        EXPECT_EQ(current_stage, c.stage);
+    }
+
+    // A new connection's first join is taken; its second is not.
+    reset_net();
+    reset_dispatch();
+    load_game();
+    master_with_client();
+    current_stage = STAGE_NOT_STARTED;
+    receive_packet(4, "jdee,mplayer@dee");
+    EXPECT_FALSE(refused_warning());
+    EXPECT_EQ(online[4], 1);
+    ASSERT_NE(remote_player_specs[4], nullptr);
+    EXPECT_STREQ(remote_player_specs[4], "dee,mplayer@dee");
+    const std::vector<std::string> announced = texts_sent();
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced.front(), "r4");
+    EXPECT_EQ(std::count(announced.begin(), announced.end(), "p4 dee,mplayer@dee"), 3);
+    sent().clear();
+    headless::clear();
+    receive_packet(4, "jdee,mplayer@dee");
+    EXPECT_TRUE(reported("Refused packet from #4 (j): \"jdee,mplayer@dee\""));
+    EXPECT_EQ(sent(), (std::vector<sent_packet>{{4, "B", ""}}));
+    EXPECT_STREQ(remote_player_specs[4], "dee,mplayer@dee");
 }
 
 // Once the master has played its last pass it saves the game as it stands:
@@ -253,8 +315,8 @@ TEST_F(Dispatch, AClientTakesTheMastersKindsInTheirStages)
         {"aOK", STAGE_GAME_READY, false},
         {"R77", STAGE_PLAYER_SETUP, true},
         {"R77", STAGE_GAME_READY, false},
-        {"X1 2 3", STAGE_GAME_READY, true},
-        {"X1 2 3", STAGE_PLAYER_SETUP, false},
+        {"X1 2 3 4", STAGE_GAME_READY, true},
+        {"X1 2 3 4", STAGE_PLAYER_SETUP, false},
         {"Z2 5", STAGE_GAME_READY, true},
         {"f", STAGE_GAME_LOAD, true},
         {"f", STAGE_GAME_READY, false},
@@ -463,53 +525,123 @@ TEST_F(Dispatch, AClientBecomesADesignerOnlyInAGameForDesigners)
                                                          "#2 (ann) resumed the game"}));
 }
 
-// A run or checksum packet that does not read as its numbers is refused as
-// a run packet that moves the clock too far is: no pass is played, the
-// clock stays, no checksum is compared, and the refusal is said.
+// A run or checksum packet holds exactly its numbers, parted by single
+// blanks ("X<actions> <serial> <random state> <seconds>", "Z<sender>
+// <checksum>", "Za<sender> <checksum>"), with a '-' only where the master
+// writes signed values.  Any other form (a number missing, a blank before,
+// after or doubled, a tab, a '+', another character) is refused as
+// malformed, whether it is the copy's first run packet or one after it:
+// no pass is played, the random state, the serial number and the clock
+// stay, no checksum is compared, nothing is said to be out of sync and no
+// dump is written; the refusal is said.  The well-formed packets are taken.
 TEST_F(Dispatch, AMalformedRunOrChecksumPacketIsRefusedAndSaid)
 {
-    become(role::client);
-    current_stage = STAGE_GAME_READY;
-    install_lockstep_clock();
-    receive_packet(1, "X0 1 5 1000");
-    ASSERT_EQ(lockstep_clock_value(), 1000);
     struct case_t {
         std::string packet;
         bool taken;
     };
     const case_t cases[] = {
+        {"X", false},
+        {"X0", false},
+        {"X0 2", false},
+        {"X0 2 5", false},
+        {"X0\t1 2 3", false},
+        {"X0 2 5\t1001", false},
+        {"X0 2 5 1001 ", false},
+        {"X 0 2 5 1001", false},
+        {"X0  2 5 1001", false},
+        {"X0 2 5 1001\r", false},
+        {"X+0 2 5 1001", false},
+        {"X0 2 5 +1001", false},
+        {"X0 2 5 --1001", false},
+        {"X0 2 5 -", false},
+        {"X0 2 5 1e3", false},
         {"X0 2 5 1001x", false},
         {"X0 2 5x 1001", false},
         {"X0 2 5 1001 7", false},
         {"X0 99999999999 5 1001", false},
+        {"X0 2 5 99999999999999999999", false},
         {"Xnone", false},
-        {"X0 2 5 1001 ", true},
+        {"Z", false},
+        {"Z2", false},
+        {"Za", false},
+        {"Za2", false},
+        {"Z 7", false},
+        {"Z2 ", false},
+        {"Z2  5", false},
+        {"Z2\t5", false},
+        {"Z2 5 ", false},
+        {"Za 2 5", false},
+        {"Z2 +5", false},
+        {"Z+2 5", false},
+        {"Z-2 5", false},
         {"Z2 5x", false},
         {"Z2 99999999999", false},
         {"Za2 x", false},
         {"Z2 5 6", false},
+        {"X0 2 5 1001", true},
+        {"X0 2 -5 1001", true},
+        {"X0 -2 5 1001", true},
         {"Z2 5", true},
+        {"Z2 -5", true},
         {"Za2 5", true},
     };
-    for (const case_t &c : cases) {
-        SCOPED_TRACE(c.packet);
-        headless::clear();
-        const int64_t replayed_before = passes_replayed();
-        const int64_t checked_before = checksums_received();
-        const int64_t clock_before = lockstep_clock_value();
-        receive_packet(1, c.packet.c_str());
-        const bool run = c.packet[0] == 'X';
-        EXPECT_EQ(refused_warning(), !c.taken);
-        if (!c.taken) {
-            EXPECT_TRUE(reported(std::string("Malformed ") + (run ? "run" : "checksum") + " packet \""
-                                 + c.packet + "\", refusing it"));
-            EXPECT_TRUE(
-                reported("Refused packet from #1 (" + c.packet.substr(0, 1) + "): \"" + c.packet + "\""));
+    // Each packet as the client's first run packet, and after one.
+    for (const bool after_a_run : {false, true}) {
+        for (const case_t &c : cases) {
+            SCOPED_TRACE(c.packet + (after_a_run ? " after a run packet" : " as the first"));
+            reset_net();
+            reset_dispatch();
+            reset_lockstep();
+            load_game();
+            std::filesystem::remove("Pelko-Client.Csums");
+            become(role::client);
+            current_stage = STAGE_GAME_READY;
+            install_lockstep_clock();
+            if (after_a_run) {
+                receive_packet(1, "X0 1 5 1000");
+                ASSERT_EQ(lockstep_clock_value(), 1000);
+            }
+            console_lines().clear();
+            net_notice_hook = [](const char *text) { console_lines().push_back(text); };
+            headless::clear();
+            sent().clear();
+            randstate = 4242;
+            new_randstate = 4343;
+            const int serial_before = g_run_serial_number();
+            const int64_t replayed_before = passes_replayed();
+            const int64_t checked_before = checksums_received();
+            const int64_t clock_before = lockstep_clock_value();
+            receive_packet(1, c.packet.c_str());
+            const bool run = c.packet[0] == 'X';
+            EXPECT_EQ(refused_warning(), !c.taken);
+            EXPECT_EQ(passes_replayed() - replayed_before, c.taken && run ? 1 : 0);
+            EXPECT_EQ(checksums_received() - checked_before, c.taken && !run ? 1 : 0);
+            EXPECT_EQ(lockstep_clock_value(), c.taken && run ? 1001 : clock_before);
+            if (c.taken) {
+                if (run) {
+                    EXPECT_EQ(new_randstate, c.packet.find(" -5 ") != std::string::npos ? -5 : 5);
+                }
+                continue;
+            }
+            const std::string shown = printable_text(c.packet.c_str(), MAXPACKETTEXT);
+            EXPECT_TRUE(reported(std::string("Malformed ") + (run ? "run" : "checksum") + " packet \"" + shown
+                                 + "\", refusing it"));
+            EXPECT_TRUE(reported("Refused packet from #1 (" + shown.substr(0, 1) + "): \"" + shown + "\""));
+            EXPECT_FALSE(reported("moves the clock"));
+            EXPECT_EQ(randstate, 4242);
+            EXPECT_EQ(new_randstate, 4343);
+            EXPECT_EQ(g_run_serial_number(), serial_before);
+            for (const std::string &text : pelko_test::notice_texts())
+                EXPECT_EQ(text.find("out of sync"), std::string::npos) << text;
+            for (const std::string &text : console_lines())
+                EXPECT_EQ(text.find("out of sync"), std::string::npos) << text;
+            EXPECT_FALSE(std::filesystem::exists("Pelko-Client.Csums"));
+            // Nothing goes to the master: no checksum error.
+            EXPECT_TRUE(sent().empty());
         }
-        EXPECT_EQ(passes_replayed() - replayed_before, c.taken && run ? 1 : 0);
-        EXPECT_EQ(checksums_received() - checked_before, c.taken && !run ? 1 : 0);
-        EXPECT_EQ(lockstep_clock_value(), c.taken && run ? 1001 : clock_before);
     }
+    net_notice_hook = nullptr;
 }
 
 bool printable(const std::string &text)
@@ -523,11 +655,12 @@ bool printable(const std::string &text)
 // Names and texts from other copies, with terminal control sequences in
 // them, as they enter: a joiner's spec on the master, the master's
 // announcement of a copy, a player update, a side request, unit and side
-// names, another copy's error text and a refused packet.  What this copy
-// keeps and shows has "?" for each control character, a label shows at
-// most 40 characters of a name, and no notice, report or console line
-// holds a control character.  (A relay goes as it came: every copy keeps
-// what it takes in printable characters.)
+// names, a message between players, another copy's error text and a
+// refused packet.  What this copy keeps and shows has "?" for each control
+// character, a label shows at most 40 characters of a name, and no notice,
+// report or console line holds a control character.  (A relay of a name
+// goes as it came: every copy keeps what it takes in printable
+// characters.  A message is relayed as the master keeps it.)
 TEST_F(Dispatch, NamesFromOtherCopiesAreKeptAndShownInPrintableCharacters)
 {
     const std::string forty(40, 'x');
@@ -574,6 +707,18 @@ TEST_F(Dispatch, NamesFromOtherCopiesAreKeptAndShownInPrintableCharacters)
          [] { return std::string(U("digger")->name); }, "?[8mDigger?"},
         {"a side name", role::client, "S1 name \x1bOnes", [] { return std::string(side_n(1)->name); },
          "?Ones"},
+        {"a message between players", role::master, "M1 4 \x1b[2Jhi\x07 there\r",
+         [] {
+             std::string relayed = "none";
+             for (const std::string &text : texts_sent())
+                 relayed = text;
+             std::string heard = "none";
+             for (const std::string &n : pelko_test::notice_texts_of(side_n(1)))
+                 if (n.find("You send") == 0)
+                     heard = n;
+             return std::to_string(sent().size()) + " " + relayed + " / " + heard;
+         },
+         "2 M1 4 ?[2Jhi? there? / You send \"?[2Jhi? there?\" to \"Twos\"."},
         {"an error text", role::master, "Echecksum 2 5 \x1b[2J",
          [] { return console_lines().empty() ? std::string("none") : console_lines().back(); },
          "Error from #2, \"checksum 2 5 ?[2J\""},

@@ -1,0 +1,313 @@
+// Text from other copies never reaches a console as it came: copies of the
+// programs as processes on 127.0.0.1 are sent packets whose texts hold
+// terminal control bytes (ESC, BEL, CR), each in a packet that a warning
+// quotes or in a message between players, and no byte below 32 other than
+// newline and tab, nor 127, shows on their standard output, their standard
+// error or in their warnings log.  The warnings are given all the same,
+// with "?" where the bytes were; a master relays a message between
+// players in printable characters.  The other end of each connection is
+// played by the test, speaking frames.  Every wait follows what the copies
+// say or send, within a generous bound; a copy still running then is
+// killed by its process id.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "setup/init.h"
+#include "tests/net/wire_peer.h"
+#include "tests/support/copies.h"
+#include "tests/support/text.h"
+
+namespace {
+
+using pelko_test::Copy;
+using wiretest::AckingPeer;
+using wiretest::Peer;
+
+const std::string batch_program = PELKO_BATCH;
+const std::string game_program = PELKO_GAME;
+
+// ESC, BEL and CR, as another copy might send them.
+const std::string controls = "\x1b[31m\x07\r";
+// The same as a console shows them.
+const std::string shown_controls = "?[31m??";
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<std::string> library()
+{
+    return {"-L", std::string(PELKO_SOURCE_DIR) + "/lib", "-L", std::string(PELKO_SOURCE_DIR) + "/tests/net/lib",
+            "-L", std::string(PELKO_SOURCE_DIR) + "/tests/ai/lib"};
+}
+
+// The game program is started on SDL's dummy video driver, where it
+// prints its notices on standard output ("To N: ...").
+class OutsideText : public ::testing::Test {
+  protected:
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+    void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
+};
+
+// The packets in the bytes of a connection, decoded; acknowledgements and
+// a frame not yet whole are passed over.
+std::vector<std::string> frames_in(const std::string &bytes)
+{
+    std::vector<std::string> packets;
+    size_t at = bytes.find('$');
+    while (at != std::string::npos) {
+        const size_t end = bytes.find('^', at);
+        if (end == std::string::npos || end + 3 > bytes.size())
+            break;
+        std::string text;
+        for (size_t i = at + 1; i < end; ++i) {
+            if (bytes[i] == '!' && i + 1 < end) {
+                const char code = bytes[++i];
+                text += code == '%' ? '$' : code == '&' ? '^' : '!';
+            } else {
+                text += bytes[i];
+            }
+        }
+        packets.push_back(text);
+        at = bytes.find('$', end + 3);
+    }
+    return packets;
+}
+
+// Waits at most ms for the peer to have received a packet starting with
+// prefix; the first such packet, or "" when none came.
+std::string wait_for_packet(AckingPeer &peer, const std::string &prefix, int ms)
+{
+    for (int waited = 0;; waited += 10) {
+        for (const std::string &packet : frames_in(peer.received()))
+            if (packet.rfind(prefix, 0) == 0)
+                return packet;
+        if (waited >= ms)
+            return "";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Waits at most ms for the copy's standard output to hold the text, or for
+// the copy to end; true when the text is there.
+bool wait_for_output(Copy &copy, const std::string &text, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (copy.result().out.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= end || copy.wait(0))
+            return copy.result().out.find(text) != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Every stream the copy writes for a person: none holds a control byte.
+void expect_no_control_bytes(const pelko_test::ChildRun &run)
+{
+    EXPECT_EQ(pelko_test::first_control_byte(run.out), "") << run.out;
+    EXPECT_EQ(pelko_test::first_control_byte(run.err), "") << run.err;
+    EXPECT_EQ(pelko_test::first_control_byte(run.warnings), "") << run.warnings;
+}
+
+// A listening socket on 127.0.0.1 at a port the kernel chooses, closed
+// when this goes.
+class Listener {
+  public:
+    Listener()
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        EXPECT_EQ(listen(fd_, 1), 0);
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    Listener(const Listener &) = delete;
+    Listener &operator=(const Listener &) = delete;
+    ~Listener() { close(fd_); }
+
+    int port() const { return port_; }
+    // The connection of the joiner that came within ms, or one that is
+    // not open (fd -1) when none came, or the joiner ended first.
+    Peer accept_within(Copy &joiner, int ms)
+    {
+        for (int waited = 0; waited < ms && !joiner.wait(0); waited += 20) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 20) > 0)
+                return Peer(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC));
+        }
+        return Peer();
+    }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A port nobody listens on now, chosen by the system.
+int free_port()
+{
+    Listener probe;
+    return probe.port();
+}
+
+// The host's packets that take a joiner through the setup stages into the
+// game "net-play", as a host sends them; spec is the joiner's own.
+std::vector<std::string> setup_packets(const std::string &spec)
+{
+    return {"r2", "p1 hal,mplayer@host", "p2 " + spec, "s", "g net-play", "R5", "vOK",
+            "a0 update ,/@+0", "a1 update ?,/@+0", "aSTART", "R5", "aOK"};
+}
+
+// A packet whose text a joiner's warning quotes, and the warning as the
+// console shows it.
+struct quoted_case {
+    std::string packet;
+    std::string warning;
+};
+
+std::vector<quoted_case> quoted_cases()
+{
+    const std::string c = controls, s = shown_controls;
+    return {
+        {"Cfoo" + c + " 1 2", "Unknown C packet \"Cfoo" + s + " 1 2\", ignoring"},
+        {"S1 foo" + c + " 1", "Unknown S packet \"S1 foo" + s + " 1\", ignoring"},
+        {"U1 1 foo" + c + " 1", "Unknown U packet \"U1 1 foo" + s + " 1\", ignoring"},
+        {"Wfoo" + c + " 1 2 3", "Unknown W packet \"Wfoo" + s + " 1 2 3\", ignoring"},
+        {"Pfoo" + c, "Unknown P packet \"Pfoo" + s + "\", ignoring"},
+        {"wnotes" + c + ".txt", "Save name \"notes" + s + ".txt\" in packet is not a saved game's name, ignoring"},
+        {"w../up" + c + ".g", "File name \"../up" + s + ".g\" in packet is not a plain file name, ignoring"},
+        {"V9.9" + c, std::string("Pelko versions \"9.9") + s + "\" and \"" + version_string()
+                         + "\" should not link up"},
+        {"X0 1 5 1000" + c, "Malformed run packet \"X0 1 5 1000" + s + "\", refusing it"},
+        {"X0 1 5 1000", ""},
+        {"X0 2 5 999", "Run packet \"X0 2 5 999\" moves the clock from 1000, refusing it"},
+    };
+}
+
+// A real joiner let in by a host the test plays, which then sends it
+// packets holding control bytes, each in a text that a warning quotes, and
+// quits: the joiner gives every warning, with "?" for each control byte,
+// and no stream of its own holds one.  Both programs log their warnings;
+// the headless program says them on standard error too, and the game
+// program prints its notices on standard output.
+TEST_F(OutsideText, AJoinerShowsNoControlByteOfWhatItsHostSends)
+{
+    struct joiner_case {
+        const char *what;
+        std::string program;
+        std::vector<std::string> args;
+        bool warns_on_stderr;
+    };
+    const joiner_case joiners[] = {
+        {"the headless program", batch_program,
+         {"--turns", "100000", "--player", "ann" + controls + ",mplayer@ann"}, true},
+        {"the game program", game_program, {}, false},
+    };
+    for (const joiner_case &j : joiners) {
+        SCOPED_TRACE(j.what);
+        Listener host;
+        Copy joiner(j.program, j.args + library()
+                                   + std::vector<std::string>{"-join", "127.0.0.1:" + std::to_string(host.port())});
+        Peer accepted = host.accept_within(joiner, 30000);
+        ASSERT_GE(accepted.fd(), 0) << joiner.result().err;
+        AckingPeer peer(std::move(accepted));
+        const std::string join = wait_for_packet(peer, "j", 30000);
+        ASSERT_FALSE(join.empty()) << joiner.result().err;
+        for (const std::string &packet : setup_packets(join.substr(1)))
+            peer.send_packet(packet);
+        for (const quoted_case &c : quoted_cases())
+            peer.send_packet(c.packet);
+        peer.send_packet("Q1");
+        ASSERT_TRUE(pelko_test::wait_for_copies({&joiner}, 60000));
+        const pelko_test::ChildRun run = joiner.result();
+        // The game was played here: the host's quit ends it.
+        EXPECT_NE((run.out + run.err).find("The game host #1 (hal) has quit the game"), std::string::npos)
+            << run.out << run.err;
+        for (const quoted_case &c : quoted_cases()) {
+            if (c.warning.empty())
+                continue;
+            if (j.warns_on_stderr) {
+                EXPECT_NE(run.err.find(c.warning), std::string::npos) << c.warning << "\n" << run.err;
+            }
+            EXPECT_NE(run.warnings.find(c.warning), std::string::npos) << c.warning << "\n" << run.warnings;
+        }
+        expect_no_control_bytes(run);
+    }
+}
+
+// A real host with two joiners played by the test: the first sends a
+// message between players holding control bytes to every side.  The
+// master relays it to both joiners in printable characters, and shows it
+// so: no stream of the host holds a control byte.  The game program shows
+// the message to its player on standard output.
+TEST_F(OutsideText, AMessageBetweenPlayersIsRelayedInPrintableCharacters)
+{
+    struct host_case {
+        const char *what;
+        std::string program;
+        std::vector<std::string> args;
+        std::string shown;  // the message as the host's player reads it
+    };
+    const int game_port = free_port();
+    ASSERT_GT(game_port, 0);
+    const host_case hosts[] = {
+        {"the headless program", batch_program,
+         {"--turns", "100000", "--port-file", "port", "--player", "hal,mplayer@host", "-g", "net-play",
+          "-host", "127.0.0.1:0", "-h", "2"},
+         ""},
+        {"the game program", game_program,
+         {"-g", "net-play", "-host", "127.0.0.1:" + std::to_string(game_port), "-h", "2"},
+         "To 1: From Blues: \"?[31mhi? there?\"\n"},
+    };
+    const std::string message = "M2 -1 \x1b[31mhi\x07 there\r";
+    const std::string relayed = "M2 -1 ?[31mhi? there?";
+    for (const host_case &h : hosts) {
+        SCOPED_TRACE(h.what);
+        Copy host(h.program, library() + h.args);
+        ASSERT_TRUE(wait_for_output(host, "Now waiting for 2 to join", 30000)) << host.result().err;
+        const std::string port =
+            h.program == batch_program ? pelko_test::port_of(host, 30000) : std::to_string(game_port);
+        std::vector<std::unique_ptr<AckingPeer>> joiners;
+        for (const char *spec : {"jbob@bob", "jcy@cy"}) {
+            joiners.push_back(std::make_unique<AckingPeer>(Peer::connect_to(std::stoi(port))));
+            joiners.back()->send_packet(spec);
+        }
+        // The game is under way once the host has said its players are
+        // assigned.
+        for (auto &joiner : joiners)
+            ASSERT_EQ(wait_for_packet(*joiner, "aOK", 60000), "aOK") << host.result().err;
+        joiners[0]->send_packet(message);
+        for (auto &joiner : joiners)
+            EXPECT_EQ(wait_for_packet(*joiner, "M2 ", 30000), relayed);
+        if (!h.shown.empty()) {
+            EXPECT_TRUE(wait_for_output(host, h.shown, 30000)) << host.result().out;
+        }
+        for (auto &joiner : joiners)
+            joiner->stop();
+        joiners.clear();
+        host.kill_now();
+        const pelko_test::ChildRun run = host.result();
+        EXPECT_EQ(run.warnings.find("Refused packet"), std::string::npos) << run.warnings;
+        expect_no_control_bytes(run);
+    }
+}
+
+}  // namespace
