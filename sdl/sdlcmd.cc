@@ -54,6 +54,11 @@ bool unit_usable(const a_unit *unit)
            && inside_area(unit->x, unit->y);
 }
 
+bool may_be_current(a_unit *unit)
+{
+    return endofgame || (unit_usable(unit) && dside != nullptr && side_controls_unit(dside, unit));
+}
+
 bool current_unit_still_valid(const a_screen *screen)
 {
     return screen != nullptr && unit_usable(screen->curunit)
@@ -677,7 +682,18 @@ void do_occupant(a_side *)
     a_unit *unit = current_unit(screen);
     if (unit == nullptr)
         return;
+    // On along the cell's order, past the units this side may not make
+    // current, until back at the current unit.  Every unit of the cell is
+    // a live unit, so a walk that has not come back after that many steps
+    // has lost its way.
     a_unit *next = find_next_occupant(unit);
+    for (int32_t steps = 0; next != nullptr && next != unit && !may_be_current(next); ++steps) {
+        if (steps >= numliveunits) {
+            next = nullptr;
+            break;
+        }
+        next = find_next_occupant(next);
+    }
     if (next == nullptr || next == unit) {
         beep();
         return;
