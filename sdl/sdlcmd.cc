@@ -912,12 +912,20 @@ void give_unit_to(a_unit *unit, a_side *side)
         net_designer_change_side(unit, side);
         return;
     }
-    if (side != nullptr && side != indepside) {
+    const bool independence = side == nullptr || side == indepside;
+    if (independence)
+        side = indepside;
+    // Told as given only when the change of side will be done as ordered.
+    if (int rslt = check_change_side_action(unit, unit, side); rslt != H_ACTION_OK) {
+        cmd_error(dside, "%s change side not valid: %s", unit_handle(dside, unit),
+                  action_result_desc(rslt));
+        return;
+    }
+    if (independence) {
+        notify(dside, "You give %s its independence.", unit_handle(dside, unit));
+    } else {
         std::string handle = unit_handle(dside, unit);
         notify(dside, "You give %s to %s.", handle.c_str(), short_side_title(side));
-    } else {
-        notify(dside, "You give %s its independence.", unit_handle(dside, unit));
-        side = indepside;
     }
     net_prep_change_side_action(unit, unit, side);
 }

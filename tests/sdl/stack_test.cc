@@ -1,5 +1,6 @@
 // A cell that holds units of several sides: the next unit of the cell
-// ('i') passes over the units this side cannot make current.
+// ('i') passes over the units this side cannot make current, and giving a
+// unit away ('G') says it was given only when its side will change.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -121,6 +122,54 @@ TEST_F(StackTest, NextUnitPassesOverUnitsOfOtherSides)
             EXPECT_EQ(unit(sym)->side, dside);
         }
         arrange(order, "11111");
+    }
+}
+
+// 'G' tells of the gift only when the change of side will be done as
+// ordered, and the unit is the other side's once the turn's passes have
+// run; a unit that cannot change side, or cannot now, is refused with the
+// reason, nothing is requested, and the unit is still this side's after
+// the passes.
+TEST_F(StackTest, GivingAUnitSaysWhyNotWhenItCannotChangeSide)
+{
+    init_scores();
+    final_init_world();
+    init_run();
+    start_history();
+    beforestart = 1;
+    run_game(0);
+    ASSERT_EQ(g_turn(), 1);
+    // The first notice of a turn comes after its date: that is out before
+    // the keys are typed.
+    capture();
+    notify(dside, "Ready.");
+    ASSERT_EQ(lines(output()), (texts{"To 1: Turn   1:", "To 1: Ready."}));
+    struct a_case {
+        const char *sym;
+        int acp;  // -1: as the turn gave it
+        const char *keys;
+        texts said;
+        int side_after;
+    };
+    const a_case cases[] = {
+        {"first", -1, "2G", {"To 1: You give your soldier to Twos."}, 2},
+        {"second", -1, "0G", {"To 1: You give your soldier its independence."}, 0},
+        {"third", -1, "2G", {"To 1: Your gun change side not valid: can never do", "Beep!"}, 1},
+        {"fourth", 0, "3G",
+         {"To 1: Your soldier change side not valid: insufficient acp", "Beep!"}, 1},
+    };
+    for (const a_case &c : cases) {
+        SCOPED_TRACE(std::string(c.sym) + " " + c.keys);
+        a_unit *u = unit(c.sym);
+        if (c.acp >= 0)
+            u->act->acp = c.acp;
+        select(u);
+        EXPECT_EQ(keys(c.keys), c.said);
+        EXPECT_EQ(u->act->nextaction.type, c.side_after != 1 ? ACTION_CHANGE_SIDE : ACTION_NONE);
+        for (int i = 0; i < 20; ++i)
+            run_game(10);
+        EXPECT_EQ(g_turn(), 1);
+        EXPECT_EQ(u->side, side_n(c.side_after));
     }
 }
 
