@@ -17,6 +17,13 @@ void end_idle_machine_turns(int pass_result)
         idle_passes = 0;
         return;
     }
+    // A game paused while a player designs, or one that has ended, does
+    // nothing on every pass without any side keeping it waiting: its
+    // passes are not idle ones, and the count starts again after them.
+    if (numdesigners > 0 || endofgame) {
+        idle_passes = 0;
+        return;
+    }
     idle_passes = pass_result > 0 ? 0 : idle_passes + 1;
     if (idle_passes < IDLE_OWN_MACHINE_PASSES || beforestart || at_turn_start)
         return;

@@ -27,8 +27,10 @@ constexpr int64_t IDLE_MACHINE_PASSES = 400;
 // row that did nothing, and once play is under way ends the turns of the
 // machine sides that keep it open, each with a warning ("... did nothing
 // for N passes; its turn ends") and through the command, so that every
-// copy ends them alike.  Elsewhere (a client, a game alone, which keeps
-// its own rule) it does nothing.
+// copy ends them alike.  The passes of a game paused while a player
+// designs, or of one that has ended, are not idle: the count starts again
+// after them.  Elsewhere (a client, a game alone, which keeps its own
+// rule) it does nothing.
 void end_idle_machine_turns(int pass_result);
 
 void reset_idle_turns();

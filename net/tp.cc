@@ -687,8 +687,13 @@ void net_set_formation(a_unit *unit, a_unit *leader, int x, int y, int dist, int
 
 void net_delay_unit(a_unit *unit, int flag)
 {
+    // Delaying tells no display by itself.
     command([&] { return own_unit_packet(unit, PK_UNIT_DELAY, {flag}); },
-            [&] { delay_unit(unit, flag); });
+            [&] {
+                delay_unit(unit, flag);
+                if (unit != nullptr)
+                    update_unit_display(unit->side, unit, 1);
+            });
 }
 
 void net_wake_unit(a_side *side, a_unit *unit, int wakeocc)

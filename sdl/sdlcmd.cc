@@ -54,6 +54,11 @@ bool unit_usable(const a_unit *unit)
            && inside_area(unit->x, unit->y);
 }
 
+bool may_be_current(a_unit *unit)
+{
+    return endofgame || (unit_usable(unit) && dside != nullptr && side_controls_unit(dside, unit));
+}
+
 bool current_unit_still_valid(const a_screen *screen)
 {
     return screen != nullptr && unit_usable(screen->curunit)
@@ -677,7 +682,18 @@ void do_occupant(a_side *)
     a_unit *unit = current_unit(screen);
     if (unit == nullptr)
         return;
+    // On along the cell's order, past the units this side may not make
+    // current, until back at the current unit.  Every unit of the cell is
+    // a live unit, so a walk that has not come back after that many steps
+    // has lost its way.
     a_unit *next = find_next_occupant(unit);
+    for (int32_t steps = 0; next != nullptr && next != unit && !may_be_current(next); ++steps) {
+        if (steps >= numliveunits) {
+            next = nullptr;
+            break;
+        }
+        next = find_next_occupant(next);
+    }
     if (next == nullptr || next == unit) {
         beep();
         return;
@@ -896,12 +912,20 @@ void give_unit_to(a_unit *unit, a_side *side)
         net_designer_change_side(unit, side);
         return;
     }
-    if (side != nullptr && side != indepside) {
+    const bool independence = side == nullptr || side == indepside;
+    if (independence)
+        side = indepside;
+    // Told as given only when the change of side will be done as ordered.
+    if (int rslt = check_change_side_action(unit, unit, side); rslt != H_ACTION_OK) {
+        cmd_error(dside, "%s change side not valid: %s", unit_handle(dside, unit),
+                  action_result_desc(rslt));
+        return;
+    }
+    if (independence) {
+        notify(dside, "You give %s its independence.", unit_handle(dside, unit));
+    } else {
         std::string handle = unit_handle(dside, unit);
         notify(dside, "You give %s to %s.", handle.c_str(), short_side_title(side));
-    } else {
-        notify(dside, "You give %s its independence.", unit_handle(dside, unit));
-        side = indepside;
     }
     net_prep_change_side_action(unit, unit, side);
 }

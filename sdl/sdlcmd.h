@@ -29,5 +29,9 @@ void reset_sdl_commands();
 // above 0, in the interior of the area.
 bool unit_usable(const a_unit *unit);
 
+// Whether the display side may make the unit its current one: a usable
+// unit it controls, or any unit once the game is over.
+bool may_be_current(a_unit *unit);
+
 // Saves the whole game under the saved-game name; 1 when written.
 int save_game_now();

@@ -779,14 +779,6 @@ namespace {
 // The tick count the loop's pacing measures from.
 Uint32 pacing_mark = 0;
 
-// A unit that can still be shown and commanded: a real type, hit points
-// left, and not on the area's top or bottom row.
-bool unit_valid(const a_unit *unit)
-{
-    return unit != nullptr && unit->type >= 0 && unit->type < numutypes && unit->hp > 0
-           && unit->y >= 1 && unit->y <= area.height - 2;
-}
-
 bool dside_controls(a_unit *unit) { return dside != nullptr && side_controls_unit(dside, unit); }
 
 // The current unit can still be shown and the display side commands it.
@@ -1197,8 +1189,7 @@ void set_current_unit(a_screen *screen, a_unit *unit)
     a_unit *old = screen->curunit;
     if (unit == old)
         return;
-    if (unit == nullptr || (unit_valid(unit) && inside_area(unit->x, unit->y) && dside_controls(unit))
-        || endofgame) {
+    if (unit == nullptr || may_be_current(unit)) {
         screen->curunit = unit;
         screen->curunit_id = unit != nullptr ? unit->id : 0;
     }

@@ -32,15 +32,15 @@
 
 namespace sdl_test {
 
-// Soldiers that fight, guns that fire, engineers that alter each kind of
-// terrain and build, a digger that only lays roads, an immobile town that
+// Soldiers that fight and may change side, guns that fire, engineers that
+// alter each kind of terrain and build, a digger that only lays roads, an immobile town that
 // builds soldiers and grows food, boats that carry (an engineer in one
 // cannot build), and a militia that may become a guard or a ranger, as a
 // guard may.  One named feature.  Three sides; the first two trust each
 // other.
 inline const char *command_game = R"(
 (game-module "cmd-game" (title "Commands"))
-(unit-type soldier (char "s") (hp-max 4) (acp-per-turn 4))
+(unit-type soldier (char "s") (hp-max 4) (acp-per-turn 4) (acp-to-change-side 1))
 (unit-type gun (char "g") (hp-max 4) (acp-per-turn 4) (acp-to-fire 1) (range 3))
 (unit-type engineer (char "e") (hp-max 4) (acp-per-turn 8))
 (unit-type digger (char "d") (hp-max 4) (acp-per-turn 8))

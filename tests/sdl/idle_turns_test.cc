@@ -5,7 +5,8 @@
 // its idle passes, whichever program plays the game: here the window's
 // game step as the master of a game whose other copy is only recorded,
 // and both programs as the host of a real game with a joiner's machine
-// player.
+// player.  The passes of a game paused while a player designs, or of one
+// that has ended, are not idle ones.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -36,12 +37,20 @@ using pelko_test::Copy;
 // copy.
 enum class blues { other_copys_machine, own_machine, person_elsewhere, own_machine_alone };
 
+// What stops the game for a while, one pass short of the end of the
+// Blues' stalled turn: the window's player designing, or the game's end.
+enum class pause_kind { none, design, game_end };
+
 struct idle_case {
     const char *name;
     blues who;
     // The master's passes in a row that did nothing, the last of them
-    // included, when the Blues' turn ends (-1: it stays open).
+    // included, when the Blues' turn ends (-1: it stays open); after a
+    // pause, counted from its end.
     int passes;
+    pause_kind stop = pause_kind::none;
+    // The idle passes of the stalled turn before the pause.
+    int idle_before_pause = 0;
 };
 
 std::vector<std::string> packets;
@@ -49,6 +58,34 @@ int record_packet(int32_t, const char *text)
 {
     packets.emplace_back(text);
     return 1;
+}
+
+// The passes of the master stepped so far: the idle ones in a row, the
+// last pass that did something sent as a run packet, and the number of
+// them when the Blues' turn ended (sent to the other copy; 0 when that
+// pass did something, -1 while the turn stays open).
+struct stepped {
+    int idle = 0;
+    int ended_after = -1;
+    bool ran_any = false;
+};
+
+// Steps the window's game step pass by pass, at most `limit` passes, until
+// the Blues' turn ends or `stop_at_idle` passes in a row did nothing.
+void step_passes(stepped &s, int limit, int stop_at_idle)
+{
+    for (int pass = 0; pass < limit && s.ended_after < 0 && s.idle != stop_at_idle; ++pass) {
+        const size_t before = packets.size();
+        advance_game();
+        bool ran = false;
+        for (size_t k = before; k < packets.size(); ++k) {
+            ran = ran || packets[k][0] == 'X';
+            if (packets[k].rfind("S2 fin", 0) == 0)
+                s.ended_after = ran ? 0 : s.idle + 1;
+        }
+        s.ran_any = s.ran_any || ran;
+        s.idle = ran ? 0 : s.idle + 1;
+    }
 }
 
 class WindowMaster : public sdl_test::SdlTest, public ::testing::WithParamInterface<idle_case> {
@@ -113,7 +150,9 @@ class WindowMaster : public sdl_test::SdlTest, public ::testing::WithParamInterf
 // the stalled turn is under way, the passes are stepped one by one: the
 // Blues' turn ends, sent to the other copy, in the pass that many passes
 // after the last one that did something (the last run packet sent), or
-// not at all; the turn after it stalls and ends alike.
+// not at all; the turn after it stalls and ends alike.  A pause one pass
+// short of that end ends no turn, however long it lasts, and the count
+// starts again after it.
 TEST_P(WindowMaster, EndsAStalledMachineSidesTurnAfterItsIdlePasses)
 {
     const idle_case &c = GetParam();
@@ -126,26 +165,33 @@ TEST_P(WindowMaster, EndsAStalledMachineSidesTurnAfterItsIdlePasses)
         advance_game();
     ASSERT_EQ(g_turn(), turn);
     ASSERT_FALSE(beforestart || at_turn_start);
-    int idle = 0, ended_after = -1;
-    bool ran_any = false;
-    for (int pass = 0; pass < 1000 && ended_after < 0; ++pass) {
-        const size_t before = packets.size();
-        advance_game();
-        bool ran = false;
-        for (size_t k = before; k < packets.size(); ++k) {
-            ran = ran || packets[k][0] == 'X';
-            if (packets[k].rfind("S2 fin", 0) == 0)
-                ended_after = ran ? 0 : idle + 1;
+    stepped s;
+    if (c.stop != pause_kind::none) {
+        step_passes(s, 1000, c.idle_before_pause);
+        ASSERT_EQ(s.idle, c.idle_before_pause);
+        ASSERT_EQ(s.ended_after, -1);
+        ASSERT_TRUE(s.ran_any) << "no pass did anything before the stall";
+        if (c.stop == pause_kind::design)
+            net_become_designer(side_n(1));
+        else
+            end_the_game();
+        ASSERT_TRUE(numdesigners > 0 || endofgame);
+        step_passes(s, 1000, -1);
+        EXPECT_EQ(s.ended_after, -1) << "the Blues' turn ended during the pause";
+        EXPECT_FALSE(blues_side->finishedturn);
+        if (c.stop == pause_kind::design) {
+            net_become_nondesigner(side_n(1));
+            ASSERT_EQ(numdesigners, 0);
         }
-        ran_any = ran_any || ran;
-        idle = ran ? 0 : idle + 1;
+        s.idle = 0;
     }
-    EXPECT_EQ(ended_after, c.passes);
+    step_passes(s, 1000, -1);
+    EXPECT_EQ(s.ended_after, c.passes);
     EXPECT_EQ(g_turn(), turn);
     EXPECT_EQ(blues_side->finishedturn != 0, c.passes > 0);
     if (c.passes <= 0)
         return;
-    EXPECT_TRUE(ran_any) << "no pass did anything before the stall";
+    EXPECT_TRUE(s.ran_any) << "no pass did anything before the stall";
     for (int i = 0; i < 3 * c.passes && g_turn() < turn + 2; ++i)
         advance_game();
     EXPECT_EQ(g_turn(), turn + 2);
@@ -156,6 +202,12 @@ const idle_case idle_cases[] = {
     {"ThisCopysMachinePlayer", blues::own_machine, IDLE_OWN_MACHINE_PASSES},
     {"APersonOnAnotherCopy", blues::person_elsewhere, -1},
     {"ThisCopysMachinePlayerInAGameAlone", blues::own_machine_alone, -1},
+    {"ThisCopysMachinePlayerWhileAPlayerDesigns", blues::own_machine, IDLE_OWN_MACHINE_PASSES,
+     pause_kind::design, IDLE_OWN_MACHINE_PASSES - 1},
+    {"AnotherCopysMachinePlayerWhileAPlayerDesigns", blues::other_copys_machine,
+     IDLE_MACHINE_PASSES, pause_kind::design, IDLE_MACHINE_PASSES - 1},
+    {"ThisCopysMachinePlayerOnceTheGameHasEnded", blues::own_machine, -1, pause_kind::game_end,
+     IDLE_OWN_MACHINE_PASSES - 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Blues, WindowMaster, ::testing::ValuesIn(idle_cases),

@@ -224,4 +224,37 @@ TEST_F(PanelTest, AnEmptiedAgendaShowsAtOnce)
     }
 }
 
+// Sleeping and delaying a unit change only its plan: the window's panel
+// shows the new plan at once, with the pointer at rest, whichever key set
+// it.
+TEST_F(PanelTest, SleepAndDelayShowInThePlanAtOnce)
+{
+    struct a_flag {
+        char key;
+        const char *sym;
+        const char *shown;
+    };
+    const a_flag flags[] = {{'s', "trooper", " Asleep"}, {'d', "minuteman", " Delay"}};
+    for (const a_flag &flag : flags) {
+        SCOPED_TRACE(flag.key);
+        a_unit *u = unit(flag.sym);
+        set_current_unit(screen, u);
+        ASSERT_EQ(screen->curunit, u);
+        pass();
+        const std::vector<Uint32> before = shown();
+        ASSERT_EQ(differing(before, as_now()), 0);
+        ASSERT_EQ(drawn(3, 0).find(flag.shown), std::string::npos) << drawn(3, 0);
+
+        capture();
+        key(flag.key);
+        const std::string said = output();
+        const std::vector<Uint32> after = shown();
+        EXPECT_EQ(differing(after, as_now()), 0) << said;
+        EXPECT_GT(differing(after, before), 0);
+        EXPECT_NE(drawn(3, 0).find(flag.shown), std::string::npos) << drawn(3, 0);
+        EXPECT_EQ(screen->curunit, u);
+        expect_nothing_else_happened();
+    }
+}
+
 }  // namespace
