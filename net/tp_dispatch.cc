@@ -552,6 +552,7 @@ bool receive_unit(const char *text)
         break;
     case PK_UNIT_DELAY:
         delay_unit(unit, n[0]);
+        update_unit_display(unit->side, unit, 1);
         break;
     case PK_UNIT_DISBAND:
         disband_unit(side, unit);

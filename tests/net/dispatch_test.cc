@@ -1175,6 +1175,25 @@ TEST_F(Dispatch, TheMastersOwnKindsApplyOnAClient)
     }
 }
 
+// A client that takes a delay or an emptied agenda from the master shows it
+// in the unit's panel at once, as the master does when it applies its own.
+TEST_F(Dispatch, AUnitsDelayAndEmptiedAgendaTellItsDisplayOnAClient)
+{
+    for (const char *packet : {"U1 1 delay 1", "U1 1 clragenda 0"}) {
+        SCOPED_TRACE(packet);
+        reset_net();
+        load_game();
+        become(role::client);
+        headless::clear();
+        receive_packet(1, packet);
+        EXPECT_FALSE(refused_warning());
+        int told = 0;
+        for (const headless::Call &call : headless::calls())
+            told += call.name == "update_unit_display" && call.unit == U("digger");
+        EXPECT_EQ(told, 1);
+    }
+}
+
 std::vector<int> &assignment_rows_told()
 {
     static std::vector<int> rows;
