@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "net/packets.h"
+#include "tests/net/program_copies.h"
 #include "tests/support/clocks.h"
 #include "tests/net/wire_peer.h"
 #include "tests/support/copies.h"
@@ -32,12 +33,6 @@ std::vector<std::string> library()
 {
     return {"-L", std::string(PELKO_TEST_DATA_DIR) + "/lib", "-L",
             std::string(PELKO_SOURCE_DIR) + "/tests/ai/lib"};
-}
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 // A host waiting for joiners, playing the game ("net-play") until the turn.

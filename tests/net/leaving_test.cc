@@ -22,34 +22,21 @@
 #include <thread>
 #include <vector>
 
+#include "tests/net/program_copies.h"
 #include "tests/support/copies.h"
 #include "tests/support/text.h"
 
 namespace {
 
+using nettest::operator+;
 using pelko_test::Copy;
 
 const std::string batch_program = PELKO_BATCH;
 const std::string game_program = PELKO_GAME;
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+std::vector<std::string> library() { return nettest::game_library(); }
 
-std::vector<std::string> library()
-{
-    return {"-L", std::string(PELKO_SOURCE_DIR) + "/lib", "-L", std::string(PELKO_TEST_DATA_DIR) + "/lib",
-            "-L", std::string(PELKO_SOURCE_DIR) + "/tests/ai/lib"};
-}
-
-// The game program is started on SDL's dummy video driver.
-class Leaving : public ::testing::Test {
-  protected:
-    void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
-    void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
-};
+using Leaving = nettest::OnTheDummyDriver;
 
 // A headless host playing to the turn, waiting for the joiners.
 std::unique_ptr<Copy> start_host(const std::string &game, int joiners, int turns,

@@ -25,12 +25,14 @@
 #include <vector>
 
 #include "setup/init.h"
+#include "tests/net/program_copies.h"
 #include "tests/net/wire_peer.h"
 #include "tests/support/copies.h"
 #include "tests/support/text.h"
 
 namespace {
 
+using nettest::operator+;
 using pelko_test::Copy;
 using wiretest::AckingPeer;
 using wiretest::Peer;
@@ -43,25 +45,9 @@ const std::string controls = "\x1b[31m\x07\r";
 // The same as a console shows them.
 const std::string shown_controls = "?[31m??";
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+std::vector<std::string> library() { return nettest::game_library(); }
 
-std::vector<std::string> library()
-{
-    return {"-L", std::string(PELKO_SOURCE_DIR) + "/lib", "-L", std::string(PELKO_SOURCE_DIR) + "/tests/net/lib",
-            "-L", std::string(PELKO_SOURCE_DIR) + "/tests/ai/lib"};
-}
-
-// The game program is started on SDL's dummy video driver, where it
-// prints its notices on standard output ("To N: ...").
-class OutsideText : public ::testing::Test {
-  protected:
-    void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
-    void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
-};
+using OutsideText = nettest::OnTheDummyDriver;
 
 // The packets in the bytes of a connection, decoded; acknowledgements and
 // a frame not yet whole are passed over.
@@ -127,18 +113,7 @@ void expect_no_control_bytes(const pelko_test::ChildRun &run)
 // when this goes.
 class Listener {
   public:
-    Listener()
-    {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-        EXPECT_EQ(listen(fd_, 1), 0);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
+    Listener() { fd_ = wiretest::listen_on_loopback(&port_); }
     Listener(const Listener &) = delete;
     Listener &operator=(const Listener &) = delete;
     ~Listener() { close(fd_); }

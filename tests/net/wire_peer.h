@@ -211,6 +211,22 @@ class AckingPeer {
     std::thread thread_;
 };
 
+// A socket listening on 127.0.0.1 at a port the kernel chooses, which
+// *port is set to.
+inline int listen_on_loopback(int *port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    EXPECT_EQ(listen(fd, 1), 0);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    *port = ntohs(addr.sin_port);
+    return fd;
+}
+
 // The host's side of a join, played by a thread: it takes the join frame,
 // answers with the given bytes (once answer_after_ms of real time have
 // passed since the join came, or once released, whichever is first), and
@@ -228,15 +244,7 @@ struct FakeHost {
     explicit FakeHost(const std::string &answer, int hold_ms = 1000, bool close_after_answer = false,
                       int answer_after_ms = 0)
     {
-        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-        EXPECT_EQ(listen(listener, 1), 0);
-        socklen_t len = sizeof addr;
-        getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len);
-        port = ntohs(addr.sin_port);
+        listener = listen_on_loopback(&port);
         // A joiner that is a process of its own may be slow to come.
         thread = std::thread([this, answer, hold_ms, close_after_answer, answer_after_ms] {
             pollfd p{listener, POLLIN, 0};
