@@ -89,8 +89,15 @@ a_obj *ai_save_state(a_side *side);
 // to one containing "idiot", "Idiot!" to one containing "loser", "Eh?" to
 // any other; never to "Eh?" itself nor to an ally.
 void ai_receive_message(a_side *side, a_side *sender, const char *text);
+// Refuses with an init error a game whose unit types are too many for the
+// four worth tables of one type against another, which hold an entry for
+// every pair of types whatever the module asks.  The design check calls it
+// as soon as the unit types are closed, so that such a game is refused
+// before any start-up step that walks every pair of types.
+void check_worth_table_budget();
 // Classifies every unit type and works out its worths and the four tables
-// of one type against another, once per game when the world is final.
+// of one type against another, once per game when the world is final.  The
+// design check has refused any game whose tables would pass their budget.
 void ai_init_shared();
 
 // Tells a side's machine player that a new side joined the game.

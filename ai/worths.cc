@@ -456,16 +456,18 @@ int most_types_for_worth_tables()
 
 }  // namespace
 
-void ai_init_shared()
+void check_worth_table_budget()
 {
-    // The tables hold an entry for every pair of unit types, whatever the
-    // module asks for: too many types are refused before any work.
     if (worth_table_bytes(type_count()) > max_type_square_table_bytes)
         init_error("%d unit types would need %lld bytes of worth tables; the limit is %lld "
                    "bytes, enough for %d unit types",
                    type_count(), static_cast<long long>(worth_table_bytes(type_count())),
                    static_cast<long long>(max_type_square_table_bytes),
                    most_types_for_worth_tables());
+}
+
+void ai_init_shared()
+{
     allocate_area_scratch(3);
     classify_bases();
     classify_roles();

@@ -29,7 +29,9 @@
 // units for the size.  types names the module of bench/lib whose types the
 // game uses: "autogame" (the default) or "autoecon", whose towns, advances,
 // treasuries and materials give the economy work; the final game is saved
-// as "autogame.plk" in outdir.
+// as "autogame.plk" in outdir.  An outdir that does not exist or cannot be
+// written ends the program with status 1 and the system's reason before any
+// game is loaded.
 //
 // Side 1 is watched, as "bench,mplayer@headless"; every other side is
 // played by ",mplayer".  For each game the program prints the cells and

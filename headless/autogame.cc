@@ -1,9 +1,14 @@
 // A generated game played through the game driver, timed by phase.
 #include "headless/autogame.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -19,6 +24,7 @@
 #include "headless/driver.h"
 #include "headless/frontend.h"
 #include "headless/startup.h"
+#include "net/departures.h"
 #include "setup/init.h"
 #include "turns/run.h"
 #include "world/side.h"
@@ -76,6 +82,20 @@ void before_pass(void *context)
             t->options->turn_end(t->options->turn_end_context);
     }
     t->started = clock_type::now();
+}
+
+// Why the directory cannot take the files of the game (the system's
+// reason), or empty when it can.
+std::string unwritable_reason(const std::string &dir)
+{
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0)
+        return strerror(errno);
+    if (!S_ISDIR(st.st_mode))
+        return strerror(ENOTDIR);
+    if (access(dir.c_str(), W_OK | X_OK) != 0)
+        return strerror(errno);
+    return "";
 }
 
 void after_pass(void *context, int)
@@ -141,6 +161,14 @@ std::string autogame_module_text(const autogame_options &o)
 autogame_figures play_autogame(const autogame_options &o)
 {
     autogame_figures figures;
+    // The game is saved there at the end, after all its play: a directory
+    // that cannot take it is refused first.
+    const std::string unwritable = unwritable_reason(o.outdir);
+    if (!unwritable.empty()) {
+        figures.error = "cannot save the game in the directory \""
+                        + printable_text(o.outdir.c_str(), 4096) + "\": " + unwritable;
+        return figures;
+    }
     reset_engine();
     wall_clock = pinned_clock;
     set_counting_only(true);

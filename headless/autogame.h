@@ -72,7 +72,9 @@ struct autogame_figures {
 std::string autogame_module_text(const autogame_options &options);
 
 // Loads the generated or synthesised game, plays it and saves it.  The
-// engine is reset first.
+// engine is reset first.  An output directory that does not exist, is no
+// directory or cannot be written is refused before that: the error names
+// it and gives the system's reason, and nothing is loaded or played.
 autogame_figures play_autogame(const autogame_options &options);
 
 }  // namespace headless

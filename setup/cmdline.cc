@@ -567,8 +567,8 @@ void print_general_options()
     printf("    -f filename\t\trun <filename> as a game\n");
     printf("    -g gamename\t\tfind <gamename> in library and run it\n");
     printf("    -help\t\tdisplay this help info\n");
-    printf("    -host <game@host>\thost the given game\n");
-    printf("    -join <game@host>\tconnect to the given game\n");
+    printf("    -host HOST:PORT\thost the game at this address\n");
+    printf("    -join HOST:PORT\tjoin the game hosted at this address\n");
     printf("    -L pathname\t\tset <pathname> to be library location\n");
     printf("    -w\t\t\tsuppress warnings\n");
     printf("    -x\t\t\tuse game setup dialogs to choose game and options\n");

@@ -613,6 +613,9 @@ void check_game_validity()
         disallow_more_terrain_types();
     if (canaddutype)
         disallow_more_unit_types();
+    // The unit types are final: a game with more than the machine players'
+    // tables can hold ends here, before any step walks every pair of types.
+    check_worth_table_budget();
     canaddmtype = 0;
     canaddatype = 0;
     place_module_units();

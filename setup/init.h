@@ -32,11 +32,13 @@ void default_synthesis_methods();
 // forms meant anything (a picture, a text that is no game), an init error
 // names it, even though a default game was loaded on the way.
 void check_main_module_read();
-// Checks a loaded design: closes the four index types, places the units the
-// module defined, then reports each design fault as an init error (which
-// ends the program) and each doubtful setting as an init warning.  Also
-// derives the largest zone-of-control range.  Safe to repeat after variants
-// and on a copy that downloads the master's module.
+// Checks a loaded design: closes the four index types, refuses a game with
+// more unit types than the machine players' worth tables can hold (before
+// any other work), places the units the module defined, then reports each
+// design fault as an init error (which ends the program) and each doubtful
+// setting as an init warning.  Also derives the largest zone-of-control
+// range.  Safe to repeat after variants and on a copy that downloads the
+// master's module.
 void check_game_validity();
 // Puts the units a module defined into their cells and transports and
 // makes their numbering, action state, plan and formation consistent.

@@ -12,6 +12,7 @@
 
 #include "headless/autogame.h"
 #include "headless/digest.h"
+#include "setup/init.h"
 #include "tests/support/child.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
@@ -164,6 +165,48 @@ TEST(MachineGame, SameArgumentsGiveTheSameGameInTwoProcesses)
             EXPECT_FALSE(has(other.facts, f)) << f;
         }
     EXPECT_EQ(digests, 1);
+}
+
+// An output directory that cannot take the saved game is refused before
+// anything is loaded: no module is read, no turn played, nothing made
+// there; the error names the directory and gives the system's reason.
+// It used to be found out only when the game, played in full, was saved.
+TEST(MachineGame, AnOutputDirectoryThatCannotBeWrittenIsRefusedBeforePlay)
+{
+    pelko_test::TempDir dir;
+    dir.write("plain-file", "not a directory\n");
+    struct Case {
+        std::string outdir;
+        std::string world;  // synthesised for this size, or generated when empty
+        const char *reason;
+    };
+    const Case cases[] = {
+        {dir.file("missing"), "40x20W40", "No such file or directory"},
+        {dir.file("missing/deeper"), "", "No such file or directory"},
+        {dir.file("plain-file"), "40x20W40", "Not a directory"},
+        {dir.file("plain-file/below"), "", "Not a directory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.outdir + " " + c.world);
+        pelko_test::ChildRun run = pelko_test::run_in_child([&c] {
+            reset_engine();
+            headless::autogame_options o;
+            o.world = c.world;
+            o.types = c.world.empty() ? "autogame" : "standard";
+            o.libdir = std::string(PELKO_SOURCE_DIR) + (c.world.empty() ? "/bench/lib" : "/lib");
+            o.turns = kTurns;
+            o.outdir = c.outdir;
+            const headless::autogame_figures f = headless::play_autogame(o);
+            printf("ok %d\n%s\n", f.ok ? 1 : 0, f.error.c_str());
+            printf("types %d stage %d turns %d units %lld\n", numutypes, current_stage,
+                   f.turns_played, static_cast<long long>(f.unit_turns));
+        });
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "ok 0\ncannot save the game in the directory \"" + c.outdir
+                               + "\": " + c.reason + "\ntypes 0 stage 0 turns 0 units 0\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+        EXPECT_EQ(dir.read("plain-file"), "not a directory\n");
+    }
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ const std::string general_usage =
     "    -f filename\t\trun <filename> as a game\n"
     "    -g gamename\t\tfind <gamename> in library and run it\n"
     "    -help\t\tdisplay this help info\n"
-    "    -host <game@host>\thost the given game\n"
-    "    -join <game@host>\tconnect to the given game\n"
+    "    -host HOST:PORT\thost the game at this address\n"
+    "    -join HOST:PORT\tjoin the game hosted at this address\n"
     "    -L pathname\t\tset <pathname> to be library location\n"
     "    -w\t\t\tsuppress warnings\n"
     "    -x\t\t\tuse game setup dialogs to choose game and options\n"
@@ -112,6 +112,18 @@ TEST(CommandLineTexts, UsageHelpVersionAndErrors)
          "Warning: game module already specified, will replace" + standard_variants, "", 0},
         {"-v and -t words nobody knows", {"pelko", "-tminute", "5", "-vhelp"},
          standard_variants, "Realtime option not one of -tgame, -tside, -tturn, ignoring\n", 0},
+        // The usage gives -host and -join the address form that a joiner
+        // is refused without, not a form the program cannot take.
+        {"-host without its address", {"pelko", "-host"},
+         general_usage + player_usage + no_game_variants,
+         "Error: `-host' requires an argument, exiting now\n", 1},
+        {"-join without its address", {"pelko", "-join"},
+         general_usage + player_usage + no_game_variants,
+         "Error: `-join' requires an argument, exiting now\n", 1},
+        {"-join with an address of another form", {"pelko", "-join", "standard@far"}, "",
+         "Cannot join a game at \"standard@far\": give the address as HOST:PORT, such as "
+         "127.0.0.1:4000\n",
+         1},
     };
     for (const UsageCase &c : cases) {
         SCOPED_TRACE(c.what);

@@ -262,11 +262,15 @@ TEST_F(HostileImages, AMissingFamilyFileIsLookedForOnce)
     EXPECT_EQ(imf_files_opened, opened);
 }
 
-// n sizes given in a scrambled order, then asked for again: the list keeps
-// width-then-height order, and each question looks once into the family's
-// index of sizes, walking no list.  The same list handed to a family of its
-// own is indexed once, at the first question.
-TEST_F(HostileImages, AFamilyOfManySizesIsFilledAndSearchedInLogarithmicSteps)
+// n sizes given in a scrambled order, then asked for again: every question
+// answers the image made for its size, the list keeps width-then-height
+// order and counts its images, and each question looks into the family's
+// index of sizes once, the index never being made again.  The same list
+// handed to a family of its own is put into an index once, at the first
+// question.  (A look counts one step, however the index finds the size: the
+// steps show how often the index is made and looked into, not how long a
+// look takes.)
+TEST_F(HostileImages, AFamilyOfManySizesIsIndexedOnceAndLookedIntoOnceAQuestion)
 {
     for (int n : {100, 3000, 30 * 1000}) {
         SCOPED_TRACE(n);
