@@ -389,9 +389,9 @@ TEST_F(Leaving, AnAddressThatCannotBeUsedEndsWithStatusOneAndTheForm)
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {"the form of the help text", {"-host", "standard@127.0.0.1", "-h", "1"},
+        {"a game name in place of the address", {"-host", "standard@127.0.0.1", "-h", "1"},
          "Cannot host a game at \"standard@127.0.0.1\": give the address as HOST:PORT"},
-        {"joining by that form", {"-join", "standard@127.0.0.1"},
+        {"joining a game by its name", {"-join", "standard@127.0.0.1"},
          "Cannot join a game at \"standard@127.0.0.1\": give the address as HOST:PORT"},
         {"a port out of range", {"-host", "127.0.0.1:70000"},
          "Cannot host a game at \"127.0.0.1:70000\": give the address as HOST:PORT"},
