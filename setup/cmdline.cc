@@ -231,7 +231,8 @@ const char *yes_no_default(const a_variant &variant, const char *without)
     return evaluated_number(variant.dflt) != 0 ? "true" : "false";
 }
 
-const char *help_of(const a_variant &variant) { return variant.help != nullptr ? variant.help : ""; }
+// A module's texts reach the console in printable characters.
+std::string help_of(const a_variant &variant) { return console_text(variant.help); }
 
 void print_variant(const a_variant &variant)
 {
@@ -247,15 +248,15 @@ void print_variant(const a_variant &variant)
         break;
     }
     case K_SEE_ALL:
-        printf("    -V\t\t\t%s (default %s)\n", help_of(variant), yes_no_default(variant, "true"));
+        printf("    -V\t\t\t%s (default %s)\n", help_of(variant).c_str(), yes_no_default(variant, "true"));
         break;
     case K_SEQUENTIAL:
-        printf("    -seq\t\t%s (default %s)\n", help_of(variant),
+        printf("    -seq\t\t%s (default %s)\n", help_of(variant).c_str(),
                yes_no_default(variant, "false"));
         printf("    -sim\t\tSides move simultaneously (opposite of -seq)\n");
         break;
     case K_WORLD_SEEN:
-        printf("    -v\t\t\t%s (default %s)\n", help_of(variant), yes_no_default(variant, "true"));
+        printf("    -v\t\t\t%s (default %s)\n", help_of(variant).c_str(), yes_no_default(variant, "true"));
         break;
     case K_WORLD_SIZE: {
         // Width, height, circumference, latitude and longitude.
@@ -274,7 +275,8 @@ void print_variant(const a_variant &variant)
         break;
     }
     default:
-        printf("    -v%s[=value]\t%s (default ", c_string(variant.id), help_of(variant));
+        printf("    -v%s[=value]\t%s (default ", console_text(c_string(variant.id)).c_str(),
+               help_of(variant).c_str());
         if (variant.dflt == lispnil || (numberp(variant.dflt) && c_number(variant.dflt) == 0)) {
             printf("false");
         } else if (numberp(variant.dflt) && c_number(variant.dflt) == 1) {
@@ -282,7 +284,7 @@ void print_variant(const a_variant &variant)
         } else {
             char printed[BUFSIZE + 1];
             sprintlisp(printed, variant.dflt, BUFSIZE);
-            printf("%s", printed);
+            printf("%s", console_text(printed).c_str());
         }
         printf(")\n");
         break;
@@ -421,11 +423,12 @@ void parse_command_line(int argc, char *argv[], int pass)
         }
         if (help_wanted && mainmodule != nullptr) {
             printf("\nGame info:\n\n");
+            const std::string name = console_text(mainmodule->name);
             if (mainmodule->title != nullptr && mainmodule->title[0] != '\0')
-                printf("%s (%s)\n", mainmodule->title, mainmodule->name);
+                printf("%s (%s)\n", console_text(mainmodule->title).c_str(), name.c_str());
             else
-                printf("%s\n", mainmodule->name);
-            printf("    %s\n", mainmodule->blurb != nullptr ? mainmodule->blurb
+                printf("%s\n", name.c_str());
+            printf("    %s\n", mainmodule->blurb != nullptr ? console_text(mainmodule->blurb).c_str()
                                                             : "(no description)");
         }
         print_variant_options();
@@ -546,11 +549,11 @@ void print_instructions()
         return;
     }
     if (stringp(instructions)) {
-        printf("%s\n", c_string(instructions));
+        printf("%s\n", console_text(c_string(instructions)).c_str());
     } else if (consp(instructions)) {
         for (a_obj *rest = instructions; consp(rest); rest = cdr(rest)) {
             if (stringp(car(rest)))
-                printf("%s\n", c_string(car(rest)));
+                printf("%s\n", console_text(c_string(car(rest))).c_str());
             else
                 run_warning("Instructions are of wrong type");
         }

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "setup/cmdline.h"
 #include "setup/init.h"
 #include "tests/setup/startup_support.h"
 #include "tests/support/child.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/text.h"
 
 namespace {
 
@@ -167,6 +170,35 @@ TEST(CommandLineTexts, VariantHelpOfEveryKindAndDefault)
                                + c.lines);
         EXPECT_EQ(run.status, 0);
     }
+}
+
+// A module's title, blurb, variant help and defaults and its instructions
+// reach the console with each control character as '?', in the help and
+// at the start of the game alike.
+TEST(CommandLineTexts, AModulesTextsReachTheConsoleInPrintableCharacters)
+{
+    pelko_test::TempDir source;
+    source.write("noisy.g",
+                 "(game-module \"noisy\"\n"
+                 "  (title \"Bell\x07 Game\")\n"
+                 "  (blurb \"Clears \x1b[2J the screen.\")\n"
+                 "  (instructions (\"Win\r\x1b]0;x\x07 now.\"))\n"
+                 "  (variants\n"
+                 "    (\"Odd\" odd \"Rings\x07 twice.\" \"a\x1b[5mb\")))\n"
+                 "(unit-type infantry (hp-max 2) (acp-per-turn 1))\n"
+                 "(terrain-type plains (char \"+\"))\n"
+                 "(area 10 8)\n");
+    const pelko_test::ChildSettings settings{{source.file("noisy.g")}, {}};
+    const ChildRun help = run_startup({"pelko", "-g", "noisy", "--help"}, settings);
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(pelko_test::first_control_byte(help.out), "") << help.out;
+    EXPECT_NE(help.out.find("\nBell? Game (noisy)\n    Clears ?[2J the screen.\n"), std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("    -vodd[=value]\tRings? twice. (default \"a?[5mb\")\n"), std::string::npos)
+        << help.out;
+    const ChildRun instructions = run_startup({"pelko", "-g", "noisy"}, settings, [] { print_instructions(); });
+    EXPECT_EQ(pelko_test::first_control_byte(instructions.out), "") << instructions.out;
+    EXPECT_NE(instructions.out.find("\nWin??]0;x? now.\n"), std::string::npos) << instructions.out;
 }
 
 // The game that help describes when none is named: the standard game,
