@@ -14,6 +14,7 @@
 #include "core/util.h"
 #include "gdl/module.h"
 #include "headless/frontend.h"
+#include "net/departures.h"
 #include "net/net.h"
 #include "net/packets.h"
 #include "setup/init.h"
@@ -94,17 +95,11 @@ int record_relay(int32_t rid, const char *text)
     return 1;
 }
 
-// The packet as the master relays it: a message between players in
-// printable characters, every other kind as it came.
+// The packet as the master relays it: a message between players whole,
+// in printable characters, every other kind as it came.
 std::string as_relayed(const std::string &text)
 {
-    if (text[0] != 'M')
-        return text;
-    std::string shown = text;
-    for (char &c : shown)
-        if (c < ' ' || c > '~')
-            c = '?';
-    return shown;
+    return text[0] == 'M' ? printable_text(text.c_str(), text.size()) : text;
 }
 
 // Whether a client playing side 1 may give the packet, by the kinds and

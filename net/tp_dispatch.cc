@@ -1074,11 +1074,11 @@ void receive_packet(int32_t rid, const char *text)
         return;
     }
     // A message between players is kept in printable characters from where
-    // it enters, as names are: what this copy shows of it and, on the
-    // master, what every other copy is relayed.
+    // it enters, as names are, and whole: what this copy shows of it and,
+    // on the master, what every other copy is relayed.
     std::string message;
     if (text[0] == 'M') {
-        message = printable(text);
+        message = printable_text(text, strlen(text));
         text = message.c_str();
     }
     const a_kinddefn *kind = kind_row(text[0]);

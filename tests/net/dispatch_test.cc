@@ -719,6 +719,15 @@ TEST_F(Dispatch, NamesFromOtherCopiesAreKeptAndShownInPrintableCharacters)
              return std::to_string(sent().size()) + " " + relayed + " / " + heard;
          },
          "2 M1 4 ?[2Jhi? there? / You send \"?[2Jhi? there?\" to \"Twos\"."},
+        // Longer than any name: it is relayed whole.
+        {"a long message between players", role::master, "M1 4 \x07" + std::string(400, 'w'),
+         [] {
+             std::string relayed = "none";
+             for (const std::string &text : texts_sent())
+                 relayed = text;
+             return relayed;
+         },
+         "M1 4 ?" + std::string(400, 'w')},
         {"an error text", role::master, "Echecksum 2 5 \x1b[2J",
          [] { return console_lines().empty() ? std::string("none") : console_lines().back(); },
          "Error from #2, \"checksum 2 5 ?[2J\""},
