@@ -24,7 +24,6 @@
 #include "headless/driver.h"
 #include "headless/frontend.h"
 #include "headless/startup.h"
-#include "net/departures.h"
 #include "setup/init.h"
 #include "turns/run.h"
 #include "world/side.h"
@@ -166,7 +165,7 @@ autogame_figures play_autogame(const autogame_options &o)
     const std::string unwritable = unwritable_reason(o.outdir);
     if (!unwritable.empty()) {
         figures.error = "cannot save the game in the directory \""
-                        + printable_text(o.outdir.c_str(), 4096) + "\": " + unwritable;
+                        + console_text(o.outdir.c_str()) + "\": " + unwritable;
         return figures;
     }
     reset_engine();

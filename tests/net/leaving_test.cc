@@ -29,6 +29,7 @@
 namespace {
 
 using nettest::operator+;
+using nettest::wait_for_output;
 using pelko_test::Copy;
 
 const std::string batch_program = PELKO_BATCH;
@@ -65,19 +66,6 @@ std::unique_ptr<Copy> start_window_joiner(const std::string &port)
 {
     return std::make_unique<Copy>(game_program,
                                   library() + std::vector<std::string>{"-join", "127.0.0.1:" + port});
-}
-
-// Waits at most ms for the copy's standard output to hold the text, or for
-// the copy to end; true when the text is there.
-bool wait_for_output(Copy &copy, const std::string &text, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (copy.result().out.find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= end || copy.wait(0))
-            return copy.result().out.find(text) != std::string::npos;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 // With "-h 2" three copies play a game whose sides are made up: each

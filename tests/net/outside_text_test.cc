@@ -33,6 +33,7 @@
 namespace {
 
 using nettest::operator+;
+using nettest::wait_for_output;
 using pelko_test::Copy;
 using wiretest::AckingPeer;
 using wiretest::Peer;
@@ -86,19 +87,6 @@ std::string wait_for_packet(AckingPeer &peer, const std::string &prefix, int ms)
             return "";
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-}
-
-// Waits at most ms for the copy's standard output to hold the text, or for
-// the copy to end; true when the text is there.
-bool wait_for_output(Copy &copy, const std::string &text, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (copy.result().out.find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= end || copy.wait(0))
-            return copy.result().out.find(text) != std::string::npos;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 // Every stream the copy writes for a person: none holds a control byte.

@@ -25,7 +25,10 @@
 #include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/world_build.h"
+#include "turns/run.h"
 #include "ui/cmd.h"
+#include "world/history.h"
+#include "world/score.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "world/world.h"
@@ -143,6 +146,18 @@ class CommandTest : public pelko_test::EngineTest {
         check_game_validity();
         calculate_globals();
         pelko_test::ready_units();
+    }
+
+    // The game starts as the window starts it: scores, the final world,
+    // the run and its history, then the first turn begins.
+    void start_first_turn()
+    {
+        init_scores();
+        final_init_world();
+        init_run();
+        start_history();
+        beforestart = 1;
+        run_game(0);
     }
 
     static a_unit *unit(const char *sym) { return pelko_test::unit_by_symbol(sym); }

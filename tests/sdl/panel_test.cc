@@ -31,13 +31,7 @@ class PanelTest : public sdl_test::CommandTest {
         small_font = SDL_LoadBMP(PELKO_SOURCE_DIR "/lib/font.bmp");
         ASSERT_NE(small_font, nullptr) << SDL_GetError();
         SDL_SetColorKey(small_font, SDL_SRCCOLORKEY, SDL_MapRGB(small_font->format, 255, 0, 255));
-        init_scores();
-        final_init_world();
-        init_run();
-        start_history();
-        // The game starts: its first turn begins.
-        beforestart = 1;
-        run_game(0);
+        start_first_turn();
         turn = g_turn();
         ASSERT_EQ(turn, 1);
         // The clock steps only when the test says so; the loop never

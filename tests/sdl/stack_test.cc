@@ -132,12 +132,7 @@ TEST_F(StackTest, NextUnitPassesOverUnitsOfOtherSides)
 // the passes.
 TEST_F(StackTest, GivingAUnitSaysWhyNotWhenItCannotChangeSide)
 {
-    init_scores();
-    final_init_world();
-    init_run();
-    start_history();
-    beforestart = 1;
-    run_game(0);
+    start_first_turn();
     ASSERT_EQ(g_turn(), 1);
     // The first notice of a turn comes after its date: that is out before
     // the keys are typed.
