@@ -229,6 +229,14 @@
   (fighter fuel 150)
   (bomber fuel 200))
 
+; A side hears of every unit it loses outside combat, by the unit's name:
+; an aircraft that falls for want of fuel, and a unit that cannot stay on
+; the terrain its cell was given by a designer.  A unit disbanded or
+; completed into a full place is told of where that happens.
+(set event-notices '(
+  ((unit-starved) (0 " ran out of fuel and was lost."))
+  ((unit-vanished) (0 " was lost as the terrain changed under it."))))
+
 ; Ammunition: every kind of unit is hit by ammunition, attackers pay one
 ; per attack and the cruiser one per shot; places strike back for free.
 (table hit-by (u* ammo 1))

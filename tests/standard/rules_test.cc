@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gdl/write.h"
@@ -32,6 +33,16 @@ std::vector<a_histevent *> events_of(int type)
     for (a_histevent *e = history->next; e != history; e = e->next)
         if (e->type == type)
             out.push_back(e);
+    return out;
+}
+
+// The notices that hold the text, with their sides, oldest first.
+std::vector<std::pair<a_side *, std::string>> notices_naming(const std::string &text)
+{
+    std::vector<std::pair<a_side *, std::string>> out;
+    for (const headless::Notice &notice : headless::notices())
+        if (notice.text.find(text) != std::string::npos)
+            out.emplace_back(notice.side, notice.text);
     return out;
 }
 
@@ -263,11 +274,31 @@ TEST_F(ScenarioTest, AnEmptyFighterOutsideStarvesWithinThreeTurns)
         EXPECT_FALSE(alive(stray)) << "seed " << seed;
         auto starved = events_of(H_UNIT_STARVED);
         ASSERT_EQ(starved.size(), 1u) << "seed " << seed;
+        // Its side is told once, by the fighter's name; the other side
+        // hears nothing of it.
+        EXPECT_EQ(notices_naming("fuel"),
+                  (std::vector<std::pair<a_side *, std::string>>{
+                      {side_n(1), "Your 2nd fighter ran out of fuel and was lost."}}))
+            << "seed " << seed;
         // The parked fighter, empty in its city, lost nothing and was filled.
         a_unit *parked = unit("parked");
         EXPECT_EQ(parked->hp, u_hp_max(parked->type)) << "seed " << seed;
         EXPECT_EQ(fuel(parked), 16) << "seed " << seed;
     }
+}
+
+// A unit whose cell is given terrain it cannot stay on is lost, and its
+// side is told once, by the unit's name.
+TEST_F(ScenarioTest, AUnitLostToAChangeOfTerrainIsToldToItsSide)
+{
+    start("std-capture");
+    a_unit *taker = unit("taker");
+    change_terrain_type(taker->x, taker->y, ttype("sea"));
+    EXPECT_FALSE(alive(taker));
+    EXPECT_EQ(events_of(H_UNIT_VANISHED).size(), 1u);
+    EXPECT_EQ(notices_naming("lost"),
+              (std::vector<std::pair<a_side *, std::string>>{
+                  {side_n(1), "Your 1st infantry was lost as the terrain changed under it."}}));
 }
 
 TEST_F(ScenarioTest, AnEmptyFighterInItsCityIsFilledAtTheNextTurnStart)

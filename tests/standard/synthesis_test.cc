@@ -47,11 +47,11 @@ struct World {
 // The five worlds: 60 x 30 with two and four sides, 80 x 40 with four,
 // 120 x 60 with six, and 90 x 45 wrapping with five.
 const World worlds[] = {
-    {"60x30", 2, 1, 0xa84e04eb3872dc7cull},
-    {"60x30", 4, 2, 0xf4060a4f0030fed8ull},
-    {"80x40", 4, 1, 0x25725cdc84bfee39ull},
-    {"120x60", 6, 1, 0xa731513b02b74279ull},
-    {"90x45W90", 5, 1, 0x3162529cb7807f2aull},
+    {"60x30", 2, 1, 0x80d684dc2bfcba94ull},
+    {"60x30", 4, 2, 0xd0de74edeafbb930ull},
+    {"80x40", 4, 1, 0xeef27df59259c911ull},
+    {"120x60", 6, 1, 0x4c2e606d4ae5e741ull},
+    {"90x45W90", 5, 1, 0xdfded01cdd4f2212ull},
 };
 
 // Runs the start-up of the standard game on the world, with machine

@@ -28,7 +28,7 @@
 (city 13 4 2 (sym blue-city))
 
 (town 4 2 0 (sym free-town))
-(infantry 3 2 1 (sym taker))
+(infantry 3 2 1 (sym taker) (nb 1))
 (engineer 4 3 1 (sym sapper))
 (fighter 5 2 1 (sym flyer))
 

@@ -1,5 +1,6 @@
 ; Fuel in the standard game: a red fighter parked empty in its city, and
 ; another out of fuel over open plains, far beyond the city's supply.
+; Both are numbered, as the units of a played game are.
 
 (game-module "std-fuel"
   (title "Standard Fuel"))
@@ -24,6 +25,6 @@
 (side 2 (name "Blues") (adjective "blue"))
 
 (city 2 3 1 (sym home))
-(fighter 2 3 1 (sym parked) (in home) (m 0 4))
-(fighter 12 3 1 (sym stray) (m 0 4))
+(fighter 2 3 1 (sym parked) (nb 1) (in home) (m 0 4))
+(fighter 12 3 1 (sym stray) (nb 2) (m 0 4))
 (city 20 3 2 (sym blue-city))
