@@ -6,6 +6,9 @@
 // figures, while another seed plays another game.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -171,10 +174,14 @@ TEST(MachineGame, SameArgumentsGiveTheSameGameInTwoProcesses)
 // anything is loaded: no module is read, no turn played, nothing made
 // there; the error names the directory and gives the system's reason.
 // It used to be found out only when the game, played in full, was saved.
+// The directory without write permission is no bar to the superuser, so
+// its row runs only for another user.
 TEST(MachineGame, AnOutputDirectoryThatCannotBeWrittenIsRefusedBeforePlay)
 {
     pelko_test::TempDir dir;
     dir.write("plain-file", "not a directory\n");
+    const std::string read_only = dir.file("read-only");
+    ASSERT_EQ(mkdir(read_only.c_str(), 0555), 0);
     struct Case {
         std::string outdir;
         std::string world;  // synthesised for this size, or generated when empty
@@ -185,9 +192,12 @@ TEST(MachineGame, AnOutputDirectoryThatCannotBeWrittenIsRefusedBeforePlay)
         {dir.file("missing/deeper"), "", "No such file or directory"},
         {dir.file("plain-file"), "40x20W40", "Not a directory"},
         {dir.file("plain-file/below"), "", "Not a directory"},
+        {read_only, "40x20W40", "Permission denied"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.outdir + " " + c.world);
+        if (c.outdir == read_only && geteuid() == 0)
+            continue;
         pelko_test::ChildRun run = pelko_test::run_in_child([&c] {
             reset_engine();
             headless::autogame_options o;
@@ -206,6 +216,7 @@ TEST(MachineGame, AnOutputDirectoryThatCannotBeWrittenIsRefusedBeforePlay)
                                + "\": " + c.reason + "\ntypes 0 stage 0 turns 0 units 0\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
         EXPECT_EQ(dir.read("plain-file"), "not a directory\n");
+        EXPECT_TRUE(std::filesystem::is_empty(read_only));
     }
 }
 
