@@ -11,6 +11,7 @@
 #include "core/frontend.h"
 #include "core/util.h"
 #include "headless/frontend.h"
+#include "net/net.h"
 #include "text/nlang.h"
 #include "ui/cmd.h"
 #include "world/side.h"
@@ -109,7 +110,16 @@ HEADLESS_COMMAND(do_unit_closeup)
 HEADLESS_COMMAND(do_version)
 HEADLESS_COMMAND(do_warranty)
 HEADLESS_COMMAND(do_world_map)
-HEADLESS_COMMAND(do_design)
 HEADLESS_COMMAND(do_profile)
 HEADLESS_COMMAND(do_trace)
 #undef HEADLESS_COMMAND
+
+// The design command: a designer leaves design mode, as at the window.
+// Starting to design asks the player first, which this front end cannot:
+// that is only recorded.
+void do_design(a_side *side)
+{
+    headless::record_command("do_design", side, cmdargstr);
+    if (side != nullptr && side->designer)
+        net_become_nondesigner(side);
+}

@@ -28,6 +28,7 @@
 #include "plans/plan.h"
 #include "setup/startup.h"
 #include "turns/run.h"
+#include "ui/cmd.h"
 #include "world/side.h"
 #include "world/unit.h"
 
@@ -199,6 +200,7 @@ struct step_state {
     bool lost = false;
     bool hostile_sent = false;
     bool design_asked = false;
+    bool design_left = false;
 };
 
 // What this copy says about the other copies goes to standard error.
@@ -241,10 +243,22 @@ bool master_reads_now(step_state &state)
     return true;
 }
 
+// The hook of a player who leaves design mode as soon as the game has
+// begun.
+void leave_design_mode(step_state &state)
+{
+    a_side *side = own_side();
+    if (!batch().leave_design || state.design_left || side == nullptr || !side->designer)
+        return;
+    state.design_left = true;
+    execute_long_command(side, "design");
+}
+
 int game_step(void *context, int budget)
 {
     auto &state = *static_cast<step_state *>(context);
     const int64_t replays = passes_replayed();
+    leave_design_mode(state);
     if (am_master()) {
         if (master_reads_now(state))
             take_packets(0);
@@ -420,6 +434,8 @@ int take_batch_options(int argc, char **argv)
             s.hostile = true;
         } else if (strcmp(opt, "--ask-to-design") == 0) {
             s.ask_to_design = true;
+        } else if (strcmp(opt, "--leave-design") == 0) {
+            s.leave_design = true;
         } else if (strcmp(opt, "--give-up") == 0) {
             s.give_up = true;
         } else if (strcmp(opt, "--slow-reads") == 0) {

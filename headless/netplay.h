@@ -51,6 +51,10 @@ struct batch_settings {
     // asks for its side to become a designer.
     int slow_reads_ms = 0;
     bool ask_to_design = false;
+    // Test hook: once in play, the copy's side, when it designs, leaves
+    // design mode through the design command, as a player at the window
+    // does.
+    bool leave_design = false;
     // Test hook: a client gives up its sides before it quits, as a player
     // leaving a game that cannot be saved does.
     bool give_up = false;
@@ -65,7 +69,8 @@ batch_settings &batch();
 // "--port-file FILE", "--save NAME", "--player SPEC", "--desync-at N",
 // "--clock-offset-ms N", "--connect-pause MS", "--hostile", "--save-every N",
 // "--draws-before-launch N", "--finish-idle-after N", "--stats FILE",
-// "--command-stream N", "--give-up", "--stop-after-pass N") out of argv;
+// "--command-stream N", "--give-up", "--stop-after-pass N", "--leave-design")
+// out of argv;
 // answers the new argc, or -1 with a line on standard error for a malformed
 // one.
 int take_batch_options(int argc, char **argv);

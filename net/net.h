@@ -183,6 +183,10 @@ void broadcast_variants_chosen();
 void broadcast_start_player_setup();
 void broadcast_players_assigned();
 void broadcast_game_module();
+// Sent before "aSTART" when the master's game makes every side with a
+// display a designer (allbedesigners): each copy then makes the same sides
+// designers at launch.  A client designs only as its master says.
+extern const char *const designers_packet;
 
 // Hosts the game given as host:port; 1 when this copy now hosts (remote id
 // 1, the master), 0 when the socket could not be opened.

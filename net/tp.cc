@@ -52,6 +52,7 @@ int32_t tmprid = 0;
 char *default_player_spec = nullptr;
 
 int (*packet_sender)(int32_t rid, const char *text) = send_packet;
+const char *const designers_packet = "aDESIGN";
 int machine_players_deciding = 0;
 
 const a_packetdefn packetdefns[NUMPACKETKEYS + 1] = {

@@ -274,7 +274,7 @@ bool client_takes(const char *text)
             return loaded && current_stage < STAGE_PLAYER_PRE_SETUP;
         return assigning;
     case 'a':
-        if (text[1] == 'S' && text[2] == 'T')
+        if ((text[1] == 'S' && text[2] == 'T') || strcmp(text, designers_packet) == 0)
             return loaded && current_stage < STAGE_PLAYER_SETUP;
         if (text[1] == 'O' && text[2] == 'K')
             return loaded && current_stage < STAGE_GAME_READY;
@@ -807,6 +807,10 @@ bool receive_assignment(const char *text)
         start_game_ready_stage();
         return true;
     }
+    if (strcmp(text, designers_packet) == 0) {
+        allbedesigners = 1;
+        return true;
+    }
     packet_reader in{text + 1};
     int32_t k = in.number();
     if (!in.ok || !in.skip(' '))
@@ -1048,6 +1052,9 @@ bool apply_packet(int32_t rid, const char *text)
         return true;
     }
     case 's':
+        // Who designs is the master's to say (designers_packet), whatever
+        // this copy's own command line asked.
+        allbedesigners = 0;
         start_game_load_stage();
         return true;
     case 'v':

@@ -18,6 +18,7 @@
 #include "net/departures.h"
 #include "net/packets.h"
 #include "net/socket.h"
+#include "setup/cmdline.h"
 #include "setup/init.h"
 #include "turns/run2.h"
 #include "world/side.h"
@@ -346,7 +347,12 @@ void broadcast_variants_chosen()
     broadcast_packet("vOK");
 }
 
-void broadcast_start_player_setup() { broadcast_packet("aSTART"); }
+void broadcast_start_player_setup()
+{
+    if (allbedesigners)
+        broadcast_packet(designers_packet);
+    broadcast_packet("aSTART");
+}
 
 void broadcast_players_assigned()
 {

@@ -1363,7 +1363,10 @@ void design_answer(a_screen *screen, int cancelled)
 void do_quit(a_side *)
 {
     a_screen *screen = current_screen();
-    if (screen == nullptr || dside == nullptr || endofgame || beforestart)
+    // Before play starts nothing is lost by leaving.  A game held for its
+    // designers has started for them, on every copy alike: a client hears
+    // of the first pass only once nobody designs.
+    if (screen == nullptr || dside == nullptr || endofgame || (beforestart && numdesigners == 0))
         exit_pelko();
     if (dside->ingame) {
         if (gamestatesafe || all_others_willing_to_quit(dside) || is_designer(dside)) {

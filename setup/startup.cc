@@ -209,6 +209,8 @@ int count_displays_at_launch()
 void send_instructions_and_first_pass()
 {
     notify_instructions();
+    // The designers were made before the displays were up.
+    tell_designers();
     // A networked client waits for the master's passes.
     if (am_master())
         net_run_game(0);

@@ -835,6 +835,12 @@ void set_willing_to_draw(a_side *side, int flag)
 
 // ---- Designer mode ----
 
+namespace {
+
+void tell_designer(a_side *side) { notify_all("%s IS NOW A DESIGNER.", short_side_title(side)); }
+
+}  // namespace
+
 void become_designer(a_side *side)
 {
     if (side == nullptr || side->designer)
@@ -846,9 +852,16 @@ void become_designer(a_side *side)
         side->may_set_show_all = 1;
     side->show_all = 1;
     update_everything();
-    notify_all("%s IS NOW A DESIGNER.", short_side_title(side));
+    tell_designer(side);
     for (a_side *s = sidelist; s != nullptr; s = s->next)
         update_side_display(s, side, 1);
+}
+
+void tell_designers()
+{
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side->designer)
+            tell_designer(side);
 }
 
 void become_nondesigner(a_side *side)

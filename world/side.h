@@ -290,6 +290,9 @@ void set_side_self_unit(a_side *side, a_unit *unit);
 
 void become_designer(a_side *side);
 void become_nondesigner(a_side *side);
+// Tells every side of each designer, as becoming one does: at launch, for
+// the sides made designers before any display was up to hear it.
+void tell_designers();
 
 // Messages between sides; mask is a side mask.
 void send_message(a_side *side, int32_t mask, const char *text);

@@ -386,6 +386,9 @@ TEST_F(GameCommandTest, TheQuitTree)
         {"just saved, no", [] { gamestatesafe = 1; }, "Qn", {really}, 7},
         {"others willing", others_willing, "QY", {really}, 0},
         {"a designer", [] { dside->designer = 1; ++numdesigners; }, "Q\r", {really}, 7},
+        // A client hears of the first pass only once nobody designs.
+        {"a designer before play", [] { beforestart = 1; dside->designer = 1; ++numdesigners; },
+         "Q\r", {really}, 7},
         {"scorekeepers, saved first", [] { numscorekeepers = 1; }, "Qy", {save_first}, 0},
         {"scorekeepers, given up to nobody", [] { numscorekeepers = 1; }, "Qny\r",
          {save_first, give_up, surrender}, 0},
@@ -395,6 +398,7 @@ TEST_F(GameCommandTest, TheQuitTree)
         {"no scorekeepers, left", [] {}, "Qy", {leave}, 0},
         {"no scorekeepers, stayed", [] {}, "Qn", {leave}, 7},
         {"a designer elsewhere", [] { numscorekeepers = 1; numdesigners = 1; }, "Qy", {leave}, 0},
+        {"a designer elsewhere before play", [] { beforestart = 1; numdesigners = 1; }, "Qn", {leave}, 7},
         {"out, the only display", [] { dside->ingame = 0; }, "Q", {}, 0},
         {"out, others willing",
          [&] { dside->ingame = 0; side_n(2)->ui = &other_display; others_willing(); }, "Q", {}, 0},
