@@ -227,6 +227,45 @@ inline int listen_on_loopback(int *port)
     return fd;
 }
 
+// A listener on 127.0.0.1 that never accepts: its queue (a backlog of 0)
+// is filled by connections of its own at once, so that the kernel drops
+// every further attempt to connect, as a host that drops every packet
+// does; such a connect gets no answer at all.
+struct SilentListener {
+    int listener = -1;
+    int port = 0;
+    std::vector<int> fillers;
+
+    SilentListener()
+    {
+        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        EXPECT_EQ(listen(listener, 0), 0);
+        socklen_t len = sizeof addr;
+        getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        // The first fills the queue; the second makes sure of it where a
+        // backlog of 0 holds one more.
+        for (int i = 0; i < 2; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+            fillers.push_back(fd);
+        }
+    }
+    SilentListener(const SilentListener &) = delete;
+    SilentListener &operator=(const SilentListener &) = delete;
+    ~SilentListener()
+    {
+        for (int fd : fillers)
+            close(fd);
+        close(listener);
+    }
+    std::string spec() const { return "127.0.0.1:" + std::to_string(port); }
+};
+
 // The host's side of a join, played by a thread: it takes the join frame,
 // answers with the given bytes (once answer_after_ms of real time have
 // passed since the join came, or once released, whichever is first), and
