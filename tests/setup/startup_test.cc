@@ -4,6 +4,8 @@
 // setup stages of a game that is not networked and of a master.
 #include <gtest/gtest.h>
 
+#include <netdb.h>
+
 #include <string>
 #include <vector>
 
@@ -154,6 +156,19 @@ TEST(HeadlessStartUp, PlayersFromTheModuleOrTheCommandLine)
     }
 }
 
+// What the resolver says of a host name it finds no address for.
+std::string resolver_reason(const char *host, const char *port)
+{
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    const int resolved = getaddrinfo(host, port, &hints, &found);
+    if (found != nullptr)
+        freeaddrinfo(found);
+    EXPECT_NE(resolved, 0) << host << " has an address here";
+    return resolved != 0 ? gai_strerror(resolved) : "";
+}
+
 TEST(HeadlessStartUp, ExitStatusesOfTheStartUp)
 {
     struct Case {
@@ -163,11 +178,13 @@ TEST(HeadlessStartUp, ExitStatusesOfTheStartUp)
         std::string err;
         int status;
     } cases[] = {
-        {"no host answers", {"pelko", "-join", "game@far:7000"}, "",
-         "No response from host at \"game@far:7000\"\n", 1},
+        {"no host has the name", {"pelko", "-join", "game@far:7000"}, "",
+         "Cannot connect to the game host at \"game@far:7000\": " + resolver_reason("game@far", "7000")
+             + "\n",
+         1},
         // A joining copy skips the variant options; the host is tried first.
         {"joining with variant options", {"pelko", "-join", "h:1", "-M", "50"}, "",
-         "No response from host at \"h:1\"\n", 1},
+         "Cannot connect to the game host at \"h:1\": " + resolver_reason("h", "1") + "\n", 1},
         {"an init error while loading", {"pelko", "-g", "obsolete"}, "", "", 1},
     };
     for (const Case &c : cases) {
