@@ -10,7 +10,6 @@
 
 #include <arpa/inet.h>
 #include <csignal>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +26,7 @@
 #include "tests/net/program_copies.h"
 #include "tests/net/wire_peer.h"
 #include "tests/support/copies.h"
+#include "tests/support/ports.h"
 #include "tests/support/text.h"
 
 namespace {
@@ -334,12 +334,7 @@ TEST_F(Leaving, AJoinThatReachesNoHostEndsWithTheReason)
 {
     wiretest::SilentListener silent;
     const std::string unknown = "nosuchhost.invalid";
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    const int resolved = getaddrinfo(unknown.c_str(), "1234", &hints, &found);
-    if (found != nullptr)
-        freeaddrinfo(found);
+    const std::string unresolved = pelko_test::resolver_failure(unknown, "1234");
     struct a_case {
         std::string program;
         std::string spec;
@@ -351,14 +346,15 @@ TEST_F(Leaving, AJoinThatReachesNoHostEndsWithTheReason)
         cases.push_back({program, silent.spec(), "Connection timed out", true});
         // A resolver that makes up an address for every name has no
         // reason to give.
-        if (resolved != 0)
-            cases.push_back({program, unknown + ":1234", gai_strerror(resolved), false});
+        if (!unresolved.empty())
+            cases.push_back({program, unknown + ":1234", unresolved, false});
     }
     using steady = std::chrono::steady_clock;
     const steady::time_point started = steady::now();
     std::vector<std::unique_ptr<Copy>> copies;
     for (const a_case &c : cases)
-        copies.push_back(std::make_unique<Copy>(c.program, library() + std::vector<std::string>{"-join", c.spec}));
+        copies.push_back(
+            std::make_unique<Copy>(c.program, library() + std::vector<std::string>{"-join", c.spec}));
     // When each copy ended, within a generous bound for all.
     std::vector<steady::duration> took(copies.size(), steady::duration::max());
     for (bool running = true; running && steady::now() - started < std::chrono::seconds(60);) {
@@ -379,10 +375,12 @@ TEST_F(Leaving, AJoinThatReachesNoHostEndsWithTheReason)
         EXPECT_EQ(run.status, 1);
         const std::vector<std::string> lines = pelko_test::lines_of(run.err);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), "Cannot connect to the game host at \"" + c.spec + "\": " + c.reason) << run.err;
+        EXPECT_EQ(lines.back(), "Cannot connect to the game host at \"" + c.spec + "\": " + c.reason)
+            << run.err;
         EXPECT_EQ(run.out.find("Connected to game host"), std::string::npos) << run.out;
-        if (c.waits)
+        if (c.waits) {
             EXPECT_GE(took[i], std::chrono::milliseconds(CONNECT_PHASE_MS));
+        }
     }
 }
 

@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <thread>
 
@@ -17,6 +16,7 @@
 #include "setup/init.h"
 #include "tests/net/wire_peer.h"
 #include "tests/support/clocks.h"
+#include "tests/support/ports.h"
 #include "tests/support/tempdir.h"
 
 namespace wiretest {
@@ -533,12 +533,7 @@ TEST_F(WireTest, AJoinThatReachesNoHostEndsByItsDeadlineWithTheReason)
     EXPECT_EQ(CONNECT_PHASE_MS, 10000);
     SilentListener silent;
     const std::string unknown = "nosuchhost.invalid";
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    const int resolved = getaddrinfo(unknown.c_str(), "1234", &hints, &found);
-    if (found != nullptr)
-        freeaddrinfo(found);
+    const std::string unresolved = pelko_test::resolver_failure(unknown, "1234");
     struct a_case {
         const char *what;
         std::string spec;
@@ -552,8 +547,8 @@ TEST_F(WireTest, AJoinThatReachesNoHostEndsByItsDeadlineWithTheReason)
     };
     // A resolver that finds the name (one that makes up addresses) has
     // nothing to say about it.
-    if (resolved != 0)
-        cases.push_back({"a name with no address", unknown + ":1234", gai_strerror(resolved), 0, 1000});
+    if (!unresolved.empty())
+        cases.push_back({"a name with no address", unknown + ":1234", unresolved, 0, 1000});
     for (const a_case &c : cases) {
         SCOPED_TRACE(c.what);
         pelko_test::StepClock clock(1000);

@@ -212,15 +212,15 @@ class AckingPeer {
 };
 
 // A socket listening on 127.0.0.1 at a port the kernel chooses, which
-// *port is set to.
-inline int listen_on_loopback(int *port)
+// *port is set to, with the backlog given.
+inline int listen_on_loopback(int *port, int backlog = 1)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    EXPECT_EQ(listen(fd, 1), 0);
+    EXPECT_EQ(listen(fd, backlog), 0);
     socklen_t len = sizeof addr;
     getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
     *port = ntohs(addr.sin_port);
@@ -238,15 +238,11 @@ struct SilentListener {
 
     SilentListener()
     {
-        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        listener = listen_on_loopback(&port, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-        EXPECT_EQ(listen(listener, 0), 0);
-        socklen_t len = sizeof addr;
-        getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len);
-        port = ntohs(addr.sin_port);
         // The first fills the queue; the second makes sure of it where a
         // backlog of 0 holds one more.
         for (int i = 0; i < 2; ++i) {

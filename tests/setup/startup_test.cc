@@ -4,8 +4,6 @@
 // setup stages of a game that is not networked and of a master.
 #include <gtest/gtest.h>
 
-#include <netdb.h>
-
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "tests/setup/startup_support.h"
 #include "tests/support/child.h"
 #include "tests/support/engine.h"
+#include "tests/support/ports.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -159,14 +158,9 @@ TEST(HeadlessStartUp, PlayersFromTheModuleOrTheCommandLine)
 // What the resolver says of a host name it finds no address for.
 std::string resolver_reason(const char *host, const char *port)
 {
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    const int resolved = getaddrinfo(host, port, &hints, &found);
-    if (found != nullptr)
-        freeaddrinfo(found);
-    EXPECT_NE(resolved, 0) << host << " has an address here";
-    return resolved != 0 ? gai_strerror(resolved) : "";
+    const std::string reason = pelko_test::resolver_failure(host, port);
+    EXPECT_NE(reason, "") << host << " has an address here";
+    return reason;
 }
 
 TEST(HeadlessStartUp, ExitStatusesOfTheStartUp)
