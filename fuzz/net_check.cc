@@ -14,7 +14,6 @@
 #include "core/util.h"
 #include "gdl/module.h"
 #include "headless/frontend.h"
-#include "net/departures.h"
 #include "net/net.h"
 #include "net/packets.h"
 #include "setup/init.h"
@@ -96,10 +95,20 @@ int record_relay(int32_t rid, const char *text)
 }
 
 // The packet as the master relays it: a message between players whole,
-// in printable characters, every other kind as it came.
+// with every byte outside printable ASCII (below 32, tab included, 127
+// and every byte above) made "?", as names are; every other kind as it
+// came.
 std::string as_relayed(const std::string &text)
 {
-    return text[0] == 'M' ? printable_text(text.c_str(), text.size()) : text;
+    if (text[0] != 'M')
+        return text;
+    std::string relayed = text;
+    for (char &c : relayed) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte >= 127)
+            c = '?';
+    }
+    return relayed;
 }
 
 // Whether a client playing side 1 may give the packet, by the kinds and
@@ -203,12 +212,18 @@ std::string check_net_dispatch(const uint8_t *data, size_t size)
             relays.clear();
             const bool gives = kind_a_client_gives(packet);
             const int32_t sender = master ? 2 : 1;
+            const bool sender_in_game = online[sender] != 0;
             receive_packet(sender, packet.c_str());
             if (master && packet[0] == 'j') {
-                // The client 2 has joined already: the master answers its
-                // join with "B" to it alone, and passes nothing on.
-                if (relays != std::vector<std::pair<int32_t, std::string>>{{sender, "B"}})
-                    fault = "answered \"" + packet + "\" otherwise than with \"B\" to #2 alone";
+                // The client 2 has joined already: the master passes
+                // nothing on, and answers nothing while the client is in
+                // the game; once its quit was taken, "B" to it alone.
+                const std::vector<std::pair<int32_t, std::string>> answer =
+                    sender_in_game ? std::vector<std::pair<int32_t, std::string>>()
+                                   : std::vector<std::pair<int32_t, std::string>>{{sender, "B"}};
+                if (relays != answer)
+                    fault = "answered \"" + packet + "\" otherwise than with "
+                            + (sender_in_game ? "nothing" : "\"B\" to #2 alone");
             } else {
                 if (!relays.empty() && (!master || !gives))
                     fault = "relayed \"" + packet + "\"";

@@ -406,10 +406,6 @@ int take_batch_options(int argc, char **argv)
             if ((v = value()) == nullptr || !number_of(v, -4000000000000LL, 4000000000000LL, n))
                 goto bad;
             s.clock_offset_ms = n;
-        } else if (strcmp(opt, "--connect-pause") == 0) {
-            if ((v = value()) == nullptr || !number_of(v, 0, 60000, n))
-                goto bad;
-            refused_connect_pause_ms = static_cast<int>(n);
         } else if (strcmp(opt, "--stats") == 0) {
             if ((v = value()) == nullptr)
                 goto bad;

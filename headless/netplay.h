@@ -67,12 +67,12 @@ batch_settings &batch();
 
 // Takes the program's own options ("--turns N", "--pass-log FILE",
 // "--port-file FILE", "--save NAME", "--player SPEC", "--desync-at N",
-// "--clock-offset-ms N", "--connect-pause MS", "--hostile", "--save-every N",
+// "--clock-offset-ms N", "--hostile", "--save-every N",
 // "--draws-before-launch N", "--finish-idle-after N", "--stats FILE",
 // "--command-stream N", "--give-up", "--stop-after-pass N", "--leave-design")
 // out of argv;
 // answers the new argc, or -1 with a line on standard error for a malformed
-// one.
+// one.  The start-up that every front end shares takes "--connect-pause MS".
 int take_batch_options(int argc, char **argv);
 
 // Before the start: the front end only counts, and every pass of a

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -37,9 +38,12 @@ int32_t last_served = 0;
 std::string peer_addresses[MAXREMOTES];
 // Why the last attempt to host could not open its port ("" when it could).
 std::string hosting_failure;
-// The system's reason for the last connect of the last join that could not
-// connect ("" when it connected, or when its last connect timed out).
+// Why the last join could not connect: the resolver's reason, or the
+// system's for its last connect ("" when it connected).
 std::string connect_failure;
+
+// The longest single wait for a connect under way.
+constexpr int CONNECT_SLICE_MS = 50;
 
 void set_option(int fd, int level, int name)
 {
@@ -99,13 +103,39 @@ int host_on(const std::string &host, int port)
     return 1;
 }
 
-// One connect to each address in turn: the descriptor, or -1 with refused
-// set when some address refused, and failure the system's error of the
-// last attempt.
-int connect_any(const struct addrinfo *addresses, bool &refused, int &failure)
+// Waits until the connect under way on fd ends or the deadline (by the
+// engine's clock) passes: 0 when it connected, else the system's error
+// (ETIMEDOUT at the deadline).  The wait is cut into short slices, each
+// measured by the engine's clock, so a clock that leaps ends it as soon
+// as it has leapt past the deadline.
+int finish_connect(int fd, int64_t deadline)
+{
+    for (;;) {
+        const int64_t left = deadline - net_clock_ms();
+        if (left <= 0)
+            return ETIMEDOUT;
+        struct pollfd p {fd, POLLOUT, 0};
+        const int n = poll(&p, 1, static_cast<int>(std::min<int64_t>(left, CONNECT_SLICE_MS)));
+        if (n < 0 && errno != EINTR)
+            return errno;
+        if (n <= 0)
+            continue;
+        int error = 0;
+        socklen_t len = sizeof error;
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0)
+            return errno;
+        return error;
+    }
+}
+
+// One connect to each address in turn, each ending by the deadline: the
+// descriptor (in blocking mode, as every socket of this layer is), or -1
+// with refused set when some address refused, and failure the system's
+// error of the last attempt.
+int connect_any(const struct addrinfo *addresses, int64_t deadline, bool &refused, int &failure)
 {
     for (const struct addrinfo *a = addresses; a != nullptr; a = a->ai_next) {
-        int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
         if (fd < 0) {
             failure = errno;
             init_warning("can't create a socket");
@@ -113,16 +143,22 @@ int connect_any(const struct addrinfo *addresses, bool &refused, int &failure)
         }
         set_option(fd, SOL_SOCKET, SO_REUSEADDR);
         set_option(fd, SOL_SOCKET, SO_KEEPALIVE);
-        int result;
-        do {
-            result = connect(fd, a->ai_addr, a->ai_addrlen);
-        } while (result != 0 && errno == EINTR);
-        if (result == 0)
-            return fd;
-        failure = errno;
+        int result = connect(fd, a->ai_addr, a->ai_addrlen);
+        int error = result == 0 ? 0 : errno;
+        if (error == EINPROGRESS || error == EINTR)
+            error = finish_connect(fd, deadline);
+        if (error == 0) {
+            const int flags = fcntl(fd, F_GETFL);
+            if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+                return fd;
+            error = errno;
+        }
+        failure = error;
         if (failure == ECONNREFUSED)
             refused = true;
         close(fd);
+        if (failure == ETIMEDOUT && net_clock_ms() >= deadline)
+            break;
     }
     return -1;
 }
@@ -143,32 +179,39 @@ std::string address_text(const struct sockaddr_storage &peer, socklen_t len)
 
 int join_at(const std::string &host, const char *port_text)
 {
-    if (host.size() > 99) {
-        init_warning("%s: unknown host", host.substr(0, 99).c_str());
-        return 0;
-    }
     struct addrinfo hints {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     struct addrinfo *addresses = nullptr;
-    if (getaddrinfo(host.c_str(), port_text, &hints, &addresses) != 0 || addresses == nullptr) {
-        init_warning("%s: unknown host", host.c_str());
+    const int unresolved = getaddrinfo(host.c_str(), port_text, &hints, &addresses);
+    if (unresolved != 0 || addresses == nullptr) {
+        // The resolver's reason ends the join at once.
+        connect_failure = unresolved == EAI_SYSTEM ? strerror(errno)
+                          : unresolved != 0        ? gai_strerror(unresolved)
+                                                   : "the host's name has no address";
+        if (addresses != nullptr)
+            freeaddrinfo(addresses);
         return 0;
     }
+    // Every attempt, and every pause after a refusal, ends by one deadline.
+    const int64_t deadline = net_clock_ms() + CONNECT_PHASE_MS;
     int fd = -1;
     int failure = 0;
     for (int attempt = 0; attempt < JOIN_ATTEMPTS; ++attempt) {
         bool refused = false;
-        fd = connect_any(addresses, refused, failure);
+        fd = connect_any(addresses, deadline, refused, failure);
         if (fd >= 0 || !refused)
             break;
-        if (attempt + 1 < JOIN_ATTEMPTS)
-            pause_ms(refused_connect_pause_ms);
+        if (attempt + 1 < JOIN_ATTEMPTS) {
+            const int64_t left = deadline - net_clock_ms();
+            if (left <= 0)
+                break;
+            pause_ms(static_cast<int>(std::min<int64_t>(left, refused_connect_pause_ms)));
+        }
     }
     freeaddrinfo(addresses);
     if (fd < 0) {
-        if (failure != 0 && failure != ETIMEDOUT)
-            connect_failure = strerror(failure);
+        connect_failure = strerror(failure != 0 ? failure : ETIMEDOUT);
         return 0;
     }
     set_option(fd, IPPROTO_TCP, TCP_NODELAY);

@@ -31,12 +31,17 @@ constexpr int32_t FIRST_UNJOINED_SLOT = MAXREMOTES - UNJOINED_SLOTS;
 extern int refused_connect_pause_ms;
 // The number of connects a join tries while the host refuses.
 constexpr int JOIN_ATTEMPTS = 5;
+// The longest a join's connects, with the pauses between them, may take
+// by the engine's clock: a host that never answers is given up then.
+constexpr int CONNECT_PHASE_MS = 10000;
 
 // Opens the connection named by "host:port": when hosting, a listening
 // socket on the port (on the host part when it is a numeric IPv4 address,
 // else on every local IPv4 address); else a connection to the master as
-// remote id 1.  1 on success; 0 otherwise, with an init warning, or
-// for a port that cannot be opened the reason hosting_failure_reason gives.
+// remote id 1, tried JOIN_ATTEMPTS times while the host refuses, within
+// CONNECT_PHASE_MS in all.  1 on success; 0 otherwise, with an init
+// warning, or the reason hosting_failure_reason or connect_failure_reason
+// gives.
 int open_remote_connection(const char *spec, int hosting);
 // 1 when spec has the form "host:port" that open_remote_connection takes.
 int address_has_form(const char *spec);
@@ -44,10 +49,11 @@ int address_has_form(const char *spec);
 // open its port, as "the port cannot be opened: <the system's reason>";
 // "" when it could, or when the address had another form.
 const char *hosting_failure_reason();
-// The system's reason why the last join could not connect to its host, as
-// its last connect failed ("Connection refused", "No route to host"); ""
-// when it connected, when that connect timed out, or when no connect was
-// made (the host's name unknown).
+// Why the last join could not connect to its host: the resolver's reason
+// when the host's name has no address ("Name or service not known"), else
+// the system's reason for its last connect ("Connection refused", "No
+// route to host", or "Connection timed out" once CONNECT_PHASE_MS passed
+// without an answer); "" when it connected.
 const char *connect_failure_reason();
 // The port the listening socket is bound to (0 when not hosting).
 int hosted_port();

@@ -1015,14 +1015,16 @@ bool apply_packet(int32_t rid, const char *text)
     case 'g':
         return receive_module(text);
     case 'j':
-        // A connection joins once: a copy that joined (it is online, or
-        // has left since) is told no and closed as a late joiner is, and
-        // the join is refused.
-        if (online[rid] || has_left[rid]) {
+        // A connection joins once.  A copy that has left is told no and
+        // closed as a late joiner is; a copy that is still in the game
+        // keeps its place, and only its join is refused.
+        if (has_left[rid]) {
             packet_sender(rid, "B");
             connection_ended(rid, "second join");
             return false;
         }
+        if (online[rid])
+            return false;
         if (current_stage == STAGE_NOT_STARTED) {
             send_rid(rid);
             add_remote_player(rid, printable(text + 1).c_str());

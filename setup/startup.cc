@@ -2,9 +2,11 @@
 #include "setup/startup.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/frontend.h"
 #include "core/lisp.h"
@@ -44,6 +46,32 @@ void refused_at(const char *spec)
 
 bool host_lost() { return !fd_valid[1] || (master_rid > 0 && !online[master_rid]); }
 
+// Takes "--connect-pause MS", the pause between the connects of a join
+// that the host refused (0 to 60000), out of argv: the new count of
+// arguments, or -1 after a line on standard error when MS is not such a
+// number.
+int take_connect_pause(int argc, char *argv[])
+{
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--connect-pause") != 0) {
+            argv[out++] = argv[i];
+            continue;
+        }
+        const char *value = i + 1 < argc ? argv[++i] : "";
+        char *end = nullptr;
+        errno = 0;
+        const long ms = strtol(value, &end, 10);
+        if (end == value || *end != '\0' || errno == ERANGE || ms < 0 || ms > 60000) {
+            fprintf(stderr, "Option --connect-pause needs a valid value\n");
+            return -1;
+        }
+        refused_connect_pause_ms = static_cast<int>(ms);
+    }
+    argv[out] = nullptr;
+    return out;
+}
+
 }  // namespace
 
 void say_host_gone()
@@ -61,6 +89,9 @@ void say_host_gone()
 
 void start_engine_from_command_line(int argc, char *argv[])
 {
+    argc = take_connect_pause(argc, argv);
+    if (argc < 0)
+        end_program(1);
     clear_game_modules();
     init_data_structures();
     init_library_path(nullptr);
@@ -137,8 +168,9 @@ int join_and_follow(const char *spec)
         return 0;
     }
     if (!connect_to_host(spec)) {
-        // The system says why the host could not be reached, unless it
-        // never answered.
+        // The resolver or the system says why the host could not be
+        // reached: its name has no address, it refused, or it never
+        // answered in time.
         const char *why = connect_failure_reason();
         if (why[0] != '\0')
             fprintf(stderr, "Cannot connect to the game host at \"%s\": %s\n", spec, why);

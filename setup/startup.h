@@ -20,7 +20,9 @@ constexpr int MAXJOINERS = 90;
 // reads the command line in its four passes (general, variant, player
 // options, then the check for options nobody took).  Help, version and
 // command-line errors end the program with the status the command line
-// documents.
+// documents.  "--connect-pause MS" sets the pause between the connects of
+// a join that the host refused (refused_connect_pause_ms), in every front
+// end.
 void start_engine_from_command_line(int argc, char *argv[]);
 
 // Brings the game the command line names to the player-setup stage, or,
@@ -42,12 +44,12 @@ void wait_for_remote_players();
 // is ready.  Says on standard output as soon as it is connected, and once
 // the host has let it in.  Answers 1 when the game is ready; else writes
 // why on standard error ("Cannot connect to the game host at ...: " and
-// the system's reason when the connection failed, "No response from host
-// at ..." when it timed out or the host's name is unknown, "Cannot join
-// the game at ...: the host sent no answer" and the like when it gave no
-// useful answer in time, "Cannot join ongoing game at ...", "Lost
-// connection to the game host", "The game host has quit the game") and
-// answers 0.
+// the resolver's reason when the host's name has no address, or the
+// system's when the connection failed, "Connection timed out" among them
+// when the host never answered; "Cannot join the game at ...: the host
+// sent no answer" and the like when it gave no useful answer in time,
+// "Cannot join ongoing game at ...", "Lost connection to the game host",
+// "The game host has quit the game") and answers 0.
 int join_and_follow(const char *spec);
 // Says on standard error why the host is gone: it quit, or its connection
 // was lost (with the reason the connection ended, when there was one).

@@ -4,9 +4,11 @@
 // be the same.  Each test bounds its waits, and a copy that outlives them
 // is killed.
 #include <algorithm>
+#include <atomic>
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -439,6 +441,161 @@ TEST(Copies, ASilentClientIsNamedThenDropped)
     host->kill_now();
 }
 
+// Where a stream of frames and acknowledgements stands: between items, or
+// in a frame (its first letter known once read).
+struct frame_stream {
+    enum { between, text, sum1, sum2 } at = between;
+    char kind = '\0';
+
+    // Takes one byte: true when it was an acknowledgement; whole is set
+    // when it ended a frame.
+    bool take(char c, bool &whole)
+    {
+        whole = false;
+        switch (at) {
+        case between:
+            if (c == '$') {
+                at = text;
+                kind = '\0';
+            }
+            return c == '+';
+        case text:
+            if (c == '^')
+                at = sum1;
+            else if (kind == '\0')
+                kind = c;
+            return false;
+        case sum1:
+            at = sum2;
+            return false;
+        case sum2:
+            at = between;
+            whole = true;
+            return false;
+        }
+        return false;
+    }
+};
+
+// A relay between one joiner and its host, run by a thread: it passes
+// every byte on both ways, except that once the host has sent the joiner
+// its third pass ("X"), it slips the joiner's own join in between two of
+// the joiner's frames, as if the joiner had sent it again, and keeps from
+// the joiner the one acknowledgement the host gives that frame, so that
+// each end counts the frames and acknowledgements it sent and received.
+// It ends when either end closes.
+class SecondJoinRelay {
+  public:
+    SecondJoinRelay(const std::string &host_port, const std::string &join)
+    {
+        listener_ = wiretest::listen_on_loopback(&port);
+        thread_ = std::thread([this, host_port, join] { relay(std::stoi(host_port), join); });
+    }
+    SecondJoinRelay(const SecondJoinRelay &) = delete;
+    SecondJoinRelay &operator=(const SecondJoinRelay &) = delete;
+    ~SecondJoinRelay()
+    {
+        stopping_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        close(listener_);
+    }
+
+    int port = 0;
+    std::atomic<bool> injected{false};
+
+  private:
+    static bool send_all(int fd, const std::string &bytes)
+    {
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    void relay(int host_port, const std::string &join)
+    {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (poll(&waiting, 1, 30000) <= 0)
+            return;
+        wiretest::Peer joiner(accept(listener_, nullptr, nullptr));
+        wiretest::Peer host = wiretest::Peer::connect_to(host_port);
+        frame_stream from_joiner, from_host;
+        int passes = 0;
+        bool ack_kept = false;
+        while (!stopping_) {
+            if (passes >= 3 && !injected && from_joiner.at == frame_stream::between) {
+                if (!send_all(host.fd(), wiretest::frame(join)))
+                    return;
+                injected = true;
+            }
+            pollfd fds[2] = {{joiner.fd(), POLLIN, 0}, {host.fd(), POLLIN, 0}};
+            if (poll(fds, 2, 20) <= 0)
+                continue;
+            for (int side = 0; side < 2; ++side) {
+                if (fds[side].revents == 0)
+                    continue;
+                char bytes[4096];
+                const ssize_t n = recv(fds[side].fd, bytes, sizeof bytes, 0);
+                if (n <= 0)
+                    return;
+                std::string out;
+                for (ssize_t i = 0; i < n; ++i) {
+                    bool whole = false;
+                    if (side == 0) {
+                        from_joiner.take(bytes[i], whole);
+                    } else if (from_host.take(bytes[i], whole) && injected && !ack_kept) {
+                        ack_kept = true;
+                        continue;
+                    } else if (whole && from_host.kind == 'X') {
+                        ++passes;
+                    }
+                    out += bytes[i];
+                }
+                // An end that closed while the other still spoke ends the
+                // relay as its reading would.
+                if (!send_all((side == 0 ? host : joiner).fd(), out))
+                    return;
+            }
+        }
+    }
+
+    int listener_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+// A joined copy that sends its join again while the game is played is
+// refused, and the master says so; the copy keeps its place and plays on
+// to the end with the others, in step, and no copy hears of anyone lost
+// or gone.
+TEST(Copies, ACopyThatJoinsAgainIsRefusedAndPlaysOn)
+{
+    auto host = start_host(2, 5);
+    const std::string port = port_of(*host);
+    SecondJoinRelay relay(port, "jann,mplayer@ann");
+    auto ann = start_joiner(std::to_string(relay.port), "ann", 5);
+    // Let in first, the copy through the relay is #2.
+    ASSERT_TRUE(wait_for_output(*ann, "Waiting for the host to start the game", 20000)) << ann->result().err;
+    auto bob = start_joiner(port, "bob", 5);
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), ann.get(), bob.get()}, 60000));
+    EXPECT_TRUE(relay.injected);
+    expect_in_step({host.get(), ann.get(), bob.get()}, 5);
+    const std::string warnings = host->result().warnings;
+    EXPECT_NE(warnings.find("Refused packet from #2 (j): \"jann,mplayer@ann\""), std::string::npos)
+        << warnings.substr(0, 2000);
+    // Only the host's quit at the end is told, as at the end of any game.
+    for (Copy *copy : {host.get(), ann.get(), bob.get()}) {
+        const pelko_test::ChildRun run = copy->result();
+        for (const std::string &text : {run.out, run.err, run.warnings})
+            for (const char *told : {"Lost connection", "Closing connection", "(ann) has", "(bob) has"})
+                EXPECT_EQ(text.find(told), std::string::npos) << told << "\n" << text.substr(0, 3000);
+    }
+}
+
 // A client asking to pause everyone as a designer, in a game not started
 // to allow designers, is refused: the game goes on in step to its end.
 TEST(Copies, AClientCannotPauseAGameNotStartedForDesigners)
@@ -486,11 +643,12 @@ TEST(Copies, AHostStoppedLongerThanItsDropWaitDropsNobody)
 }
 
 // A joiner whose host does not let it in says at once that it is
-// connected, and ends with status 1 within the time of the host's answers
-// (the wire tests time it on the fake clock), its last line naming what
-// the host did; a host that acknowledges late gives the join no more
-// time.  The hosts are played by the test, one for each joiner, all at
-// once.
+// connected, and ends with status 1, its last line naming what the host
+// did, a host that acknowledges only after 8 s among them.  How long the
+// join lasts is not measured here, where a loaded machine may stretch it:
+// Hosting.AJoinerWhoseHostAnswersNothingUsefulGivesUpWithTheReason bounds
+// it on the test clock, the late acknowledgement included.  The hosts are
+// played by the test, one for each joiner, all at once.
 TEST(Copies, AJoinerThatItsHostDoesNotLetInEndsWithTheReason)
 {
     struct a_case {

@@ -2,6 +2,9 @@
 // and the setup forms on a client, what the master accepts from a client
 // and relays, the checks of numbers, types, cells and names, the quit of a
 // copy, and build tasks arriving as the master applied them.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -14,10 +17,12 @@
 #include "net/departures.h"
 #include "net/packets.h"
 #include "net/setup.h"
+#include "net/socket.h"
 #include "setup/cmdline.h"
 #include "setup/init.h"
 #include "tests/gdl/module_support.h"
 #include "tests/net/net_fixture.h"
+#include "tests/net/wire_peer.h"
 #include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
 #include "turns/run.h"
@@ -172,20 +177,45 @@ TEST_F(Dispatch, TheMasterTakesFromAClientOnlyWhatThatCopyMayGive)
     }
 }
 
+// The engine's end of a fresh socketpair as the connection of rid, so that
+// closing it is seen; the test's end is closed at once, as nothing reads it.
+void give_connection(int32_t rid)
+{
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    close(fds[1]);
+    remote_fd[rid] = fds[0];
+    fd_valid[rid] = 1;
+}
+
+// Lines in which a copy's departure is told.
+bool departure_told()
+{
+    for (const char *told : {"Lost connection", "has left", "has quit"})
+        if (reported(told) || wiretest::has_notice(told))
+            return true;
+    return false;
+}
+
 // A connection joins once.  A copy's first join is taken (it is given its
-// remote id and announced); a "j" from a copy that has joined, whether it
-// is still online or has said it quit since, is refused and said, the copy
-// is told "B" as a late joiner is, and nothing is passed on to the others:
-// no remote id, no announcement, no spec kept.
+// remote id and announced).  A "j" from a copy still in the game is
+// refused and said, and the copy keeps its place: its connection stays
+// open, nothing is sent to anyone, and nobody is told of a departure.  A
+// "j" from a copy that has said it quit is refused and said too, the copy
+// is told "B" as a late joiner is, and its connection is closed with the
+// reason (its departure was told with its quit).  In no
+// case is a remote id, an announcement or a spec given.  Each copy has a
+// connection of its own, so that a close shows.
 TEST_F(Dispatch, ACopyJoinsOnce)
 {
     struct case_t {
         const char *what;
         std::vector<const char *> before;
         int stage;
-        bool online_after;
+        bool stays;
     } cases[] = {
         {"a joined copy", {}, STAGE_NOT_STARTED, true},
+        {"a joined copy in play", {"S1 fin 0"}, STAGE_GAME_READY, true},
         {"a copy that quit", {"Q2"}, STAGE_NOT_STARTED, false},
         {"a copy that played, then quit", {"S1 fin 0", "Q2"}, STAGE_GAME_READY, false},
     };
@@ -195,6 +225,7 @@ TEST_F(Dispatch, ACopyJoinsOnce)
         reset_dispatch();
         load_game();
         master_with_client();
+        give_connection(2);
         current_stage = c.stage;
         for (const char *packet : c.before)
             receive_packet(2, packet);
@@ -204,18 +235,25 @@ TEST_F(Dispatch, ACopyJoinsOnce)
         const int32_t remotes = numremotes;
         receive_packet(2, "jbob,mplayer@bob");
         EXPECT_TRUE(reported("Refused packet from #2 (j): \"jbob,mplayer@bob\""));
-        EXPECT_EQ(sent(), (std::vector<sent_packet>{{2, "B", ""}}));
-        EXPECT_EQ(online[2], c.online_after ? 1 : 0);
+        const std::vector<sent_packet> told_no = {{2, "B", ""}};
+        EXPECT_EQ(sent(), c.stays ? std::vector<sent_packet>() : told_no);
+        EXPECT_EQ(online[2], c.stays ? 1 : 0);
+        EXPECT_EQ(fd_valid[2], c.stays ? 1 : 0);
+        EXPECT_FALSE(departure_told());
+        EXPECT_EQ(reported("Closing connection to #2: second join"), !c.stays);
         EXPECT_EQ(remote_player_specs[2], nullptr);
         EXPECT_EQ(numremotes, remotes);
         EXPECT_EQ(current_stage, c.stage);
+        reset_sockets();
     }
 
-    // A new connection's first join is taken; its second is not.
+    // A new connection's first join is taken; its second is not, and the
+    // copy stays.
     reset_net();
     reset_dispatch();
     load_game();
     master_with_client();
+    give_connection(4);
     current_stage = STAGE_NOT_STARTED;
     receive_packet(4, "jdee,mplayer@dee");
     EXPECT_FALSE(refused_warning());
@@ -230,8 +268,13 @@ TEST_F(Dispatch, ACopyJoinsOnce)
     headless::clear();
     receive_packet(4, "jdee,mplayer@dee");
     EXPECT_TRUE(reported("Refused packet from #4 (j): \"jdee,mplayer@dee\""));
-    EXPECT_EQ(sent(), (std::vector<sent_packet>{{4, "B", ""}}));
+    EXPECT_TRUE(sent().empty()) << sent().front();
+    EXPECT_EQ(online[4], 1);
+    EXPECT_EQ(fd_valid[4], 1);
+    EXPECT_FALSE(departure_told());
+    EXPECT_FALSE(reported("Closing connection"));
     EXPECT_STREQ(remote_player_specs[4], "dee,mplayer@dee");
+    reset_sockets();
 }
 
 // Once the master has played its last pass it saves the game as it stands:

@@ -22,8 +22,11 @@
 #include <thread>
 #include <vector>
 
+#include "net/socket.h"
 #include "tests/net/program_copies.h"
+#include "tests/net/wire_peer.h"
 #include "tests/support/copies.h"
+#include "tests/support/ports.h"
 #include "tests/support/text.h"
 
 namespace {
@@ -300,7 +303,8 @@ TEST_F(Leaving, AWindowJoinerItsHostDroppedSaysItLostTheConnection)
 }
 
 // A join to a port on which nobody listens: both programs end with status
-// 1 and the system's reason, after the connects they try.
+// 1 and the system's reason, after the connects they try (with short
+// pauses between them, as a test may ask of either program).
 TEST_F(Leaving, AJoinToAPortNobodyListensOnEndsWithTheSystemsReason)
 {
     const int port = free_port();
@@ -308,7 +312,7 @@ TEST_F(Leaving, AJoinToAPortNobodyListensOnEndsWithTheSystemsReason)
     const std::string spec = "127.0.0.1:" + std::to_string(port);
     for (const std::string &program : {batch_program, game_program}) {
         SCOPED_TRACE(program);
-        Copy copy(program, library() + std::vector<std::string>{"-join", spec});
+        Copy copy(program, library() + std::vector<std::string>{"--connect-pause", "20", "-join", spec});
         ASSERT_TRUE(pelko_test::wait_for_copies({&copy}, 60000));
         const pelko_test::ChildRun run = copy.result();
         EXPECT_EQ(run.status, 1);
@@ -317,6 +321,66 @@ TEST_F(Leaving, AJoinToAPortNobodyListensOnEndsWithTheSystemsReason)
             << run.err;
         EXPECT_EQ(run.err.find("No response from host"), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("Connected to game host"), std::string::npos) << run.out;
+    }
+}
+
+// A join to a host that never answers (a listener whose full queue drops
+// every further connect) ends, in both programs, once its connects have
+// lasted their 10 s, and a join to a name that has no address ends with
+// the resolver's reason: each with status 1 and the reason on the line
+// that ends the join.  The four copies run side by side, so the wait is
+// paid once.
+TEST_F(Leaving, AJoinThatReachesNoHostEndsWithTheReason)
+{
+    wiretest::SilentListener silent;
+    const std::string unknown = "nosuchhost.invalid";
+    const std::string unresolved = pelko_test::resolver_failure(unknown, "1234");
+    struct a_case {
+        std::string program;
+        std::string spec;
+        std::string reason;
+        bool waits;
+    };
+    std::vector<a_case> cases;
+    for (const std::string &program : {batch_program, game_program}) {
+        cases.push_back({program, silent.spec(), "Connection timed out", true});
+        // A resolver that makes up an address for every name has no
+        // reason to give.
+        if (!unresolved.empty())
+            cases.push_back({program, unknown + ":1234", unresolved, false});
+    }
+    using steady = std::chrono::steady_clock;
+    const steady::time_point started = steady::now();
+    std::vector<std::unique_ptr<Copy>> copies;
+    for (const a_case &c : cases)
+        copies.push_back(
+            std::make_unique<Copy>(c.program, library() + std::vector<std::string>{"-join", c.spec}));
+    // When each copy ended, within a generous bound for all.
+    std::vector<steady::duration> took(copies.size(), steady::duration::max());
+    for (bool running = true; running && steady::now() - started < std::chrono::seconds(60);) {
+        running = false;
+        for (size_t i = 0; i < copies.size(); ++i) {
+            if (took[i] == steady::duration::max() && copies[i]->wait(0))
+                took[i] = steady::now() - started;
+            running = running || took[i] == steady::duration::max();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const a_case &c = cases[i];
+        SCOPED_TRACE(c.program + " joining " + c.spec);
+        copies[i]->kill_now();
+        ASSERT_NE(took[i], steady::duration::max()) << "still running after 60 s";
+        const pelko_test::ChildRun run = copies[i]->result();
+        EXPECT_EQ(run.status, 1);
+        const std::vector<std::string> lines = pelko_test::lines_of(run.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "Cannot connect to the game host at \"" + c.spec + "\": " + c.reason)
+            << run.err;
+        EXPECT_EQ(run.out.find("Connected to game host"), std::string::npos) << run.out;
+        if (c.waits) {
+            EXPECT_GE(took[i], std::chrono::milliseconds(CONNECT_PHASE_MS));
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // the bounds on buffers and queues, and the admission of joiners.
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "setup/init.h"
 #include "tests/net/wire_peer.h"
 #include "tests/support/clocks.h"
+#include "tests/support/ports.h"
 #include "tests/support/tempdir.h"
 
 namespace wiretest {
@@ -520,6 +522,45 @@ TEST_F(WireTest, AJoinToARefusingHostTriesFiveTimesThenFails)
     // The pauses are the shortened ones, not a second each.
     EXPECT_LT(took, std::chrono::milliseconds((JOIN_ATTEMPTS - 1) * 1000));
     EXPECT_FALSE(fd_valid[1]);
+}
+
+// A join whose host never answers gives up once its connects have lasted
+// CONNECT_PHASE_MS (10 s) by the engine's clock, with the system's reason;
+// one whose host's name has no address ends at once with the resolver's.
+// The engine's clock leaps a second at each reading.
+TEST_F(WireTest, AJoinThatReachesNoHostEndsByItsDeadlineWithTheReason)
+{
+    EXPECT_EQ(CONNECT_PHASE_MS, 10000);
+    SilentListener silent;
+    const std::string unknown = "nosuchhost.invalid";
+    const std::string unresolved = pelko_test::resolver_failure(unknown, "1234");
+    struct a_case {
+        const char *what;
+        std::string spec;
+        std::string reason;
+        int64_t least_ms;
+        int64_t most_ms;
+    };
+    std::vector<a_case> cases = {
+        {"a host that never answers", silent.spec(), strerror(ETIMEDOUT), CONNECT_PHASE_MS,
+         CONNECT_PHASE_MS + 2000},
+    };
+    // A resolver that finds the name (one that makes up addresses) has
+    // nothing to say about it.
+    if (!unresolved.empty())
+        cases.push_back({"a name with no address", unknown + ":1234", unresolved, 0, 1000});
+    for (const a_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pelko_test::StepClock clock(1000);
+        const int64_t start = clock.now_ms();
+        EXPECT_EQ(open_remote_connection(c.spec.c_str(), 0), 0);
+        const int64_t took = clock.now_ms() - start;
+        EXPECT_FALSE(clock.ran_out());
+        EXPECT_STREQ(connect_failure_reason(), c.reason.c_str());
+        EXPECT_GE(took, c.least_ms);
+        EXPECT_LE(took, c.most_ms);
+        EXPECT_FALSE(fd_valid[1]);
+    }
 }
 
 TEST_F(WireTest, AJoinReachesTheHostAndTheyExchangeFrames)

@@ -212,20 +212,55 @@ class AckingPeer {
 };
 
 // A socket listening on 127.0.0.1 at a port the kernel chooses, which
-// *port is set to.
-inline int listen_on_loopback(int *port)
+// *port is set to, with the backlog given.
+inline int listen_on_loopback(int *port, int backlog = 1)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    EXPECT_EQ(listen(fd, 1), 0);
+    EXPECT_EQ(listen(fd, backlog), 0);
     socklen_t len = sizeof addr;
     getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
     *port = ntohs(addr.sin_port);
     return fd;
 }
+
+// A listener on 127.0.0.1 that never accepts: its queue (a backlog of 0)
+// is filled by connections of its own at once, so that the kernel drops
+// every further attempt to connect, as a host that drops every packet
+// does; such a connect gets no answer at all.
+struct SilentListener {
+    int listener = -1;
+    int port = 0;
+    std::vector<int> fillers;
+
+    SilentListener()
+    {
+        listener = listen_on_loopback(&port, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // The first fills the queue; the second makes sure of it where a
+        // backlog of 0 holds one more.
+        for (int i = 0; i < 2; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+            fillers.push_back(fd);
+        }
+    }
+    SilentListener(const SilentListener &) = delete;
+    SilentListener &operator=(const SilentListener &) = delete;
+    ~SilentListener()
+    {
+        for (int fd : fillers)
+            close(fd);
+        close(listener);
+    }
+    std::string spec() const { return "127.0.0.1:" + std::to_string(port); }
+};
 
 // The host's side of a join, played by a thread: it takes the join frame,
 // answers with the given bytes (once answer_after_ms of real time have

@@ -18,6 +18,7 @@
 #include "tests/setup/startup_support.h"
 #include "tests/support/child.h"
 #include "tests/support/engine.h"
+#include "tests/support/ports.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -154,6 +155,14 @@ TEST(HeadlessStartUp, PlayersFromTheModuleOrTheCommandLine)
     }
 }
 
+// What the resolver says of a host name it finds no address for.
+std::string resolver_reason(const char *host, const char *port)
+{
+    const std::string reason = pelko_test::resolver_failure(host, port);
+    EXPECT_NE(reason, "") << host << " has an address here";
+    return reason;
+}
+
 TEST(HeadlessStartUp, ExitStatusesOfTheStartUp)
 {
     struct Case {
@@ -163,11 +172,13 @@ TEST(HeadlessStartUp, ExitStatusesOfTheStartUp)
         std::string err;
         int status;
     } cases[] = {
-        {"no host answers", {"pelko", "-join", "game@far:7000"}, "",
-         "No response from host at \"game@far:7000\"\n", 1},
+        {"no host has the name", {"pelko", "-join", "game@far:7000"}, "",
+         "Cannot connect to the game host at \"game@far:7000\": " + resolver_reason("game@far", "7000")
+             + "\n",
+         1},
         // A joining copy skips the variant options; the host is tried first.
         {"joining with variant options", {"pelko", "-join", "h:1", "-M", "50"}, "",
-         "No response from host at \"h:1\"\n", 1},
+         "Cannot connect to the game host at \"h:1\": " + resolver_reason("h", "1") + "\n", 1},
         {"an init error while loading", {"pelko", "-g", "obsolete"}, "", "", 1},
     };
     for (const Case &c : cases) {
