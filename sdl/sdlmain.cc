@@ -397,7 +397,22 @@ void finish_lengthy_process()
     }
 }
 
-void print_form(a_obj *form) { print_form_and_value(stdout, form); }
+// A module's print form and its value, printed whole into memory first and
+// then shown in printable characters: the strings in it are the module's.
+void print_form(a_obj *form)
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *printed = open_memstream(&text, &size);
+    if (printed == nullptr) {
+        run_warning("No memory to print a form");
+        return;
+    }
+    print_form_and_value(printed, form);
+    if (fclose(printed) == 0 && text != nullptr)
+        fputs(console_text(text).c_str(), stdout);
+    free(text);
+}
 
 void place_legends(a_side *side)
 {

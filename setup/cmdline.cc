@@ -384,14 +384,15 @@ void parse_command_line(int argc, char *argv[], int pass)
         const a_command_option *row = find_command_option(arg);
         if (row == nullptr) {
             if (pass > 3) {
-                fprintf(stderr, "Unrecognized option `%s'\n", arg);
+                fprintf(stderr, "Unrecognized option `%s'\n", console_text(arg).c_str());
                 command_line_error = 1;
             }
             continue;
         }
         if (row->argument != nullptr) {
             if (i == argc - 1) {
-                fprintf(stderr, "Error: `%s' requires an argument, exiting now\n", arg);
+                fprintf(stderr, "Error: `%s' requires an argument, exiting now\n",
+                        console_text(arg).c_str());
                 command_line_error = 1;
                 continue;
             }
@@ -486,7 +487,7 @@ void set_variants_from_options()
         const char *name = c_string(car(entry));
         int index = find_variant(name);
         if (index < 0)
-            fprintf(stderr, "No variant `%s' known, ignored\n", name);
+            fprintf(stderr, "No variant `%s' known, ignored\n", console_text(name).c_str());
         else
             net_set_variant_value(index, c_number(cadr(entry)), 0, 0);
     }
@@ -529,7 +530,7 @@ void set_players_from_options()
             parse_player_spec(to_fill, spec.c_str());
             to_fill = to_fill->next;
         } else {
-            fprintf(stderr, "Excess player spec `%s', ignoring\n", spec.c_str());
+            fprintf(stderr, "Excess player spec `%s', ignoring\n", console_text(spec.c_str()).c_str());
         }
     }
     if (initially_no_ai)
@@ -601,7 +602,7 @@ void print_variant_options()
         printf(":\n\n    No game loaded, no information available.\n\n");
         return;
     }
-    printf(" for \"%s\":\n\n", mainmodule->name != nullptr ? mainmodule->name : "");
+    printf(" for \"%s\":\n\n", console_text(mainmodule->name).c_str());
     a_variant *variants = mainmodule->variants;
     if (variants == nullptr || variants[0].id == lispnil) {
         printf("    No variants available.\n\n");

@@ -8,7 +8,10 @@
 // players in printable characters.  The other end of each connection is
 // played by the test, speaking frames.  Every wait follows what the copies
 // say or send, within a generous bound; a copy still running then is
-// killed by its process id.
+// killed by its process id.  A module's own texts (its name, its title,
+// what its print forms print) reach no console raw either, in both
+// programs, whether the module is played alone or by a joiner whose host
+// plays it.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -28,6 +31,7 @@
 #include "tests/net/program_copies.h"
 #include "tests/net/wire_peer.h"
 #include "tests/support/copies.h"
+#include "tests/support/tempdir.h"
 #include "tests/support/text.h"
 
 namespace {
@@ -47,6 +51,58 @@ const std::string controls = "\x1b[31m\x07\r";
 const std::string shown_controls = "?[31m??";
 
 std::vector<std::string> library() { return nettest::game_library(); }
+
+// A game of two sides whose module name, title, blurb, instructions, a
+// print form, a form the reader warns of, and side and unit names hold
+// control bytes, in a library directory of its own as "hostile.g".
+class HostileModule {
+  public:
+    HostileModule() { lib_.write("hostile.g", text()); }
+    const std::string &dir() const { return lib_.path(); }
+    // The game library, then this module's.
+    std::vector<std::string> libraries() const { return library() + std::vector<std::string>{"-L", dir()}; }
+
+    // What a console shows of them.
+    static constexpr const char *printed = "\"pr?[2Jint?\"\n";
+    static constexpr const char *variants_line = "Game variant options for \"ho?]0;x?stile\":";
+    static constexpr const char *useless_form = ":29: A useless form: (bogus \"x?[5my\")";
+
+  private:
+    static std::string text()
+    {
+        return "(game-module \"ho\x1b]0;x\x07stile\"\n"
+               "  (title \"Ho\x1b[31mstile\") (blurb \"Clears \x1b[2J the screen.\")\n"
+               "  (instructions (\"Win\r\x1b]0;x\x07 now.\")))\n"
+               "(print \"pr\x1b[2Jint\x07\")\n"
+               "(terrain-type plains (char \"+\"))\n"
+               "(unit-type infantry (char \"i\") (hp-max 3) (acp-per-turn 2) (cp 4) (vision-range 2)\n"
+               "  (point-value 0))\n"
+               "(unit-type town (char \"o\") (hp-max 10) (acp-per-turn 1) (cp 1) (vision-range 2)\n"
+               "  (speed 0) (acp-to-move 0) (capacity 8) (point-value 5) (hp-recovery 100))\n"
+               "(table unit-size-as-occupant 99 (infantry town 1))\n"
+               "(table acp-to-create (town infantry 1))\n"
+               "(table acp-to-build (town infantry 1))\n"
+               "(table acp-to-attack (infantry u* 1) (town u* 0))\n"
+               "(table hit-chance (infantry (infantry town) (60 40)) (town infantry 30))\n"
+               "(table damage (infantry u* 1) (town infantry 1))\n"
+               "(table hp-min (u* town 1))\n"
+               "(table acp-to-capture (infantry town 1))\n"
+               "(table capture-chance (infantry town 40))\n"
+               "(area 20 10 (terrain (by-name \"a\" plains) \"20a\" \"20a\" \"20a\" \"20a\" \"20a\" \"20a\"\n"
+               "  \"20a\" \"20a\" \"20a\" \"20a\"))\n"
+               "(side 1 (name \"Re\x1b[7mds\") (adjective \"r\x07" "ed\"))\n"
+               "(side 2 (name \"Bl\x1b]2;x\x07ues\") (adjective \"blue\"))\n"
+               "(town 6 4 1 (n \"Ca\x1b[1mmp\"))\n"
+               "(infantry 5 4 1 (n \"Ri\x07" "fle\"))\n"
+               "(infantry 7 4 1)\n"
+               "(town 14 4 2)\n"
+               "(infantry 13 4 2)\n"
+               "(infantry 15 4 2)\n"
+               "(bogus \"x\x1b[5my\")\n";
+    }
+
+    pelko_test::TempDir lib_;
+};
 
 using OutsideText = nettest::OnTheDummyDriver;
 
@@ -165,6 +221,50 @@ std::vector<quoted_case> quoted_cases()
     };
 }
 
+// A module whose texts hold control bytes, played alone and asked for
+// help by both programs (the game program on SDL's dummy driver): the
+// game program prints the module's print form, and both print the help's
+// line naming the module, and the reader's warning quoting a form, all
+// with "?" for each control byte; no stream holds one.  A copy playing
+// alone is ended once it has shown the instructions, or by its last turn.
+TEST_F(OutsideText, AModulesOwnTextsReachNoConsoleRaw)
+{
+    const HostileModule module;
+    struct module_case {
+        const char *what;
+        std::string program;
+        std::vector<std::string> args;
+        std::vector<std::string> shown;  // on standard output
+        bool ends;                       // by itself, with status 0
+    };
+    const std::string instructions = "\nWin??]0;x? now.\n";
+    const module_case cases[] = {
+        {"the game program's help", game_program, {"-f", "hostile.g", "--help"},
+         {HostileModule::printed, HostileModule::variants_line}, true},
+        {"the headless program's help", batch_program, {"-f", "hostile.g", "--help"},
+         {HostileModule::variants_line}, true},
+        {"the game program playing", game_program, {"-f", "hostile.g"},
+         {HostileModule::printed, instructions}, false},
+        {"the headless program playing", batch_program, {"--turns", "1", "-f", "hostile.g"}, {}, true},
+    };
+    for (const module_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Copy copy(c.program, module.libraries() + c.args);
+        if (c.ends) {
+            ASSERT_TRUE(pelko_test::wait_for_copies({&copy}, 60000));
+            EXPECT_EQ(copy.status(), 0) << copy.result().err;
+        } else {
+            EXPECT_TRUE(wait_for_output(copy, instructions, 60000)) << copy.result().out << copy.result().err;
+            copy.kill_now();
+        }
+        const pelko_test::ChildRun run = copy.result();
+        for (const std::string &text : c.shown)
+            EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        EXPECT_NE(run.warnings.find(HostileModule::useless_form), std::string::npos) << run.warnings;
+        expect_no_control_bytes(run);
+    }
+}
+
 // A real joiner let in by a host the test plays, which then sends it
 // packets holding control bytes, each in a text that a warning quotes, and
 // quits: the joiner gives every warning, with "?" for each control byte,
@@ -214,6 +314,32 @@ TEST_F(OutsideText, AJoinerShowsNoControlByteOfWhatItsHostSends)
         }
         expect_no_control_bytes(run);
     }
+}
+
+// A headless host plays the module whose texts hold control bytes, and
+// the game program (on SDL's dummy driver) joins it: the joiner reads the
+// host's module, prints its print form and warns of its useless form, all
+// with "?" for each control byte, and no stream of either copy holds one.
+// The host's quit after its last turn ends the game.
+TEST_F(OutsideText, AWindowJoinerShowsNoControlByteOfItsHostsModule)
+{
+    const HostileModule module;
+    Copy host(batch_program,
+              std::vector<std::string>{"--turns", "2", "--port-file", "port", "--player", "hal,mplayer@host"}
+                  + module.libraries()
+                  + std::vector<std::string>{"-f", "hostile.g", "-host", "127.0.0.1:0", "-h", "1"});
+    const std::string port = pelko_test::port_of(host, 30000);
+    ASSERT_FALSE(port.empty());
+    Copy joiner(game_program, module.libraries() + std::vector<std::string>{"-join", "127.0.0.1:" + port});
+    ASSERT_TRUE(pelko_test::wait_for_copies({&host, &joiner}, 120000));
+    EXPECT_EQ(host.status(), 0) << host.result().err;
+    const pelko_test::ChildRun run = joiner.result();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(HostileModule::printed), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("has quit the game"), std::string::npos) << run.out;
+    EXPECT_NE(run.warnings.find(HostileModule::useless_form), std::string::npos) << run.warnings;
+    expect_no_control_bytes(run);
+    expect_no_control_bytes(host.result());
 }
 
 // A real host with two joiners played by the test: the first sends a

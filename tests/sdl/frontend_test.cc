@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/frontend.h"
+#include "core/lisp.h"
 #include "sdl/sdlcmd.h"
 #include "sdl/sdlmap.h"
 #include "tests/sdl/sdl_fixture.h"
@@ -62,6 +63,31 @@ TEST_F(SdlTest, NoticesReachStandardOutputWithoutControlCharacters)
     low_notify(&side, "Attack\x1b[2J on \"x\"\tnow\x7f!\n");
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "To 3: Attack?[2J on \"x\"\tnow?!\n\n");
+}
+
+// A module's print form shows on standard output with each control byte
+// as '?', the value of a bound symbol too, and a long text whole.
+TEST_F(SdlTest, PrintFormsReachStandardOutputWholeWithoutControlCharacters)
+{
+    a_obj *bound = intern_symbol("bell\x07");
+    setq(bound, new_string("a\x1b]0;x\x07" "b"));
+    const std::string long_text(5000, 'z');
+    struct form_case {
+        const char *what;
+        a_obj *form;
+        std::string shown;
+    };
+    const form_case cases[] = {
+        {"a string", new_string("pr\x1b[2Jint\r\x7f"), "\"pr?[2Jint??\"\n"},
+        {"a bound symbol", bound, "bell? -> \"a?]0;x?b\"\n"},
+        {"a long string", new_string(long_text.c_str()), "\"" + long_text + "\"\n"},
+    };
+    for (const form_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStdout();
+        print_form(c.form);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.shown);
+    }
 }
 
 TEST_F(SdlTest, InitErrorsReachTheUserAndEndTheProgram)

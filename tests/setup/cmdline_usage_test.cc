@@ -172,14 +172,14 @@ TEST(CommandLineTexts, VariantHelpOfEveryKindAndDefault)
     }
 }
 
-// A module's title, blurb, variant help and defaults and its instructions
-// reach the console with each control character as '?', in the help and
-// at the start of the game alike.
+// A module's name, title, blurb, variant help and defaults and its
+// instructions reach the console with each control character as '?', in
+// the help and at the start of the game alike.
 TEST(CommandLineTexts, AModulesTextsReachTheConsoleInPrintableCharacters)
 {
     pelko_test::TempDir source;
     source.write("noisy.g",
-                 "(game-module \"noisy\"\n"
+                 "(game-module \"no\x1b]0;x\x07isy\"\n"
                  "  (title \"Bell\x07 Game\")\n"
                  "  (blurb \"Clears \x1b[2J the screen.\")\n"
                  "  (instructions (\"Win\r\x1b]0;x\x07 now.\"))\n"
@@ -189,14 +189,16 @@ TEST(CommandLineTexts, AModulesTextsReachTheConsoleInPrintableCharacters)
                  "(terrain-type plains (char \"+\"))\n"
                  "(area 10 8)\n");
     const pelko_test::ChildSettings settings{{source.file("noisy.g")}, {}};
-    const ChildRun help = run_startup({"pelko", "-g", "noisy", "--help"}, settings);
+    const ChildRun help = run_startup({"pelko", "-f", "noisy.g", "--help"}, settings);
     EXPECT_EQ(help.status, 0) << help.err;
     EXPECT_EQ(pelko_test::first_control_byte(help.out), "") << help.out;
-    EXPECT_NE(help.out.find("\nBell? Game (noisy)\n    Clears ?[2J the screen.\n"), std::string::npos)
+    EXPECT_NE(help.out.find("\nBell? Game (no?]0;x?isy)\n    Clears ?[2J the screen.\n"), std::string::npos)
         << help.out;
+    EXPECT_NE(help.out.find("\nGame variant options for \"no?]0;x?isy\":\n"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("    -vodd[=value]\tRings? twice. (default \"a?[5mb\")\n"), std::string::npos)
         << help.out;
-    const ChildRun instructions = run_startup({"pelko", "-g", "noisy"}, settings, [] { print_instructions(); });
+    const ChildRun instructions =
+        run_startup({"pelko", "-f", "noisy.g"}, settings, [] { print_instructions(); });
     EXPECT_EQ(pelko_test::first_control_byte(instructions.out), "") << instructions.out;
     EXPECT_NE(instructions.out.find("\nWin??]0;x? now.\n"), std::string::npos) << instructions.out;
 }
