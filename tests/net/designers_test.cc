@@ -158,7 +158,7 @@ size_t count_of(const std::string &text, const std::string &part)
 // A host started with -design and a joiner, headless both: each copy makes
 // the same two sides designers at launch (each says once that each player
 // resumed the game as its designer left design mode through the design
-// command), nobody is refused, and once both have left, the game plays to
+// command), neither is refused, and once both have left, the game plays to
 // its third turn in step on both copies.
 TEST(Designers, AGameBetweenCopiesStartsOnceEveryDesignerHasLeft)
 {
@@ -182,7 +182,11 @@ TEST(Designers, AGameBetweenCopiesStartsOnceEveryDesignerHasLeft)
         EXPECT_EQ(count_of(run.err, "#1 (hal) resumed the game\n"), 1u);
         EXPECT_EQ(count_of(run.err, "#2 (ann) resumed the game\n"), 1u);
         EXPECT_EQ(run.err.find("paused the game"), std::string::npos);
-        EXPECT_EQ(run.warnings.find("Refused packet"), std::string::npos) << run.warnings;
+        // Neither the master's word on who designs nor a designer's
+        // leaving is refused anywhere.  (A machine player's order that
+        // crossed a change on the master may be, as in any game.)
+        for (const char *kind : {"(a): ", "(S): "})
+            EXPECT_EQ(run.warnings.find(kind), std::string::npos) << kind << run.warnings;
         EXPECT_EQ(run.warnings.find("out of sync"), std::string::npos) << run.warnings;
     }
 }
