@@ -698,19 +698,83 @@ char *pad_blanks(const char *text, int n)
     return padded;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at p, or 0 when the byte
+// there starts none: a lone continuation byte, a byte that never appears
+// in UTF-8, an overlong form, a surrogate, a code point past U+10FFFF or a
+// sequence cut short.
+size_t utf8_sequence_length(const unsigned char *p)
+{
+    const unsigned char c = p[0];
+    if (c < 0x80)
+        return 1;
+    auto in = [](unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; };
+    size_t length = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (in(c, 0xC2, 0xDF)) {
+        length = 2;
+    } else if (in(c, 0xE0, 0xEF)) {
+        length = 3;
+        if (c == 0xE0)
+            lo = 0xA0;
+        else if (c == 0xED)
+            hi = 0x9F;
+    } else if (in(c, 0xF0, 0xF4)) {
+        length = 4;
+        if (c == 0xF0)
+            lo = 0x90;
+        else if (c == 0xF4)
+            hi = 0x8F;
+    } else {
+        return 0;
+    }
+    // The second byte has the lead byte's own range; the rest any
+    // continuation byte.  A string's terminating 0 fails either test, so
+    // nothing past the end is read.
+    if (!in(p[1], lo, hi))
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (!in(p[i], 0x80, 0xBF))
+            return 0;
+    return length;
+}
+
+}  // namespace
+
 void make_console_text(char *text)
 {
-    for (char *p = text; p != nullptr && *p != '\0'; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if ((c < 32 && c != '\n' && c != '\t') || c == 127)
-            *p = '?';
+    if (text == nullptr)
+        return;
+    // The text only ever gets shorter, so it is rewritten where it stands.
+    auto *in = reinterpret_cast<unsigned char *>(text);
+    char *out = text;
+    while (*in != '\0') {
+        const unsigned char c = *in;
+        const size_t length = utf8_sequence_length(in);
+        if (length == 0) {
+            *out++ = '?';
+            ++in;
+        } else if (length == 1) {
+            *out++ = (c < 32 && c != '\n' && c != '\t') || c == 127 ? '?' : static_cast<char>(c);
+            ++in;
+        } else if (length == 2 && c == 0xC2 && in[1] <= 0x9F) {
+            // U+0080 to U+009F, the 8-bit controls: one character, one '?'.
+            *out++ = '?';
+            in += 2;
+        } else {
+            for (size_t i = 0; i < length; ++i)
+                *out++ = static_cast<char>(*in++);
+        }
     }
+    *out = '\0';
 }
 
 std::string console_text(const char *text)
 {
     std::string out = text != nullptr ? text : "";
     make_console_text(out.data());
+    out.resize(strlen(out.c_str()));
     return out;
 }
 

@@ -124,11 +124,15 @@ void tprintf(char *buf, size_t cap, const char *format, ...) PRINTF_LIKE(3, 4);
 void vtprintf(char *buf, size_t cap, const char *format, va_list args)
     PRINTF_LIKE(3, 0);
 char *pad_blanks(const char *text, int n);
-// Text for a console or the warnings log: every byte below 32 other than
-// newline and tab, and 127, becomes '?', so that no text from a module, a
-// saved game, a picture or another copy can send the terminal an escape.
-// Every warning and log line passes through it; a front end passes its
-// notices.
+// Text for a console or the warnings log, so that no text from a module, a
+// saved game, a picture or another copy can send the terminal an escape:
+// every byte below 32 other than newline and tab, and 127, becomes '?';
+// so does each 8-bit control (U+0080 to U+009F, written C2 80 to C2 9F),
+// and each byte that is no part of a well-formed UTF-8 sequence (a lone
+// byte from 0x80, a sequence cut short, an overlong form).  Well-formed
+// UTF-8 otherwise stays as it is.  Every warning and log line passes
+// through it; a front end passes its notices.  make_console_text rewrites
+// a string where it stands, which may shorten it.
 std::string console_text(const char *text);
 void make_console_text(char *text);
 int iindex(int ch, const char *text);

@@ -229,13 +229,14 @@
   (fighter fuel 150)
   (bomber fuel 200))
 
-; A side hears of every unit it loses outside combat, by the unit's name:
-; an aircraft that falls for want of fuel, and a unit that cannot stay on
-; the terrain its cell was given by a designer.  A unit disbanded or
-; completed into a full place is told of where that happens.
+; A side hears, by the unit's name, of an aircraft that falls for want of
+; fuel.  A unit disbanded or completed into a full place is told of where
+; that happens.  A unit can vanish for many causes (its side lost the game,
+; it was changed or entered into another, it moved where it cannot stay, a
+; designer changed its terrain), and the event says none of them, so no
+; notice names one.
 (set event-notices '(
-  ((unit-starved) (0 " ran out of fuel and was lost."))
-  ((unit-vanished) (0 " was lost as the terrain changed under it."))))
+  ((unit-starved) (0 " ran out of fuel and was lost."))))
 
 ; Ammunition: every kind of unit is hit by ammunition, attackers pay one
 ; per attack and the cruiser one per shot; places strike back for free.

@@ -147,12 +147,12 @@ TEST_F(Reporting, InitErrorLogsAndEndsTheProgram)
 
 // Whatever a warning quotes (a packet, a module, a picture's bytes) reaches
 // the log, the front end, standard error and the held-back count without a
-// control byte: each becomes '?', while newline, tab and the bytes above
-// ASCII stay, and the line keeps its length.
+// control: each control byte, 8-bit control and stray byte becomes '?',
+// while newline, tab and well-formed UTF-8 stay.
 TEST_F(Reporting, ControlBytesInWarningsReachNoRoadAsTheyCame)
 {
-    const std::string raw = "a\x1b[2J\x07" "b\rc\x1a\x7f\x89PNG\td\ne";
-    const std::string shown = "a?[2J?b?c??\x89PNG\td\ne";
+    const std::string raw = "a\x1b[2J\x07" "b\rc\x1a\x7f\x89PNG\xc2\x9b" "1m\td\ne\xc3\xa9";
+    const std::string shown = "a?[2J?b?c???PNG?1m\td\ne\xc3\xa9";
     auto clean = [](const std::string &text) { return pelko_test::first_control_byte(text).empty(); };
     ASSERT_FALSE(clean(raw));
     ASSERT_TRUE(clean(shown));
@@ -200,6 +200,45 @@ TEST_F(Reporting, ControlBytesInWarningsReachNoRoadAsTheyCame)
             << run.err;
     }
     use_stdio = 0;
+}
+
+// The console filter character by character: what a terminal could take for
+// a control, or could not read as UTF-8, shows as '?'; every other
+// character stays whole.
+TEST(ConsoleText, ShowsControlsAndBrokenUtf8AsQuestionMarks)
+{
+    const struct {
+        const char *what, *raw, *shown;
+    } rows[] = {
+        {"plain ASCII, newline and tab", "ab c\td\n", "ab c\td\n"},
+        {"C0 controls and DEL", "\x1b[0m\x07\x7f\r", "?[0m???"},
+        {"CSI as an 8-bit control", "ev\xc2\x9bil", "ev?il"},
+        {"next line as an 8-bit control", "a\xc2\x85" "b", "a?b"},
+        {"first and last 8-bit controls", "\xc2\x80\xc2\x9f", "??"},
+        {"a lone CSI byte", "a\x9b" "2J", "a?2J"},
+        {"a picture's first byte", "\x89PNG", "?PNG"},
+        {"a two-byte sequence cut at the end", "ab\xc3", "ab?"},
+        {"a three-byte sequence cut at the end", "ab\xe2\x82", "ab??"},
+        {"a sequence cut by an ASCII byte", "\xe2\x82x", "??x"},
+        {"an overlong NUL", "a\xc0\x80" "b", "a??b"},
+        {"an overlong slash", "\xe0\x80\xaf", "???"},
+        {"a surrogate", "\xed\xa0\x80", "???"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", "????"},
+        {"bytes never in UTF-8", "\xfe\xff", "??"},
+        {"the first character past the 8-bit controls", "\xc2\xa0", "\xc2\xa0"},
+        {"an accented letter", "caf\xc3\xa9", "caf\xc3\xa9"},
+        {"a three-byte symbol", "\xe2\x82\xac 5", "\xe2\x82\xac 5"},
+        {"a four-byte character", "\xf0\x9f\x8e\xb2!", "\xf0\x9f\x8e\xb2!"},
+        {"the last code point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(console_text(row.raw), row.shown) << row.what;
+        std::string in_place = row.raw;
+        make_console_text(in_place.data());
+        EXPECT_STREQ(in_place.c_str(), row.shown) << row.what;
+        EXPECT_EQ(pelko_test::first_control_byte(row.shown), "") << row.what;
+    }
+    EXPECT_EQ(console_text(nullptr), "");
 }
 
 // The log stays open for the run, and one source cannot flood it: repeats

@@ -265,6 +265,60 @@ TEST_F(OutsideText, AModulesOwnTextsReachNoConsoleRaw)
     }
 }
 
+// The 8-bit controls and bytes that are no UTF-8 reach no console either:
+// a module whose name holds a CSI written as UTF-8 (C2 9B), whose title
+// holds a lone CSI byte and whose print form prints a next-line control
+// (C2 85), asked for its help by both programs; and a picture given as the
+// game to play, whose header's first byte (0x89) a warning quotes.  Each
+// shows as "?", while an accented letter in the blurb stays whole.
+TEST_F(OutsideText, EightBitControlsAndStrayBytesReachNoConsoleRaw)
+{
+    pelko_test::TempDir dir;
+    dir.write("eightbit.g", "(game-module \"ev\xc2\x9bil\" (title \"Ti\x9btle\") (blurb \"Caf\xc3\xa9 \xc2\x85ok\"))\n"
+                            "(print \"n\xc2\x85l\")\n"
+                            "(terrain-type plains (char \"+\"))\n"
+                            "(unit-type infantry (char \"i\"))\n");
+    // A PNG file's signature and the start of its first chunk.
+    dir.write("picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\xff\xfe", 24));
+    const std::vector<std::string> libraries = library() + std::vector<std::string>{"-L", dir.path()};
+    const std::string variants_line = "Game variant options for \"ev?il\":";
+    struct help_case {
+        const char *what;
+        std::string program;
+        std::vector<std::string> shown;  // on standard output
+    };
+    const help_case helps[] = {
+        {"the game program's help", game_program,
+         {"\"n?l\"\n", "Ti?tle (ev?il)\n", "Caf\xc3\xa9 ?ok\n", variants_line}},
+        {"the headless program's help", batch_program, {"Ti?tle (ev?il)\n", "Caf\xc3\xa9 ?ok\n", variants_line}},
+    };
+    for (const help_case &c : helps) {
+        SCOPED_TRACE(c.what);
+        Copy copy(c.program, libraries + std::vector<std::string>{"-f", "eightbit.g", "--help"});
+        ASSERT_TRUE(pelko_test::wait_for_copies({&copy}, 60000));
+        const pelko_test::ChildRun run = copy.result();
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const std::string &text : c.shown)
+            EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        expect_no_control_bytes(run);
+    }
+    // The game program given the picture: it warns of what it read, then
+    // plays on or ends; it is stopped once the warning is in the log.
+    Copy picture(game_program, libraries + std::vector<std::string>{"-f", dir.file("picture.png")});
+    const std::string useless = "A useless form: ?PNG";
+    for (int waited = 0; waited < 60000 && picture.result().warnings.find(useless) == std::string::npos
+                         && !picture.wait(0);
+         waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    picture.kill_now();
+    const pelko_test::ChildRun run = picture.result();
+    EXPECT_NE(run.warnings.find(useless), std::string::npos) << run.warnings << run.err;
+    expect_no_control_bytes(run);
+    for (const std::string *stream : {&run.out, &run.err, &run.warnings})
+        for (unsigned char c : *stream)
+            ASSERT_LT(c, 0x80) << *stream;
+}
+
 // A real joiner let in by a host the test plays, which then sends it
 // packets holding control bytes, each in a text that a warning quotes, and
 // quits: the joiner gives every warning, with "?" for each control byte,

@@ -287,18 +287,18 @@ TEST_F(ScenarioTest, AnEmptyFighterOutsideStarvesWithinThreeTurns)
     }
 }
 
-// A unit whose cell is given terrain it cannot stay on is lost, and its
-// side is told once, by the unit's name.
-TEST_F(ScenarioTest, AUnitLostToAChangeOfTerrainIsToldToItsSide)
+// A unit that vanishes is recorded, but the game names no cause for it: a
+// vanishing may come of a lost game, a change of type, a move or a
+// designer's terrain, and the event does not say which.
+TEST_F(ScenarioTest, AUnitThatVanishesIsToldNoCause)
 {
     start("std-capture");
     a_unit *taker = unit("taker");
     change_terrain_type(taker->x, taker->y, ttype("sea"));
     EXPECT_FALSE(alive(taker));
     EXPECT_EQ(events_of(H_UNIT_VANISHED).size(), 1u);
-    EXPECT_EQ(notices_naming("lost"),
-              (std::vector<std::pair<a_side *, std::string>>{
-                  {side_n(1), "Your 1st infantry was lost as the terrain changed under it."}}));
+    EXPECT_EQ(notices_naming("lost"), (std::vector<std::pair<a_side *, std::string>>{}));
+    EXPECT_EQ(notices_naming("terrain"), (std::vector<std::pair<a_side *, std::string>>{}));
 }
 
 TEST_F(ScenarioTest, AnEmptyFighterInItsCityIsFilledAtTheNextTurnStart)

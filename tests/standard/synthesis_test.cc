@@ -47,11 +47,11 @@ struct World {
 // The five worlds: 60 x 30 with two and four sides, 80 x 40 with four,
 // 120 x 60 with six, and 90 x 45 wrapping with five.
 const World worlds[] = {
-    {"60x30", 2, 1, 0x80d684dc2bfcba94ull},
-    {"60x30", 4, 2, 0xd0de74edeafbb930ull},
-    {"80x40", 4, 1, 0xeef27df59259c911ull},
-    {"120x60", 6, 1, 0x4c2e606d4ae5e741ull},
-    {"90x45W90", 5, 1, 0xdfded01cdd4f2212ull},
+    {"60x30", 2, 1, 0x874144cd074e5fdcull},
+    {"60x30", 4, 2, 0x0f071ceb800c06f8ull},
+    {"80x40", 4, 1, 0x0337aa6f5ce136d9ull},
+    {"120x60", 6, 1, 0x9ed2f8973d72cc99ull},
+    {"90x45W90", 5, 1, 0x932cd36ca4b9a84aull},
 };
 
 // Runs the start-up of the standard game on the world, with machine

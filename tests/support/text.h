@@ -40,18 +40,54 @@ inline std::vector<std::string> lines_of(const std::string &text)
     return lines;
 }
 
-// The first byte of a text that a console must not be sent (one below 32
-// other than newline and tab, or 127) and where it is, as "0x1b at 12";
-// "" when there is none.
+// The first byte of a text that a console must not be sent and where it
+// is, as "0x1b at 12"; "" when there is none.  A console must not be sent
+// a byte below 32 other than newline and tab, nor 127, nor an 8-bit control
+// (U+0080 to U+009F), nor a byte that is no part of well-formed UTF-8.
 inline std::string first_control_byte(const std::string &text)
 {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if ((c < 32 && c != '\n' && c != '\t') || c == 127) {
-            char shown[48];
-            snprintf(shown, sizeof shown, "0x%02x at %zu", c, i);
-            return shown;
+    auto at = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
+    auto shown = [&](size_t i) {
+        char line[48];
+        snprintf(line, sizeof line, "0x%02x at %zu", at(i), i);
+        return std::string(line);
+    };
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = at(i);
+        if (c < 0x80) {
+            if ((c < 32 && c != '\n' && c != '\t') || c == 127)
+                return shown(i);
+            ++i;
+            continue;
         }
+        // The well-formed sequences, by their first two bytes.
+        size_t length = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            if (c == 0xC2)
+                lo = 0xA0;  // C2 80 to C2 9F are the 8-bit controls
+        } else if (c == 0xE0) {
+            length = 3, lo = 0xA0;
+        } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
+            length = 3;
+        } else if (c == 0xED) {
+            length = 3, hi = 0x9F;
+        } else if (c == 0xF0) {
+            length = 4, lo = 0x90;
+        } else if (c >= 0xF1 && c <= 0xF3) {
+            length = 4;
+        } else if (c == 0xF4) {
+            length = 4, hi = 0x8F;
+        } else {
+            return shown(i);
+        }
+        if (at(i + 1) < lo || at(i + 1) > hi)
+            return shown(i);
+        for (size_t k = 2; k < length; ++k)
+            if (at(i + k) < 0x80 || at(i + k) > 0xBF)
+                return shown(i);
+        i += length;
     }
     return "";
 }
