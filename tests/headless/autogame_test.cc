@@ -174,8 +174,9 @@ TEST(MachineGame, SameArgumentsGiveTheSameGameInTwoProcesses)
 // anything is loaded: no module is read, no turn played, nothing made
 // there; the error names the directory and gives the system's reason.
 // It used to be found out only when the game, played in full, was saved.
-// The directory without write permission is no bar to the superuser, so
-// its row runs only for another user.
+// The directory without write permission is no bar to the superuser's
+// powers, so the child of its row gives them up first and meets the
+// permissions as any other user does.
 TEST(MachineGame, AnOutputDirectoryThatCannotBeWrittenIsRefusedBeforePlay)
 {
     pelko_test::TempDir dir;
@@ -194,10 +195,11 @@ TEST(MachineGame, AnOutputDirectoryThatCannotBeWrittenIsRefusedBeforePlay)
         {dir.file("plain-file/below"), "", "Not a directory"},
         {read_only, "40x20W40", "Permission denied"},
     };
+    std::string powers_kept;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.outdir + " " + c.world);
-        if (c.outdir == read_only && geteuid() == 0)
-            continue;
+        pelko_test::ChildSettings settings;
+        settings.bound_by_permissions = c.outdir == read_only;
         pelko_test::ChildRun run = pelko_test::run_in_child([&c] {
             reset_engine();
             headless::autogame_options o;
@@ -210,7 +212,12 @@ TEST(MachineGame, AnOutputDirectoryThatCannotBeWrittenIsRefusedBeforePlay)
             printf("ok %d\n%s\n", f.ok ? 1 : 0, f.error.c_str());
             printf("types %d stage %d turns %d units %lld\n", numutypes, current_stage,
                    f.turns_played, static_cast<long long>(f.unit_turns));
-        });
+        }, settings);
+        if (!run.powers_kept.empty()) {
+            // This row cannot run here; the others can.
+            powers_kept = run.powers_kept;
+            continue;
+        }
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "ok 0\ncannot save the game in the directory \"" + c.outdir
                                + "\": " + c.reason + "\ntypes 0 stage 0 turns 0 units 0\n");
@@ -218,6 +225,10 @@ TEST(MachineGame, AnOutputDirectoryThatCannotBeWrittenIsRefusedBeforePlay)
         EXPECT_EQ(dir.read("plain-file"), "not a directory\n");
         EXPECT_TRUE(std::filesystem::is_empty(read_only));
     }
+    if (!powers_kept.empty())
+        GTEST_SKIP() << "the row of the directory without write permission cannot run: "
+                        "its child cannot give up the superuser's powers over permissions ("
+                     << powers_kept << ")";
 }
 
 }  // namespace

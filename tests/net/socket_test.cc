@@ -45,6 +45,30 @@ std::string read_until(Peer &p, const std::string &text)
     return got;
 }
 
+// A socket bound to a port of 127.0.0.1 that does not listen, so that the
+// port refuses every connect, until listen_now makes it listen.
+struct RefusingPort {
+    int fd = -1;
+    int port = 0;
+
+    RefusingPort()
+    {
+        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        socklen_t len = sizeof addr;
+        getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+        port = ntohs(addr.sin_port);
+    }
+    RefusingPort(const RefusingPort &) = delete;
+    RefusingPort &operator=(const RefusingPort &) = delete;
+    ~RefusingPort() { close(fd); }
+    std::string spec() const { return "127.0.0.1:" + std::to_string(port); }
+    void listen_now() { EXPECT_EQ(listen(fd, 4), 0); }
+};
+
 TEST_F(WireTest, HostingOnPortZeroTakesAPacketAndAcknowledgesIt)
 {
     const int port = host();
@@ -504,20 +528,11 @@ TEST_F(WireTest, APeerThatReadsNothingIsDroppedInsteadOfBlockingAWrite)
 
 TEST_F(WireTest, AJoinToARefusingHostTriesFiveTimesThenFails)
 {
-    // A bound socket that does not listen refuses connections.
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-    const std::string spec = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    RefusingPort refusing;
     refused_connect_pause_ms = 40;
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(open_remote_connection(spec.c_str(), 0), 0);
+    EXPECT_EQ(open_remote_connection(refusing.spec().c_str(), 0), 0);
     auto took = std::chrono::steady_clock::now() - start;
-    close(fd);
     EXPECT_GE(took, std::chrono::milliseconds((JOIN_ATTEMPTS - 1) * 40));
     // The pauses are the shortened ones, not a second each.
     EXPECT_LT(took, std::chrono::milliseconds((JOIN_ATTEMPTS - 1) * 1000));
@@ -560,6 +575,57 @@ TEST_F(WireTest, AJoinThatReachesNoHostEndsByItsDeadlineWithTheReason)
         EXPECT_GE(took, c.least_ms);
         EXPECT_LE(took, c.most_ms);
         EXPECT_FALSE(fd_valid[1]);
+    }
+}
+
+// One deadline covers the whole of a join's connects and the pauses
+// between them: refused attempts do not give the join a new 10 s each.
+// The engine's clock leaps STEP_MS at each reading, so that every refused
+// attempt lasts a few seconds by it and the five a join may make would
+// together last more than CONNECT_PHASE_MS.  A host that refuses
+// throughout is given up once the phase has lasted CONNECT_PHASE_MS (and
+// the few readings that find the deadline passed); a host that starts to
+// listen only after that is never reached, since the join has stopped
+// trying; one that starts after the first refusal, well within the phase,
+// is reached by the next attempt.
+TEST_F(WireTest, OneDeadlineCoversEveryAttemptOfAJoinToARefusingHost)
+{
+    constexpr int64_t STEP_MS = 2000;
+    static_assert(JOIN_ATTEMPTS * 2 * STEP_MS > CONNECT_PHASE_MS);
+    struct a_case {
+        const char *what;
+        int64_t listens_after_ms;  // by the engine's clock from the call; -1: never
+        bool joins;
+    };
+    const a_case cases[] = {
+        {"a host that refuses throughout", -1, false},
+        {"a host that listens once the phase is over", CONNECT_PHASE_MS + 2 * STEP_MS, false},
+        {"a host that listens after the first refusal", STEP_MS + 1, true},
+    };
+    for (const a_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            RefusingPort refusing;
+            refused_connect_pause_ms = 10;
+            pelko_test::StepClock clock(STEP_MS);
+            const int64_t start = clock.now_ms();
+            if (c.listens_after_ms >= 0)
+                clock.at(start + c.listens_after_ms, [&refusing] { refusing.listen_now(); });
+            EXPECT_EQ(open_remote_connection(refusing.spec().c_str(), 0), c.joins ? 1 : 0);
+            const int64_t took = clock.now_ms() - start;
+            EXPECT_FALSE(clock.ran_out());
+            EXPECT_EQ(fd_valid[1] != 0, c.joins);
+            if (!c.joins) {
+                // Refused at the last attempt, or timed out in it.
+                const std::string reason = connect_failure_reason();
+                EXPECT_TRUE(reason == strerror(ECONNREFUSED) || reason == strerror(ETIMEDOUT))
+                    << reason;
+                EXPECT_GE(took, CONNECT_PHASE_MS);
+                EXPECT_LE(took, CONNECT_PHASE_MS + 3 * STEP_MS);
+            }
+        }
+        TearDown();
+        SetUp();
     }
 }
 
