@@ -1181,6 +1181,8 @@ void advance_game()
     // A networked master ends the turn of a machine side that keeps it
     // open doing nothing, as the headless program's does.
     end_idle_machine_turns(net_run_game(10));
+    // The display side's turn ends by itself while it runs free.
+    end_running_free_turn();
     if (networked) {
         flush_outgoing_queue();
         receive_data(0, 32767);

@@ -44,6 +44,12 @@ int32_t autofinish_count = 0;
 
 namespace {
 
+// The side running free on this copy (0: none), and the last turn whose end
+// this copy asked for on its behalf: a client's request reaches the master
+// some passes later, and the turn is ended once.
+int running_free_side = 0;
+int32_t running_free_ended_turn = 0;
+
 // The copy of the last long command line; cmdargstr points into it.
 std::string last_command_line;
 // The amounts asked for and moved by give and take, one per material.
@@ -713,14 +719,42 @@ void do_run(a_side *side)
     if (refused_after_end(side))
         return;
     int turns = has_arg() ? command_line_number(cmdargstr) : side->prefixarg;
-    if (turns < 0)
-        turns = 0;
-    notify(side, "Running free for %d turn%s.", turns, turns == 1 ? "" : "s");
-    if (turns > 0) {
-        net_set_autofinish(side, 1);
-        autofinish_start = g_turn();
-        autofinish_count = turns;
+    if (turns <= 0) {
+        notify(side, "Run free for how many turns? Type the count before the command "
+                     "(\"3o run\") or after it (\"o run 3\").");
+        return;
     }
+    notify(side, "Running free for %d turn%s.", turns, turns == 1 ? "" : "s");
+    net_set_autofinish(side, 1);
+    // The turn under way comes first; between two turns, or before the
+    // first, the one about to begin.
+    const bool between_turns = (beforestart || at_turn_start) && !midturnrestore;
+    autofinish_start = between_turns && g_turn() < INT32_MAX ? g_turn() + 1 : g_turn();
+    autofinish_count = turns;
+    running_free_side = side_number(side);
+    running_free_ended_turn = 0;
+}
+
+void end_running_free_turn()
+{
+    if (running_free_side == 0)
+        return;
+    a_side *side = side_n(running_free_side);
+    if (side == nullptr || beforestart || at_turn_start || endofgame || numdesigners > 0)
+        return;
+    if (g_turn() >= int64_t{autofinish_start} + autofinish_count) {
+        notify(side, "Done running free: your turns wait for you again.");
+        running_free_side = 0;
+        autofinish_start = autofinish_count = 0;
+        return;
+    }
+    // As a side with nobody to play it, the side is done at the turn's
+    // last priority level.
+    if (!side->ingame || side->finishedturn || running_free_ended_turn == g_turn()
+        || cur_unit_priority < lowest_unit_priority)
+        return;
+    running_free_ended_turn = g_turn();
+    net_finish_turn(side);
 }
 
 void do_set_rate(a_side *side)
@@ -788,4 +822,6 @@ void reset_commands()
     cmdargstr = nullptr;
     autofinish_start = 0;
     autofinish_count = 0;
+    running_free_side = 0;
+    running_free_ended_turn = 0;
 }

@@ -88,9 +88,19 @@ void do_debugm(a_side *side);
 // that the side may command; 1 when none failed.
 int apply_to_selected_units(a_side *side, int (*handler)(a_side *side, a_unit *unit));
 
-// The turn at which running free began and for how many turns.
+// The first turn of a side running free and for how many turns it runs
+// free (`run`), kept on this copy only, the copy of the side's display.
 extern int32_t autofinish_start;
 extern int32_t autofinish_count;
 
-// Forgets the last command line and the scratch amounts.
+// Called by the front end after each pass of its loop.  While a side of
+// this copy runs free, ends its turn once the turn has reached its last
+// priority level, as a side with nobody to play it is done; through the
+// command, so that every copy ends it alike.  Nothing is done before the
+// game starts, between two turns, while a side designs, or once the game
+// is over.  When a turn past the count begins, the side is told that its
+// turns wait for it again.
+void end_running_free_turn();
+
+// Forgets the last command line, the scratch amounts and running free.
 void reset_commands();

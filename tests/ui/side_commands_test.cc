@@ -186,22 +186,118 @@ TEST_F(UiTest, Research)
     EXPECT_EQ(errors(), std::vector<std::string>{"Side cannot do research."});
 }
 
-TEST_F(UiTest, RunFreeRateAndDraw)
+const char *const how_to_run_free =
+    "Run free for how many turns? Type the count before the command (\"3o run\") or after it "
+    "(\"o run 3\").";
+
+// The count of turns is the argument, else the prefix; a side given a
+// count runs free from the turn under way, or between two turns from the
+// next.  Without a count (none, 0 or less) nothing runs, and the side is
+// told how to give one.
+TEST_F(UiTest, RunningFreeTakesItsCountFromTheArgumentOrThePrefix)
 {
-    line("run 1");
-    EXPECT_EQ(ones->autofinish, 1);
-    EXPECT_EQ(autofinish_count, 1);
-    EXPECT_EQ(autofinish_start, g_turn());
-    ones->autofinish = 0;
-    autofinish_count = 0;
-    line("run 0");
-    line("run -5");
-    line("run", ones, 3);
-    EXPECT_EQ(autofinish_count, 3);
-    EXPECT_EQ(notices(), (std::vector<std::string>{"Running free for 1 turn.",
-                                                   "Running free for 0 turns.",
-                                                   "Running free for 0 turns.",
-                                                   "Running free for 3 turns."}));
+    struct run_case {
+        const char *text;
+        int prefix;
+        bool between_turns;
+        const char *told;
+        int32_t count;  // 0: nothing runs
+    } cases[] = {
+        {"run 1", -1, false, "Running free for 1 turn.", 1},
+        {"run", 3, false, "Running free for 3 turns.", 3},
+        {"run 2", 5, false, "Running free for 2 turns.", 2},
+        {"run 4", -1, true, "Running free for 4 turns.", 4},
+        {"run 9999999999", -1, false, "Running free for 2147483647 turns.", INT32_MAX},
+        {"run", -1, false, how_to_run_free, 0},
+        {"run 0", -1, false, how_to_run_free, 0},
+        {"run", 0, false, how_to_run_free, 0},
+        {"run -5", 7, false, how_to_run_free, 0},
+    };
+    beforestart = 0;
+    set_g_turn(6);
+    for (const run_case &c : cases) {
+        SCOPED_TRACE(c.text + std::string(" prefix ") + std::to_string(c.prefix));
+        reset_commands();
+        headless::clear();
+        ones->autofinish = 0;
+        at_turn_start = c.between_turns ? 1 : 0;
+        line(c.text, ones, c.prefix);
+        EXPECT_EQ(notices(), std::vector<std::string>{c.told});
+        EXPECT_EQ(autofinish_count, c.count);
+        EXPECT_EQ(ones->autofinish, c.count > 0 ? 1 : 0);
+        EXPECT_EQ(autofinish_start, c.count == 0 ? 0 : c.between_turns ? 7 : 6);
+    }
+}
+
+// After each pass, the turn of the side running free on this copy ends
+// once it has reached its last priority level, once a turn, while the
+// game is under way and the side in it; a turn past the count tells the
+// side, and its turns wait for it again.
+TEST_F(UiTest, ARunningFreeSidesTurnEndsAtTheLastPriorityLevelForItsCount)
+{
+    struct pass_case {
+        const char *what;
+        void (*set)();
+        bool ends;
+    } cases[] = {
+        {"the last level of a turn under way", [] {}, true},
+        {"a lower level", [] { cur_unit_priority = lowest_unit_priority - 1; }, false},
+        {"before the start", [] { beforestart = 1; }, false},
+        {"between two turns", [] { at_turn_start = 1; }, false},
+        {"while a side designs", [] { numdesigners = 1; }, false},
+        {"once the game is over", [] { endofgame = 1; }, false},
+        {"the side out of the game", [] { side_n(1)->ingame = 0; }, false},
+    };
+    for (const pass_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_commands();
+        beforestart = at_turn_start = endofgame = numdesigners = 0;
+        ones->ingame = 1;
+        ones->finishedturn = 0;
+        cur_unit_priority = lowest_unit_priority = 2;
+        set_g_turn(3);
+        line("run 2");
+        headless::clear();
+        c.set();
+        end_running_free_turn();
+        EXPECT_EQ(ones->finishedturn != 0, c.ends);
+        EXPECT_EQ(notices(), std::vector<std::string>{});
+        EXPECT_EQ(autofinish_count, 2);
+    }
+    reset_commands();
+    numdesigners = endofgame = 0;
+    ones->ingame = 1;
+    ones->finishedturn = 0;
+    line("run 2");
+    headless::clear();
+    end_running_free_turn();
+    EXPECT_EQ(ones->finishedturn, 1);
+    // The end of a turn is asked for once: on a client the master's answer
+    // takes some passes to come back.
+    ones->finishedturn = 0;
+    end_running_free_turn();
+    EXPECT_EQ(ones->finishedturn, 0);
+    // The next turn, the last of the count, ends too.
+    set_g_turn(4);
+    end_running_free_turn();
+    EXPECT_EQ(ones->finishedturn, 1);
+    EXPECT_EQ(notices(), std::vector<std::string>{});
+    // The turn after it is the player's again, and the side is told once.
+    ones->finishedturn = 0;
+    set_g_turn(5);
+    end_running_free_turn();
+    end_running_free_turn();
+    EXPECT_EQ(ones->finishedturn, 0);
+    EXPECT_EQ(notices(), std::vector<std::string>{"Done running free: your turns wait for you again."});
+    EXPECT_EQ(autofinish_count, 0);
+    set_g_turn(6);
+    end_running_free_turn();
+    EXPECT_EQ(ones->finishedturn, 0);
+    EXPECT_EQ(notices().size(), 1u);
+}
+
+TEST_F(UiTest, RateAndDraw)
+{
     line("rate 10 20");
     EXPECT_EQ(slow_play_rate, 10);
     EXPECT_EQ(fast_play_rate, 20);
