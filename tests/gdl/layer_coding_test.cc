@@ -311,7 +311,9 @@ TEST_F(LayerCoding, BadCharacters)
     EXPECT_EQ(row(1), (std::vector<int>{0, 0, 0, 0, 0, 1, -1, -1, -1, -1}));
     std::vector<std::string> expected = {
         "Bad char '!' (0x21) in layer, using NUL instead",
-        "Bad char '\xe9' (0xe9) in layer, using NUL instead",
+        // A lone byte from 0x80 is no UTF-8: a warning shows it as '?',
+        // and its code names it.
+        "Bad char '?' (0xe9) in layer, using NUL instead",
         "Bad char '#' (0x23) in layer, using NUL instead",
         "Bad char '$' (0x24) in layer, using NUL instead",
         "Bad char '%' (0x25) in layer, using NUL instead",
