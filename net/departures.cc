@@ -112,20 +112,23 @@ void host_departed()
     // Before the game is under way the start-up says what went wrong.
     if (current_stage != STAGE_GAME_READY)
         return;
+    // After the game's end the host only leaves a game that is over.
+    if (endofgame) {
+        printf("The game is over, and the game host has left.\n");
+        fflush(stdout);
+        return;
+    }
     // A host that was lost, or that dropped this copy, may well play on.
     if (host_quit)
         printf("The game host has left, and the game cannot go on without it.\n");
     else
         printf("Lost connection to the game host, and the game cannot go on without it.\n");
-    // After its end there is nothing to resume.
-    if (!endofgame) {
-        const std::string saved = save_as_checkpoint();
-        if (saved.empty())
-            printf("The game could not be saved.\n");
-        else
-            printf("The game is saved as \"%s\": to resume it, every copy needs it in its game home.\n",
-                   saved.c_str());
-    }
+    const std::string saved = save_as_checkpoint();
+    if (saved.empty())
+        printf("The game could not be saved.\n");
+    else
+        printf("The game is saved as \"%s\": to resume it, every copy needs it in its game home.\n",
+               saved.c_str());
     fflush(stdout);
 }
 
@@ -168,7 +171,11 @@ void announce_departure(int32_t rid, departure how, const char *reason)
     // After the game's end no side stays in it.
     const copy_sides sides = host || endofgame ? copy_sides() : sides_of(rid);
     std::string text;
-    if (host)
+    // A host that leaves a game that is over has left it, whether it said
+    // so or its connection ended.
+    if (host && endofgame)
+        text = "The game host " + who + " has left the game";
+    else if (host)
         text = how == departure::quit ? "The game host " + who + " has quit the game"
                                       : "Lost connection to the game host " + who;
     else if (how == departure::lost)
@@ -179,7 +186,7 @@ void announce_departure(int32_t rid, departure how, const char *reason)
         text += " (" + printable_text(reason, REASON_SHOWN) + ")";
     if (sides.given.count > 0)
         text += (how == departure::lost ? ", which had given up " : " after giving up ") + sides.given.text;
-    if (host)
+    if (host && !endofgame)
         text += ": the game cannot go on without it";
     if (sides.playing.count > 0)
         text += "; " + sides.playing.text

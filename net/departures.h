@@ -1,6 +1,7 @@
 // Copies that leave a networked game: every side is told which player
 // left and what becomes of its sides, and a client whose host has left
-// saves the game, which cannot go on without its master, and ends.
+// saves the game, which cannot go on without its master, and ends; once
+// the game is over, the host has only left it, and nothing is saved.
 #ifndef PELKO_NET_DEPARTURES_H
 #define PELKO_NET_DEPARTURES_H
 
@@ -34,9 +35,10 @@ void announce_departure(int32_t rid, departure how, const char *reason = nullptr
 // their departures are not news here.
 void note_leaving();
 // 1 once this client's host has left, the game saved (when it was under
-// way) and the players told, on standard output, that the host left (it
-// quit) or that the connection to it was lost; the front end then ends
-// the program with status 0.
+// way and not over) and the players told, on standard output, that the
+// host left (it quit) or that the connection to it was lost, or, after
+// the game's end, only that it left; the front end then ends the program
+// with status 0.
 int host_has_left();
 // 1 when the host that left said that it quit; 0 when it was lost.
 int host_has_quit();

@@ -575,13 +575,16 @@ void change_designer(a_side *side, bool on)
     std::string who = player != nullptr && player->rid > 0 ? peer_label(player->rid)
                                                             : std::string("a player");
     // The sides are told of the designer by become_designer itself; the
-    // console hears which player it was.
+    // console hears which player it was, or that the game goes on without
+    // a copy that left while its side designed.
     if (net_notice_hook == nullptr)
         return;
-    char text[200];
-    snprintf(text, sizeof text, on ? "%s paused the game to design" : "%s resumed the game",
-             who.c_str());
-    net_notice_hook(text);
+    const bool gone =
+        player != nullptr && player->rid > 0 && player->rid < MAXREMOTES && !online[player->rid];
+    const std::string text = on     ? who + " paused the game to design"
+                             : gone ? "The game goes on without " + who
+                                    : who + " resumed the game";
+    net_notice_hook(text.c_str());
 }
 
 // ---- Units and plans ----

@@ -920,6 +920,18 @@ bool receive_player_packet(const char *text)
 
 bool valid_remote_id(int32_t r) { return r >= 1 && r < MAXREMOTES; }
 
+// The master takes each side of a copy that left out of design mode, as
+// the design command would: the leaving goes out after the copy's quit,
+// so every copy takes both in the master's order, and the game, which
+// plays nothing while a side designs, goes on with the copy's sides,
+// whose turns end by themselves.
+void end_design_of(int32_t r)
+{
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side->designer && side->player != nullptr && side->player->rid == r)
+            net_become_nondesigner(side);
+}
+
 // Applies the packet here; false when it is refused.
 bool apply_packet(int32_t rid, const char *text)
 {
@@ -964,7 +976,8 @@ bool apply_packet(int32_t rid, const char *text)
         online[r] = 0;
         has_left[r] = true;
         quitter = r;
-        // Its sides go on without it: the run pass ends their turns.
+        // Its sides go on without it: the run pass ends their turns (and
+        // on the master, receive_packet then ends their design mode).
         for (a_side *side = sidelist; side != nullptr; side = side->next) {
             if (side->player == nullptr || side->player->rid != r)
                 continue;
@@ -1120,6 +1133,11 @@ void receive_packet(int32_t rid, const char *text)
         note_packet_applied(text);
     else if (my_rid != 0 && kind->relayed && !stage_form && text[0] != 'B')
         broadcast_packet(text);
+    // A copy that left designs no more: once its quit has gone out, the
+    // master takes its sides out of design mode, unless its own play has
+    // ended, after which nothing more changes the game.
+    if (text[0] == 'Q' && am_master() && my_rid != 0 && !play_ended)
+        end_design_of(quitter);
 }
 
 void reset_dispatch()

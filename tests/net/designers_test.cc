@@ -1,9 +1,11 @@
 // A game started for designers between copies: the master's word that
 // every side with a display designs ("aDESIGN", before the player setup),
-// how a client takes it, and games of the headless and window programs as
+// how a client takes it, the master's word that the sides of a copy that
+// left design no more, and games of the headless and window programs as
 // processes on 127.0.0.1 in which every copy makes the same sides
 // designers, tells the player so, and plays the first turn once every
-// designer has left design mode.  Every wait follows the copies' output or
+// designer has left design mode, or once a copy whose side still designs
+// is gone.  Every wait follows the copies' output or
 // their end, within a bound; a copy still running then is killed by its
 // process id.
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "core/frontend.h"
 #include "headless/frontend.h"
+#include "net/departures.h"
 #include "net/packets.h"
 #include "net/setup.h"
 #include "setup/cmdline.h"
@@ -50,6 +53,7 @@ class DesignersPacket : public NetTest {
     {
         reset_net();
         reset_dispatch();
+        reset_departures();
         load_game();
         become(r);
         current_stage = stage;
@@ -131,20 +135,100 @@ TEST_F(DesignersPacket, AClientsOwnDesignOptionGivesWayToTheMasters)
     EXPECT_FALSE(refused());
 }
 
+// The side played from the copy rid, made a designer.
+void designing(a_side *side, int32_t rid)
+{
+    a_player *player = add_player();
+    player->rid = rid;
+    side->player = player;
+    become_designer(side);
+}
+
+// A copy that leaves while its side designs: once the master has taken its
+// quit (the copy's own, or the master's for a copy it lost) and relayed
+// it, it takes the side out of design mode as the design command would,
+// for every copy still in the game; the master's own designer stays.  Once
+// the master's play has ended, nothing more goes out.
+TEST_F(DesignersPacket, TheMasterTakesTheSidesOfACopyThatLeftOutOfDesignMode)
+{
+    struct case_t {
+        const char *what;
+        int32_t from;
+        int play_ended;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"its own quit", 2, 0, {"Q2", "S2 designer 0"}},
+        {"lost by the master", 1, 0, {"Q2", "S2 designer 0"}},
+        {"after the master's play", 2, 1, {"Q2"}},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.what);
+        start(role::master, STAGE_GAME_READY, 1);
+        online[3] = 1;
+        designing(side_n(1), 1);
+        designing(side_n(2), 2);
+        ASSERT_EQ(numdesigners, 2);
+        play_ended = c.play_ended;
+        receive_packet(c.from, "Q2");
+        std::vector<std::string> texts;
+        for (const sent_packet &p : sent()) {
+            texts.push_back(p.text);
+            EXPECT_EQ(p.rid, 3) << p;
+        }
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(side_n(2)->designer, c.play_ended);
+        EXPECT_EQ(side_n(1)->designer, 1);
+        EXPECT_EQ(numdesigners, c.play_ended ? 2 : 1);
+        EXPECT_FALSE(refused());
+    }
+}
+
+// A client takes a copy's quit from the master without taking the copy's
+// sides out of design mode itself: the master's word that follows does,
+// once, however often it comes.
+TEST_F(DesignersPacket, AClientLeavesDesignModeForACopyThatLeftOnlyAsTheMasterSays)
+{
+    start(role::client, STAGE_GAME_READY, 0);
+    designing(side_n(2), 3);
+    receive_packet(1, "Q3");
+    EXPECT_EQ(side_n(2)->designer, 1);
+    EXPECT_EQ(numdesigners, 1);
+    for (int time = 0; time < 2; ++time) {
+        receive_packet(1, "S2 designer 0");
+        EXPECT_EQ(side_n(2)->designer, 0);
+        EXPECT_EQ(numdesigners, 0);
+    }
+    EXPECT_FALSE(refused());
+    EXPECT_TRUE(sent().empty()) << sent().front();
+}
+
 // ---- Copies as processes ----
 
 const std::string batch_program = PELKO_BATCH;
 const std::string game_program = PELKO_GAME;
 
-// A headless host of "net-play" with -design, waiting for one joiner,
+// A headless host of "net-play" with -design, waiting for the joiners,
 // playing to the turn; its side leaves design mode as soon as it can.
-std::unique_ptr<Copy> start_designing_host(int turns)
+std::unique_ptr<Copy> start_designing_host(int turns, int joiners = 1)
 {
     return std::make_unique<Copy>(
         batch_program, std::vector<std::string>{"--turns", std::to_string(turns), "--port-file", "port",
                                                 "--pass-log", "passes", "--player", "hal,mplayer@host",
                                                 "--leave-design", "-design", "-g", "net-play", "-R", "5"}
-                           + game_library() + std::vector<std::string>{"-host", "127.0.0.1:0", "-h", "1"});
+                           + game_library()
+                           + std::vector<std::string>{"-host", "127.0.0.1:0", "-h", std::to_string(joiners)});
+}
+
+// A headless joiner of the player, playing to the turn, with options of
+// its own first.
+std::unique_ptr<Copy> start_joiner(Copy &host, const std::string &name, int turns,
+                                   const std::vector<std::string> &extra = {})
+{
+    const std::string address = "127.0.0.1:" + pelko_test::port_of(host, 20000);
+    return std::make_unique<Copy>(
+        batch_program, std::vector<std::string>{"--turns", std::to_string(turns), "--player",
+                                                name + ",mplayer@" + name}
+                           + extra + game_library() + std::vector<std::string>{"-join", address});
 }
 
 size_t count_of(const std::string &text, const std::string &part)
@@ -187,6 +271,46 @@ TEST(Designers, AGameBetweenCopiesStartsOnceEveryDesignerHasLeft)
         // crossed a change on the master may be, as in any game.)
         for (const char *kind : {"(a): ", "(S): "})
             EXPECT_EQ(run.warnings.find(kind), std::string::npos) << kind << run.warnings;
+        EXPECT_EQ(run.warnings.find("out of sync"), std::string::npos) << run.warnings;
+    }
+}
+
+// A host started with -design and two joiners, headless all: the first
+// joiner stays in design mode, and is killed once the host and the other
+// joiner have left it, while nothing has been played.  The host, which
+// lost it, and the other joiner are told that it left and that the game
+// goes on without it, in that order; its side leaves design mode on both,
+// and both play to the third turn in step and end with status 0.
+TEST(Designers, TheGameGoesOnWithoutAJoinerKilledWhileItDesigns)
+{
+    auto host = start_designing_host(3, 2);
+    auto ann = start_joiner(*host, "ann", 3);
+    ASSERT_TRUE(wait_for_output(*ann, "Waiting for the host to start the game", 20000)) << ann->result().err;
+    auto bob = start_joiner(*host, "bob", 3, {"--pass-log", "passes", "--leave-design"});
+    for (const char *left : {"#1 (hal) resumed the game\n", "#3 (bob) resumed the game\n"})
+        ASSERT_TRUE(wait_for_error(*ann, left, 60000)) << left << ann->result().err;
+    // The game waits for the designer still designing.
+    EXPECT_TRUE(host->file("passes").empty()) << host->file("passes");
+    ann->kill_now();
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), bob.get()}, 60000));
+    const std::string passes = host->file("passes");
+    const std::vector<std::string> lines = pelko_test::lines_of(passes);
+    ASSERT_FALSE(lines.empty()) << host->result().err;
+    EXPECT_EQ(lines.back().substr(lines.back().find(' ') + 1, 2), "3 ");
+    const std::string side = "; the Blues (side 2) stays in the game with nobody to play it, and its turns "
+                             "end by themselves\n";
+    const std::string goes_on = "The game goes on without #2 (ann)\n";
+    for (auto [copy, left] : {std::pair{host.get(), "Lost connection to #2 (ann)" + side},
+                              std::pair{bob.get(), "#2 (ann) has left the game" + side}}) {
+        const pelko_test::ChildRun run = copy->result();
+        SCOPED_TRACE(run.err);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(copy->file("passes"), passes);
+        EXPECT_EQ(count_of(run.err, left), 1u);
+        EXPECT_EQ(count_of(run.err, goes_on), 1u);
+        EXPECT_LT(run.err.find(left), run.err.find(goes_on));
+        EXPECT_EQ(run.err.find("(ann) resumed the game"), std::string::npos);
+        EXPECT_EQ(run.warnings.find("(S): "), std::string::npos) << run.warnings;
         EXPECT_EQ(run.warnings.find("out of sync"), std::string::npos) << run.warnings;
     }
 }

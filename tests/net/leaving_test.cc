@@ -1,7 +1,8 @@
 // Networked play as friends play it, with processes on 127.0.0.1: a side
 // for every copy that joins and a refusal, naming the limit, for the copy
 // beyond the game's sides; who left told by player and side; a joiner
-// whose host leaves saved and ended; and addresses that cannot be used.
+// whose host leaves saved and ended, or only told, once the game is over;
+// and addresses that cannot be used.
 // The game program runs on SDL's dummy video driver, where it prints its
 // notices on standard output ("To N: ...").  Every wait follows the
 // copies' output or their end, within a bound; a copy still running then
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -249,6 +251,59 @@ TEST_F(Leaving, AJoinerThatGivesUpAndQuitsIsSaidToHaveGivenUpInPrintableCharacte
         EXPECT_EQ(run.err.find("in the game with nobody"), std::string::npos) << run.err;
         for (const std::string &text : {run.out, run.err, run.warnings})
             EXPECT_EQ(text.find_first_of("\x1b\x07"), std::string::npos) << text;
+    }
+}
+
+// The saved games a copy left in its home to resume the game from.
+std::vector<std::string> checkpoints_of(const Copy &copy)
+{
+    std::vector<std::string> found;
+    for (const auto &entry : std::filesystem::directory_iterator(copy.dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("check", 0) == 0 && entry.path().extension() == ".plk")
+            found.push_back(name);
+    }
+    return found;
+}
+
+// A game played to its end (net-short is over at the end of its third
+// turn) by a headless host and a joiner of either program: once the host
+// has left, the joiner says only that, and nothing of a game that cannot
+// go on; it saves no game to resume and ends with status 0.
+TEST_F(Leaving, AJoinerWhoseGameIsOverSaysOnlyThatTheHostLeft)
+{
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "the game program" : "the headless program");
+        auto host = std::make_unique<Copy>(
+            batch_program,
+            std::vector<std::string>{"--port-file", "port", "--player", "hal,mplayer@host"} + library()
+                + std::vector<std::string>{"-g", "net-short", "-host", "127.0.0.1:0", "-h", "1"});
+        const std::string port = port_of(*host);
+        const std::vector<std::string> ann =
+            std::vector<std::string>{"--turns", "10", "--pass-log", "passes", "--player", "ann,mplayer@ann"}
+            + library() + std::vector<std::string>{"-join", "127.0.0.1:" + port};
+        auto joiner = window ? start_window_joiner(port) : std::make_unique<Copy>(batch_program, ann);
+        ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 120000));
+        EXPECT_EQ(host->status(), 0) << host->result().err;
+        const pelko_test::ChildRun run = joiner->result();
+        SCOPED_TRACE(run.out + run.err);
+        EXPECT_EQ(run.status, 0);
+        // The game was over here before the host left.
+        if (window) {
+            const std::string end = "To 2: This is the end of the last turn in the game!\n";
+            EXPECT_NE(run.out.find(end), std::string::npos);
+        } else {
+            const std::vector<std::string> passes = pelko_test::lines_of(joiner->file("passes"));
+            ASSERT_FALSE(passes.empty());
+            EXPECT_EQ(passes.back().substr(passes.back().find(' ') + 1, 2), "3 ");
+        }
+        const std::string left = "The game host #1 (hal) has left the game\n";
+        EXPECT_NE((window ? run.out : run.err).find(window ? "To 2: " + left : left), std::string::npos);
+        EXPECT_NE(run.out.find("The game is over, and the game host has left.\n"), std::string::npos);
+        for (const std::string &text : {run.out, run.err})
+            for (const char *lost : {"cannot go on", "has quit the game", "Lost connection", "saved as"})
+                EXPECT_EQ(text.find(lost), std::string::npos) << lost;
+        EXPECT_EQ(checkpoints_of(*joiner), std::vector<std::string>{});
     }
 }
 
