@@ -24,6 +24,10 @@ extern int32_t numremotes;
 // Per remote id, 1 while that copy takes part.
 extern int32_t online[MAXREMOTES];
 
+// The remote id of a player whose side no copy plays: a side played from a
+// window in the game read that no copy joined to play.
+constexpr int32_t NO_COPY = -1;
+
 // The game has other copies.
 bool networked_game();
 // This copy applies commands itself: it is the master, or it is not
@@ -183,6 +187,9 @@ void broadcast_variants_chosen();
 void broadcast_start_player_setup();
 void broadcast_players_assigned();
 void broadcast_game_module();
+// Sent ahead of the trial assignments: the player the game read gives each
+// side ("Passign"), so that every copy's sides name the master's players.
+void broadcast_side_players();
 // Sent before "aSTART" when the master's game makes every side with a
 // display a designer (allbedesigners): each copy then makes the same sides
 // designers at launch.  A client designs only as its master says.
@@ -211,14 +218,23 @@ const char *join_failure_reason();
 struct a_side;
 
 // Adds or fills a player for each copy taking part, from that copy's
-// player spec; players named "?" are reused in list order.
+// player spec; players named "?" are reused in list order.  In a game
+// whose sides keep the players it gives them (a saved game), the copies
+// take its sides played from a window instead, in side order, the host
+// first and the joiners in the order they joined; each side of these that
+// no copy takes stays with nobody to play it (remote id NO_COPY), and the
+// master says so.  Called before the trial assignments bind the sides.
 void add_remote_players();
 // The number of players add_remote_players would add: copies that find no
-// player named "?" to take.
+// player named "?" to take (none where the sides keep their players).
 int remote_players_to_add();
 // The master sends away the online copies beyond the first limit (in
 // remote-id order), each told why, and tells the others they left.
 void refuse_copies_beyond(int limit);
+// Where the sides keep the players the game gives them, the master sends
+// away the online copies beyond the sides played from a window, each told
+// why (the host is never sent away).
+void refuse_copies_beyond_windows();
 // Records that the side is shown on its player's copy.
 void init_remote_ui(a_side *side);
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "core/frontend.h"
 #include "core/util.h"
@@ -20,6 +21,7 @@
 #include "net/socket.h"
 #include "setup/cmdline.h"
 #include "setup/init.h"
+#include "text/nlang.h"
 #include "turns/run2.h"
 #include "world/side.h"
 
@@ -134,34 +136,49 @@ template <typename F> void match_remote_players(F &&visit)
     }
 }
 
-}  // namespace
-
-int remote_players_to_add()
+// The player of a copy becomes what the copy's player spec says.
+void fill_from_spec(a_player *player, int32_t rid)
 {
-    int added = 0;
-    match_remote_players([&](int32_t, a_player *player) { added += player == nullptr; });
-    return added;
+    parse_player_spec(player, remote_player_specs[rid]);
+    canonicalize_player(player);
+    player->rid = rid;
 }
 
-void add_remote_players()
+// The sides the game played from a window go to the copies in remote-id
+// order, the host's first.  The copy says who plays its side and how, as
+// the player of a new game; a side no copy takes keeps the display it
+// names, for a game saved later, but nobody plays it.
+void take_sides_played_from_a_window()
 {
-    match_remote_players([](int32_t rid, a_player *player) {
-        if (player == nullptr)
-            player = add_player();
-        parse_player_spec(player, remote_player_specs[rid]);
-        canonicalize_player(player);
-        player->rid = rid;
-    });
+    const std::vector<a_side *> sides = sides_played_from_a_window();
+    size_t taken = 0;
+    for (int32_t rid = 1; rid <= numremotes && rid < MAXREMOTES && taken < sides.size(); ++rid) {
+        if (!online[rid])
+            continue;
+        a_player *player = sides[taken++]->player;
+        player->name = player->config_name = player->display_name = player->ai_type_name = nullptr;
+        fill_from_spec(player, rid);
+    }
+    for (; taken < sides.size(); ++taken) {
+        a_side *side = sides[taken];
+        side->player->rid = NO_COPY;
+        side->player->ai_type_name = nullptr;
+        if (!am_master())
+            continue;
+        char title[BUFSIZE];
+        init_warning("No copy has joined to play the %s (side %d), a side played from a window: "
+                     "it stays in the game with nobody to play it, and its turns end by themselves",
+                     shortest_side_title(side, title, sizeof title), side_number(side));
+    }
 }
 
-void refuse_copies_beyond(int limit)
+// Sends away the online copies beyond the first limit, each told why.
+void refuse_copies(int limit, const std::string &why)
 {
     int copies = 0;
     for (int32_t rid = 1; rid <= numremotes && rid < MAXREMOTES; ++rid) {
         if (!online[rid] || ++copies <= limit)
             continue;
-        const std::string why = "the game has at most " + std::to_string(limit)
-                                + (limit == 1 ? " side" : " sides") + ", one for each copy";
         init_warning("Refusing %s: %s", copy_desig(rid).c_str(), why.c_str());
         packet_sender(rid, ("B" + why).c_str());
         // The other copies forget it before they make their players.
@@ -169,6 +186,53 @@ void refuse_copies_beyond(int limit)
         broadcast_packet(("Q" + std::to_string(rid)).c_str());
         connection_ended(rid, nullptr);
     }
+}
+
+}  // namespace
+
+int remote_players_to_add()
+{
+    if (sides_keep_their_players())
+        return 0;
+    int added = 0;
+    match_remote_players([&](int32_t, a_player *player) { added += player == nullptr; });
+    return added;
+}
+
+void add_remote_players()
+{
+    if (sides_keep_their_players()) {
+        take_sides_played_from_a_window();
+        return;
+    }
+    match_remote_players([](int32_t rid, a_player *player) {
+        fill_from_spec(player != nullptr ? player : add_player(), rid);
+    });
+}
+
+void refuse_copies_beyond(int limit)
+{
+    refuse_copies(limit, "the game has at most " + std::to_string(limit)
+                             + (limit == 1 ? " side" : " sides") + ", one for each copy");
+}
+
+void refuse_copies_beyond_windows()
+{
+    if (!sides_keep_their_players())
+        return;
+    const int windows = static_cast<int>(sides_played_from_a_window().size());
+    refuse_copies(std::max(windows, 1), "the game has " + std::to_string(windows)
+                                            + (windows == 1 ? " side" : " sides")
+                                            + " played from a window, one for each copy");
+}
+
+void broadcast_side_players()
+{
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side->player != nullptr)
+            broadcast_packet(("Passign " + std::to_string(side_number(side)) + " "
+                              + std::to_string(side->player->id))
+                                 .c_str());
 }
 
 void init_remote_ui(a_side *side)

@@ -111,11 +111,14 @@ void option_module_file(const char *, const char *arg) { add_a_module(nullptr, a
 
 void option_module_name(const char *, const char *arg) { add_a_module(arg, nullptr); }
 
+// The player spec of "-h": a player that a copy joining the game takes.
+const char *const joiner_spec = "?@";
+
 void option_human_players(const char *, const char *arg)
 {
     int count = command_line_number(arg);
     option_num_to_wait_for = saturated<int>(int64_t{option_num_to_wait_for} + count);
-    add_raw_player_specs("?@", count);
+    add_raw_player_specs(joiner_spec, count);
 }
 
 void option_help(const char *, const char *) { help_wanted = 1; }
@@ -494,6 +497,30 @@ void set_variants_from_options()
     do_module_variants(mainmodule, lispnil, 1);
 }
 
+namespace {
+
+// The other copies number the players the master sends them in the order
+// they come, from 0: the master's players take the same numbers where a
+// saved game numbered them otherwise, and their sides keep them.
+void number_players_in_list_order()
+{
+    int id = 0;
+    bool in_order = true;
+    for (a_player *player = playerlist; player != nullptr; player = player->next)
+        in_order = in_order && player->id == id++;
+    if (in_order && nextplayerid == id)
+        return;
+    id = 0;
+    for (a_player *player = playerlist; player != nullptr; player = player->next)
+        set_player_id(player, id++);
+    nextplayerid = id;
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side->player != nullptr)
+            side->player_id = side->player->id;
+}
+
+}  // namespace
+
 void set_players_from_options()
 {
     if (option_game_to_join != nullptr) {
@@ -523,8 +550,16 @@ void set_players_from_options()
             canonicalize_player(player);
         }
     }
+    // A host keeps the players the game gives its sides: the copies take
+    // the sides played from a window, and "-h" says only how many copies
+    // to wait for.
+    const bool kept = option_game_to_host != nullptr && sides_keep_their_players();
     for (const std::string &spec : raw_player_specs) {
-        if (!had_players) {
+        if (kept) {
+            if (spec != joiner_spec)
+                fprintf(stderr, "The sides keep the players the game gives them: ignoring player spec `%s'\n",
+                        console_text(spec.c_str()).c_str());
+        } else if (!had_players) {
             parse_player_spec(add_player(), spec.c_str());
         } else if (to_fill != nullptr) {
             parse_player_spec(to_fill, spec.c_str());
@@ -536,9 +571,11 @@ void set_players_from_options()
     if (initially_no_ai)
         for (a_player *player = playerlist; player != nullptr; player = player->next)
             player->ai_type_name = nullptr;
-    if (networked_game() && am_master())
+    if (networked_game() && am_master()) {
+        number_players_in_list_order();
         for (a_player *player = playerlist; player != nullptr; player = player->next)
             net_update_player(player);
+    }
 }
 
 void print_instructions()

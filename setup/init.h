@@ -5,6 +5,7 @@
 #define PELKO_SETUP_INIT_H
 
 #include <cstdint>
+#include <vector>
 
 #include "core/hooks.h"
 #include "setup/mknames.h"
@@ -150,6 +151,15 @@ void reset_stages();
 // Builds the trial rows of sides and players: makes up the sides the game
 // wants, adds the players still missing and binds each row to a player.
 void make_trial_assignments();
+// Before the trial assignments: whether the game read gives a side other
+// than the independents its player, as a saved game gives each side.  The
+// sides then keep their players, each with its kind: played from a window
+// (its player names a display) or not.  In a networked game the copies
+// take the sides played from a window, and no side is made for a copy.
+bool sides_keep_their_players();
+// The sides other than the independents whose player names a display, in
+// side order, each player once (before the trial assignments).
+std::vector<a_side *> sides_played_from_a_window();
 // 1 when the independents' side takes part in the game.
 int indepside_needed();
 // Makes up a side with a new machine player; answers its row, or -1.

@@ -180,6 +180,28 @@ a_side *make_up_a_side()
     return side;
 }
 
+bool sides_keep_their_players()
+{
+    for (a_side *side = sidelist; side != nullptr; side = side->next)
+        if (side != indepside && side->player != nullptr)
+            return true;
+    return false;
+}
+
+std::vector<a_side *> sides_played_from_a_window()
+{
+    std::vector<a_side *> sides;
+    for (a_side *side = sidelist; side != nullptr; side = side->next) {
+        a_player *player = side->player;
+        if (side == indepside || player == nullptr || !named(player->display_name))
+            continue;
+        if (std::none_of(sides.begin(), sides.end(),
+                         [player](const a_side *taken) { return taken->player == player; }))
+            sides.push_back(side);
+    }
+    return sides;
+}
+
 void make_trial_assignments()
 {
     if (Debug)
@@ -188,10 +210,13 @@ void make_trial_assignments()
         set_advantage_range(side);
     int needed = indepside_needed();
     // Every copy of a networked game plays a side of its own: the master
-    // sends away the copies beyond the sides the game can have, before any
-    // copy makes its players.
-    if (networked_game() && am_master())
+    // sends away the copies beyond the sides the game can have, or, where
+    // the sides keep their players, beyond those played from a window,
+    // before any copy makes its players.
+    if (networked_game() && am_master()) {
         refuse_copies_beyond(side_limit());
+        refuse_copies_beyond_windows();
+    }
     make_up_sides_while_below(g_sides_min());
     make_up_sides_while_below(std::min(g_sides_wanted(), side_limit()));
     // The independents' player, when they have one or a saved game gave
@@ -450,7 +475,9 @@ void assign_players_to_sides()
                          player->initial_advantage, player_desig(player), side->advantage_max);
             player->initial_advantage = side->advantage_max;
         }
-        if (side->player != nullptr && named(side->player->display_name)) {
+        // A side played from a window that no copy took has no display.
+        if (side->player != nullptr && named(side->player->display_name)
+            && side->player->rid != NO_COPY) {
             ++requested;
             if (side->player->rid == my_rid)
                 init_ui(side);

@@ -37,6 +37,10 @@ void start_player_pre_setup_stage()
 
 void start_player_setup_stage()
 {
+    // The other copies read no players: they learn which of the master's
+    // the game gives its sides before they make their trial assignments.
+    if (networked_master())
+        broadcast_side_players();
     make_trial_assignments();
     current_stage = STAGE_PLAYER_SETUP;
     if (networked_master())

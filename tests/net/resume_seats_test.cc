@@ -1,0 +1,377 @@
+// A networked game saved and resumed as the README says.  In the set-up of
+// every copy: the master's players numbered as the others number what they
+// are sent, the players the game gives its sides told ahead of the trial
+// assignments, and the sides played from a window given to the copies in
+// remote-id order.  Then with processes on 127.0.0.1: a game hosted with
+// "-h 1 -e 1" by one copy of the headless program and joined by another is
+// saved at its end; its host's save is then resumed with "-f FILE -host
+// ADDR -h 1", every copy holding the file in its game home.  Each side
+// keeps its kind of player: the host plays its own side, a machine player
+// the machine's and the copy that joins the joiner's, whichever program
+// joins; a side played from a window that no copy joins to play, and a copy
+// with no side left for it, are said on the host before the game starts.
+// The copies' player specs name their players, so that each saved game
+// shows who played which side.  Every wait is bounded, and a copy still
+// running then is killed by its process id.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "headless/frontend.h"
+#include "net/net.h"
+#include "setup/cmdline.h"
+#include "setup/init.h"
+#include "tests/net/net_fixture.h"
+#include "tests/net/program_copies.h"
+#include "tests/support/copies.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/text.h"
+#include "tests/support/world_build.h"
+#include "world/side.h"
+
+namespace {
+
+using nettest::operator+;
+using nettest::wait_for_output;
+using pelko_test::Copy;
+
+const std::string batch_program = PELKO_BATCH;
+const std::string game_program = PELKO_GAME;
+
+using ResumedSeats = nettest::OnTheDummyDriver;
+
+std::vector<std::string> library() { return nettest::game_library(); }
+
+// A headless copy that plays to the turn and saves the game as "end.g"
+// there, its player named as given.
+std::vector<std::string> batch_words(int turns, const std::string &player)
+{
+    return {"--turns", std::to_string(turns), "--save", "end.g", "--pass-log", "passes", "--player", player};
+}
+
+std::string quoted(const std::string &word) { return "'" + word + "'"; }
+
+// The program started in a copy whose game home holds the saved game as
+// "saved.g", as every copy of a resumed game needs it.
+std::unique_ptr<Copy> start_with_saved_game(const std::string &saved, const std::string &program,
+                                            const std::vector<std::string> &args)
+{
+    std::string command = "cp " + quoted(saved) + " saved.g && exec " + quoted(program);
+    for (const std::string &word : args)
+        command += " " + quoted(word);
+    return std::make_unique<Copy>("/bin/sh", std::vector<std::string>{"-c", command});
+}
+
+// The turn of the last pass a copy logged ("serial turn checksum
+// randstate" a line), 0 for none.
+int last_turn(const std::string &passes)
+{
+    const std::vector<std::string> lines = pelko_test::lines_of(passes);
+    return lines.empty() ? 0 : std::stoi(lines.back().substr(lines.back().find(' ') + 1));
+}
+
+std::string port_of(Copy &host) { return pelko_test::port_of(host, 20000); }
+
+// Who plays each side of a saved game, by side number: "name display ai",
+// with "-" for each that the player lacks.
+std::map<int, std::string> players_of_sides(const std::string &save)
+{
+    std::map<int, int> player_of_side;
+    std::map<int, std::map<std::string, std::string>> properties;
+    int side = -1, player = -1;
+    for (const std::string &line : pelko_test::lines_of(save)) {
+        // "(side 3" opens a side's own form; "(player 3" a player's, whose
+        // properties follow one a line, as " (name \"ann\")".
+        if (line.rfind("(side ", 0) == 0 && line.find(' ', 6) == std::string::npos)
+            side = std::stoi(line.substr(6));
+        else if (line.rfind("(", 0) == 0)
+            side = -1;
+        if (side >= 0 && line.rfind("  (player ", 0) == 0)
+            player_of_side[side] = std::stoi(line.substr(10));
+        if (line.rfind("(player ", 0) == 0) {
+            player = std::stoi(line.substr(8));
+            properties[player];
+        } else if (line.rfind(" (", 0) != 0) {
+            player = -1;
+        }
+        const size_t open = line.find('"'), close = line.rfind('"');
+        if (player >= 0 && line.rfind(" (", 0) == 0 && open != std::string::npos && close > open)
+            properties[player][line.substr(2, line.find(' ', 2) - 2)] = line.substr(open + 1, close - open - 1);
+    }
+    std::map<int, std::string> sides;
+    for (const auto &[number, id] : player_of_side) {
+        std::string text;
+        for (const char *property : {"name", "display-name", "ai-type-name"}) {
+            const auto found = properties[id].find(property);
+            text += (text.empty() ? "" : " ") + (found != properties[id].end() ? found->second : "-");
+        }
+        sides[number] = text;
+    }
+    return sides;
+}
+
+// The game hosted by hal with "-h 1 -e 1", joined by ann and saved by the
+// host at the end of turn 2, once for the whole program.
+const std::string &saved_game()
+{
+    static pelko_test::TempDir dir;
+    static std::string path;
+    if (!path.empty())
+        return path;
+    auto host = std::make_unique<Copy>(
+        batch_program, batch_words(2, "hal,mplayer@host") + library()
+                           + std::vector<std::string>{"--port-file", "port", "-g", "net-play", "-R", "5",
+                                                      "-host", "127.0.0.1:0", "-h", "1", "-e", "1"});
+    auto joiner = std::make_unique<Copy>(
+        batch_program,
+        batch_words(2, "ann,mplayer@ann") + library() + std::vector<std::string>{"-join", "127.0.0.1:" + port_of(*host)});
+    EXPECT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 120000));
+    EXPECT_EQ(host->status(), 0) << host->result().err;
+    dir.write("end.g", host->file("end.g"));
+    path = dir.file("end.g");
+    return path;
+}
+
+// The saved game gives the host's side, the machine player's and the
+// joiner's their players as the game had them.
+TEST_F(ResumedSeats, TheSavedGameNamesThePlayerOfEachSide)
+{
+    const std::map<int, std::string> expected = {
+        {1, "hal host mplayer"}, {2, "- - mplayer"}, {3, "ann ann mplayer"}};
+    EXPECT_EQ(players_of_sides(pelko_test::read_file(saved_game())), expected);
+}
+
+// The game resumed by the README's command, by as many copies as it had
+// joiners' sides, by none and by one too many, and with "-e 1" given
+// again: the copies that resume it are kim's host and lee's and max's
+// joiners, so that each side's player in the host's last save shows which
+// copy played it.  Every copy that plays stays in step to the last turn.
+TEST_F(ResumedSeats, EachSideKeepsItsKindOfPlayerWhoeverJoins)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> host_options;
+        std::vector<std::string> joiners;
+        std::map<int, std::string> sides;
+        std::vector<std::string> host_says;
+    } cases[] = {
+        {"one joiner, as the README says",
+         {"-h", "1"},
+         {"lee"},
+         {{1, "kim kim mplayer"}, {2, "- - mplayer"}, {3, "lee lee mplayer"}},
+         {}},
+        {"-e given again changes no side's player",
+         {"-h", "1", "-e", "1"},
+         {"lee"},
+         {{1, "kim kim mplayer"}, {2, "- - mplayer"}, {3, "lee lee mplayer"}},
+         {"The sides keep the players the game gives them: ignoring player spec `,mplayer'\n"}},
+        {"nobody joins: the joiner's side is played by nobody, and keeps its window for a later "
+         "resumption",
+         {},
+         {},
+         {{1, "kim kim mplayer"}, {2, "- - mplayer"}, {3, "ann ann -"}},
+         {"Warning: No copy has joined to play the Greens (side 3), a side played from a window: it "
+          "stays in the game with nobody to play it, and its turns end by themselves.\n"}},
+        {"a copy beyond the sides played from a window is refused",
+         {"-h", "2"},
+         {"lee", "max"},
+         {{1, "kim kim mplayer"}, {2, "- - mplayer"}, {3, "lee lee mplayer"}},
+         {"Warning: Refusing #3 (max): the game has 2 sides played from a window, one for each "
+          "copy.\n"}},
+    };
+    const std::string &saved = saved_game();
+    ASSERT_FALSE(saved.empty());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto host = start_with_saved_game(
+            saved, batch_program,
+            batch_words(4, "kim,mplayer@kim") + library()
+                + std::vector<std::string>{"--port-file", "port", "-f", "saved.g", "-host", "127.0.0.1:0"}
+                + c.host_options);
+        const std::string port = c.joiners.empty() ? "" : port_of(*host);
+        std::vector<std::unique_ptr<Copy>> joiners;
+        for (const std::string &name : c.joiners) {
+            // Each joins once the one before it has: they join in order.
+            if (!joiners.empty()) {
+                ASSERT_TRUE(wait_for_output(*joiners.back(), "Waiting for the host to start the game", 20000))
+                    << joiners.back()->result().err;
+            }
+            joiners.push_back(start_with_saved_game(
+                saved, batch_program,
+                batch_words(4, name + ",mplayer@" + name) + library()
+                    + std::vector<std::string>{"-join", "127.0.0.1:" + port}));
+        }
+        std::vector<Copy *> copies = {host.get()};
+        for (auto &joiner : joiners)
+            copies.push_back(joiner.get());
+        ASSERT_TRUE(pelko_test::wait_for_copies(copies, 120000));
+        const pelko_test::ChildRun run = host->result();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(players_of_sides(host->file("end.g")), c.sides) << run.err;
+        for (const std::string &line : c.host_says)
+            EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
+        // And nothing of the kind besides.
+        for (const char *unsaid : {"No copy has joined", "Refusing", "ignoring player spec"}) {
+            const bool said = std::any_of(c.host_says.begin(), c.host_says.end(), [&](const std::string &line) {
+                return line.find(unsaid) != std::string::npos;
+            });
+            if (!said) {
+                EXPECT_EQ(run.err.find(unsaid), std::string::npos) << unsaid << "\n" << run.err;
+            }
+        }
+        // The first joiner plays, in step with the host; one beyond the
+        // sides is told why and ends with status 1.
+        for (size_t i = 0; i < joiners.size(); ++i) {
+            const pelko_test::ChildRun joined = joiners[i]->result();
+            if (i == 0) {
+                EXPECT_EQ(joined.status, 0) << joined.err;
+                EXPECT_EQ(joiners[i]->file("passes"), host->file("passes"));
+            } else {
+                EXPECT_EQ(joined.status, 1) << joined.err;
+                EXPECT_NE(joined.err.find(": the game has 2 sides played from a window, one for each copy\n"),
+                          std::string::npos)
+                    << joined.err;
+            }
+        }
+        EXPECT_EQ(last_turn(host->file("passes")), 4);
+    }
+}
+
+// The game program joins the resumed game through the same set-up: it
+// plays the joiner's side (its notices go to side 3), and the host's save
+// gives that side the game program's player, played from its window.
+TEST_F(ResumedSeats, TheGameProgramJoiningTakesTheJoinersSide)
+{
+    const std::string &saved = saved_game();
+    ASSERT_FALSE(saved.empty());
+    auto host = start_with_saved_game(
+        saved, batch_program,
+        batch_words(4, "kim,mplayer@kim") + library()
+            + std::vector<std::string>{"--port-file", "port", "-f", "saved.g", "-host", "127.0.0.1:0", "-h", "1"});
+    auto window = start_with_saved_game(saved, game_program,
+                                        library() + std::vector<std::string>{"-join", "127.0.0.1:" + port_of(*host)});
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), window.get()}, 120000));
+    EXPECT_EQ(host->status(), 0) << host->result().err;
+    const pelko_test::ChildRun run = window->result();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("To 3: "), std::string::npos) << run.out;
+    for (const char *other : {"To 1: ", "To 2: "})
+        EXPECT_EQ(run.out.find(other), std::string::npos) << other << "\n" << run.out;
+    const std::map<int, std::string> expected = {
+        {1, "kim kim mplayer"}, {2, "- - mplayer"}, {3, "- WinSDL -"}};
+    EXPECT_EQ(players_of_sides(host->file("end.g")), expected);
+}
+
+// The set-up of a game whose sides keep the players it gives them, on the
+// master and on a client from the master's packets: the independents'
+// player and one for each side, numbered out of their list order as a
+// saved game may number them.
+class ResumedSetUp : public nettest::NetTest {
+  protected:
+    // The sides' players in side order, with the spec each starts from.
+    void give_saved_players(const std::vector<std::pair<int, std::string>> &players)
+    {
+        a_side *side = sidelist;
+        for (const auto &[id, spec] : players) {
+            a_player *player = add_player();
+            set_player_id(player, id);
+            parse_player_spec(player, spec.c_str());
+            side->player = player;
+            side = side->next;
+        }
+    }
+    // "side: player id name,ai@display #copy", a line for each side.
+    static std::string sides_and_players()
+    {
+        std::string rows;
+        for (a_side *side = sidelist; side != nullptr; side = side->next) {
+            rows += std::to_string(side_number(side)) + ":";
+            const a_player *player = side->player;
+            auto text = [](const char *t) { return std::string(t != nullptr ? t : ""); };
+            if (player != nullptr)
+                rows += " p" + std::to_string(player->id) + " " + text(player->name) + ","
+                        + text(player->ai_type_name) + "@" + text(player->display_name) + " #"
+                        + std::to_string(player->rid);
+            rows += "\n";
+        }
+        return rows;
+    }
+    static bool told(const std::string &text)
+    {
+        for (const std::string &report : pelko_test::report_texts())
+            if (report.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+// Two copies, the host (kim) and a joiner (lee), resume a game whose sides
+// are played from a window, by a machine player and from a window again,
+// and one whose three sides were all played from a window.  Both copies
+// come to the same players and sides: the host has the first side played
+// from a window, the joiner the next, a machine player keeps its side, and
+// a side played from a window left over is played by no copy, which the
+// master alone says.
+TEST_F(ResumedSetUp, EveryCopyGivesTheSidesPlayedFromAWindowToTheCopiesInRemoteIdOrder)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, std::string>> saved;
+        std::string rows;
+        bool left_over;
+    } cases[] = {
+        {"as many copies as sides played from a window",
+         {{3, ""}, {1, "hal,mplayer@host"}, {0, ",mplayer"}, {2, "ann,mplayer@ann"}},
+         "0: p0 ,@ #0\n1: p1 kim,mplayer@kim #1\n2: p2 ,mplayer@ #0\n3: p3 lee,mplayer@lee #2\n",
+         false},
+        {"a side played from a window left over",
+         {{3, ""}, {1, "hal,mplayer@host"}, {0, "bob,mplayer@bob"}, {2, "ann,mplayer@ann"}},
+         "0: p0 ,@ #0\n1: p1 kim,mplayer@kim #1\n2: p2 lee,mplayer@lee #2\n3: p3 ann,@ann #-1\n",
+         true},
+    };
+    const char *const left_over = "No copy has joined to play the Threes (side 3), a side played from a window";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The master, hosting with "-h 1", the joiner's spec come with its
+        // join.
+        load_game();
+        nettest::become(nettest::role::master);
+        give_saved_players(c.saved);
+        remote_player_specs[1] = copy_string("kim,mplayer@kim");
+        remote_player_specs[2] = copy_string("lee,mplayer@lee");
+        option_game_to_host = copy_string("127.0.0.1:4000");
+        raw_player_specs = {"?@"};
+        headless::clear();
+        set_players_from_options();
+        broadcast_side_players();
+        ASSERT_TRUE(sides_keep_their_players());
+        add_remote_players();
+        EXPECT_EQ(sides_and_players(), c.rows);
+        EXPECT_EQ(told(left_over), c.left_over);
+        std::vector<nettest::sent_packet> packets = nettest::sent();
+        ASSERT_FALSE(packets.empty());
+
+        // The joiner, which read no players, from the master's packets.
+        load_game();
+        nettest::become(nettest::role::client);
+        online[3] = 0;
+        current_stage = STAGE_PLAYER_PRE_SETUP;
+        receive_packet(1, "p1 kim,mplayer@kim");
+        receive_packet(1, "p2 lee,mplayer@lee");
+        for (const nettest::sent_packet &packet : packets) {
+            EXPECT_EQ(packet.rid, 2) << packet.text;
+            receive_packet(1, packet.text.c_str());
+        }
+        headless::clear();
+        ASSERT_TRUE(sides_keep_their_players());
+        add_remote_players();
+        EXPECT_EQ(sides_and_players(), c.rows);
+        EXPECT_FALSE(told(left_over));
+    }
+}
+
+}  // namespace
