@@ -279,7 +279,8 @@ TEST_F(OutsideText, EightBitControlsAndStrayBytesReachNoConsoleRaw)
                             "(terrain-type plains (char \"+\"))\n"
                             "(unit-type infantry (char \"i\"))\n");
     // A PNG file's signature and the start of its first chunk.
-    dir.write("picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\xff\xfe", 24));
+    static const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\xff\xfe";
+    dir.write("picture.png", std::string(png, sizeof png - 1));
     const std::vector<std::string> libraries = library() + std::vector<std::string>{"-L", dir.path()};
     const std::string variants_line = "Game variant options for \"ev?il\":";
     struct help_case {
