@@ -165,14 +165,6 @@ TEST(Copies, JoinsThatCannotBeServed)
         << lonely->result().err;
 }
 
-size_t count_of(const std::string &text, const std::string &part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 // Every line of a dump is one of its forms, in its order of sections.
 // The serial number is the pass's, or (on the master, whose next passes
 // may have run before the report arrived) a later one.
@@ -233,8 +225,8 @@ TEST(Copies, ACopyOutOfStepIsReportedAndDumpedOnce)
     }
     const std::string client_dump = joiner->file("Pelko-Client.Csums");
     const std::string master_dump = host->file("Pelko-Master.Csums");
-    EXPECT_EQ(count_of(client_dump, "checksums at first sync error"), 1u);
-    EXPECT_EQ(count_of(master_dump, "checksums at first sync error"), 1u);
+    EXPECT_EQ(pelko_test::count_of(client_dump, "checksums at first sync error"), 1u);
+    EXPECT_EQ(pelko_test::count_of(master_dump, "checksums at first sync error"), 1u);
     expect_dump_form(client_dump, "CLIENT (rid 2) checksums at first sync error:", 30, 30);
     // The master may have run a window of passes more before the report came.
     expect_dump_form(master_dump, "MASTER (rid 1) checksums at first sync error:", 30, 30 + ACK_WINDOW);

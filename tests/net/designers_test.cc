@@ -231,14 +231,6 @@ std::unique_ptr<Copy> start_joiner(Copy &host, const std::string &name, int turn
                            + extra + game_library() + std::vector<std::string>{"-join", address});
 }
 
-size_t count_of(const std::string &text, const std::string &part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 // A host started with -design and a joiner, headless both: each copy makes
 // the same two sides designers at launch (each says once that each player
 // resumed the game as its designer left design mode through the design
@@ -263,8 +255,8 @@ TEST(Designers, AGameBetweenCopiesStartsOnceEveryDesignerHasLeft)
         SCOPED_TRACE(run.err);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(copy->file("passes"), passes);
-        EXPECT_EQ(count_of(run.err, "#1 (hal) resumed the game\n"), 1u);
-        EXPECT_EQ(count_of(run.err, "#2 (ann) resumed the game\n"), 1u);
+        EXPECT_EQ(pelko_test::count_of(run.err, "#1 (hal) resumed the game\n"), 1u);
+        EXPECT_EQ(pelko_test::count_of(run.err, "#2 (ann) resumed the game\n"), 1u);
         EXPECT_EQ(run.err.find("paused the game"), std::string::npos);
         // Neither the master's word on who designs nor a designer's
         // leaving is refused anywhere.  (A machine player's order that
@@ -293,26 +285,13 @@ TEST(Designers, TheGameGoesOnWithoutAJoinerKilledWhileItDesigns)
     EXPECT_TRUE(host->file("passes").empty()) << host->file("passes");
     ann->kill_now();
     ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), bob.get()}, 60000));
-    const std::string passes = host->file("passes");
-    const std::vector<std::string> lines = pelko_test::lines_of(passes);
-    ASSERT_FALSE(lines.empty()) << host->result().err;
-    EXPECT_EQ(lines.back().substr(lines.back().find(' ') + 1, 2), "3 ");
     const std::string side = "; the Blues (side 2) stays in the game with nobody to play it, and its turns "
                              "end by themselves\n";
-    const std::string goes_on = "The game goes on without #2 (ann)\n";
-    for (auto [copy, left] : {std::pair{host.get(), "Lost connection to #2 (ann)" + side},
-                              std::pair{bob.get(), "#2 (ann) has left the game" + side}}) {
-        const pelko_test::ChildRun run = copy->result();
-        SCOPED_TRACE(run.err);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(copy->file("passes"), passes);
-        EXPECT_EQ(count_of(run.err, left), 1u);
-        EXPECT_EQ(count_of(run.err, goes_on), 1u);
-        EXPECT_LT(run.err.find(left), run.err.find(goes_on));
-        EXPECT_EQ(run.err.find("(ann) resumed the game"), std::string::npos);
-        EXPECT_EQ(run.warnings.find("(S): "), std::string::npos) << run.warnings;
-        EXPECT_EQ(run.warnings.find("out of sync"), std::string::npos) << run.warnings;
-    }
+    nettest::expect_played_on_without({{host.get(), "Lost connection to #2 (ann)" + side},
+                                       {bob.get(), "#2 (ann) has left the game" + side}},
+                                      "The game goes on without #2 (ann)\n", 3);
+    for (Copy *copy : {host.get(), bob.get()})
+        EXPECT_EQ(copy->result().err.find("(ann) resumed the game"), std::string::npos) << copy->result().err;
 }
 
 using WindowDesigners = OnTheDummyDriver;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/copies.h"
+#include "tests/support/text.h"
 
 namespace nettest {
 
@@ -55,6 +56,34 @@ inline bool wait_for_output(pelko_test::Copy &copy, const std::string &text, int
 inline bool wait_for_error(pelko_test::Copy &copy, const std::string &text, int ms)
 {
     return wait_for_text(copy, &pelko_test::ChildRun::err, text, ms);
+}
+
+// The copies that stayed in a game held for its designers after a copy
+// that designed had left, each with the line that tells of the leaving:
+// each ended with status 0 and wrote the same pass log ("passes"), whose
+// last pass is of the last turn; each said once that the copy left, then
+// once goes_on; none refused a side packet or fell out of sync.
+inline void expect_played_on_without(const std::vector<std::pair<pelko_test::Copy *, std::string>> &stayed,
+                                     const std::string &goes_on, int last_turn)
+{
+    ASSERT_FALSE(stayed.empty());
+    const std::string passes = stayed.front().first->file("passes");
+    const std::vector<std::string> lines = pelko_test::lines_of(passes);
+    ASSERT_FALSE(lines.empty()) << stayed.front().first->result().err;
+    // A pass line is the pass's serial number, then its turn.
+    const std::string turn = std::to_string(last_turn) + " ";
+    EXPECT_EQ(lines.back().substr(lines.back().find(' ') + 1, turn.size()), turn) << lines.back();
+    for (const auto &[copy, left] : stayed) {
+        const pelko_test::ChildRun run = copy->result();
+        SCOPED_TRACE(run.err);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(copy->file("passes"), passes);
+        EXPECT_EQ(pelko_test::count_of(run.err, left), 1u) << left;
+        EXPECT_EQ(pelko_test::count_of(run.err, goes_on), 1u) << goes_on;
+        EXPECT_LT(run.err.find(left), run.err.find(goes_on));
+        EXPECT_EQ(run.warnings.find("(S): "), std::string::npos) << run.warnings;
+        EXPECT_EQ(run.warnings.find("out of sync"), std::string::npos) << run.warnings;
+    }
 }
 
 class OnTheDummyDriver : public ::testing::Test {

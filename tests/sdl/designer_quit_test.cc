@@ -79,14 +79,6 @@ void join_and_quit_while_designing(const std::string &port)
     _exit(DID_NOT_QUIT);
 }
 
-size_t count_of(const std::string &text, const std::string &part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 // A host of "net-play" started with -design and a headless joiner, both
 // leaving design mode at once and playing to the third turn; the game
 // program joins third and its player, who designs, answers yes to "Q".
@@ -120,25 +112,10 @@ TEST(DesignerQuits, TheOthersPlayOnWhenADesigningPlayerQuits)
     EXPECT_NE(window.out.find("ask_bool_mode Do you really want to quit? 0\n", only), std::string::npos)
         << window.out;
     ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), bob.get()}, 60000));
-    const std::string passes = host->file("passes");
-    const std::vector<std::string> lines = pelko_test::lines_of(passes);
-    ASSERT_FALSE(lines.empty()) << host->result().err;
-    EXPECT_EQ(lines.back().substr(lines.back().find(' ') + 1, 2), "3 ");
     const std::string side = " the game; the Greens (side 3) stays in the game with nobody to play it, and "
                              "its turns end by themselves\n";
-    const std::string goes_on = "The game goes on without #3";
-    for (auto [copy, left] :
-         {std::pair{host.get(), "#3 has quit" + side}, std::pair{bob.get(), "#3 has left" + side}}) {
-        const pelko_test::ChildRun run = copy->result();
-        SCOPED_TRACE(run.err);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(copy->file("passes"), passes);
-        EXPECT_EQ(count_of(run.err, left), 1u);
-        EXPECT_EQ(count_of(run.err, goes_on), 1u);
-        EXPECT_LT(run.err.find(left), run.err.find(goes_on));
-        EXPECT_EQ(run.warnings.find("(S): "), std::string::npos) << run.warnings;
-        EXPECT_EQ(run.warnings.find("out of sync"), std::string::npos) << run.warnings;
-    }
+    nettest::expect_played_on_without({{host.get(), "#3 has quit" + side}, {bob.get(), "#3 has left" + side}},
+                                      "The game goes on without #3", 3);
 }
 
 }  // namespace

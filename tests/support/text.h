@@ -92,6 +92,15 @@ inline std::string first_control_byte(const std::string &text)
     return "";
 }
 
+// How many times part stands in text, overlapping ones counted.
+inline size_t count_of(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 // What print(fp) writes to a stream, caught in memory.
 template <typename Print> std::string stream_text(Print print)
 {
