@@ -281,6 +281,10 @@ void net_resign_game(a_side *side, a_side *to_side);
 
 void net_set_side_emblemname(a_side *side, a_side *side2, const char *name);
 void net_finish_turn(a_side *side);
+// The finish of one turn ("S<n> fin <turn>"): every copy ends the side's
+// turn only while that turn is under way and the side has not ended it
+// (see finish_turn_in); turn 0 is the turn under way, as net_finish_turn.
+void net_finish_turn_in(a_side *side, int32_t turn);
 void net_set_trust(a_side *side, a_side *side2, int val);
 void net_set_controlled_by(a_side *side, a_side *side2, int val);
 void net_set_autofinish(a_side *side, int value);

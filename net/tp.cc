@@ -483,9 +483,12 @@ void net_set_side_emblemname(a_side *side, a_side *side2, const char *name)
             [&] { set_side_emblemname(side, side2, name); });
 }
 
-void net_finish_turn(a_side *side)
+void net_finish_turn(a_side *side) { net_finish_turn_in(side, 0); }
+
+void net_finish_turn_in(a_side *side, int32_t turn)
 {
-    command([&] { return side_packet(side, PK_SIDE_FINISH, {0}); }, [&] { finish_turn(side); });
+    command([&] { return side_packet(side, PK_SIDE_FINISH, {turn}); },
+            [&] { finish_turn_in(side, turn); });
 }
 
 void net_set_trust(a_side *side, a_side *side2, int val)

@@ -457,7 +457,7 @@ bool receive_side(const char *text)
         set_side_emblemname(side, side, shown.c_str());
         break;
     case PK_SIDE_FINISH:
-        finish_turn(side);
+        finish_turn_in(side, a);
         break;
     case PK_SIDE_LONGNAME:
         set_side_longname(side, side, shown.c_str());

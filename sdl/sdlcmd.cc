@@ -1379,6 +1379,10 @@ void do_quit(a_side *)
         }
     } else if (all_others_willing_to_quit(dside) || num_active_displays() == 1) {
         exit_pelko();
+    } else {
+        notify(dside, "Your side is out of the game, which goes on: you can quit once the "
+                      "others are willing to quit.");
+        beep();
     }
 }
 

@@ -431,8 +431,7 @@ int move_in_pass(int maxactions, int previous_taskexecs, int *actions)
             for (a_side *side = sidelist; side != nullptr; side = side->next) {
                 if (side->finishedturn)
                     continue;
-                if ((!side_can_still_act(side) && side->autofinish && !side->designer)
-                    || (!side_has_display(side) && !side_has_ai(side))) {
+                if (side_ends_turn_by_itself(side)) {
                     if (Debug)
                         debug_printf("run_game: %s auto-finishes.\n", side_desig(side));
                     finish_turn(side);
@@ -475,6 +474,12 @@ void report_pass(int result, int actions, int maxactions, int other, int32_t ran
 }
 
 }  // namespace
+
+bool side_ends_turn_by_itself(a_side *side)
+{
+    return (!side_can_still_act(side) && side->autofinish && !side->designer)
+           || (!side_has_display(side) && !side_has_ai(side));
+}
 
 void init_run()
 {
@@ -771,6 +776,14 @@ bool action_needs_ai_reaction(int type, int result)
 }
 
 // ---- Turn end, play rate, resignation and game end ----
+
+void finish_turn_in(a_side *side, int32_t turn)
+{
+    if (turn == 0)
+        finish_turn(side);
+    else if (side != nullptr && turn == g_turn() && !at_turn_start && !side->finishedturn)
+        finish_turn(side);
+}
 
 void finish_turn(a_side *side)
 {

@@ -61,6 +61,15 @@ int run_game(int maxactions);
 
 // The side declares its turn over.
 void finish_turn(a_side *side);
+// The same for one turn: 0 is the turn under way, whichever it is; any
+// other number ends only that turn while it is under way, and only when
+// the side has not ended it yet.  A request for a turn that is over
+// changes nothing.
+void finish_turn_in(a_side *side, int32_t turn);
+// Whether the side's turn ends by itself at the turn's last priority
+// level: it can do nothing more and finishes by itself, or nobody plays
+// it.
+bool side_ends_turn_by_itself(a_side *side);
 // Sets the play rates; bad ones are refused with a warning.
 void set_play_rate(int slow, int fast);
 // The side gives up; its units go to to_side (may be null).

@@ -749,12 +749,15 @@ void end_running_free_turn()
         return;
     }
     // As a side with nobody to play it, the side is done at the turn's
-    // last priority level.
+    // last priority level.  Where the engine ends the turn by itself it is
+    // left to do so; otherwise the end is asked for this turn alone: on a
+    // client the request reaches the master some passes later, and a turn
+    // that has ended by then stays as it is, as does the next.
     if (!side->ingame || side->finishedturn || running_free_ended_turn == g_turn()
-        || cur_unit_priority < lowest_unit_priority)
+        || cur_unit_priority < lowest_unit_priority || side_ends_turn_by_itself(side))
         return;
     running_free_ended_turn = g_turn();
-    net_finish_turn(side);
+    net_finish_turn_in(side, g_turn());
 }
 
 void do_set_rate(a_side *side)

@@ -368,6 +368,7 @@ TEST_F(GameCommandTest, TheQuitTree)
         const char *keys;
         texts asked;
         int status;
+        texts said = {};  // notices but the report of a save, and beeps
     };
     auto others_willing = [] {
         for (a_side *side = sidelist; side != nullptr; side = side->next)
@@ -402,8 +403,13 @@ TEST_F(GameCommandTest, TheQuitTree)
         {"out, the only display", [] { dside->ingame = 0; }, "Q", {}, 0},
         {"out, others willing",
          [&] { dside->ingame = 0; side_n(2)->ui = &other_display; others_willing(); }, "Q", {}, 0},
+        // The game goes on for the others, and the player is told why the
+        // program does not end.
         {"out, another display", [] { dside->ingame = 0; side_n(2)->ui = &other_display; }, "Q",
-         {}, 7},
+         {}, 7,
+         {"To 1: Your side is out of the game, which goes on: you can quit once the others are "
+          "willing to quit.",
+          "Beep!"}},
     };
     for (const quit_case &c : cases) {
         pelko_test::ChildRun run = pelko_test::run_in_child([&] {
@@ -419,11 +425,16 @@ TEST_F(GameCommandTest, TheQuitTree)
             fflush(stdout);
             _exit(status);
         });
-        texts asked;
-        for (const std::string &l : lines(run.out))
+        texts asked, said;
+        for (const std::string &l : lines(run.out)) {
             if (l.rfind("ask_", 0) == 0)
                 asked.push_back(l);
+            else if ((l.rfind("To 1: ", 0) == 0 && l.rfind("To 1: Game was saved to ", 0) != 0)
+                     || l == "Beep!")
+                said.push_back(l);
+        }
         EXPECT_EQ(asked, c.asked) << c.name << "\n" << run.out;
+        EXPECT_EQ(said, c.said) << c.name << "\n" << run.out;
         EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.out << run.err;
     }
 }

@@ -10,6 +10,7 @@
 
 #include "ai/ai.h"
 #include "core/tables.h"
+#include "core/timestuff.h"
 #include "core/util.h"
 #include "tests/ui/ui_fixture.h"
 #include "turns/run.h"
@@ -229,18 +230,29 @@ TEST_F(UiTest, RunningFreeTakesItsCountFromTheArgumentOrThePrefix)
     }
 }
 
+// The Ones still have something to do: their research waits for an
+// area.
+void give_ones_something_to_do()
+{
+    set_g_side_can_research(1);
+    side_n(1)->current_advance = -3;
+}
+
 // After each pass, the turn of the side running free on this copy ends
 // once it has reached its last priority level, once a turn, while the
 // game is under way and the side in it; a turn past the count tells the
-// side, and its turns wait for it again.
+// side, and its turns wait for it again.  A side that has nothing left to
+// do ends its turn by itself there.
 TEST_F(UiTest, ARunningFreeSidesTurnEndsAtTheLastPriorityLevelForItsCount)
 {
+    give_ones_something_to_do();
     struct pass_case {
         const char *what;
         void (*set)();
         bool ends;
     } cases[] = {
         {"the last level of a turn under way", [] {}, true},
+        {"nothing left to do", [] { side_n(1)->current_advance = -1; }, false},
         {"a lower level", [] { cur_unit_priority = lowest_unit_priority - 1; }, false},
         {"before the start", [] { beforestart = 1; }, false},
         {"between two turns", [] { at_turn_start = 1; }, false},
@@ -254,6 +266,7 @@ TEST_F(UiTest, ARunningFreeSidesTurnEndsAtTheLastPriorityLevelForItsCount)
         beforestart = at_turn_start = endofgame = numdesigners = 0;
         ones->ingame = 1;
         ones->finishedturn = 0;
+        ones->current_advance = -3;
         cur_unit_priority = lowest_unit_priority = 2;
         set_g_turn(3);
         line("run 2");
@@ -268,6 +281,7 @@ TEST_F(UiTest, ARunningFreeSidesTurnEndsAtTheLastPriorityLevelForItsCount)
     numdesigners = endofgame = 0;
     ones->ingame = 1;
     ones->finishedturn = 0;
+    ones->current_advance = -3;
     line("run 2");
     headless::clear();
     end_running_free_turn();
@@ -340,6 +354,64 @@ TEST_F(UiTest, Switches)
     for (const auto &c : headless::calls())
         redraws += c.name == "update_everything";
     EXPECT_EQ(redraws, 2);
+}
+
+// On a client, running free asks the master to end the turn it was asked
+// in, by its number; every copy ends the side's turn for such a request
+// only while that turn is under way and the side has not ended it, so a
+// request that comes late changes nothing.  A finish without a turn ends
+// the turn under way, whichever it is.
+TEST_F(UiTest, RunningFreeEndsOnlyTheTurnItAskedFor)
+{
+    give_ones_something_to_do();
+    beforestart = at_turn_start = 0;
+    cur_unit_priority = lowest_unit_priority = 2;
+    set_g_turn(3);
+    line("run 2");
+    std::vector<std::string> sent;
+    static std::vector<std::string> *log;
+    log = &sent;
+    my_rid = 2;
+    master_rid = 1;
+    numremotes = 2;
+    online[1] = online[2] = 1;
+    packet_sender = [](int32_t, const char *text) {
+        log->push_back(text);
+        return 1;
+    };
+    end_running_free_turn();
+    EXPECT_EQ(sent, std::vector<std::string>{"S1 fin 3"});
+    EXPECT_EQ(ones->finishedturn, 0);
+    my_rid = 0;
+    numremotes = 0;
+    struct finish_case {
+        const char *what;
+        int32_t turn;         // the turn asked for
+        int turn_now;         // the turn under way here
+        bool between_turns;
+        bool finished;        // the side has ended the turn already
+        bool ends;
+    } cases[] = {
+        {"the turn asked for", 3, 3, false, false, true},
+        {"a turn that is over", 3, 4, false, false, false},
+        {"a turn to come", 5, 4, false, false, false},
+        {"the turn asked for, once over", 3, 3, true, false, false},
+        {"the turn asked for, already ended", 3, 3, false, true, false},
+        {"any turn", 0, 4, false, false, true},
+    };
+    for (const finish_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        set_g_turn(c.turn_now);
+        at_turn_start = c.between_turns ? 1 : 0;
+        ones->finishedturn = c.finished ? 1 : 0;
+        ones->total_time_used = 0;
+        ones->turn_start_time = wall_clock() - 1000;
+        finish_turn_in(ones, c.turn);
+        EXPECT_EQ(ones->finishedturn != 0, c.ends || c.finished);
+        // A turn ended already is not ended again: its time is not taken
+        // twice.
+        EXPECT_EQ(ones->total_time_used > 0, c.ends);
+    }
 }
 
 // give, take, c-rate and gdl change this copy only, so a networked game
