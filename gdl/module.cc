@@ -255,6 +255,14 @@ a_module *create_game_module(const char *name)
     return module;
 }
 
+a_module *create_file_module(const char *filename)
+{
+    a_module *module = create_game_module(nullptr);
+    if (filename != nullptr)
+        module->filename = copy_game_text(filename);
+    return module;
+}
+
 a_module *find_game_module(const char *name)
 {
     if (name == nullptr)

@@ -108,6 +108,10 @@ void clear_game_modules();
 // No module and every index empty, as at process start.
 void reset_module();
 a_module *create_game_module(const char *name);
+// A module read from the named file (a saved game, say), as the host's
+// -f and a joiner's copy of the host's game both read it: made without a
+// name, so that it takes the one its game-module form declares.
+a_module *create_file_module(const char *filename);
 a_module *find_game_module(const char *name);
 a_module *get_game_module(const char *name);
 a_module *add_game_module(const char *name, a_module *includer);

@@ -92,6 +92,28 @@ copy_sides sides_of(int32_t rid)
     return sides;
 }
 
+// What becomes of the side a copy was to play when it leaves before the
+// game starts, and so before it has one: while copies join, the host
+// waits for another in its place; later the game starts without it, and
+// the sides no copy takes are played as they are in a game of one copy.
+std::string before_the_start(int32_t rid)
+{
+    std::string text = " before the game started; ";
+    if (current_stage == STAGE_NOT_STARTED)
+        return text + "the host waits for another copy to join in its place";
+    text += "the game starts without it";
+    if (!sides_keep_their_players())
+        return text + ", and a side that no copy plays goes to a machine player";
+    // The sides played from a window go to the copies left, in order.
+    int left = 0;
+    for (int32_t other = 1; other <= numremotes && other < MAXREMOTES; ++other)
+        left += other != rid && online[other] != 0;
+    if (left < static_cast<int>(sides_played_from_a_window().size()))
+        text += ", and a side played from a window that no copy takes stays in the game with "
+                "nobody to play it, and its turns end by themselves";
+    return text;
+}
+
 // Saves the game as a checkpoint of this turn would be saved, in the
 // game's home: the name, or empty when it could not be saved.
 std::string save_as_checkpoint()
@@ -196,6 +218,9 @@ void announce_departure(int32_t rid, departure how, const char *reason)
     if (sides.out.count > 0)
         text += "; " + sides.out.text + (sides.out.count == 1 ? " was" : " were")
                 + " already out of the game";
+    if (!host && sides.playing.count + sides.given.count + sides.out.count == 0
+        && current_stage != STAGE_GAME_READY)
+        text += before_the_start(rid);
     net_notice("%s", text.c_str());
     if (host) {
         host_quit = how == departure::quit;

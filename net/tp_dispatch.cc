@@ -766,16 +766,19 @@ bool receive_module(const char *text)
     if (text[0] == 'f') {
         if (!plain_name_or_warn(name))
             return false;
-        a_module *module = create_game_module(name);
-        module->filename = copy_game_text(name);
-        mainmodule = module;
+        // Read as the host reads its -f: the game keeps its declared name.
+        mainmodule = create_file_module(name);
     } else {
         mainmodule = get_game_module(name);
     }
     load_game_module(mainmodule, 1);
-    // A joiner that cannot play the host's game has nothing to wait for.
+    // A joiner that cannot play the host's game has nothing to wait for:
+    // every copy reads the game from its own home or library.
     if (!mainmodule->loaded)
-        init_error("Cannot load the host's game \"%s\"", name);
+        init_error("Cannot load the host's game \"%s\": %s", console_text(name).c_str(),
+                   text[0] == 'f' ? "every copy needs the host's saved game in its game home or "
+                                    "its library (-L)"
+                                  : "every copy needs the host's game module in its library (-L)");
     check_game_validity();
     return true;
 }

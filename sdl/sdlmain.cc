@@ -68,6 +68,17 @@ namespace {
 // The display records given to sides; their addresses stay put.
 std::deque<a_ui> displays;
 
+// A notice about the other copies (a copy lost while the game is set up,
+// say) reaches the player on standard error while no side has a display
+// up to show it.
+void notice_without_display(const char *text)
+{
+    if (num_active_displays() > 0)
+        return;
+    fprintf(stderr, "%s\n", console_text(text).c_str());
+    fflush(stderr);
+}
+
 }  // namespace
 
 // Start-up
@@ -96,6 +107,7 @@ void make_default_player_spec() { set_default_player_spec("WinSDL"); }
 void sdl_start_up(int argc, char *argv[])
 {
     start_engine_from_command_line(argc, argv);
+    net_notice_hook = notice_without_display;
     using_sdl = 0;
     initial_ui_init();
     // No new-game dialog here: the game is the one the command line chose.

@@ -443,11 +443,9 @@ void parse_command_line(int argc, char *argv[], int pass)
 
 void add_a_module(const char *name, const char *filename)
 {
-    a_module *module = name != nullptr ? get_game_module(name) : create_game_module(nullptr);
+    a_module *module = name != nullptr ? get_game_module(name) : create_file_module(filename);
     if (module == nullptr)
         end_program(1);
-    if (filename != nullptr)
-        module->filename = copy_game_text(filename);
     if (mainmodule != nullptr)
         printf("Warning: game module already specified, will replace");
     mainmodule = module;
