@@ -757,11 +757,12 @@ void record_and_apply(int32_t rid, const char *text)
     receive_packet(rid, text);
 }
 
-// A copy that gives up its side, says "Q" and closes, whose packets this
-// copy has read and acknowledged but could not apply yet when it saw the
-// end (packets were held, or it awaited that copy's acknowledgement), has
-// them applied before its end counts: its side is given up, it is said to
-// have quit, never to be lost, and the other copies are relayed both.
+// A copy that gives up its side, says "Q" and closes (or resets), whose
+// packets the master has read, or holds whole, but could not apply yet when
+// it saw the end (packets were held, or it awaited that copy's
+// acknowledgement), has them applied before its end counts: its side is
+// given up, it is said to have quit, never to be lost, and the other
+// copies are relayed both.
 TEST_F(WireTest, PacketsReadBeforeACopysEndAreAppliedBeforeTheEndCounts)
 {
     struct a_case {
