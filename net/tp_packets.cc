@@ -76,6 +76,9 @@ struct a_connection {
 a_connection connections[MAXREMOTES];
 // Why each connection ended last (empty: its peer closed it).
 std::string last_end_reasons[MAXREMOTES];
+// Per remote id: its connection ended while packets it sent waited in the
+// incoming queue; the end counts once the last of them is applied.
+bool end_after_queue[MAXREMOTES];
 
 constexpr int ACK_BUDGET = 32767;
 // Bytes a connection may gather before they are written at once, and the
@@ -417,30 +420,13 @@ void connection_accepted(int32_t rid)
     c.accepted_ms = net_clock_ms();
 }
 
-void connection_ended(int32_t rid, const char *why)
+namespace {
+
+// The end of the connection of rid counts now: the packets it sent that
+// wait are dropped and the game is told (reason, or null for the end of
+// the stream).
+void take_end(int32_t rid, const char *reason)
 {
-    if (!valid_rid(rid) || !fd_valid[rid])
-        return;
-    // The reason may be the connection's own, which is reset below.
-    const std::string reason_text = why != nullptr ? why : "";
-    const char *reason = why != nullptr ? reason_text.c_str() : nullptr;
-    // A connection that has not joined has no remote id to be named by.
-    const a_connection &c = connections[rid];
-    if (c.accepted && !c.joined) {
-        if (reason != nullptr)
-            run_warning("Closing the connection from %s, which had not joined: %s", remote_address(rid),
-                        reason);
-        else
-            debug_printf("The connection from %s ended before it joined\n", remote_address(rid));
-    } else if (reason != nullptr) {
-        run_warning("Closing connection to #%d: %s", rid, reason);
-    } else {
-        debug_printf("Connection to #%d ended\n", rid);
-    }
-    close_remote_connection(rid);
-    connections[rid] = a_connection();
-    ++ends_seen;
-    last_end_reasons[rid] = reason != nullptr ? reason : "";
     // A quit that came before the end and waits to be applied says how
     // the copy left.
     const std::string own_quit = "Q" + std::to_string(rid);
@@ -450,8 +436,6 @@ void connection_ended(int32_t rid, const char *why)
     for (auto it = incoming.begin(); it != incoming.end();)
         it = it->rid == rid ? incoming.erase(it) : it + 1;
     queued_from[rid] = 0;
-    if (expecting_ack && ack_rid == rid)
-        expecting_ack = 0;
     if (!networked_game())
         return;
     if (!am_master()) {
@@ -476,11 +460,62 @@ void connection_ended(int32_t rid, const char *why)
     // quit waits its turn in the queue: a relay sent in the middle of that
     // wait would take the acknowledgement meant for the packet, and leave
     // its own to be taken by the next one.
-    const std::string quit = "Q" + std::to_string(rid);
     if (process_packets && !expecting_ack)
-        packet_receiver(my_rid, quit.c_str());
+        packet_receiver(my_rid, own_quit.c_str());
     else
-        queue_incoming(my_rid, quit.c_str());
+        queue_incoming(my_rid, own_quit.c_str());
+}
+
+// The items whole in the connection's receiving state (see below).
+void take_whole_items(int32_t rid);
+
+}  // namespace
+
+void connection_ended(int32_t rid, const char *why)
+{
+    if (!valid_rid(rid) || !fd_valid[rid])
+        return;
+    // The reason may be the connection's own, which is reset below.
+    const std::string reason_text = why != nullptr ? why : "";
+    const char *reason = why != nullptr ? reason_text.c_str() : nullptr;
+    // A connection that has not joined has no remote id to be named by.
+    const a_connection &c = connections[rid];
+    const bool unjoined = c.accepted && !c.joined;
+    if (unjoined) {
+        if (reason != nullptr)
+            run_warning("Closing the connection from %s, which had not joined: %s", remote_address(rid),
+                        reason);
+        else
+            debug_printf("The connection from %s ended before it joined\n", remote_address(rid));
+    } else if (reason != nullptr) {
+        run_warning("Closing connection to #%d: %s", rid, reason);
+    } else {
+        debug_printf("Connection to #%d ended\n", rid);
+    }
+    // The packets a copy sent before its stream ended or failed, those the
+    // master read and those whose frames it holds whole, are still applied
+    // in their turn, and its end counts only after the last of them: a copy
+    // that gave up its sides and quit before it closed has done so, and is
+    // not lost.
+    const bool end_after_packets = reason == nullptr && !unjoined && networked_game() && am_master();
+    if (end_after_packets) {
+        take_whole_items(rid);
+        // Too many of them, or a malformed one, have closed it already.
+        if (!fd_valid[rid])
+            return;
+    }
+    close_remote_connection(rid);
+    connections[rid] = a_connection();
+    ++ends_seen;
+    last_end_reasons[rid] = reason != nullptr ? reason : "";
+    if (expecting_ack && ack_rid == rid)
+        expecting_ack = 0;
+    if (end_after_packets && queued_from[rid] > 0) {
+        debug_printf("Packets from #%d wait: its end counts after them\n", rid);
+        end_after_queue[rid] = true;
+        return;
+    }
+    take_end(rid, reason);
 }
 
 int receive_room(int32_t rid)
@@ -567,6 +602,10 @@ int flush_incoming_queue(int budget)
             --queued_from[entry.rid];
         packet_receiver(entry.rid, entry.text.c_str());
         ++done;
+        if (valid_rid(entry.rid) && end_after_queue[entry.rid] && queued_from[entry.rid] == 0) {
+            end_after_queue[entry.rid] = false;
+            take_end(entry.rid, nullptr);
+        }
     }
     char line[80];
     snprintf(line, sizeof line, "%d packets flushed from the incoming queue.", done);
@@ -1060,12 +1099,13 @@ void receive_buffered(int count)
 
 namespace {
 
-// While a write to the connection waits, the items the peer sent are taken
-// from its receiving state so that more can be read: acknowledgements
-// count at once, packets wait in the incoming queue, acknowledged, as
-// during a wait for an acknowledgement.  An unjoined connection is read no
+// The items whole in the connection's receiving state are taken from it:
+// acknowledgements count at once, packets wait in the incoming queue,
+// acknowledged, as during a wait for an acknowledgement.  While a write to
+// the connection waits, this lets more be read; when the connection ends,
+// its packets are still applied.  An unjoined connection is read no
 // further (its join would move it to another remote id mid-write).
-void take_items_while_writing(int32_t rid)
+void take_whole_items(int32_t rid)
 {
     a_connection &c = connections[rid];
     if (c.accepted && !c.joined)
@@ -1112,7 +1152,7 @@ bool wait_for_write_room(int32_t rid)
             net_notice("Waiting for %s to read...", peer_label(rid).c_str());
             next_notice = now + waiting_notice_ms;
         }
-        take_items_while_writing(rid);
+        take_whole_items(rid);
         if (!fd_valid[rid])
             return false;
         const int room = receive_room(rid);
@@ -1176,6 +1216,8 @@ void reset_packets()
     quitting = false;
     for (std::string &reason : last_end_reasons)
         reason.clear();
+    for (bool &waits : end_after_queue)
+        waits = false;
     packets_sent = 0;
     packet_receiver = receive_packet;
     net_notice_hook = nullptr;

@@ -750,6 +750,72 @@ TEST_F(WireTest, ALostCopyQuitsInTurnAmongTheMastersPackets)
     }
 }
 
+// Every packet handed to the dispatcher is recorded, then applied.
+void record_and_apply(int32_t rid, const char *text)
+{
+    record_received(rid, text);
+    receive_packet(rid, text);
+}
+
+// A copy that gives up its side, says "Q" and closes (or resets), whose
+// packets the master has read, or holds whole, but could not apply yet when
+// it saw the end (packets were held, or it awaited that copy's
+// acknowledgement), has them applied before its end counts: its side is
+// given up, it is said to have quit, never to be lost, and the other
+// copies are relayed both.
+TEST_F(WireTest, PacketsReadBeforeACopysEndAreAppliedBeforeTheEndCounts)
+{
+    struct a_case {
+        const char *name;
+        bool awaiting;  // else the packets are held
+        bool reset;     // the copy closes with a reset, not an orderly end
+    };
+    const a_case cases[] = {
+        {"held, orderly end", false, false},
+        {"held, reset", false, true},
+        {"awaiting its acknowledgement, orderly end", true, false},
+    };
+    for (const a_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int port = host();
+        AckingPeer other(joined_peer(port, 2));
+        Peer leaving = joined_peer(port, 3);
+        packet_receiver = record_and_apply;
+        a_player *player = add_player();
+        player->rid = 3;
+        side_n(1)->player = player;
+        headless::clear();
+        leaving.write(frame("S1 resign 0") + frame("Q3"));
+        if (c.reset)
+            leaving.reset_now();
+        else
+            leaving.close_now();
+        if (c.awaiting) {
+            EXPECT_EQ(send_packet(3, "M0 1 hi"), 0);
+        } else {
+            process_packets = 0;
+            for (int i = 0; i < 10 && fd_valid[3]; ++i)
+                receive_data(500, 32767);
+            process_packets = 1;
+        }
+        EXPECT_FALSE(fd_valid[3]);
+        // Nothing the copy sent has been applied yet.
+        EXPECT_EQ(received(), packets{});
+        for (int i = 0; i < 10 && (online[3] || incoming_queue_length() > 0); ++i)
+            receive_data(500, 32767);
+        EXPECT_EQ(received(), (packets{{3, "S1 resign 0"}, {3, "Q3"}}));
+        EXPECT_EQ(online[3], 0);
+        EXPECT_FALSE(side_n(1)->ingame);
+        EXPECT_TRUE(has_notice("#3 has quit the game")) << testing::PrintToString(pelko_test::notice_texts());
+        EXPECT_FALSE(has_notice("Lost connection to #3"));
+        EXPECT_TRUE(other.wait_for(frame("S1 resign 0") + frame("Q3")));
+        EXPECT_EQ(other.received(), frame("S1 resign 0") + frame("Q3"));
+        EXPECT_EQ(incoming_queue_length(), 0);
+        TearDown();
+        SetUp();
+    }
+}
+
 // A copy that said "Q" and then closes is gone quietly: its quit is
 // relayed once, and no loss is told.
 TEST_F(WireTest, AConnectionClosingAfterItsQuitSendsNoSecondOne)
