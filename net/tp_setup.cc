@@ -147,9 +147,12 @@ void fill_from_spec(a_player *player, int32_t rid)
 // The sides the game played from a window go to the copies in remote-id
 // order, the host's first.  The copy says who plays its side and how, as
 // the player of a new game; a side no copy takes keeps the display it
-// names, for a game saved later, but nobody plays it.
+// names, for a game saved later, but nobody plays it.  A side out of the
+// game goes to no copy and keeps its player as it was.
 void take_sides_played_from_a_window()
 {
+    for (a_side *side : sides_played_from_a_window(false))
+        side->player->rid = NO_COPY;
     const std::vector<a_side *> sides = sides_played_from_a_window();
     size_t taken = 0;
     for (int32_t rid = 1; rid <= numremotes && rid < MAXREMOTES && taken < sides.size(); ++rid) {
