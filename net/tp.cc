@@ -8,6 +8,7 @@
 
 #include <cassert>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -410,17 +411,34 @@ bool goal_fits_packet(const a_goal *goal)
     return strlen(goaldefns[goal->type].argtypes) <= 4;
 }
 
-// The receivers split a player's text at ",", "/", "@" and "+".
-bool text_sendable_in_player(const char *text)
+// A player's texts as one "update" packet carries them to the other
+// copies, name, machine player, config and display in that order.  The
+// receivers split the spec at ",", "/", "@" and "+" and keep printable
+// characters alone, so each of those becomes "?"; where the whole would
+// not fit the packet, the longest texts are cut to the length that makes
+// it fit.
+std::array<std::string, 4> player_texts_for_packet(const std::array<const char *, 4> &texts,
+                                                   size_t room)
 {
-    return text == nullptr || strpbrk(text, ",/@+") == nullptr;
-}
-
-bool player_sendable(const a_player *player)
-{
-    return text_sendable_in_player(player->name) && text_sendable_in_player(player->ai_type_name)
-           && text_sendable_in_player(player->config_name)
-           && text_sendable_in_player(player->display_name);
+    std::array<std::string, 4> sent;
+    size_t longest = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        sent[i] = printable_text(texts[i], MAXPACKETTEXT);
+        std::replace_if(sent[i].begin(), sent[i].end(),
+                        [](char c) { return strchr(",/@+", c) != nullptr; }, '?');
+        longest = std::max(longest, sent[i].size());
+    }
+    auto total = [&](size_t cut) {
+        size_t sum = 0;
+        for (const std::string &text : sent)
+            sum += std::min(text.size(), cut);
+        return sum;
+    };
+    while (longest > 0 && total(longest) > room)
+        --longest;
+    for (std::string &text : sent)
+        text.resize(std::min(text.size(), longest));
+    return sent;
 }
 
 }  // namespace
@@ -443,15 +461,32 @@ void net_update_player(a_player *player)
 {
     if (player == nullptr)
         return;
-    std::string text = "a" + std::to_string(player->id) + " update " + player_desig(player);
-    if (networked_game()) {
-        if (!player_sendable(player)) {
-            run_warning("Player %s cannot be sent to other copies, ignoring", player_desig(player));
-            return;
+    const std::string head = "a" + std::to_string(player->id) + " update ";
+    const std::string advantage = "+" + std::to_string(player->initial_advantage);
+    const std::array<const char **, 4> fields = {&player->name, &player->ai_type_name,
+                                                 &player->config_name, &player->display_name};
+    const std::array<std::string, 4> texts = player_texts_for_packet(
+        {*fields[0], *fields[1], *fields[2], *fields[3]},
+        MAXPACKETTEXT - head.size() - advantage.size() - 3);
+    const std::string spec = texts[0] + "," + texts[1] + "/" + texts[2] + "@" + texts[3] + advantage;
+    // Every copy holds the player as the packet carries it, the master
+    // too, so that the copies' saves name the same players.
+    if (networked_game() && am_master()) {
+        const std::string before = player_desig(player);
+        bool changed = false;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (*fields[i] != nullptr && texts[i] != *fields[i]) {
+                *fields[i] = copy_game_text(texts[i].c_str());
+                changed = true;
+            }
         }
-        if (may_send(text) != sending::go)
-            return;
+        if (changed)
+            run_warning("Player %s cannot be sent to other copies as it is: every copy has it as %s",
+                        before.c_str(), spec.c_str());
     }
+    const std::string text = head + spec;
+    if (networked_game() && may_send(text) != sending::go)
+        return;
     broadcast_packet(text.c_str());
 }
 

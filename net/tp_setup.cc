@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -136,6 +137,18 @@ template <typename F> void match_remote_players(F &&visit)
     }
 }
 
+// What the host says of the seats reaches its player on standard error,
+// in the window program as in the one with no screen, as the line on an
+// ignored player spec does; the warnings log keeps it too.
+void tell_of_seats(const std::string &text)
+{
+    const std::string shown = console_text(text.c_str());
+    fprintf(stderr, "Warning: %s.\n", shown.c_str());
+    fflush(stderr);
+    if (warnings_logged == 1)
+        log_warning("INIT", shown.c_str());
+}
+
 // The player of a copy becomes what the copy's player spec says.
 void fill_from_spec(a_player *player, int32_t rid)
 {
@@ -147,9 +160,12 @@ void fill_from_spec(a_player *player, int32_t rid)
 // The sides the game played from a window go to the copies in remote-id
 // order, the host's first.  The copy says who plays its side and how, as
 // the player of a new game; a side no copy takes keeps the display it
-// names, for a game saved later, but nobody plays it.
+// names, for a game saved later, but nobody plays it.  A side out of the
+// game goes to no copy and keeps its player as it was.
 void take_sides_played_from_a_window()
 {
+    for (a_side *side : sides_played_from_a_window(false))
+        side->player->rid = NO_COPY;
     const std::vector<a_side *> sides = sides_played_from_a_window();
     size_t taken = 0;
     for (int32_t rid = 1; rid <= numremotes && rid < MAXREMOTES && taken < sides.size(); ++rid) {
@@ -166,9 +182,11 @@ void take_sides_played_from_a_window()
         if (!am_master())
             continue;
         char title[BUFSIZE];
-        init_warning("No copy has joined to play the %s (side %d), a side played from a window: "
-                     "it stays in the game with nobody to play it, and its turns end by themselves",
-                     shortest_side_title(side, title, sizeof title), side_number(side));
+        tell_of_seats(std::string("No copy has joined to play the ")
+                      + shortest_side_title(side, title, sizeof title) + " (side "
+                      + std::to_string(side_number(side))
+                      + "), a side played from a window: it stays in the game with nobody to "
+                        "play it, and its turns end by themselves");
     }
 }
 
@@ -179,7 +197,7 @@ void refuse_copies(int limit, const std::string &why)
     for (int32_t rid = 1; rid <= numremotes && rid < MAXREMOTES; ++rid) {
         if (!online[rid] || ++copies <= limit)
             continue;
-        init_warning("Refusing %s: %s", copy_desig(rid).c_str(), why.c_str());
+        tell_of_seats("Refusing " + copy_desig(rid) + ": " + why);
         packet_sender(rid, ("B" + why).c_str());
         // The other copies forget it before they make their players.
         online[rid] = 0;

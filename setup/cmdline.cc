@@ -552,11 +552,16 @@ void set_players_from_options()
     // the sides played from a window, and "-h" says only how many copies
     // to wait for.
     const bool kept = option_game_to_host != nullptr && sides_keep_their_players();
+    auto ignored_for_kept_players = [](const std::string &spec) {
+        fprintf(stderr, "The sides keep the players the game gives them: ignoring player spec `%s'\n",
+                console_text(spec.c_str()).c_str());
+    };
+    if (kept && !raw_default_player_spec.empty())
+        ignored_for_kept_players(raw_default_player_spec);
     for (const std::string &spec : raw_player_specs) {
         if (kept) {
             if (spec != joiner_spec)
-                fprintf(stderr, "The sides keep the players the game gives them: ignoring player spec `%s'\n",
-                        console_text(spec.c_str()).c_str());
+                ignored_for_kept_players(spec);
         } else if (!had_players) {
             parse_player_spec(add_player(), spec.c_str());
         } else if (to_fill != nullptr) {

@@ -157,9 +157,11 @@ void make_trial_assignments();
 // (its player names a display) or not.  In a networked game the copies
 // take the sides played from a window, and no side is made for a copy.
 bool sides_keep_their_players();
-// The sides other than the independents whose player names a display, in
-// side order, each player once (before the trial assignments).
-std::vector<a_side *> sides_played_from_a_window();
+// The sides in the game other than the independents whose player names a
+// display, in side order, each player once (before the trial assignments):
+// the seats the copies of a networked game take.  With false, those of the
+// sides out of the game instead, which are no seats.
+std::vector<a_side *> sides_played_from_a_window(bool in_the_game = true);
 // 1 when the independents' side takes part in the game.
 int indepside_needed();
 // Makes up a side with a new machine player; answers its row, or -1.

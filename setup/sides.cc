@@ -188,12 +188,13 @@ bool sides_keep_their_players()
     return false;
 }
 
-std::vector<a_side *> sides_played_from_a_window()
+std::vector<a_side *> sides_played_from_a_window(bool in_the_game)
 {
     std::vector<a_side *> sides;
     for (a_side *side = sidelist; side != nullptr; side = side->next) {
         a_player *player = side->player;
-        if (side == indepside || player == nullptr || !named(player->display_name))
+        if (side == indepside || (side->ingame != 0) != in_the_game || player == nullptr
+            || !named(player->display_name))
             continue;
         if (std::none_of(sides.begin(), sides.end(),
                          [player](const a_side *taken) { return taken->player == player; }))

@@ -2,6 +2,7 @@
 // packet, sending during a run pass, the packets too long for a frame, the
 // action form's guards, main goals and players that cannot be sent, and a
 // client's machine-player requests in flight.
+#include <array>
 #include <functional>
 #include <string>
 #include <sys/time.h>
@@ -10,6 +11,7 @@
 #include "ai/mplayer.h"
 #include "core/timestuff.h"
 #include "net/packets.h"
+#include "setup/init.h"
 #include "tests/net/net_fixture.h"
 
 namespace nettest {
@@ -87,15 +89,19 @@ TEST_F(NetTest, QuitCarriesThisCopysRemoteId)
 }
 
 // Without other copies the update reaches nobody; with them it goes as
-// the player's text.  A player whose texts hold a separator is not sent.
-TEST_F(NetTest, PlayersAreSentWholeOrNotAtAll)
+// the player's text.  A text that a packet cannot carry as it is goes as
+// the other copies can read it, and the master's player becomes what they
+// make of the packet, which the master says: every copy then holds the
+// same player under the same id.
+TEST_F(NetTest, PlayersAreSentAsEveryCopyCanHoldThem)
 {
     a_player *player = add_player();
     player->name = copy_game_text("ann");
     player->ai_type_name = copy_game_text("mplayer");
     player->display_name = copy_game_text("here");
     player->initial_advantage = 2;
-    const std::string want = "a" + std::to_string(player->id) + " update ann,mplayer/@here+2";
+    const std::string head = "a" + std::to_string(player->id) + " update ";
+    const std::string want = head + "ann,mplayer/@here+2";
     for (role r : {role::alone, role::master, role::client}) {
         SCOPED_TRACE(role_name(r));
         reset_net();
@@ -106,23 +112,67 @@ TEST_F(NetTest, PlayersAreSentWholeOrNotAtAll)
             packets.push_back({rid, want, ""});
         EXPECT_EQ(sent(), packets);
     }
-    const char *bad[] = {"a,b", "a/b", "a@b", "a+b"};
-    for (const char *text : bad) {
-        for (const char **field : {&player->name, &player->ai_type_name, &player->config_name,
-                                   &player->display_name}) {
-            SCOPED_TRACE(text);
-            headless::clear();
-            reset_net();
-            become(role::master);
-            const char *kept = *field;
-            *field = text;
-            const std::string desig = player_desig(player);
-            net_update_player(player);
-            *field = kept;
-            EXPECT_TRUE(sent().empty());
-            EXPECT_EQ(warning_texts(),
-                      strings{"Player " + desig + " cannot be sent to other copies, ignoring"});
-        }
+    const std::string longest(300, 'x');
+    // The room a packet leaves for the four texts beside the others' here.
+    const size_t room = MAXPACKETTEXT - head.size() - std::string(",/@+2").size();
+    struct Case {
+        const char *what;
+        std::array<std::string, 4> texts;  // name, machine player, config, display
+        std::array<std::string, 4> held;   // as every copy holds them
+    } cases[] = {
+        {"a comma in the name", {"h,al", "mplayer", "", "here"}, {"h?al", "mplayer", "", "here"}},
+        {"a slash in the machine player", {"ann", "a/b", "", "here"}, {"ann", "a?b", "", "here"}},
+        {"an at sign in the config", {"ann", "mplayer", "a@b", "here"}, {"ann", "mplayer", "a?b", "here"}},
+        {"a plus in the display", {"ann", "mplayer", "", "a+b"}, {"ann", "mplayer", "", "a?b"}},
+        {"every separator at once", {",/@+", ",", "/", "@"}, {"????", "?", "?", "?"}},
+        {"an accented letter and a tab", {"\xc3\xa9" "a\tb", "mplayer", "", "here"}, {"??a?b", "mplayer", "", "here"}},
+        {"a name too long for a packet",
+         {longest, "mplayer", "", "here"},
+         {longest.substr(0, room - 11), "mplayer", "", "here"}},
+        {"two texts too long, cut alike",
+         {longest, "mplayer", "", longest},
+         {longest.substr(0, (room - 7) / 2), "mplayer", "", longest.substr(0, (room - 7) / 2)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        load_game();
+        player = add_player();
+        player->initial_advantage = 2;
+        const int id = player->id;
+        const char **fields[] = {&player->name, &player->ai_type_name, &player->config_name,
+                                 &player->display_name};
+        for (size_t i = 0; i < 4; ++i)
+            *fields[i] = c.texts[i].empty() ? nullptr : copy_game_text(c.texts[i].c_str());
+        const std::string desig = player_desig(player);
+        // Each case's player has the id of the first, whose packet gave the room.
+        ASSERT_EQ(head, "a" + std::to_string(id) + " update ");
+        const std::string spec = c.held[0] + "," + c.held[1] + "/" + c.held[2] + "@" + c.held[3] + "+2";
+        headless::clear();
+        reset_net();
+        become(role::master);
+        net_update_player(player);
+        EXPECT_EQ(sent(), (std::vector<sent_packet>{{2, head + spec, ""}}));
+        EXPECT_LE(head.size() + spec.size(), static_cast<size_t>(MAXPACKETTEXT));
+        std::array<std::string, 4> master;
+        for (size_t i = 0; i < 4; ++i)
+            master[i] = *fields[i] != nullptr ? *fields[i] : "";
+        EXPECT_EQ(master, c.held);
+        // A warning holds at most BUFSIZE - 1 characters.
+        const std::string told = "Player " + desig + " cannot be sent to other copies as it is: every copy has it as " + spec;
+        EXPECT_EQ(warning_texts(), strings{console_text(told.c_str()).substr(0, BUFSIZE - 1)});
+        // A client makes of the packet the player the master now holds.
+        load_game();
+        become(role::client);
+        current_stage = STAGE_PLAYER_PRE_SETUP;
+        ASSERT_EQ(find_player(id), nullptr);
+        receive_packet(1, ("a" + std::to_string(id) + " update " + spec).c_str());
+        const a_player *made = find_player(id);
+        ASSERT_NE(made, nullptr);
+        const std::array<std::string, 4> client = {
+            made->name != nullptr ? made->name : "", made->ai_type_name != nullptr ? made->ai_type_name : "",
+            made->config_name != nullptr ? made->config_name : "",
+            made->display_name != nullptr ? made->display_name : ""};
+        EXPECT_EQ(client, c.held);
     }
 }
 

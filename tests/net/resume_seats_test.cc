@@ -76,12 +76,16 @@ int last_turn(const std::string &passes)
 
 std::string port_of(Copy &host) { return pelko_test::port_of(host, 20000); }
 
-// Who plays each side of a saved game, by side number: "name display ai",
-// with "-" for each that the player lacks.
-std::map<int, std::string> players_of_sides(const std::string &save)
-{
+// The seats a saved game gives: the player of each side by number, and
+// each player's texts ("name", "display-name", "ai-type-name", ...) by id.
+struct SavedSeats {
     std::map<int, int> player_of_side;
     std::map<int, std::map<std::string, std::string>> properties;
+};
+
+SavedSeats seats_of(const std::string &save)
+{
+    SavedSeats seats;
     int side = -1, player = -1;
     for (const std::string &line : pelko_test::lines_of(save)) {
         // "(side 3" opens a side's own form; "(player 3" a player's, whose
@@ -91,27 +95,56 @@ std::map<int, std::string> players_of_sides(const std::string &save)
         else if (line.rfind("(", 0) == 0)
             side = -1;
         if (side >= 0 && line.rfind("  (player ", 0) == 0)
-            player_of_side[side] = std::stoi(line.substr(10));
+            seats.player_of_side[side] = std::stoi(line.substr(10));
         if (line.rfind("(player ", 0) == 0) {
             player = std::stoi(line.substr(8));
-            properties[player];
+            seats.properties[player];
         } else if (line.rfind(" (", 0) != 0) {
             player = -1;
         }
         const size_t open = line.find('"'), close = line.rfind('"');
         if (player >= 0 && line.rfind(" (", 0) == 0 && open != std::string::npos && close > open)
-            properties[player][line.substr(2, line.find(' ', 2) - 2)] = line.substr(open + 1, close - open - 1);
+            seats.properties[player][line.substr(2, line.find(' ', 2) - 2)] = line.substr(open + 1, close - open - 1);
     }
+    return seats;
+}
+
+// Who plays each side of a saved game, by side number: "name display ai",
+// with "-" for each that the player lacks.
+std::map<int, std::string> players_of_sides(const std::string &save)
+{
+    SavedSeats seats = seats_of(save);
     std::map<int, std::string> sides;
-    for (const auto &[number, id] : player_of_side) {
+    for (const auto &[number, id] : seats.player_of_side) {
         std::string text;
         for (const char *property : {"name", "display-name", "ai-type-name"}) {
-            const auto found = properties[id].find(property);
-            text += (text.empty() ? "" : " ") + (found != properties[id].end() ? found->second : "-");
+            const auto found = seats.properties[id].find(property);
+            text += (text.empty() ? "" : " ") + (found != seats.properties[id].end() ? found->second : "-");
         }
         sides[number] = text;
     }
     return sides;
+}
+
+// The saved game with the side out of the game.
+std::string side_out_of_game(std::string save, int side)
+{
+    const std::string form = "\n(side " + std::to_string(side) + "\n";
+    const size_t at = save.find(form);
+    EXPECT_NE(at, std::string::npos) << form;
+    return at == std::string::npos ? save : save.insert(at + form.size(), "  (active false)\n");
+}
+
+// The saved game with the player's form given these properties in place
+// of those it had.
+std::string player_given(std::string save, int id, const std::string &properties)
+{
+    const std::string form = "\n(player " + std::to_string(id) + "\n";
+    const size_t at = save.find(form);
+    const size_t end = at == std::string::npos ? at : save.find("))\n", at);
+    EXPECT_NE(end, std::string::npos) << form;
+    return end == std::string::npos ? save
+                                    : save.replace(at + form.size(), end + 3 - (at + form.size()), properties + ")\n");
 }
 
 // The game hosted by hal with "-h 1 -e 1", joined by ann and saved by the
@@ -145,100 +178,232 @@ TEST_F(ResumedSeats, TheSavedGameNamesThePlayerOfEachSide)
     EXPECT_EQ(players_of_sides(pelko_test::read_file(saved_game())), expected);
 }
 
+// A resumption: the saved game (a path), the host's options besides its
+// game and address, the joiners by name, each side's player in the host's
+// last save, and the lines the host says on standard error.
+struct Resumption {
+    const char *what;
+    std::string saved;
+    std::vector<std::string> host_options;
+    std::vector<std::string> joiners;
+    std::map<int, std::string> sides;
+    std::vector<std::string> host_says;
+};
+
+// The copies that resume the game are kim's host and the joiners, so that
+// each side's player in the host's last save shows which copy played it.
+// Every copy that plays stays in step to the last turn; the host says what
+// the case says and nothing else of the seats; a joiner beyond the sides
+// is told why and ends with status 1.
+void expect_resumed(const Resumption &c)
+{
+    SCOPED_TRACE(c.what);
+    auto host = start_with_saved_game(
+        c.saved, batch_program,
+        batch_words(4, "kim,mplayer@kim") + library()
+            + std::vector<std::string>{"--port-file", "port", "-f", "saved.g", "-host", "127.0.0.1:0"}
+            + c.host_options);
+    const std::string port = c.joiners.empty() ? "" : port_of(*host);
+    std::vector<std::unique_ptr<Copy>> joiners;
+    for (const std::string &name : c.joiners) {
+        // Each joins once the one before it has: they join in order.
+        if (!joiners.empty()) {
+            ASSERT_TRUE(wait_for_output(*joiners.back(), "Waiting for the host to start the game", 20000))
+                << joiners.back()->result().err;
+        }
+        joiners.push_back(start_with_saved_game(
+            c.saved, batch_program,
+            batch_words(4, name + ",mplayer@" + name) + library()
+                + std::vector<std::string>{"-join", "127.0.0.1:" + port}));
+    }
+    std::vector<Copy *> copies = {host.get()};
+    for (auto &joiner : joiners)
+        copies.push_back(joiner.get());
+    ASSERT_TRUE(pelko_test::wait_for_copies(copies, 120000));
+    const pelko_test::ChildRun run = host->result();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(players_of_sides(host->file("end.g")), c.sides) << run.err;
+    for (const std::string &line : c.host_says)
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
+    // And nothing of the kind besides.
+    for (const char *unsaid : {"No copy has joined", "Refusing", "ignoring player spec"}) {
+        const bool said = std::any_of(c.host_says.begin(), c.host_says.end(), [&](const std::string &line) {
+            return line.find(unsaid) != std::string::npos;
+        });
+        if (!said) {
+            EXPECT_EQ(run.err.find(unsaid), std::string::npos) << unsaid << "\n" << run.err;
+        }
+    }
+    for (size_t i = 0; i < joiners.size(); ++i) {
+        const pelko_test::ChildRun joined = joiners[i]->result();
+        if (i == 0) {
+            EXPECT_EQ(joined.status, 0) << joined.err;
+            EXPECT_EQ(joiners[i]->file("passes"), host->file("passes"));
+        } else {
+            EXPECT_EQ(joined.status, 1) << joined.err;
+            EXPECT_NE(joined.err.find(": the game has 2 sides played from a window, one for each copy\n"),
+                      std::string::npos)
+                << joined.err;
+        }
+    }
+    EXPECT_EQ(last_turn(host->file("passes")), 4);
+}
+
 // The game resumed by the README's command, by as many copies as it had
-// joiners' sides, by none and by one too many, and with "-e 1" given
-// again: the copies that resume it are kim's host and lee's and max's
-// joiners, so that each side's player in the host's last save shows which
-// copy played it.  Every copy that plays stays in step to the last turn.
+// joiners' sides, by none and by one too many, and with "-e 1" or a
+// default player spec given again.
 TEST_F(ResumedSeats, EachSideKeepsItsKindOfPlayerWhoeverJoins)
 {
-    struct Case {
-        const char *what;
-        std::vector<std::string> host_options;
-        std::vector<std::string> joiners;
-        std::map<int, std::string> sides;
-        std::vector<std::string> host_says;
-    } cases[] = {
+    const std::string &saved = saved_game();
+    ASSERT_FALSE(saved.empty());
+    const Resumption cases[] = {
         {"one joiner, as the README says",
+         saved,
          {"-h", "1"},
          {"lee"},
          {{1, "kim kim mplayer"}, {2, "- - mplayer"}, {3, "lee lee mplayer"}},
          {}},
         {"-e given again changes no side's player",
+         saved,
          {"-h", "1", "-e", "1"},
          {"lee"},
          {{1, "kim kim mplayer"}, {2, "- - mplayer"}, {3, "lee lee mplayer"}},
          {"The sides keep the players the game gives them: ignoring player spec `,mplayer'\n"}},
+        {"a default player spec given again changes no side's player",
+         saved,
+         {"-h", "1", "+2"},
+         {"lee"},
+         {{1, "kim kim mplayer"}, {2, "- - mplayer"}, {3, "lee lee mplayer"}},
+         {"The sides keep the players the game gives them: ignoring player spec `+2'\n"}},
         {"nobody joins: the joiner's side is played by nobody, and keeps its window for a later "
          "resumption",
+         saved,
          {},
          {},
          {{1, "kim kim mplayer"}, {2, "- - mplayer"}, {3, "ann ann -"}},
          {"Warning: No copy has joined to play the Greens (side 3), a side played from a window: it "
           "stays in the game with nobody to play it, and its turns end by themselves.\n"}},
         {"a copy beyond the sides played from a window is refused",
+         saved,
          {"-h", "2"},
          {"lee", "max"},
          {{1, "kim kim mplayer"}, {2, "- - mplayer"}, {3, "lee lee mplayer"}},
          {"Warning: Refusing #3 (max): the game has 2 sides played from a window, one for each "
           "copy.\n"}},
     };
+    for (const Resumption &c : cases)
+        expect_resumed(c);
+}
+
+// A side out of the game is no seat: the sides played from a window that
+// are still in the game go to the copies in order, a side out of it keeps
+// the player it had, counts in no limit and is named in no warning.
+TEST_F(ResumedSeats, OnlySidesInTheGameAreSeats)
+{
     const std::string &saved = saved_game();
     ASSERT_FALSE(saved.empty());
+    pelko_test::TempDir dir;
+    const std::string text = pelko_test::read_file(saved);
+    // The host's own side 1 out of the game.
+    dir.write("host-out.g", side_out_of_game(text, 1));
+    // bob's side 2, played from a window, out of the game between the host's
+    // and ann's.
+    dir.write("between-out.g",
+              side_out_of_game(player_given(text, 2, " (name \"bob\")\n (display-name \"bob\")"), 2));
+    const Resumption cases[] = {
+        {"the host alone takes the side still in the game",
+         dir.file("host-out.g"),
+         {},
+         {},
+         {{1, "hal host mplayer"}, {2, "- - mplayer"}, {3, "kim kim mplayer"}},
+         {}},
+        {"the joiner takes the side after the one out of the game",
+         dir.file("between-out.g"),
+         {"-h", "1"},
+         {"lee"},
+         {{1, "kim kim mplayer"}, {2, "bob bob -"}, {3, "lee lee mplayer"}},
+         {}},
+        {"the side out of the game counts in no limit",
+         dir.file("between-out.g"),
+         {"-h", "2"},
+         {"lee", "max"},
+         {{1, "kim kim mplayer"}, {2, "bob bob -"}, {3, "lee lee mplayer"}},
+         {"Warning: Refusing #3 (max): the game has 2 sides played from a window, one for each "
+          "copy.\n"}},
+    };
+    for (const Resumption &c : cases)
+        expect_resumed(c);
+}
+
+// A saved game whose players hold texts that a packet cannot carry as they
+// are, resumed by kim's host and lee's joiner: every copy ends with the
+// same player, by id, on every side, as the host's save and the joiner's
+// show, and the host says how the others have each such player.
+TEST_F(ResumedSeats, EveryCopyAgreesOnEverySidesPlayer)
+{
+    const std::string &saved = saved_game();
+    ASSERT_FALSE(saved.empty());
+    pelko_test::TempDir dir;
+    const std::string text = pelko_test::read_file(saved);
+    dir.write("comma.g", player_given(text, 1, " (name \"h,al\")\n (display-name \"host\")\n (ai-type-name \"mplayer\")"));
+    dir.write("machine.g", player_given(text, 2, " (name \"m,p/q\xc3\xa9\")\n (ai-type-name \"mplayer\")"));
+    struct Case {
+        const char *what;
+        std::string saved;
+        std::map<int, std::string> sides;
+        std::string host_says;
+    } cases[] = {
+        {"a comma in the name of the host's player",
+         dir.file("comma.g"),
+         {{1, "kim kim mplayer"}, {2, "- - mplayer"}, {3, "lee lee mplayer"}},
+         "Warning: Player h,al,mplayer/@host+"},
+        {"separators in the name of a machine player, which keeps it",
+         dir.file("machine.g"),
+         {{1, "kim kim mplayer"}, {2, "m?p?q?? - mplayer"}, {3, "lee lee mplayer"}},
+         "Warning: Player m,p/q"},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         auto host = start_with_saved_game(
-            saved, batch_program,
+            c.saved, batch_program,
             batch_words(4, "kim,mplayer@kim") + library()
-                + std::vector<std::string>{"--port-file", "port", "-f", "saved.g", "-host", "127.0.0.1:0"}
-                + c.host_options);
-        const std::string port = c.joiners.empty() ? "" : port_of(*host);
-        std::vector<std::unique_ptr<Copy>> joiners;
-        for (const std::string &name : c.joiners) {
-            // Each joins once the one before it has: they join in order.
-            if (!joiners.empty()) {
-                ASSERT_TRUE(wait_for_output(*joiners.back(), "Waiting for the host to start the game", 20000))
-                    << joiners.back()->result().err;
-            }
-            joiners.push_back(start_with_saved_game(
-                saved, batch_program,
-                batch_words(4, name + ",mplayer@" + name) + library()
-                    + std::vector<std::string>{"-join", "127.0.0.1:" + port}));
-        }
-        std::vector<Copy *> copies = {host.get()};
-        for (auto &joiner : joiners)
-            copies.push_back(joiner.get());
-        ASSERT_TRUE(pelko_test::wait_for_copies(copies, 120000));
-        const pelko_test::ChildRun run = host->result();
+                + std::vector<std::string>{"--port-file", "port", "-f", "saved.g", "-host", "127.0.0.1:0", "-h", "1"});
+        auto joiner = start_with_saved_game(c.saved, batch_program,
+                                            batch_words(4, "lee,mplayer@lee") + library()
+                                                + std::vector<std::string>{"-join", "127.0.0.1:" + port_of(*host)});
+        ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 120000));
+        const pelko_test::ChildRun run = host->result(), joined = joiner->result();
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(players_of_sides(host->file("end.g")), c.sides) << run.err;
-        for (const std::string &line : c.host_says)
-            EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
-        // And nothing of the kind besides.
-        for (const char *unsaid : {"No copy has joined", "Refusing", "ignoring player spec"}) {
-            const bool said = std::any_of(c.host_says.begin(), c.host_says.end(), [&](const std::string &line) {
-                return line.find(unsaid) != std::string::npos;
-            });
-            if (!said) {
-                EXPECT_EQ(run.err.find(unsaid), std::string::npos) << unsaid << "\n" << run.err;
-            }
-        }
-        // The first joiner plays, in step with the host; one beyond the
-        // sides is told why and ends with status 1.
-        for (size_t i = 0; i < joiners.size(); ++i) {
-            const pelko_test::ChildRun joined = joiners[i]->result();
-            if (i == 0) {
-                EXPECT_EQ(joined.status, 0) << joined.err;
-                EXPECT_EQ(joiners[i]->file("passes"), host->file("passes"));
-            } else {
-                EXPECT_EQ(joined.status, 1) << joined.err;
-                EXPECT_NE(joined.err.find(": the game has 2 sides played from a window, one for each copy\n"),
-                          std::string::npos)
-                    << joined.err;
-            }
-        }
-        EXPECT_EQ(last_turn(host->file("passes")), 4);
+        EXPECT_EQ(joined.status, 0) << joined.err;
+        const std::string host_save = host->file("end.g"), joiner_save = joiner->file("end.g");
+        EXPECT_EQ(players_of_sides(host_save), c.sides) << run.err;
+        EXPECT_EQ(seats_of(joiner_save).player_of_side, seats_of(host_save).player_of_side) << joined.err;
+        EXPECT_EQ(seats_of(joiner_save).properties, seats_of(host_save).properties) << joined.err;
+        EXPECT_EQ(joiner->file("passes"), host->file("passes"));
+        EXPECT_NE(run.err.find(c.host_says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(" cannot be sent to other copies as it is: every copy has it as "), std::string::npos)
+            << run.err;
     }
+}
+
+// The game program hosting the resumed game says its word on seats where
+// its player sees it, on standard error: the side played from a window
+// that no copy joins to play, and the default player spec it ignores.
+TEST_F(ResumedSeats, TheWindowHostSaysItsWordOnSeatsOnStandardError)
+{
+    const std::string &saved = saved_game();
+    ASSERT_FALSE(saved.empty());
+    auto host = start_with_saved_game(
+        saved, game_program, library() + std::vector<std::string>{"-f", "saved.g", "-host", "127.0.0.1:0", "@kim"});
+    // The host has launched the game once it printed the instructions.
+    ASSERT_TRUE(wait_for_output(*host, "(no instructions supplied)", 60000)) << host->result().err;
+    const std::string err = host->result().err;
+    host->kill_now();
+    for (const char *line :
+         {"Warning: No copy has joined to play the Greens (side 3), a side played from a window: it stays in the "
+          "game with nobody to play it, and its turns end by themselves.\n",
+          "The sides keep the players the game gives them: ignoring player spec `@kim'\n"})
+        EXPECT_EQ(pelko_test::count_of(err, line), 1u) << line << "\n" << err;
 }
 
 // The game program joins the resumed game through the same set-up: it
@@ -300,13 +465,6 @@ class ResumedSetUp : public nettest::NetTest {
         }
         return rows;
     }
-    static bool told(const std::string &text)
-    {
-        for (const std::string &report : pelko_test::report_texts())
-            if (report.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
 };
 
 // Two copies, the host (kim) and a joiner (lee), resume a game whose sides
@@ -349,9 +507,10 @@ TEST_F(ResumedSetUp, EveryCopyGivesTheSidesPlayedFromAWindowToTheCopiesInRemoteI
         set_players_from_options();
         broadcast_side_players();
         ASSERT_TRUE(sides_keep_their_players());
+        testing::internal::CaptureStderr();
         add_remote_players();
         EXPECT_EQ(sides_and_players(), c.rows);
-        EXPECT_EQ(told(left_over), c.left_over);
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find(left_over) != std::string::npos, c.left_over);
         std::vector<nettest::sent_packet> packets = nettest::sent();
         ASSERT_FALSE(packets.empty());
 
@@ -368,9 +527,10 @@ TEST_F(ResumedSetUp, EveryCopyGivesTheSidesPlayedFromAWindowToTheCopiesInRemoteI
         }
         headless::clear();
         ASSERT_TRUE(sides_keep_their_players());
+        testing::internal::CaptureStderr();
         add_remote_players();
         EXPECT_EQ(sides_and_players(), c.rows);
-        EXPECT_FALSE(told(left_over));
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find(left_over), std::string::npos);
     }
 }
 
