@@ -829,9 +829,14 @@ bool receive_assignment(const char *text)
     if (strncmp(cmd, "update ", 7) == 0) {
         if (k < 0 || k > SHRT_MAX)
             return false;
+        // The player takes the master's id, so that the sides bound to
+        // it by id name the same player on every copy.
         a_player *player = find_player(k);
-        if (player == nullptr)
+        if (player == nullptr) {
             player = add_player();
+            if (player->id != k)
+                set_player_id(player, k);
+        }
         parse_player_spec(player, printable(cmd + 7).c_str());
         return true;
     }

@@ -1275,11 +1275,11 @@ TEST_F(Dispatch, TheAssignmentFormsOnAClient)
         {"a1 rename -1", true, {1}, [] { return std::string(side_n(1)->name) != "Ones"; }},
         {"a7 update bob,mplayer@here", true, {},
          [] {
-             // No player has the id 7: a new one is made.
-             for (a_player *player = playerlist; player != nullptr; player = player->next)
-                 if (player->name != nullptr && std::string(player->name) == "bob")
-                     return player->id != 7 && numsides == 3;
-             return false;
+             // No player has the id 7: a new one is made with that id, the
+             // master's, and a player made later takes another.
+             const a_player *bob = find_player(7);
+             return bob != nullptr && bob->name != nullptr && std::string(bob->name) == "bob"
+                    && numsides == 3 && add_player()->id > 7;
          }},
         {"a0 update carl,mplayer@there", true, {},
          [] { return find_player(0) != nullptr && std::string(find_player(0)->name) == "carl"; }},
