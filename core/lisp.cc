@@ -1692,10 +1692,15 @@ const char *escape_result(const std::string &text) {
     return long_result.c_str();
 }
 
-// u#3, m#0, t#12, a#1: a type object by its kind and index.
-void type_object_text(char *out, size_t size, a_obj *obj) {
+// A type object as the printer's caller names it, else shown by its kind
+// and index: u#3, m#0, t#12, a#1.
+std::string type_object_text(a_obj *obj, type_namer names) {
+    if (names != nullptr)
+        return names(obj);
     static const char letters[] = "umta";
-    snprintf(out, size, "%c#%d", letters[obj->type - UTYPE], (int)obj->v.typeindex);
+    char text[32];
+    snprintf(text, sizeof text, "%c#%d", letters[obj->type - UTYPE], (int)obj->v.typeindex);
+    return text;
 }
 
 // Bounded writing into a caller's buffer: never past `cap` characters
@@ -1743,13 +1748,14 @@ bool put_whole(appender &a, int room, const char *text, size_t n) {
     return false;
 }
 
-bool sprint_elements(appender &a, value_walk &walk, a_obj *list, int room, bool blank_first);
+bool sprint_elements(appender &a, value_walk &walk, type_namer names, a_obj *list, int room,
+                     bool blank_first);
 
 // Writes an object within its room. True when it was written whole; when it
 // was shortened the output is the ellipsis (as much of it as fits) or a list
 // that ends " ... )". No text is ever cut: a number, name or string that
 // does not fit is shown as the ellipsis.
-bool sprint_obj(appender &a, value_walk &walk, a_obj *obj, int room) {
+bool sprint_obj(appender &a, value_walk &walk, type_namer names, a_obj *obj, int room) {
     if (room < 0)
         room = 0;
     int limit = a.pos + room;
@@ -1778,9 +1784,10 @@ bool sprint_obj(appender &a, value_walk &walk, a_obj *obj, int room) {
     case UTYPE:
     case MTYPE:
     case TTYPE:
-    case ATYPE:
-        type_object_text(num, sizeof num, obj);
-        return put_whole(a, room, num, strlen(num));
+    case ATYPE: {
+        std::string text = type_object_text(obj, names);
+        return put_whole(a, room, text.data(), text.size());
+    }
     case CONS: {
         // The opening parenthesis and the end of a cut list must fit.
         if (room < 1 + cut_list_end_length || !walk.enter()) {
@@ -1788,7 +1795,7 @@ bool sprint_obj(appender &a, value_walk &walk, a_obj *obj, int room) {
             return false;
         }
         put(a, limit, "(");
-        bool whole = sprint_elements(a, walk, obj, limit - a.pos, false);
+        bool whole = sprint_elements(a, walk, names, obj, limit - a.pos, false);
         walk.leave();
         return whole;
     }
@@ -1796,7 +1803,7 @@ bool sprint_obj(appender &a, value_walk &walk, a_obj *obj, int room) {
         snprintf(num, sizeof num, " #|0x%" PRIxPTR "|#", (uintptr_t)pointer_data(obj));
         int n = (int)strlen(num);
         int start = a.pos;
-        if (room >= n && sprint_obj(a, walk, obj->v.ptr.name, room - n)) {
+        if (room >= n && sprint_obj(a, walk, names, obj->v.ptr.name, room - n)) {
             put(a, limit, num);
             return true;
         }
@@ -1814,7 +1821,8 @@ bool sprint_obj(appender &a, value_walk &walk, a_obj *obj, int room) {
 // first when `blank_first` is false), then the closing parenthesis. A list
 // that does not fit ends with " ... )" within the room. True when every
 // element was written whole.
-bool sprint_elements(appender &a, value_walk &walk, a_obj *list, int room, bool blank_first) {
+bool sprint_elements(appender &a, value_walk &walk, type_namer names, a_obj *list, int room,
+                     bool blank_first) {
     if (room < 0)
         room = 0;
     int limit = a.pos + room;
@@ -1836,7 +1844,7 @@ bool sprint_elements(appender &a, value_walk &walk, a_obj *list, int room, bool 
         if (!first)
             put(a, limit, " ");
         int elem_start = a.pos;
-        if (sprint_obj(a, walk, elem, limit - a.pos - keep))
+        if (sprint_obj(a, walk, names, elem, limit - a.pos - keep))
             continue;
         // A list cut short stays as far as it got; an ellipsis gives way to
         // the end of this list.
@@ -1849,11 +1857,12 @@ bool sprint_elements(appender &a, value_walk &walk, a_obj *list, int room, bool 
     return true;
 }
 
-void fprint_obj(FILE *fp, value_walk &walk, a_obj *obj);
+void fprint_obj(FILE *fp, value_walk &walk, type_namer names, a_obj *obj);
 
 // Writes the elements of a list from `list` on, each after a blank (but the
 // first when `blank_first` is false), then the closing parenthesis.
-void fprint_elements(FILE *fp, value_walk &walk, a_obj *list, bool blank_first) {
+void fprint_elements(FILE *fp, value_walk &walk, type_namer names, a_obj *list,
+                     bool blank_first) {
     bool first = !blank_first;
     for (; list->type == CONS; list = list->v.cons.cdr, first = false) {
         if (!walk.visit()) {
@@ -1862,12 +1871,12 @@ void fprint_elements(FILE *fp, value_walk &walk, a_obj *list, bool blank_first) 
         }
         if (!first)
             fputc(' ', fp);
-        fprint_obj(fp, walk, list->v.cons.car);
+        fprint_obj(fp, walk, names, list->v.cons.car);
     }
     fputc(')', fp);
 }
 
-void fprint_obj(FILE *fp, value_walk &walk, a_obj *obj) {
+void fprint_obj(FILE *fp, value_walk &walk, type_namer names, a_obj *obj) {
     if (obj == nullptr) {
         run_warning("Trying to print NULL as object, skipping");
         return;
@@ -1882,7 +1891,7 @@ void fprint_obj(FILE *fp, value_walk &walk, a_obj *obj) {
             break;
         }
         fputc('(', fp);
-        fprint_elements(fp, walk, obj, false);
+        fprint_elements(fp, walk, names, obj, false);
         walk.leave();
         break;
     case NUMBER:
@@ -1903,13 +1912,12 @@ void fprint_obj(FILE *fp, value_walk &walk, a_obj *obj) {
     case MTYPE:
     case TTYPE:
     case ATYPE: {
-        char text[32];
-        type_object_text(text, sizeof text, obj);
-        fputs(text, fp);
+        std::string text = type_object_text(obj, names);
+        fwrite(text.data(), 1, text.size(), fp);
         break;
     }
     case POINTER:
-        fprint_obj(fp, walk, obj->v.ptr.name);
+        fprint_obj(fp, walk, names, obj->v.ptr.name);
         fprintf(fp, " #|0x%" PRIxPTR "|#", (uintptr_t)pointer_data(obj));
         break;
     default:
@@ -1920,18 +1928,18 @@ void fprint_obj(FILE *fp, value_walk &walk, a_obj *obj) {
 
 }  // namespace
 
-bool fprintlisp(FILE *fp, a_obj *obj) {
+bool fprintlisp(FILE *fp, a_obj *obj, type_namer names) {
     value_walk walk("fprintlisp");
-    fprint_obj(fp, walk, obj);
+    fprint_obj(fp, walk, names, obj);
     return !walk.stopped();
 }
 
 void fprint_list(FILE *fp, a_obj *list) {
     value_walk walk("fprint_list");
-    fprint_elements(fp, walk, list, true);
+    fprint_elements(fp, walk, nullptr, list, true);
 }
 
-void sprintlisp(char *buf, a_obj *obj, int len) {
+void sprintlisp(char *buf, a_obj *obj, int len, type_namer names) {
     if (len < 0)
         len = 0;
     buf[0] = '\0';
@@ -1941,7 +1949,7 @@ void sprintlisp(char *buf, a_obj *obj, int len) {
         return;
     }
     value_walk walk("sprintlisp");
-    sprint_obj(a, walk, obj, len);
+    sprint_obj(a, walk, names, obj, len);
 }
 
 void sprint_list(char *buf, a_obj *list, int len) {
@@ -1950,7 +1958,7 @@ void sprint_list(char *buf, a_obj *list, int len) {
     buf[0] = '\0';
     appender a{buf, len, 0};
     value_walk walk("sprint_list");
-    sprint_elements(a, walk, list, len, true);
+    sprint_elements(a, walk, nullptr, list, len, true);
 }
 
 const char *escaped_symbol(const char *name) {

@@ -266,11 +266,16 @@ a_obj *read_form_from_string(const char *str, int *p1, int *p2, const char **end
 a_obj *read_form_from_string(char *str, int *p1, int *p2, char **endstr);
 
 // Printers.
+// How a printer writes a type object.  Without one it is shown by its kind
+// and index ("u#3", "m#0", "t#12", "a#1"), which is for the eye only: it
+// does not read back.  The writers of saved games give the type's name
+// instead.
+using type_namer = std::string (*)(a_obj *type);
 // False when the value was too deep or too large to print whole, so that
 // some of it was printed as " ... ".
-bool fprintlisp(FILE *fp, a_obj *obj);
+bool fprintlisp(FILE *fp, a_obj *obj, type_namer names = nullptr);
 void fprint_list(FILE *fp, a_obj *list);
-void sprintlisp(char *buf, a_obj *obj, int len);
+void sprintlisp(char *buf, a_obj *obj, int len, type_namer names = nullptr);
 void sprint_list(char *buf, a_obj *list, int len);
 const char *escaped_symbol(const char *name);
 const char *escaped_string(const char *text);

@@ -145,7 +145,7 @@ void add_obj_to_form(a_obj *value)
             value_cut = true;
             return;
         }
-        bool whole = fprintlisp(printed, value);
+        bool whole = fprintlisp(printed, value, type_object_symbol);
         bool made = fclose(printed) == 0 && text != nullptr;
         if (whole && made)
             fwrite(text, 1, size, write_output);
@@ -157,7 +157,7 @@ void add_obj_to_form(a_obj *value)
     // Packets carry at most this much of one printed value.
     constexpr int onemore_room = 50000;
     std::string buf(onemore_room + 1, '\0');
-    sprintlisp(buf.data(), value, onemore_room);
+    sprintlisp(buf.data(), value, onemore_room, type_object_symbol);
     emit(buf.c_str());
 }
 
@@ -283,4 +283,24 @@ void write_utype_string_list(const char *name, char *const *values, const char *
 std::string escaped_utype_name(int u)
 {
     return printed_symbol(u_internal_name(u));
+}
+
+std::string type_symbol(int kind, int i)
+{
+    if (kind == UNIT_KIND)
+        return escaped_utype_name(i);
+    return printed_symbol(type_head_name(kind, i));
+}
+
+std::string type_object_symbol(a_obj *type)
+{
+    int kind = type->type - UTYPE;
+    int i = type->v.typeindex;
+    if (i < 0 || i >= *typekind(kind).count) {
+        // No type of this game: shown as the printer shows it.
+        char shown[32];
+        sprintlisp(shown, type, sizeof shown - 1);
+        return shown;
+    }
+    return type_symbol(kind, i);
 }

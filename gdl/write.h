@@ -78,7 +78,8 @@ void add_value_to_form(int v, int dice);
 // The text of a table value without the blank: NdS+A or NdS for a dice
 // cell of a dice table that holds at least one die, else decimal.
 std::string table_value_text(int v, int dice);
-// The value printed as definition-language text (no leading blank).
+// The value printed as definition-language text (no leading blank), each
+// type object in it by its name (type_object_symbol).
 void add_obj_to_form(a_obj *value);
 // A newline; a blank.
 void newline_form();
@@ -113,6 +114,13 @@ void write_utype_string_list(const char *name, char *const *values, const char *
                              int newline);
 // The unit type's internal name escaped as a symbol.
 std::string escaped_utype_name(int u);
+// The name of type i of the kind as a symbol that reads back as that type:
+// the name its definition is written under, escaped.
+std::string type_symbol(int kind, int i);
+// A type object as a saved game holds it inside a value: by its name
+// (type_symbol), which a quoted value reads back as the symbol bound to the
+// type.
+std::string type_object_symbol(a_obj *type);
 
 // ---- The whole game.
 

@@ -41,14 +41,6 @@ namespace {
 
 bool is_debug_row(const char *name) { return strncmp(name, "zz-", 3) == 0; }
 
-// The name of a type as a symbol that reads back as that type.
-std::string type_symbol(int kind, int i)
-{
-    if (kind == UNIT_KIND)
-        return escaped_utype_name(i);
-    return printed_symbol(type_head_name(kind, i));
-}
-
 void write_type_form(int kind, const char *head, int i)
 {
     const char *name = type_head_name(kind, i);

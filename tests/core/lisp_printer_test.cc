@@ -58,6 +58,38 @@ TEST_F(LispPrinter, FileFormByKind)
     EXPECT_TRUE(headless::reports().empty());
 }
 
+// A namer given to the printers writes each type object as it says, at any
+// depth and in both forms; without one the type is shown by kind and index.
+TEST_F(LispPrinter, TypesAreWrittenAsTheNamerSays)
+{
+    type_namer names = [](a_obj *type) {
+        return std::string("<") + "umta"[type->type - UTYPE] + std::to_string(type->v.typeindex)
+               + ">";
+    };
+    struct Case {
+        a_obj *obj;
+        std::string named, shown;
+    };
+    const Case cases[] = {
+        {new_utype(3), "<u3>", "u#3"},
+        {new_mtype(0), "<m0>", "m#0"},
+        {new_ttype(12), "<t12>", "t#12"},
+        {new_atype(1), "<a1>", "a#1"},
+        {cons(intern_symbol("a"), cons(cons(new_mtype(0), cons(new_ttype(2), lispnil)), lispnil)),
+         "(a (<m0> <t2>))", "(a (m#0 t#2))"},
+        {new_pointer(new_atype(4), (char *)16), "<a4> #|0x10|#", "a#4 #|0x10|#"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(captured([&c, names](FILE *fp) { fprintlisp(fp, c.obj, names); }), c.named);
+        EXPECT_EQ(fprinted(c.obj), c.shown);
+        std::vector<char> buf(101, 'Z');
+        sprintlisp(buf.data(), c.obj, 100, names);
+        EXPECT_EQ(std::string(buf.data()), c.named);
+        EXPECT_EQ(sprinted(c.obj), c.shown);
+    }
+}
+
 TEST_F(LispPrinter, NullAndImpossibleObjects)
 {
     EXPECT_EQ(fprinted(nullptr), "");

@@ -23,6 +23,7 @@
 #include "setup/init.h"
 #include "turns/run.h"
 #include "world/history.h"
+#include "world/score.h"
 #include "world/side.h"
 #include "world/unit.h"
 #include "tests/support/tempdir.h"
@@ -428,6 +429,45 @@ TEST_F(WriteGame, ModuleTextsOfAnyLengthComeBackWhole)
     EXPECT_EQ(strlen(c_string(cadr(module->notes))), (size_t)max_token_length);
     ASSERT_EQ(warnings().size(), 1u);
     EXPECT_EQ(warnings()[0].rfind("exceeded max sym/str length", 0), 0u) << warnings()[0];
+}
+
+// Type objects inside the values that other writers than the globals' put
+// into a save are written by their names, and read back as symbols bound
+// to those types.
+TEST_F(WriteGame, TypesInsideValuesAreWrittenByTheirNames)
+{
+    load_small_game();
+    a_obj *types = cons(new_utype(0), cons(new_ttype(0), lispnil));
+    struct Place {
+        const char *name;
+        a_obj *&(*value)();
+        const char *written;
+    };
+    const Place places[] = {
+        {"module notes", [] () -> a_obj *& { return mainmodule->notes; },
+         "(game-module (notes (ua plains)))"},
+        {"side instructions", [] () -> a_obj *& { return side_n(1)->instructions; },
+         "(instructions (ua plains))"},
+        {"scorekeeper notes", [] () -> a_obj *& { return scorekeepers->notes; },
+         "(notes (ua plains))"},
+    };
+    for (const Place &place : places)
+        place.value() = types;
+    pelko_test::TempDir dir;
+    ASSERT_EQ(write_game_state_sections(dir.file("typed.plk").c_str()), 1);
+    std::string saved = dir.read("typed.plk");
+    fresh_engine();
+    mainmodule = read_back(saved, "my game");
+    for (const Place &place : places) {
+        SCOPED_TRACE(place.name);
+        EXPECT_TRUE(contains(saved, place.written)) << saved;
+        a_obj *value = place.value();
+        ASSERT_EQ(length(value), 2);
+        ASSERT_TRUE(symbolp(car(value)) && boundp(car(value)));
+        EXPECT_EQ(symbol_value(car(value))->type, UTYPE);
+        ASSERT_TRUE(symbolp(cadr(value)) && boundp(cadr(value)));
+        EXPECT_EQ(symbol_value(cadr(value))->type, TTYPE);
+    }
 }
 
 // Saves that fail
