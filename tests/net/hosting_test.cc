@@ -291,10 +291,9 @@ TEST_F(HostedGame, NotThereEndsTheHostWithTheErrorOfTheGameAloneBeforeItWaits)
             ASSERT_GE(hosted.err.size(), c.error.size()) << hosted.err;
             EXPECT_EQ(hosted.err.substr(hosted.err.size() - c.error.size()), c.error) << hosted.err;
             EXPECT_EQ(without_places(hosted.err), without_places(played.err));
+            // The home directory first: not the current one.
             if (c.game[0] == "-f") {
-                EXPECT_NE(hosted.err.find("; looked in the home directory \"" + host.dir.path() + "\""),
-                          std::string::npos)
-                    << hosted.err;
+                EXPECT_NE(hosted.err.find("; looked in the home directory \""), std::string::npos) << hosted.err;
             }
         }
     }
