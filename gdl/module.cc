@@ -428,7 +428,11 @@ void load_base_module(a_module *module)
         debug_printf("... Done loading `%s'.\n", basename);
 }
 
-int open_module(a_module *module, int warn)
+namespace {
+
+// open_module, looking for the file as a networked game does or as a game
+// alone does: only a game alone looks in the current directory.
+int open_module_looking(a_module *module, int warn, bool networked)
 {
     if (module == nullptr)
         return 0;
@@ -457,7 +461,7 @@ int open_module(a_module *module, int warn)
     FILE *fp = nullptr;
     if (!empty_text(module->filename)) {
         const char *filename = module->filename;
-        if (!networked_game())
+        if (!networked)
             fp = open_regular_file(filename);
         if (fp == nullptr)
             fp = open_regular_file(make_pathname(game_homedir(), filename, nullptr));
@@ -470,7 +474,7 @@ int open_module(a_module *module, int warn)
     // A module is looked for by name only when the name is a plain file
     // name; anything else could reach outside the searched directories.
     if (fp == nullptr && !empty_text(module->name) && is_plain_file_name(module->name)) {
-        if (!networked_game()) {
+        if (!networked) {
             fp = open_regular_file(make_pathname(nullptr, name, "g"));
             if (fp == nullptr)
                 fp = open_regular_file(make_pathname(nullptr, name, nullptr));
@@ -490,7 +494,7 @@ int open_module(a_module *module, int warn)
                 places += places.empty() ? "" : ", ";
                 places += place;
             };
-            if (!networked_game())
+            if (!networked)
                 add_place("the current directory");
             add_place("the home directory \"" + std::string(game_homedir()) + "\"");
             for (a_library_path *p = pelko_libs; p != nullptr; p = p->next)
@@ -507,6 +511,25 @@ int open_module(a_module *module, int warn)
     }
     module->file = fp;
     module->open = 1;
+    return 1;
+}
+
+}  // namespace
+
+int open_module(a_module *module, int warn)
+{
+    return open_module_looking(module, warn, networked_game());
+}
+
+int find_module(a_module *module, bool networked, int warn)
+{
+    if (module == nullptr)
+        return 0;
+    if (module->open || module->loaded)
+        return 1;
+    if (!open_module_looking(module, warn, networked))
+        return 0;
+    close_module(module);
     return 1;
 }
 

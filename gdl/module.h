@@ -122,6 +122,11 @@ int load_game_description(a_module *module);
 void load_default_game();
 void load_base_module(a_module *module);
 int open_module(a_module *module, int warn);
+// 1 when the module's text is there to be read: in memory, read or being
+// read already, or a file that open_module would open were the game
+// networked or not, as asked (the file is closed again).  A module not
+// found gives, when warn is set, the warning open_module would give.
+int find_module(a_module *module, bool networked, int warn);
 void read_forms(a_module *module);
 void close_module(a_module *module);
 int load_side_config(a_side *side);

@@ -72,6 +72,19 @@ int take_connect_pause(int argc, char *argv[])
     return out;
 }
 
+// The game the command line names is looked for before anything waits
+// for it, as the game will look for it (a hosted game is networked, and
+// so never looks in the current directory): a -f file or -g module that
+// is not there ends the program with the error its load gives.  The
+// default game and the game a joiner is sent are not looked for here.
+void find_the_game()
+{
+    if (mainmodule == nullptr || find_module(mainmodule, option_game_to_host != nullptr, 1))
+        return;
+    // A module that was not read is an init error naming it.
+    check_main_module_read();
+}
+
 }  // namespace
 
 void say_host_gone()
@@ -107,6 +120,7 @@ void bring_game_to_player_setup(void (*after_hosting)())
             end_program(1);
         return;
     }
+    find_the_game();
     if (option_game_to_host != nullptr) {
         if (!host_the_game(option_game_to_host)) {
             const char *why = hosting_failure_reason();

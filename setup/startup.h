@@ -29,9 +29,11 @@ void start_engine_from_command_line(int argc, char *argv[]);
 // joining, follows the master's packets to the ready stage.  A join that
 // fails ends the program with status 1 after saying why on standard
 // error; so does a game file or module that holds no game (an init error
-// naming it), before anything of a game loaded on the way is played.  When
-// this copy hosts, after_hosting (if given) is called before it waits for
-// the joiners.
+// naming it), before anything of a game loaded on the way is played.  A
+// -f file or -g module that cannot be found ends it so at once, alone or
+// hosting, before the host opens its port; a found game is loaded after
+// the joiners are in.  When this copy hosts, after_hosting (if given) is
+// called before it waits for the joiners.
 void bring_game_to_player_setup(void (*after_hosting)() = nullptr);
 
 // Waits until the count of joiners the command line asked for

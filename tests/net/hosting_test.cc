@@ -1,6 +1,7 @@
 // Hosting and joining on 127.0.0.1 with raw peers: the ids and player
 // announcements joiners get, joins after setup started, and the joiner's
-// answers to a host that accepts, refuses, or stays silent.
+// answers to a host that accepts, refuses, or stays silent.  Then both
+// programs as processes, hosting a game that is not there.
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -8,14 +9,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/timestuff.h"
 #include "core/util.h"
 #include "net/setup.h"
 #include "setup/init.h"
+#include "tests/net/program_copies.h"
 #include "tests/net/wire_peer.h"
+#include "tests/support/copies.h"
 #include "tests/support/ports.h"
 
 namespace wiretest {
@@ -226,6 +231,113 @@ TEST_F(Hosting, AJoinWithNobodyListeningFailsAfterItsAttempts)
     EXPECT_FALSE(fd_valid[1]);
     // The system's reason for the last attempt is kept for the message.
     EXPECT_STREQ(connect_failure_reason(), strerror(ECONNREFUSED));
+}
+
+// The text with every list of the places a file was looked in cut off
+// (the warning shows only so much of its line).
+std::string without_places(const std::string &text)
+{
+    const std::string looked = "; looked in ";
+    std::string cut;
+    for (const std::string &line : pelko_test::lines_of(text)) {
+        const size_t at = line.find(looked);
+        cut += (at == std::string::npos ? line : line.substr(0, at + looked.size())) + "\n";
+    }
+    return cut;
+}
+
+using HostedGame = nettest::OnTheDummyDriver;
+
+// A host, of either program, whose -f file or -g module is not there ends
+// at once with status 1 and the error that the same game played alone
+// ends with, word for word, before it opens its port or waits for anyone:
+// no "Now waiting" line, no port written.  Only the places a file was
+// looked in differ: a networked game never looks in the current
+// directory.  A host still waiting at the time limit is killed by its
+// process id and fails the case.
+TEST_F(HostedGame, NotThereEndsTheHostWithTheErrorOfTheGameAloneBeforeItWaits)
+{
+    using nettest::operator+;
+    struct Case {
+        const char *what;
+        std::vector<std::string> game;
+        std::string error;
+    } cases[] = {
+        {"a -f file", {"-f", "nosuch.plk"},
+         "Error: The file \"nosuch.plk\" was not found, so there is no game to play.\n"},
+        {"a -g module", {"-g", "nosuchmod"},
+         "Error: The module \"nosuchmod\" was not found, so there is no game to play.\n"},
+    };
+    const std::string batch_program = PELKO_BATCH;
+    for (const std::string &program : {batch_program, std::string(PELKO_GAME)}) {
+        const bool batch = program == batch_program;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(program + ", " + c.what);
+            const std::vector<std::string> game = nettest::game_library() + c.game;
+            pelko_test::Copy host(program, (batch ? std::vector<std::string>{"--port-file", "port"}
+                                                  : std::vector<std::string>{})
+                                               + game
+                                               + std::vector<std::string>{"-host", "127.0.0.1:0", "-h", "1"});
+            pelko_test::Copy alone(program, game);
+            if (!pelko_test::wait_for_copies({&host, &alone}, 60000))
+                continue;
+            const pelko_test::ChildRun hosted = host.result(), played = alone.result();
+            EXPECT_EQ(hosted.status, 1) << hosted.err;
+            EXPECT_EQ(played.status, 1) << played.err;
+            EXPECT_EQ(hosted.out.find("Now waiting"), std::string::npos) << hosted.out;
+            if (batch) {
+                EXPECT_FALSE(host.has_file("port"));
+            }
+            ASSERT_GE(hosted.err.size(), c.error.size()) << hosted.err;
+            EXPECT_EQ(hosted.err.substr(hosted.err.size() - c.error.size()), c.error) << hosted.err;
+            EXPECT_EQ(without_places(hosted.err), without_places(played.err));
+            // The home directory first: not the current one.
+            if (c.game[0] == "-f") {
+                EXPECT_NE(hosted.err.find("; looked in the home directory \""), std::string::npos) << hosted.err;
+            }
+        }
+    }
+}
+
+// The same hosts with a game that is there, a -f file or a -g module of
+// the library: each waits for the copy that joins, then loads the game and
+// sends it, and the joiner plays it (its pass log begins).
+TEST_F(HostedGame, ThereIsLoadedOnceTheCopiesHaveJoined)
+{
+    using nettest::operator+;
+    const std::vector<std::vector<std::string>> games = {{"-f", "net-play.g"}, {"-g", "net-play"}};
+    const std::string batch_program = PELKO_BATCH;
+    for (const std::string &program : {batch_program, std::string(PELKO_GAME)}) {
+        for (const std::vector<std::string> &game : games) {
+            SCOPED_TRACE(program + " " + game[0]);
+            const std::vector<std::string> hosted =
+                nettest::game_library() + game + std::vector<std::string>{"-host"};
+            std::unique_ptr<pelko_test::Copy> host;
+            std::string address;
+            if (program == batch_program) {
+                host = std::make_unique<pelko_test::Copy>(
+                    program, std::vector<std::string>{"--port-file", "port", "--player", "hal,mplayer@host"}
+                                 + hosted + std::vector<std::string>{"127.0.0.1:0", "-h", "1"});
+                address = "127.0.0.1:" + pelko_test::port_of(*host, 60000);
+            } else {
+                address = pelko_test::closed_loopback_port();
+                host = std::make_unique<pelko_test::Copy>(
+                    program, hosted + std::vector<std::string>{address, "-h", "1"});
+            }
+            ASSERT_TRUE(nettest::wait_for_output(*host, "Now waiting for 1 to join\n", 60000))
+                << host->result().err;
+            pelko_test::Copy joiner(batch_program,
+                                    std::vector<std::string>{"--pass-log", "passes", "--player", "ann,mplayer@ann"}
+                                        + nettest::game_library() + std::vector<std::string>{"-join", address});
+            for (int waited = 0; waited < 60000 && joiner.file("passes").empty() && !joiner.wait(10); waited += 10) {
+            }
+            EXPECT_FALSE(joiner.file("passes").empty()) << joiner.result().err;
+            EXPECT_NE(host->result().out.find("Now waiting for 0 to join\n"), std::string::npos)
+                << host->result().out;
+            joiner.kill_now();
+            host->kill_now();
+        }
+    }
 }
 
 }  // namespace

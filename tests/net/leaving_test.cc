@@ -464,8 +464,8 @@ TEST_F(Leaving, TheHostNamesAJoinerItLost)
 // A networked game resumed from a file that lies only in the host's
 // working directory: every copy looks such a file up in its game home and
 // library alone, so that all of them read the same one.  The host says
-// which file it looked for and where, and the start-up ends with status 1
-// on both copies.
+// which file it looked for and where, and ends with status 1 before it
+// opens its port: no copy can join a game that is not there.
 TEST_F(Leaving, AResumedFileOutsideTheHomeIsNamedWithThePlacesLookedIn)
 {
     const std::string game = std::string(PELKO_SOURCE_DIR) + "/tests/net/lib/net-play.g";
@@ -475,16 +475,15 @@ TEST_F(Leaving, AResumedFileOutsideTheHomeIsNamedWithThePlacesLookedIn)
     Copy host("/bin/sh", {"-c", "mkdir home && cp '" + game + "' mygame.g && PELKO_HOME=\"$PWD/home\" exec '"
                                     + batch_program + "'" + words
                                     + " --port-file port -f mygame.g -host 127.0.0.1:0 -h 1"});
-    const std::string port = port_of(host);
-    auto joiner = start_joiner(port, "ann", 2);
-    ASSERT_TRUE(pelko_test::wait_for_copies({&host, joiner.get()}, 120000));
+    ASSERT_TRUE(pelko_test::wait_for_copies({&host}, 60000));
     const pelko_test::ChildRun run = host.result();
     EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_FALSE(host.has_file("port"));
+    EXPECT_EQ(run.out.find("Now waiting"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("Can't find the file \"mygame.g\"; looked in the home directory \""), std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("/home\", the library \""), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("the current directory"), std::string::npos) << run.err;
-    EXPECT_EQ(joiner->status(), 1) << joiner->result().err;
 }
 
 // Addresses that cannot be used, for hosting and for joining, by both
