@@ -19,6 +19,7 @@
 #include "core/generic.h"
 #include "setup/init.h"
 #include "tests/support/child.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/roundtrip.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
@@ -59,11 +60,7 @@ pelko_test::ChildRun play_and_save(std::vector<std::string> words, const std::ve
     return pelko_test::run_in_child([&] {
         reset_engine();
         wall_clock = pinned_clock;
-        std::vector<char *> argv;
-        for (std::string &word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        headless::start_up(static_cast<int>(words.size()), argv.data());
+        pelko_test::start_up_headless(words);
         if (mainmodule == nullptr || !mainmodule->loaded || headless::launch_game() != 1)
             std::exit(3);
         for (int turn : turns) {

@@ -18,6 +18,7 @@
 #include "headless/startup.h"
 #include "setup/init.h"
 #include "tests/support/engine.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/roundtrip.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
@@ -45,11 +46,7 @@ class TypedGlobals : public pelko_test::EngineTest {
     static bool start_up(std::vector<std::string> words)
     {
         words.insert(words.begin(), "pelko");
-        std::vector<char *> argv;
-        for (std::string &word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        headless::start_up(static_cast<int>(words.size()), argv.data());
+        pelko_test::start_up_headless(words);
         wall_clock = pinned_clock;
         return mainmodule != nullptr && mainmodule->loaded;
     }

@@ -31,6 +31,7 @@
 #include "plans/task.h"
 #include "setup/init.h"
 #include "tests/support/child.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
 #include "tests/support/world_build.h"
@@ -60,11 +61,7 @@ bool start_game(std::vector<std::string> words)
     wall_clock = pinned_clock;
     warnings_logged = 0;
     words.insert(words.begin(), "pelko");
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    headless::start_up(static_cast<int>(words.size()), argv.data());
+    pelko_test::start_up_headless(words);
     if (mainmodule == nullptr || !mainmodule->loaded)
         return false;
     return headless::launch_game() == 1;

@@ -18,6 +18,7 @@
 #include "plans/plan.h"
 #include "setup/init.h"
 #include "tests/support/engine.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/world_build.h"
 #include "turns/run.h"
@@ -47,11 +48,7 @@ class OrderlessUnit : public pelko_test::EngineTest {
                                           std::string(PELKO_TEST_DATA_DIR) + "/lib",
                                           "-R", "5", "-r"};
         words.insert(words.end(), players.begin(), players.end());
-        std::vector<char *> argv;
-        for (std::string &word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        headless::start_up(static_cast<int>(words.size()), argv.data());
+        pelko_test::start_up_headless(words);
         wall_clock = pinned_clock;
         if (mainmodule == nullptr || !mainmodule->loaded)
             return false;

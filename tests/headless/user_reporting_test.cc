@@ -15,6 +15,7 @@
 #include "setup/init.h"
 #include "tests/support/child.h"
 #include "tests/support/engine.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -31,11 +32,7 @@ pelko_test::ChildRun start(bool user, std::vector<std::vector<std::string>> line
         headless::set_user_reporting(user);
         for (std::vector<std::string> texts : lines) {
             reset_engine();
-            std::vector<char *> argv;
-            for (std::string &text : texts)
-                argv.push_back(text.data());
-            argv.push_back(nullptr);
-            headless::start_up(static_cast<int>(texts.size()), argv.data());
+            pelko_test::start_up_headless(texts);
             if (launch)
                 headless::launch_game();
             printf("reports %zu\n", headless::reports().size());

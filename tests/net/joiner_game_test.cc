@@ -96,24 +96,8 @@ using JoinerGame = nettest::OnTheDummyDriver;
 // The engine's library alone, without the network tests' modules.
 std::vector<std::string> engine_library() { return {"-L", std::string(PELKO_SOURCE_DIR) + "/lib"}; }
 
-std::string quoted(const std::string &word) { return "'" + word + "'"; }
-
-// The program started in a copy whose game home holds the file, when one
-// is given, under the name.
-std::unique_ptr<Copy> start_with_file(const std::string &program, const std::string &path, const std::string &name,
-                                      const std::vector<std::string> &args)
-{
-    std::string command = path.empty() ? "exec " : "cp " + quoted(path) + " " + quoted(name) + " && exec ";
-    command += quoted(program);
-    for (const std::string &word : args)
-        command += " " + quoted(word);
-    return std::make_unique<Copy>("/bin/sh", std::vector<std::string>{"-c", command});
-}
-
-std::vector<std::string> batch_words(int turns, const std::string &player)
-{
-    return {"--turns", std::to_string(turns), "--save", "end.g", "--player", player};
-}
+using nettest::batch_words;
+using nettest::start_with_file;
 
 // A game of net-play hosted by hal and joined by ann, saved by the host
 // at the end of turn 2 under the name the game program gives a save, once
@@ -121,20 +105,10 @@ std::vector<std::string> batch_words(int turns, const std::string &player)
 const std::string &saved_game()
 {
     static pelko_test::TempDir dir;
-    static std::string path;
-    if (!path.empty())
-        return path;
-    auto host = std::make_unique<Copy>(
-        batch_program, batch_words(2, "hal,mplayer@host") + nettest::game_library()
-                           + std::vector<std::string>{"--port-file", "port", "-g", "net-play", "-host",
-                                                      "127.0.0.1:0", "-h", "1"});
-    auto joiner = std::make_unique<Copy>(
-        batch_program, batch_words(2, "ann,mplayer@ann") + nettest::game_library()
-                           + std::vector<std::string>{"-join", "127.0.0.1:" + pelko_test::port_of(*host, 20000)});
-    EXPECT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 120000));
-    EXPECT_EQ(host->status(), 0) << host->result().err;
-    dir.write("net-play-2.plk", host->file("end.g"));
-    path = dir.file("net-play-2.plk");
+    static const std::string path = [] {
+        dir.write("net-play-2.plk", nettest::two_copies_saved_game({}));
+        return dir.file("net-play-2.plk");
+    }();
     return path;
 }
 

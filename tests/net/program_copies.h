@@ -10,11 +10,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/copies.h"
+#include "tests/support/ports.h"
 #include "tests/support/text.h"
 
 namespace nettest {
@@ -31,6 +33,49 @@ inline std::vector<std::string> game_library()
 {
     return {"-L", std::string(PELKO_SOURCE_DIR) + "/lib", "-L", std::string(PELKO_TEST_DATA_DIR) + "/lib",
             "-L", std::string(PELKO_SOURCE_DIR) + "/tests/ai/lib"};
+}
+
+// One word quoted for the shell.
+inline std::string quoted(const std::string &word) { return "'" + word + "'"; }
+
+// The program started in a copy whose game home holds the file at path,
+// when one is given, under the name: as every copy of a resumed game needs
+// the saved game.
+inline std::unique_ptr<pelko_test::Copy> start_with_file(const std::string &program, const std::string &path,
+                                                         const std::string &name,
+                                                         const std::vector<std::string> &args)
+{
+    std::string command = path.empty() ? "exec " : "cp " + quoted(path) + " " + quoted(name) + " && exec ";
+    command += quoted(program);
+    for (const std::string &word : args)
+        command += " " + quoted(word);
+    return std::make_unique<pelko_test::Copy>("/bin/sh", std::vector<std::string>{"-c", command});
+}
+
+// A headless copy that plays to the turn, logs its passes ("passes") and
+// saves the game as "end.g" there, its player named as given.
+inline std::vector<std::string> batch_words(int turns, const std::string &player)
+{
+    return {"--turns", std::to_string(turns), "--save", "end.g", "--pass-log", "passes", "--player", player};
+}
+
+// The game of net-play that a headless host, hal, given the words, and a
+// headless joiner, ann, play to the end of turn 2: the text of the host's
+// save.
+inline std::string two_copies_saved_game(const std::vector<std::string> &host_words)
+{
+    const std::string batch_program = PELKO_BATCH;
+    auto host = std::make_unique<pelko_test::Copy>(
+        batch_program, batch_words(2, "hal,mplayer@host") + game_library()
+                           + std::vector<std::string>{"--port-file", "port", "-g", "net-play", "-host",
+                                                      "127.0.0.1:0", "-h", "1"}
+                           + host_words);
+    auto joiner = std::make_unique<pelko_test::Copy>(
+        batch_program, batch_words(2, "ann,mplayer@ann") + game_library()
+                           + std::vector<std::string>{"-join", "127.0.0.1:" + pelko_test::port_of(*host, 20000)});
+    EXPECT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 120000));
+    EXPECT_EQ(host->status(), 0) << host->result().err;
+    return host->file("end.g");
 }
 
 // Waits at most ms for a stream of the copy (its standard output or its

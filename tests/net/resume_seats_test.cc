@@ -46,24 +46,14 @@ using ResumedSeats = nettest::OnTheDummyDriver;
 
 std::vector<std::string> library() { return nettest::game_library(); }
 
-// A headless copy that plays to the turn and saves the game as "end.g"
-// there, its player named as given.
-std::vector<std::string> batch_words(int turns, const std::string &player)
-{
-    return {"--turns", std::to_string(turns), "--save", "end.g", "--pass-log", "passes", "--player", player};
-}
-
-std::string quoted(const std::string &word) { return "'" + word + "'"; }
+using nettest::batch_words;
 
 // The program started in a copy whose game home holds the saved game as
 // "saved.g", as every copy of a resumed game needs it.
 std::unique_ptr<Copy> start_with_saved_game(const std::string &saved, const std::string &program,
                                             const std::vector<std::string> &args)
 {
-    std::string command = "cp " + quoted(saved) + " saved.g && exec " + quoted(program);
-    for (const std::string &word : args)
-        command += " " + quoted(word);
-    return std::make_unique<Copy>("/bin/sh", std::vector<std::string>{"-c", command});
+    return nettest::start_with_file(program, saved, "saved.g", args);
 }
 
 // The turn of the last pass a copy logged ("serial turn checksum
@@ -152,20 +142,10 @@ std::string player_given(std::string save, int id, const std::string &properties
 const std::string &saved_game()
 {
     static pelko_test::TempDir dir;
-    static std::string path;
-    if (!path.empty())
-        return path;
-    auto host = std::make_unique<Copy>(
-        batch_program, batch_words(2, "hal,mplayer@host") + library()
-                           + std::vector<std::string>{"--port-file", "port", "-g", "net-play", "-R", "5",
-                                                      "-host", "127.0.0.1:0", "-h", "1", "-e", "1"});
-    auto joiner = std::make_unique<Copy>(
-        batch_program,
-        batch_words(2, "ann,mplayer@ann") + library() + std::vector<std::string>{"-join", "127.0.0.1:" + port_of(*host)});
-    EXPECT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 120000));
-    EXPECT_EQ(host->status(), 0) << host->result().err;
-    dir.write("end.g", host->file("end.g"));
-    path = dir.file("end.g");
+    static const std::string path = [] {
+        dir.write("end.g", nettest::two_copies_saved_game({"-R", "5", "-e", "1"}));
+        return dir.file("end.g");
+    }();
     return path;
 }
 

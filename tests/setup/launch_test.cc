@@ -22,6 +22,7 @@
 #include "setup/init.h"
 #include "tests/support/child.h"
 #include "tests/support/engine.h"
+#include "tests/support/headless_start.h"
 #include "turns/run.h"
 #include "world/side.h"
 
@@ -38,16 +39,9 @@ std::vector<std::string> launch_args(std::vector<std::string> players)
 }
 
 // Runs the start-up, or the whole start of the program, on the words.
-void start(std::vector<std::string> words, bool and_launch)
+void start(const std::vector<std::string> &words, bool and_launch)
 {
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    if (and_launch)
-        headless::start_up_and_launch(static_cast<int>(words.size()), argv.data());
-    else
-        headless::start_up(static_cast<int>(words.size()), argv.data());
+    pelko_test::start_up_headless(words, and_launch);
 }
 
 void start_only(std::vector<std::string> words) { start(std::move(words), false); }

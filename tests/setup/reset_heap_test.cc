@@ -15,6 +15,7 @@
 #include "headless/startup.h"
 #include "setup/init.h"
 #include "tests/support/engine.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/heap.h"
 
 namespace {
@@ -31,11 +32,7 @@ class ResetHeap : public pelko_test::EngineTest {
                                           std::string(PELKO_TEST_DATA_DIR) + "/lib",
                                           "-R", std::to_string(seed), "-r",
                                           "watch,mplayer@headless", ",mplayer"};
-        std::vector<char *> argv;
-        for (std::string &word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        headless::start_up(static_cast<int>(words.size()), argv.data());
+        pelko_test::start_up_headless(words);
         wall_clock = pinned_clock;
         // The front end's record of display calls would grow with every
         // game; it only counts here.

@@ -18,6 +18,7 @@
 #include "setup/cmdline.h"
 #include "setup/init.h"
 #include "tests/support/engine.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/world_build.h"
 #include "world/side.h"
 #include "world/history.h"
@@ -93,11 +94,7 @@ class Sides : public pelko_test::EngineTest {
         std::vector<std::string> words = {"pelko", "-L", std::string(PELKO_TEST_DATA_DIR) + "/lib",
                                           "-g", module, "-R", "7"};
         words.insert(words.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (std::string &word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        headless::start_up(static_cast<int>(words.size()), argv.data());
+        pelko_test::start_up_headless(words);
         ASSERT_EQ(current_stage, STAGE_PLAYER_SETUP);
     }
 };

@@ -26,6 +26,7 @@
 #include "tests/gdl/module_support.h"
 #include "tests/support/child.h"
 #include "tests/support/engine.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
 #include "world/unit.h"
@@ -157,11 +158,7 @@ TEST(TypeTablesAtStartUp, TooManyUnitTypesAreRefusedBeforeAnyWalkOfTypePairs)
                 std::vector<std::string> words = {"pelko", "-g",          "many",
                                                   "-R",    "1",           "-r",
                                                   "bench,mplayer@headless", ",mplayer"};
-                std::vector<char *> argv;
-                for (std::string &word : words)
-                    argv.push_back(word.data());
-                argv.push_back(nullptr);
-                headless::start_up(static_cast<int>(words.size()), argv.data());
+                pelko_test::start_up_headless(words);
                 if (!headless::launch_game()) {
                     printf("not launched\n");
                     _exit(3);

@@ -15,6 +15,7 @@
 #include "headless/startup.h"
 #include "setup/cmdline.h"
 #include "tests/standard/scenario_fixture.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/tempdir.h"
 
 namespace standardtest {
@@ -356,11 +357,7 @@ void start_build_game()
     std::vector<std::string> words = {"pelko",      "-L", game_library(), "-L",
                                       scenario_library(), "-g", "std-build", "-R",
                                       "5",          "-r", "Ann@headless", ",mplayer"};
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    headless::start_up(static_cast<int>(words.size()), argv.data());
+    pelko_test::start_up_headless(words);
     ASSERT_EQ(headless::launch_game(), 1);
     ASSERT_EQ(g_turn(), 1);
     EXPECT_EQ(modtest::joined_reports(), "");

@@ -25,6 +25,7 @@
 #include "setup/init.h"
 #include "tests/setup/synth_support.h"
 #include "tests/support/engine.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
 #include "text/nlang.h"
@@ -68,11 +69,7 @@ void start(const World &w)
                                       std::to_string(w.seed), "-r", "bench,mplayer@headless"};
     for (int s = 2; s <= w.sides; ++s)
         words.push_back(",mplayer");
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    headless::start_up(static_cast<int>(words.size()), argv.data());
+    pelko_test::start_up_headless(words);
 }
 
 // A digest of the terrain and heights of every cell.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "headless/startup.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
 
@@ -144,12 +145,7 @@ inline ChildRun run_startup(const std::vector<std::string> &args,
 {
     return run_in_child(
         [&] {
-            std::vector<std::string> texts = args;
-            std::vector<char *> argv;
-            for (std::string &text : texts)
-                argv.push_back(text.data());
-            argv.push_back(nullptr);
-            headless::start_up(static_cast<int>(texts.size()), argv.data());
+            start_up_headless(args);
             if (after)
                 after();
         },

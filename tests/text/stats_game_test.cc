@@ -13,6 +13,7 @@
 #include "headless/driver.h"
 #include "headless/startup.h"
 #include "tests/support/engine.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/text.h"
 #include "turns/run.h"
@@ -84,11 +85,7 @@ class StatsGameTest : public pelko_test::EngineTest {
         std::vector<std::string> words = {"pelko", "-g", "stats", "-L",
                                           std::string(PELKO_TEST_DATA_DIR) + "/lib",
                                           "-R", "5", "-r"};
-        std::vector<char *> argv;
-        for (std::string &word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        headless::start_up(static_cast<int>(words.size()), argv.data());
+        pelko_test::start_up_headless(words);
         wall_clock = pinned_clock;
         if (mainmodule == nullptr || !mainmodule->loaded)
             return false;
