@@ -1004,9 +1004,14 @@ void interp_player(a_obj *form)
         player = find_player(c_number(ident));
     if (player == nullptr) {
         player = add_player();
-        // 0 is a player's id like any other; a negative one is ignored.
-        if (ident != nullptr && numberp(ident) && c_number(ident) >= 0)
-            set_player_id(player, c_number(ident));
+        // 0 is a player's id like any other; one a player cannot have is
+        // ignored.
+        if (ident != nullptr && numberp(ident)) {
+            if (player_id_fits(c_number(ident)))
+                set_player_id(player, c_number(ident));
+            else if (c_number(ident) >= 0)
+                read_warning("Player id %d out of range, ignoring it", c_number(ident));
+        }
     }
     fill_in_player(player, rest);
     if (Debug)

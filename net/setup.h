@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "net/net.h"
 
@@ -17,6 +18,12 @@ extern int decision_wait_ms;
 
 // The longest game text one packet carries when a game goes in packets.
 constexpr size_t TEXT_PACKET_SIZE = 200;
+
+// A copy's player spec ("name,ai/config@display+advantage") as a packet
+// with room for that many characters of it carries it, and so as every
+// copy holds it: in printable characters and, where it would not fit, with
+// the longest of its texts cut as a player's are (net_update_player).
+std::string spec_for_packet(const char *spec, size_t room);
 
 // Writes this copy's join ("j" and its player spec) to the master's
 // connection, whose answers the caller awaits; 1 when written.

@@ -441,7 +441,32 @@ std::array<std::string, 4> player_texts_for_packet(const std::array<const char *
     return sent;
 }
 
+// The spec of a player's texts as the packets write it; the advantage
+// ("+N") is left out when empty.
+std::string spec_of_texts(const std::array<std::string, 4> &texts, const std::string &advantage)
+{
+    return texts[0] + "," + texts[1] + "/" + texts[2] + "@" + texts[3] + advantage;
+}
+
 }  // namespace
+
+std::string spec_for_packet(const char *spec, size_t room)
+{
+    std::string shown = printable_text(spec, std::string::npos);
+    if (shown.size() <= room)
+        return shown;
+    // Too long for the packet: its texts are cut as a player's are.
+    a_player scratch{};
+    parse_player_spec(&scratch, shown.c_str());
+    const std::string advantage =
+        shown.find('+') != std::string::npos ? "+" + std::to_string(scratch.initial_advantage) : "";
+    const size_t separators = 3;
+    const size_t fixed = advantage.size() + separators;
+    return spec_of_texts(player_texts_for_packet({scratch.name, scratch.ai_type_name, scratch.config_name,
+                                                  scratch.display_name},
+                                                 room > fixed ? room - fixed : 0),
+                         advantage);
+}
 
 // ---- Game, players and sides ----
 
@@ -468,7 +493,7 @@ void net_update_player(a_player *player)
     const std::array<std::string, 4> texts = player_texts_for_packet(
         {*fields[0], *fields[1], *fields[2], *fields[3]},
         MAXPACKETTEXT - head.size() - advantage.size() - 3);
-    const std::string spec = texts[0] + "," + texts[1] + "/" + texts[2] + "@" + texts[3] + advantage;
+    const std::string spec = spec_of_texts(texts, advantage);
     // Every copy holds the player as the packet carries it, the master
     // too, so that the copies' saves name the same players.
     if (networked_game() && am_master()) {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -827,7 +826,7 @@ bool receive_assignment(const char *text)
     };
     const bool row_ok = k >= 0 && k <= MAXSIDES;
     if (strncmp(cmd, "update ", 7) == 0) {
-        if (k < 0 || k > SHRT_MAX)
+        if (!player_id_fits(k))
             return false;
         // The player takes the master's id, so that the sides bound to
         // it by id name the same player on every copy.

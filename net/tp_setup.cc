@@ -57,6 +57,26 @@ void set_remote_spec(int32_t rid, const char *spec)
     remote_player_specs[rid] = copy_string(spec != nullptr ? spec : "");
 }
 
+// A spec as a warning shows it: whole when short, else its start and its
+// end, so that both specs fit the one line of a warning.
+std::string abridged(const std::string &spec)
+{
+    constexpr size_t most = 80, part = (most - 3) / 2;
+    return spec.size() <= most ? spec : spec.substr(0, part) + "..." + spec.substr(spec.size() - part);
+}
+
+// The spec of the copy rid as its announcement carries it to the others,
+// and so as every copy holds it, the master too; the master says so when
+// that is not the spec as the copy gave it.
+std::string spec_every_copy_holds(int32_t rid, const char *spec)
+{
+    const std::string held = spec_for_packet(spec, MAXPACKETTEXT - player_packet(rid, "").size());
+    if (held != spec)
+        run_warning("Player %s cannot be sent to other copies as it is: every copy has it as %s",
+                    abridged(spec).c_str(), abridged(held).c_str());
+    return held;
+}
+
 }  // namespace
 
 // ---- Hosting ----
@@ -76,10 +96,10 @@ int host_the_game(const char *spec)
         return 0;
     }
     master_rid = my_rid = 1;
-    const char *own = own_player_spec();
+    const std::string own = spec_every_copy_holds(1, own_player_spec());
     online[1] = 1;
-    set_remote_spec(1, own);
-    add_remote_locally(1, own);
+    set_remote_spec(1, own.c_str());
+    add_remote_locally(1, own.c_str());
     numremotes = 1;
     install_lockstep_clock();
     return 1;
@@ -96,16 +116,12 @@ void refuse_join(int32_t rid)
     connection_ended(rid, "join after setup started");
 }
 
-void add_remote_player(int32_t rid, const char *spec)
+void add_remote_player(int32_t rid, const char *given)
 {
     if (rid < 1 || rid >= MAXREMOTES)
         return;
-    // The announcement of the copy must fit one packet.
-    if (strlen(spec) + player_packet(rid, "").size() > static_cast<size_t>(MAXPACKETTEXT)) {
-        run_warning("Player spec of #%d too long, refusing the join", rid);
-        refuse_join(rid);
-        return;
-    }
+    const std::string held = spec_every_copy_holds(rid, given);
+    const char *spec = held.c_str();
     if (numremotes < rid)
         numremotes = rid;
     online[rid] = 1;
@@ -331,7 +347,7 @@ std::string failed_join(const join_answers &seen)
 
 int send_join(const char *)
 {
-    const std::string text = std::string("j") + own_player_spec();
+    const std::string text = "j" + spec_for_packet(own_player_spec(), MAXPACKETTEXT - 1);
     return write_frame(1, text.c_str());
 }
 

@@ -156,6 +156,8 @@ void set_player_id(a_player *player, int id)
         players_by_id.put(player, player->id, place);
 }
 
+bool player_id_fits(int64_t id) { return id >= 0 && id < INT16_MAX; }
+
 void canonicalize_player(a_player *player)
 {
     if (player == nullptr)

@@ -368,6 +368,10 @@ const char *player_desig(a_player *player);
 a_player *add_player();
 a_player *find_player(int id);
 void set_player_id(a_player *player, int id);
+// Whether a player may be given the id from outside (a saved game, another
+// copy): ids are 16 bits wide, and the player added next after it takes
+// the id above it, which must be one too.
+bool player_id_fits(int64_t id);
 // Takes the player out of the list and its index; the record stays.
 void unlink_player(a_player *player);
 void set_doctrine_name(a_doctrine *doctrine, const char *name);

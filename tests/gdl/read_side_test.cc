@@ -826,6 +826,29 @@ TEST_F(SideRead, PlayerForms)
     EXPECT_NE(texts()[0].find("has no property named shoe"), std::string::npos);
 }
 
+// An id a player cannot hold (16 bits, with room for the next player's)
+// is warned of and not given: the player and those made after it take
+// valid ids.
+TEST_F(SideRead, PlayerIdsPastTheirWidthAreIgnored)
+{
+    for (const char *id : {"32767", "40000", "99999999"}) {
+        SCOPED_TRACE(id);
+        headless::clear();
+        const int before = nextplayerid;
+        read((std::string("(player ") + id + " (name \"zed\"))").c_str());
+        ASSERT_EQ(texts().size(), 1u);
+        EXPECT_NE(texts()[0].find(std::string("Player id ") + id + " out of range"), std::string::npos);
+        EXPECT_STREQ(last_player->name, "zed");
+        EXPECT_EQ(last_player->id, before);
+        EXPECT_EQ(add_player()->id, before + 1);
+    }
+    headless::clear();
+    read("(player 32766 (name \"amy\"))");
+    EXPECT_TRUE(texts().empty());
+    EXPECT_STREQ(find_player(32766)->name, "amy");
+    EXPECT_EQ(add_player()->id, 32767);
+}
+
 // ---- Unit defaults ----
 
 TEST_F(SideRead, UnitDefaults)

@@ -1252,6 +1252,18 @@ std::vector<int> &assignment_rows_told()
     return rows;
 }
 
+// After an update refused: no player is named dan, and two players made
+// later take ids above the others.
+bool players_made_later_take_valid_ids()
+{
+    for (const a_player *player = playerlist; player != nullptr; player = player->next)
+        if (player->name != nullptr && std::string(player->name) == "dan")
+            return false;
+    const int before = nextplayerid;
+    const int first = add_player()->id, second = add_player()->id;
+    return first == before && second == before + 1 && first >= 0 && second > first;
+}
+
 // The assignment forms on a client during player setup, each through its
 // operation, with the rows the interface is told of; "update" tells none.
 TEST_F(Dispatch, TheAssignmentFormsOnAClient)
@@ -1283,6 +1295,15 @@ TEST_F(Dispatch, TheAssignmentFormsOnAClient)
          }},
         {"a0 update carl,mplayer@there", true, {},
          [] { return find_player(0) != nullptr && std::string(find_player(0)->name) == "carl"; }},
+        // Ids are 16 bits wide: the largest id a player may be given
+        // leaves room for the next one made, which takes the id above.
+        {"a32766 update dan,mplayer@there", true, {},
+         [] { return find_player(32766) != nullptr && add_player()->id == 32767; }},
+        // One that leaves none, or lies past every id, is refused, and
+        // the players made later take valid ids.
+        {"a32767 update dan,mplayer@there", false, {}, players_made_later_take_valid_ids},
+        {"a32768 update dan,mplayer@there", false, {}, players_made_later_take_valid_ids},
+        {"a-1 update dan,mplayer@there", false, {}, players_made_later_take_valid_ids},
         {"a1 advantage 99999999999", false, {}, [] { return assignments[1].player->initial_advantage == 1; }},
         {"a99 rename 0", false, {}, [] { return true; }},
     };
