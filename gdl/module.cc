@@ -430,8 +430,13 @@ void load_base_module(a_module *module)
 
 namespace {
 
+bool has_directory_part(const char *filename) { return strchr(filename, '/') != nullptr; }
+
 // open_module, looking for the file as a networked game does or as a game
-// alone does: only a game alone looks in the current directory.
+// alone does: only a game alone looks in the current directory for a plain
+// name.  A file name with a directory part came from this copy's own
+// command line (a name from another copy is a plain one) and is looked for
+// where it leads, as a game alone looks for it, networked or not.
 int open_module_looking(a_module *module, int warn, bool networked)
 {
     if (module == nullptr)
@@ -461,7 +466,7 @@ int open_module_looking(a_module *module, int warn, bool networked)
     FILE *fp = nullptr;
     if (!empty_text(module->filename)) {
         const char *filename = module->filename;
-        if (!networked)
+        if (!networked || has_directory_part(filename))
             fp = open_regular_file(filename);
         if (fp == nullptr)
             fp = open_regular_file(make_pathname(game_homedir(), filename, nullptr));
@@ -494,7 +499,7 @@ int open_module_looking(a_module *module, int warn, bool networked)
                 places += places.empty() ? "" : ", ";
                 places += place;
             };
-            if (!networked)
+            if (!networked || has_directory_part(module->filename))
                 add_place("the current directory");
             add_place("the home directory \"" + std::string(game_homedir()) + "\"");
             for (a_library_path *p = pelko_libs; p != nullptr; p = p->next)

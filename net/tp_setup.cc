@@ -463,10 +463,14 @@ void broadcast_game_module()
     if (mainmodule == nullptr)
         return;
     std::string text;
-    if (mainmodule->filename != nullptr && mainmodule->filename[0] != '\0')
-        text = std::string("f ") + mainmodule->filename;
-    else
+    if (mainmodule->filename != nullptr && mainmodule->filename[0] != '\0') {
+        // A file the host found by a path is sent by its plain name: every
+        // other copy looks for it in its own game home and library.
+        const std::string path = mainmodule->filename;
+        text = "f " + path.substr(path.find_last_of('/') + 1);
+    } else {
         text = std::string("g ") + (mainmodule->name != nullptr ? mainmodule->name : "");
+    }
     for (int32_t rid = 1; rid <= numremotes && rid < MAXREMOTES; ++rid)
         if (online[rid] && rid != my_rid)
             send_text(rid, text);

@@ -74,9 +74,10 @@ int take_connect_pause(int argc, char *argv[])
 
 // The game the command line names is looked for before anything waits
 // for it, as the game will look for it (a hosted game is networked, and
-// so never looks in the current directory): a -f file or -g module that
-// is not there ends the program with the error its load gives.  The
-// default game and the game a joiner is sent are not looked for here.
+// so never looks in the current directory for a plain name; a -f path is
+// looked for where it leads): a -f file or -g module that is not there
+// ends the program with the error its load gives.  The default game and
+// the game a joiner is sent are not looked for here.
 void find_the_game()
 {
     if (mainmodule == nullptr || find_module(mainmodule, option_game_to_host != nullptr, 1))

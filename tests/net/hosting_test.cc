@@ -1,7 +1,8 @@
 // Hosting and joining on 127.0.0.1 with raw peers: the ids and player
 // announcements joiners get, joins after setup started, and the joiner's
 // answers to a host that accepts, refuses, or stays silent.  Then both
-// programs as processes, hosting a game that is not there.
+// programs as processes, hosting a game that is not there, and a host
+// given its saved game by a path.
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -246,6 +247,14 @@ std::string without_places(const std::string &text)
     return cut;
 }
 
+// The text with the copy's game home written as "<home>".
+std::string in_home(const pelko_test::Copy &copy, std::string text)
+{
+    for (size_t at = text.find(copy.dir.path()); at != std::string::npos; at = text.find(copy.dir.path(), at))
+        text.replace(at, copy.dir.path().size(), "<home>");
+    return text;
+}
+
 using HostedGame = nettest::OnTheDummyDriver;
 
 // A host, of either program, whose -f file or -g module is not there ends
@@ -253,20 +262,30 @@ using HostedGame = nettest::OnTheDummyDriver;
 // ends with, word for word, before it opens its port or waits for anyone:
 // no "Now waiting" line, no port written.  Only the places a file was
 // looked in differ: a networked game never looks in the current
-// directory.  A host still waiting at the time limit is killed by its
-// process id and fails the case.
+// directory for a plain name.  A -f path (absolute, or with a directory
+// part) is looked for where it leads, hosted or alone, so a host given a
+// path to nothing, or to a directory, ends with the very error of the game
+// alone, places and all.  A host still waiting at the time limit is killed
+// by its process id and fails the case.
 TEST_F(HostedGame, NotThereEndsTheHostWithTheErrorOfTheGameAloneBeforeItWaits)
 {
     using nettest::operator+;
+    const pelko_test::TempDir nowhere;
+    const std::string missing = nowhere.file("nosuch.plk");
+    auto not_found = [](const std::string &what) {
+        return "Error: " + what + " was not found, so there is no game to play.\n";
+    };
     struct Case {
         const char *what;
         std::vector<std::string> game;
         std::string error;
+        bool path;
     } cases[] = {
-        {"a -f file", {"-f", "nosuch.plk"},
-         "Error: The file \"nosuch.plk\" was not found, so there is no game to play.\n"},
-        {"a -g module", {"-g", "nosuchmod"},
-         "Error: The module \"nosuchmod\" was not found, so there is no game to play.\n"},
+        {"a -f file", {"-f", "nosuch.plk"}, not_found("The file \"nosuch.plk\""), false},
+        {"a -g module", {"-g", "nosuchmod"}, not_found("The module \"nosuchmod\""), false},
+        {"a -f absolute path to nothing", {"-f", missing}, not_found("The file \"" + missing + "\""), true},
+        {"a -f path to a directory", {"-f", nowhere.path()}, not_found("The file \"" + nowhere.path() + "\""),
+         true},
     };
     const std::string batch_program = PELKO_BATCH;
     for (const std::string &program : {batch_program, std::string(PELKO_GAME)}) {
@@ -291,8 +310,10 @@ TEST_F(HostedGame, NotThereEndsTheHostWithTheErrorOfTheGameAloneBeforeItWaits)
             ASSERT_GE(hosted.err.size(), c.error.size()) << hosted.err;
             EXPECT_EQ(hosted.err.substr(hosted.err.size() - c.error.size()), c.error) << hosted.err;
             EXPECT_EQ(without_places(hosted.err), without_places(played.err));
-            // The home directory first: not the current one.
-            if (c.game[0] == "-f") {
+            if (c.path) {
+                EXPECT_EQ(in_home(host, hosted.err), in_home(alone, played.err));
+            } else if (c.game[0] == "-f") {
+                // The home directory first: not the current one.
                 EXPECT_NE(hosted.err.find("; looked in the home directory \""), std::string::npos) << hosted.err;
             }
         }
@@ -338,6 +359,50 @@ TEST_F(HostedGame, ThereIsLoadedOnceTheCopiesHaveJoined)
             host->kill_now();
         }
     }
+}
+
+// The first line of a saved game: its game-module form and name.
+std::string first_line(const std::string &save) { return save.substr(0, save.find('\n')); }
+
+// A headless host given -f with the absolute path of a saved game in its
+// game home, as the window program's save line gives it, and a joiner whose
+// game home has the same file under the same name: the host hosts that
+// file and sends the joiner its plain name, and both play the game on and
+// save it alike.
+TEST_F(HostedGame, ASaveNamedByItsPathIsHostedAndSentByItsName)
+{
+    using nettest::operator+;
+    using nettest::quoted;
+    const std::string batch_program = PELKO_BATCH;
+    const std::string name = "net-play-2.plk";
+    pelko_test::TempDir dir;
+    dir.write(name, nettest::two_copies_saved_game({}));
+    ASSERT_EQ(first_line(dir.read(name)).rfind("(game-module \"net-play\"", 0), 0u);
+    // The copy's own game home is known to its shell only.
+    std::string command = "cp " + quoted(dir.file(name)) + " " + quoted(name) + " && exec " + quoted(batch_program);
+    for (const std::string &word : nettest::batch_words(4, "kim,mplayer@kim") + nettest::game_library()
+                                       + std::vector<std::string>{"--port-file", "port", "-f"})
+        command += " " + quoted(word);
+    command += " \"$PELKO_HOME\"/" + quoted(name) + " -host 127.0.0.1:0 -h 1";
+    pelko_test::Copy host("/bin/sh", {"-c", command});
+    auto joiner = nettest::start_with_file(
+        batch_program, dir.file(name), name,
+        nettest::batch_words(4, "lee,mplayer@lee") + nettest::game_library()
+            + std::vector<std::string>{"-join", "127.0.0.1:" + pelko_test::port_of(host, 20000)});
+    ASSERT_TRUE(pelko_test::wait_for_copies({&host, joiner.get()}, 120000));
+    for (pelko_test::Copy *copy : {&host, joiner.get()}) {
+        const pelko_test::ChildRun run = copy->result();
+        SCOPED_TRACE(run.err);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(first_line(copy->file("end.g")).rfind("(game-module \"net-play\"", 0), 0u)
+            << first_line(copy->file("end.g"));
+    }
+    EXPECT_EQ(first_line(joiner->file("end.g")), first_line(host.file("end.g")));
+    const std::vector<std::string> passes = pelko_test::lines_of(host.file("passes"));
+    ASSERT_FALSE(passes.empty());
+    // "serial turn ...": the game went on to its fourth turn.
+    EXPECT_EQ(passes.back().substr(passes.back().find(' ') + 1, 2), "4 ") << passes.back();
+    EXPECT_EQ(joiner->file("passes"), host.file("passes"));
 }
 
 }  // namespace
