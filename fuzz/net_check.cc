@@ -125,7 +125,7 @@ bool kind_a_client_gives(const std::string &text)
         return text.rfind("Padd ", 0) == 0;
     case 'Q': {
         // Its number, read as the receiver reads it (after any blanks, with
-        // a sign), is the client's.
+        // a sign), is the client's, and nothing follows it.
         const char *p = text.c_str() + 1;
         while (*p == ' ')
             ++p;
@@ -133,7 +133,7 @@ bool kind_a_client_gives(const std::string &text)
             ++p;
         while (*p == '0' && p[1] >= '0' && p[1] <= '9')
             ++p;
-        return p[0] == '2' && (p[1] < '0' || p[1] > '9');
+        return p[0] == '2' && p[1] == '\0';
     }
     case 'C':
         return text.rfind("Cwake-", 0) == 0 || text.rfind("Cdesigner-teleport", 0) == 0

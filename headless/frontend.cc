@@ -15,6 +15,7 @@
 #include "core/timestuff.h"
 #include "core/util.h"
 #include "headless/commands.h"
+#include "net/departures.h"
 #include "net/net.h"
 #include "setup/startup.h"
 #include "ui/cmd.h"
@@ -283,6 +284,8 @@ void low_init_error(const char *text)
     headless::console(true, text);
     if (headless::init_errors_thrown)
         throw headless::init_error_end{text};
+    // A host tells the copies that joined it why the game ends.
+    tell_copies_of_error(text);
     exit(1);
 }
 

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "core/frontend.h"
 #include "core/generic.h"
 #include "core/util.h"
 #include "gdl/module.h"
 #include "net/net.h"
+#include "net/packets.h"
 #include "setup/init.h"
 #include "text/nlang.h"
 #include "turns/run.h"
@@ -28,10 +30,33 @@ int host_quit = 0;
 // Set once this copy quit.
 int leaving = 0;
 std::string refused_because;
+// Set when the host's "B" came once the game was under way: it dropped
+// this copy.
+int dropped = 0;
+// The error the host ended with, as it said.
+std::string host_failure;
+
+// A copy that left while the game was set up, told of once the sides are
+// made (or once it is clear that they never will be).
+struct a_departure {
+    int32_t rid;
+    departure how;
+    std::string reason;
+};
+std::vector<a_departure> awaiting_the_sides;
+// Set once the trial assignments have made the sides, the number of
+// sides they made fewer because copies had left, and whether the sides
+// kept their players (those of a saved game) as the copies took them.
+bool sides_made = false;
+int sides_not_made = 0;
+bool sides_kept_players = false;
 
 // The longest player name and refusal reason shown.
 constexpr size_t NAME_SHOWN = 40;
 constexpr size_t REASON_SHOWN = 200;
+// How long a host that ends with an error reads what the copies still
+// send once it has told them, before it closes: as long as for a quit.
+constexpr int ERROR_DRAIN_MS = 300;
 
 // The player name of a copy's spec ("name,ai/config@display+advantage"):
 // the text before the first of ",/@+" when the spec has a display part.
@@ -94,16 +119,36 @@ copy_sides sides_of(int32_t rid)
 
 // What becomes of the side a copy was to play when it leaves before the
 // game starts, and so before it has one: while copies join, the host
-// waits for another in its place; later the game starts without it, and
-// the sides no copy takes are played as they are in a game of one copy.
-std::string before_the_start(int32_t rid)
+// waits for another in its place; once the sides are made, the game has
+// none for it, or the side it would have played goes to a machine player
+// (or to nobody, in a game without them), as in a game of the copies
+// left; and in a game whose sides keep their players, the sides played
+// from a window go to the copies left, in order.  Where the sides are
+// never made, only that it left before the start.  without_a_side says
+// that the game was made with a side fewer for it.
+std::string before_the_start(int32_t rid, bool without_a_side)
 {
-    std::string text = " before the game started; ";
+    std::string text = " before the game started";
     if (current_stage == STAGE_NOT_STARTED)
-        return text + "the host waits for another copy to join in its place";
-    text += "the game starts without it";
-    if (!sides_keep_their_players())
-        return text + ", and a side that no copy plays goes to a machine player";
+        return text + "; the host waits for another copy to join in its place";
+    if (!sides_made)
+        return text;
+    text += "; the game starts without it";
+    if (!sides_kept_players) {
+        if (without_a_side)
+            return text + ", and is made without the side it would have played";
+        // The sides no copy plays, as the trial assignments gave them
+        // their players.
+        bool machine = false;
+        for (a_side *side = sidelist; side != nullptr; side = side->next)
+            if (side != indepside && side->ingame && side->player != nullptr && side->player->rid == 0
+                && side->player->ai_type_name != nullptr && side->player->ai_type_name[0] != '\0')
+                machine = true;
+        if (machine)
+            return text + ", and a side that no copy plays goes to a machine player";
+        return text + ", and a side that no copy plays stays in the game with nobody to play it, and "
+                      "its turns end by themselves";
+    }
     // The sides played from a window go to the copies left, in order.
     int left = 0;
     for (int32_t other = 1; other <= numremotes && other < MAXREMOTES; ++other)
@@ -128,20 +173,30 @@ std::string save_as_checkpoint()
     return path;
 }
 
+void tell_untold_departures();
+
 void host_departed()
 {
     host_left = 1;
-    // Before the game is under way the start-up says what went wrong.
-    if (current_stage != STAGE_GAME_READY)
+    // Before the game is under way the start-up says what went wrong; the
+    // copies that left before have no sides to be told of.
+    if (current_stage != STAGE_GAME_READY) {
+        tell_untold_departures();
         return;
+    }
     // After the game's end the host only leaves a game that is over.
     if (endofgame) {
         printf("The game is over, and the game host has left.\n");
         fflush(stdout);
         return;
     }
-    // A host that was lost, or that dropped this copy, may well play on.
-    if (host_quit)
+    // A host that dropped this copy plays on without it.
+    if (dropped)
+        printf("The game host dropped this copy (%s), and the game goes on without it.\n",
+               refused_because.c_str());
+    else if (!host_failure.empty())
+        printf("The game host has ended with an error, and the game cannot go on without it.\n");
+    else if (host_quit)
         printf("The game host has left, and the game cannot go on without it.\n");
     else
         printf("Lost connection to the game host, and the game cannot go on without it.\n");
@@ -178,6 +233,90 @@ std::string copy_desig(int32_t rid)
     return text;
 }
 
+namespace {
+
+// The line that tells of the departure, and on a client whose host left,
+// the end of the game here.
+void say_departure(int32_t rid, departure how, const char *reason, bool without_a_side = false)
+{
+    const bool host = !am_master() && rid == master_rid;
+    const std::string who = copy_desig(rid);
+    // After the game's end no side stays in it.
+    const copy_sides sides = host || endofgame ? copy_sides() : sides_of(rid);
+    // A host that dropped this copy says why itself.
+    const bool dropped_here = host && dropped && how == departure::lost;
+    if (dropped_here)
+        reason = refused_because.c_str();
+    std::string text;
+    // A host that leaves a game that is over has left it, whether it said
+    // so or its connection ended.
+    if (host && endofgame)
+        text = "The game host " + who + " has left the game";
+    else if (host && how == departure::failed)
+        text = "The game host " + who + " has ended with an error";
+    else if (dropped_here)
+        text = "Lost connection to the game host " + who + ": it dropped this copy";
+    else if (host)
+        text = how == departure::quit ? "The game host " + who + " has quit the game"
+                                      : "Lost connection to the game host " + who;
+    else if (how == departure::refused)
+        text = "The game host refused " + who;
+    else if (how == departure::lost)
+        text = "Lost connection to " + who;
+    else
+        text = who + (how == departure::quit ? " has quit the game" : " has left the game");
+    if (reason != nullptr && reason[0] != '\0')
+        text += how == departure::refused ? ": " + printable_text(reason, REASON_SHOWN)
+                                          : " (" + printable_text(reason, REASON_SHOWN) + ")";
+    if (dropped_here)
+        text += ", and the game goes on without this copy";
+    if (sides.given.count > 0)
+        text += (how == departure::lost ? ", which had given up " : " after giving up ") + sides.given.text;
+    if (host && !endofgame && !dropped_here)
+        text += ": the game cannot go on without it";
+    if (sides.playing.count > 0)
+        text += "; " + sides.playing.text
+                + (sides.playing.count == 1 ? " stays in the game with nobody to play it, and its"
+                                            : " stay in the game with nobody to play them, and their")
+                + " turns end by themselves";
+    if (sides.out.count > 0)
+        text += "; " + sides.out.text + (sides.out.count == 1 ? " was" : " were")
+                + " already out of the game";
+    // A copy refused before the start never had a side: the game is made
+    // without one for it.
+    if (how == departure::refused)
+        text += "; the game starts without it";
+    else if (!host && sides.playing.count + sides.given.count + sides.out.count == 0
+             && current_stage != STAGE_GAME_READY)
+        text += before_the_start(rid, without_a_side);
+    net_notice("%s", text.c_str());
+    if (host) {
+        host_quit = how == departure::quit;
+        host_departed();
+    }
+}
+
+// Whether the departure waits until the sides are made: that of a copy
+// that leaves once the game is being set up, before the sides are made,
+// whose line says what became of the side it would have played.
+bool waits_for_the_sides(int32_t rid, departure how)
+{
+    const bool host = !am_master() && rid == master_rid;
+    return !host && how != departure::refused && !sides_made && current_stage != STAGE_NOT_STARTED
+           && current_stage != STAGE_GAME_READY;
+}
+
+// The departures that waited for sides never made are told as they stand.
+void tell_untold_departures()
+{
+    std::vector<a_departure> untold;
+    untold.swap(awaiting_the_sides);
+    for (const a_departure &d : untold)
+        say_departure(d.rid, d.how, d.reason.empty() ? nullptr : d.reason.c_str());
+}
+
+}  // namespace
+
 void announce_departure(int32_t rid, departure how, const char *reason)
 {
     if (rid < 1 || rid >= MAXREMOTES || told[rid])
@@ -188,43 +327,55 @@ void announce_departure(int32_t rid, departure how, const char *reason)
         debug_printf("#%d left after this copy\n", rid);
         return;
     }
-    const bool host = !am_master() && rid == master_rid;
-    const std::string who = copy_desig(rid);
-    // After the game's end no side stays in it.
-    const copy_sides sides = host || endofgame ? copy_sides() : sides_of(rid);
-    std::string text;
-    // A host that leaves a game that is over has left it, whether it said
-    // so or its connection ended.
-    if (host && endofgame)
-        text = "The game host " + who + " has left the game";
-    else if (host)
-        text = how == departure::quit ? "The game host " + who + " has quit the game"
-                                      : "Lost connection to the game host " + who;
-    else if (how == departure::lost)
-        text = "Lost connection to " + who;
-    else
-        text = who + (how == departure::quit ? " has quit the game" : " has left the game");
-    if (reason != nullptr && reason[0] != '\0')
-        text += " (" + printable_text(reason, REASON_SHOWN) + ")";
-    if (sides.given.count > 0)
-        text += (how == departure::lost ? ", which had given up " : " after giving up ") + sides.given.text;
-    if (host && !endofgame)
-        text += ": the game cannot go on without it";
-    if (sides.playing.count > 0)
-        text += "; " + sides.playing.text
-                + (sides.playing.count == 1 ? " stays in the game with nobody to play it, and its"
-                                            : " stay in the game with nobody to play them, and their")
-                + " turns end by themselves";
-    if (sides.out.count > 0)
-        text += "; " + sides.out.text + (sides.out.count == 1 ? " was" : " were")
-                + " already out of the game";
-    if (!host && sides.playing.count + sides.given.count + sides.out.count == 0
-        && current_stage != STAGE_GAME_READY)
-        text += before_the_start(rid);
-    net_notice("%s", text.c_str());
-    if (host) {
-        host_quit = how == departure::quit;
-        host_departed();
+    // A copy the host refused before the start ends as its start-up says;
+    // the connection to its host ends with the refusal.
+    if (!am_master() && bounced && master_rid == 0) {
+        debug_printf("#%d left after refusing this copy\n", rid);
+        return;
+    }
+    if (how == departure::failed && !am_master() && rid == master_rid)
+        host_failure = printable_text(reason, REASON_SHOWN);
+    if (waits_for_the_sides(rid, how)) {
+        awaiting_the_sides.push_back({rid, how, reason != nullptr ? reason : ""});
+        return;
+    }
+    say_departure(rid, how, reason);
+}
+
+int copies_gone_before_their_sides()
+{
+    int gone = 0;
+    for (const a_departure &d : awaiting_the_sides)
+        gone += online[d.rid] == 0;
+    return gone;
+}
+
+void note_sides_not_made(int count)
+{
+    sides_not_made = std::max(count, 0);
+    sides_kept_players = sides_keep_their_players();
+}
+
+void tell_departures_before_the_sides()
+{
+    sides_made = true;
+    std::vector<a_departure> waiting;
+    waiting.swap(awaiting_the_sides);
+    // The sides the game was made without are those of the copies that
+    // would have joined last: the sides are made for the copies in the
+    // order they joined.
+    std::vector<int32_t> sideless;
+    for (const a_departure &d : waiting) {
+        const copy_sides sides = sides_of(d.rid);
+        if (sides.playing.count + sides.given.count + sides.out.count == 0)
+            sideless.push_back(d.rid);
+    }
+    std::sort(sideless.begin(), sideless.end());
+    const size_t without = std::min(sideless.size(), static_cast<size_t>(sides_not_made));
+    for (const a_departure &d : waiting) {
+        const bool without_a_side =
+            std::find(sideless.end() - static_cast<std::ptrdiff_t>(without), sideless.end(), d.rid) != sideless.end();
+        say_departure(d.rid, d.how, d.reason.empty() ? nullptr : d.reason.c_str(), without_a_side);
     }
 }
 
@@ -234,13 +385,52 @@ int host_has_left() { return host_left; }
 
 int host_has_quit() { return host_quit; }
 
-void note_refusal(const char *reason) { refused_because = printable_text(reason, REASON_SHOWN); }
+const std::string &host_error() { return host_failure; }
+
+int dropped_by_host() { return dropped; }
+
+void note_refusal(const char *reason)
+{
+    refused_because = printable_text(reason, REASON_SHOWN);
+    dropped = current_stage == STAGE_GAME_READY;
+}
 
 const std::string &refusal_reason() { return refused_because; }
+
+void tell_copies_of_error(const char *text)
+{
+    static bool telling = false;
+    if (telling || !networked_game() || my_rid == 0 || !am_master())
+        return;
+    telling = true;
+    tell_untold_departures();
+    note_leaving();
+    // The host's quit, with the error: its frame goes to every copy online
+    // at once, without a wait for the acknowledgement of each, and then
+    // the connections are closed as for a quit, each frame acknowledged or
+    // given up on, so that nothing sent is lost at the close.  Nothing the
+    // copies send meanwhile is applied.
+    std::string packet = "Q" + std::to_string(my_rid) + " " + (text != nullptr ? text : "");
+    packet = printable_text(packet.c_str(), static_cast<size_t>(MAXPACKETTEXT));
+    const int processing = process_packets;
+    process_packets = 0;
+    for (int32_t rid = 1; rid <= numremotes && rid < MAXREMOTES; ++rid)
+        if (rid != my_rid && online[rid])
+            write_frame(rid, packet.c_str());
+    finish_connections(ERROR_DRAIN_MS);
+    process_packets = processing;
+    telling = false;
+}
 
 void reset_departures()
 {
     refused_because.clear();
+    dropped = 0;
+    host_failure.clear();
+    awaiting_the_sides.clear();
+    sides_made = false;
+    sides_not_made = 0;
+    sides_kept_players = false;
     std::fill(std::begin(told), std::end(told), 0);
     host_left = 0;
     host_quit = 0;

@@ -226,8 +226,9 @@ struct a_side;
 // master says so.  Called before the trial assignments bind the sides.
 void add_remote_players();
 // The number of players add_remote_players would add: copies that find no
-// player named "?" to take (none where the sides keep their players).
-int remote_players_to_add();
+// player named "?" to take (none where the sides keep their players), with
+// as many more copies online as more_copies, which come after the others.
+int remote_players_to_add(int more_copies = 0);
 // The master sends away the online copies beyond the first limit (in
 // remote-id order), each told why, and tells the others they left.
 void refuse_copies_beyond(int limit);

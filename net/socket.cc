@@ -36,6 +36,9 @@ namespace {
 int32_t last_served = 0;
 // Per remote id: the peer's address, "host:port", for accepted connections.
 std::string peer_addresses[MAXREMOTES];
+// Per remote id: a write cut short waits for room, its bytes partly
+// written.
+bool write_cut_short[MAXREMOTES];
 // Why the last attempt to host could not open its port ("" when it could).
 std::string hosting_failure;
 // Why the last join could not connect: the resolver's reason, or the
@@ -323,7 +326,10 @@ int low_send(int32_t rid, const char *bytes, size_t length)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // The peer's side is full: what it sends is read meanwhile.
-            if (!wait_for_write_room(rid))
+            write_cut_short[rid] = done > 0;
+            const bool room = wait_for_write_room(rid);
+            write_cut_short[rid] = false;
+            if (!room)
                 return 0;
             continue;
         }
@@ -336,6 +342,20 @@ int low_send(int32_t rid, const char *bytes, size_t length)
     }
     bytes_sent += static_cast<int64_t>(length);
     return 1;
+}
+
+int send_at_once(int32_t rid, const char *bytes, size_t length)
+{
+    if (rid < 1 || rid >= MAXREMOTES || !fd_valid[rid] || write_cut_short[rid])
+        return 0;
+    ssize_t n;
+    do {
+        n = send(remote_fd[rid], bytes, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return 0;
+    bytes_sent += n;
+    return static_cast<size_t>(n) == length ? 1 : 0;
 }
 
 int wait_for_remote_data(int timeout_ms)
@@ -532,6 +552,7 @@ void close_remote_connection(int32_t rid)
     close(remote_fd[rid]);
     remote_fd[rid] = -1;
     fd_valid[rid] = 0;
+    write_cut_short[rid] = false;
     peer_addresses[rid].clear();
 }
 

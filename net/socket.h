@@ -65,6 +65,11 @@ int accept_remote_connection();
 // 1 when written; 0 when the connection is not open, the send failed or
 // the peer took nothing in for too long, which closes it.
 int low_send(int32_t rid, const char *bytes, size_t length);
+// Writes the bytes to the connection of rid in one write that does not
+// wait: 1 when all of them went.  Nothing goes while a write cut short by
+// a full connection waits for room (its frame is half written); a write
+// that takes part of the bytes leaves the rest unwritten.
+int send_at_once(int32_t rid, const char *bytes, size_t length);
 // Waits at most timeout_ms for the connection of rid to take more bytes
 // (1 in the answer) or, when for_reading, to have something to read (2):
 // 0 when neither came, -1 when the connection is not open or failed.

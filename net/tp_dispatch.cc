@@ -176,7 +176,9 @@ bool client_may_send(int32_t r, const char *text)
         // The checksum error names its kind before the number.
         if (text[0] == 'E' && strncmp(in.p, "checksum ", 9) == 0)
             in.p += 9;
-        return in.number() == r && in.ok;
+        // A copy's own quit is its number alone: a text after it is the
+        // master's to give, saying why it sent a copy away.
+        return in.number() == r && in.ok && (text[0] != 'Q' || *in.p == '\0');
     case KIND_FROM_SIDE_OWNER:
         return side_belongs(r, side_of(in.number())) && in.ok;
     case KIND_FROM_UNIT_OWNER: {
@@ -947,9 +949,13 @@ bool apply_packet(int32_t rid, const char *text)
     case 'A':
         return receive_action(text);
     case 'B':
+        // The host refused this copy, or, once the game is under way,
+        // dropped it from the game, which goes on without it: the host is
+        // still this copy's master, whose connection ends next.
         debug_printf("Received bug off from host\n");
         note_refusal(text + 1);
-        master_rid = 0;
+        if (current_stage != STAGE_GAME_READY)
+            master_rid = 0;
         bounced = 1;
         return true;
     case 'C':
@@ -975,11 +981,16 @@ bool apply_packet(int32_t rid, const char *text)
             return false;
         debug_printf("Received quit from %d\n", r);
         // The master knows whether a copy said it or was lost; the other
-        // copies have it from the master, whose own quit is a quit.
-        const departure how = !am_master() ? (r == master_rid ? departure::quit : departure::left)
-                              : rid == r   ? departure::quit
-                                           : departure::lost;
-        announce_departure(r, how);
+        // copies have it from the master, whose own quit is a quit.  A
+        // text after the number, from the master, says why: the error the
+        // host ended with, or why it refused the copy.
+        in.skip(' ');
+        const char *why = !am_master() && *in.p != '\0' ? in.p : nullptr;
+        const departure how = am_master()  ? (rid == r ? departure::quit : departure::lost)
+                              : why != nullptr ? (r == master_rid ? departure::failed : departure::refused)
+                              : r == master_rid ? departure::quit
+                                                : departure::left;
+        announce_departure(r, how, why);
         online[r] = 0;
         has_left[r] = true;
         quitter = r;

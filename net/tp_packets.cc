@@ -9,8 +9,10 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "core/util.h"
 #include "net/departures.h"
@@ -422,27 +424,79 @@ void connection_accepted(int32_t rid)
 
 namespace {
 
+// On a client, the host's last words that came before the end of its
+// connection and were not applied: its quit (with the error it ended
+// with, if it did) or why it dropped this copy.
+std::vector<std::string> hosts_last_words;
+
+// Whether the packet from the host is one of its last words: a "B", or a
+// quit of the host's own.
+bool last_word(const std::string &text)
+{
+    if (text.empty() || (text[0] != 'B' && text[0] != 'Q'))
+        return false;
+    if (text[0] == 'B')
+        return true;
+    char *end = nullptr;
+    const long r = strtol(text.c_str() + 1, &end, 10);
+    return end != text.c_str() + 1 && r == (master_rid > 0 ? master_rid : 1);
+}
+
+// Keeps the host's last words from what waits to be applied, what was
+// read and not yet taken as frames, and, when the host ended the stream
+// (read_rest), what it wrote and this copy did not read yet: a write of
+// this copy's that fails on the closed connection may come before the
+// read of the host's last frames.
+void keep_hosts_last_words(int32_t rid, bool read_rest)
+{
+    for (const q_entry &e : incoming)
+        if (e.rid == rid && last_word(e.text))
+            hosts_last_words.push_back(e.text);
+    if (!read_rest)
+        return;
+    a_frame_reader &reader = connections[rid].reader;
+    // Frames are taken as the bytes come, at most a window's worth of the
+    // host's frames and the reason after them.
+    for (int reads = 0; reads < 4 * ACK_WINDOW; ++reads) {
+        std::string packet;
+        frame_item item;
+        while ((item = frame_reader_next(reader, packet)) != frame_item::none && item != frame_item::malformed)
+            if (item == frame_item::packet && last_word(packet))
+                hosts_last_words.push_back(packet);
+        if (item == frame_item::malformed)
+            return;
+        char bytes[RECEIVE_BUFFER_SIZE + 1];
+        const int room = RECEIVE_BUFFER_SIZE - static_cast<int>(reader.buffer.size());
+        const int n = room > 0 ? read_connection(rid, bytes, room) : 0;
+        if (n <= 0)
+            return;
+        reader.buffer.append(bytes, static_cast<size_t>(n));
+    }
+}
+
 // The end of the connection of rid counts now: the packets it sent that
 // wait are dropped and the game is told (reason, or null for the end of
 // the stream).
 void take_end(int32_t rid, const char *reason)
 {
-    // A quit that came before the end and waits to be applied says how
-    // the copy left.
     const std::string own_quit = "Q" + std::to_string(rid);
-    const bool quit_waiting = std::any_of(incoming.begin(), incoming.end(), [&](const q_entry &e) {
-        return e.rid == rid && e.text == own_quit;
-    });
     for (auto it = incoming.begin(); it != incoming.end();)
         it = it->rid == rid ? incoming.erase(it) : it + 1;
     queued_from[rid] = 0;
-    if (!networked_game())
+    if (!networked_game()) {
+        hosts_last_words.clear();
         return;
+    }
     if (!am_master()) {
         if (rid == master_rid || rid == 1) {
-            // A host that quit was announced with its quit.
-            announce_departure(master_rid > 0 ? master_rid : 1,
-                               quit_waiting ? departure::quit : departure::lost);
+            // The host's last words say how it left: a host that quit is
+            // announced with its quit, and one that dropped this copy has
+            // said why.
+            std::vector<std::string> words;
+            words.swap(hosts_last_words);
+            for (const std::string &text : words)
+                packet_receiver(rid, text.c_str());
+            announce_departure(master_rid > 0 ? master_rid : 1, departure::lost);
             online[master_rid] = 0;
         }
         return;
@@ -468,6 +522,27 @@ void take_end(int32_t rid, const char *reason)
 
 // The items whole in the connection's receiving state (see below).
 void take_whole_items(int32_t rid);
+
+// Ends the connection of a peer that stayed silent for too long (reason
+// says how).  A copy that the master drops from the game so is told why,
+// with what was gathered for it before, in one write that goes at once or
+// not at all: it reads it once it reads again, and a peer that reads
+// nothing is not waited for.  One that quit, or has not joined, is not in
+// the game to be dropped.
+void drop_silent_peer(int32_t rid, const char *reason)
+{
+    const a_connection &c = connections[rid];
+    if (fd_valid[rid] && (!c.accepted || c.joined) && !quitting && networked_game() && am_master()
+        && rid != my_rid && online[rid]) {
+        const std::string text = printable_text(("B" + std::string(reason)).c_str(), MAXPACKETTEXT);
+        const std::string bytes = c.pending + encode_frame(text.c_str());
+        if (send_at_once(rid, bytes.data(), bytes.size()))
+            debug_printf("Told #%d why it is dropped\n", rid);
+        else
+            debug_printf("#%d could not be told why it is dropped\n", rid);
+    }
+    connection_ended(rid, reason);
+}
 
 }  // namespace
 
@@ -504,6 +579,9 @@ void connection_ended(int32_t rid, const char *why)
         if (!fd_valid[rid])
             return;
     }
+    // A client keeps what its host said last before the end.
+    if (networked_game() && !am_master() && rid == 1)
+        keep_hosts_last_words(rid, reason == nullptr);
     close_remote_connection(rid);
     connections[rid] = a_connection();
     ++ends_seen;
@@ -741,7 +819,7 @@ void watch_peers()
         if (silent >= answer_limit_ms()) {
             const std::string label = peer_label(rid);
             net_notice("Timed out waiting for ack from %s", label.c_str());
-            connection_ended(rid, "no acknowledgement in time");
+            drop_silent_peer(rid, "no acknowledgement in time");
             continue;
         }
         if (silent >= waiting_notice_ms && now >= c.next_notice_ms) {
@@ -1145,7 +1223,7 @@ bool wait_for_write_room(int32_t rid)
         const int64_t since = silence_start(rid, start);
         if (now - since >= ack_wait_ms) {
             net_notice("Timed out writing to %s", peer_label(rid).c_str());
-            connection_ended(rid, "it reads nothing");
+            drop_silent_peer(rid, "it reads nothing");
             return false;
         }
         if (now - since >= waiting_notice_ms && now >= next_notice) {
@@ -1218,6 +1296,7 @@ void reset_packets()
         reason.clear();
     for (bool &waits : end_after_queue)
         waits = false;
+    hosts_last_words.clear();
     packets_sent = 0;
     packet_receiver = receive_packet;
     net_notice_hook = nullptr;

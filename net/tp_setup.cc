@@ -215,22 +215,27 @@ void refuse_copies(int limit, const std::string &why)
             continue;
         tell_of_seats("Refusing " + copy_desig(rid) + ": " + why);
         packet_sender(rid, ("B" + why).c_str());
-        // The other copies forget it before they make their players.
+        // The other copies forget it before they make their players, told
+        // why it was refused.
         online[rid] = 0;
-        broadcast_packet(("Q" + std::to_string(rid)).c_str());
+        broadcast_packet(("Q" + std::to_string(rid) + " " + why).c_str());
         connection_ended(rid, nullptr);
     }
 }
 
 }  // namespace
 
-int remote_players_to_add()
+int remote_players_to_add(int more_copies)
 {
     if (sides_keep_their_players())
         return 0;
-    int added = 0;
-    match_remote_players([&](int32_t, a_player *player) { added += player == nullptr; });
-    return added;
+    // Each copy, in turn, takes a player named "?" while one is left.
+    int copies = std::max(more_copies, 0);
+    match_remote_players([&](int32_t, a_player *) { ++copies; });
+    int reusable = 0;
+    for (a_player *player = playerlist; player != nullptr; player = player->next)
+        reusable += player->name != nullptr && strcmp(player->name, "?") == 0;
+    return std::max(0, copies - reusable);
 }
 
 void add_remote_players()

@@ -339,8 +339,10 @@ void low_notify(a_side *side, const char *text)
 void low_init_error(const char *text)
 {
     // Shown whether or not console reporting is on: the program ends here.
+    // A host tells the copies that joined it why the game ends.
     fprintf(stderr, "Error: %s.\n", text);
     fflush(stderr);
+    tell_copies_of_error(text);
     exit(1);
 }
 
@@ -368,6 +370,7 @@ void low_run_error(const char *text)
     free(path);
     fputs(" done.\n", stderr);
     fflush(stderr);
+    tell_copies_of_error(text);
     exit(1);
 }
 

@@ -16,6 +16,7 @@
 #include "core/types.h"
 #include "core/util.h"
 #include "gdl/read.h"
+#include "net/departures.h"
 #include "net/net.h"
 #include "setup/cmdline.h"
 #include "setup/mknames.h"
@@ -225,7 +226,16 @@ void make_trial_assignments()
     // player to take below each want one.
     int indep_player = needed || (indepside != nullptr && indepside->player != nullptr) ? 1 : 0;
     int remote_extra = networked_game() ? remote_players_to_add() : 0;
-    make_up_sides_while_below(std::min(numplayers + remote_extra - indep_player, side_limit()));
+    const int for_players = std::min(numplayers + remote_extra - indep_player, side_limit());
+    // The copies that left while the game was set up have no player here:
+    // of the sides made for the players, the game lacks those they would
+    // have had (none where it makes as many sides without them).
+    if (networked_game()) {
+        const int gone = copies_gone_before_their_sides();
+        const int with_them = std::min(numplayers + remote_players_to_add(gone) - indep_player, side_limit());
+        note_sides_not_made(with_them - std::max(numsides, for_players));
+    }
+    make_up_sides_while_below(for_players);
     // Independents that have played (in the game a save was made of) stay
     // in it even when nothing of theirs is left.
     if (!needed && indepside != nullptr && !indepside->everingame)

@@ -3,6 +3,7 @@
 
 #include "gdl/module.h"
 #include "core/lisp.h"
+#include "net/departures.h"
 #include "net/net.h"
 
 int current_stage = STAGE_NOT_STARTED;
@@ -42,6 +43,10 @@ void start_player_setup_stage()
     if (networked_master())
         broadcast_side_players();
     make_trial_assignments();
+    // The copies that left while the game was set up are told of once the
+    // sides they would have played are made, or are not.
+    if (networked_game())
+        tell_departures_before_the_sides();
     current_stage = STAGE_PLAYER_SETUP;
     if (networked_master())
         broadcast_start_player_setup();

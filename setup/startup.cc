@@ -90,8 +90,19 @@ void find_the_game()
 
 void say_host_gone()
 {
+    if (!host_error().empty()) {
+        fprintf(stderr, "The game host ended with an error: %s\n", host_error().c_str());
+        return;
+    }
     if (host_has_quit()) {
         fprintf(stderr, "The game host has quit the game\n");
+        return;
+    }
+    // A host that dropped this copy from the game says why, and plays on.
+    if (dropped_by_host()) {
+        fprintf(stderr, "Lost connection to the game host: it dropped this copy (%s), and the game goes on without "
+                        "this copy\n",
+                refusal_reason().c_str());
         return;
     }
     const char *reason = connection_end_reason(1);

@@ -385,7 +385,9 @@ TEST(Copies, AClientThatReadsSlowlyHoldsTheMasterBackWithoutSplittingTheGame)
 // A client that stops answering is named on the master while the master
 // waits for it, then dropped with the reason; the master plays on and
 // tells the console.  The stopped client, woken, learns it lost its host,
-// and says so to its last line: not that the host left, which plays on.
+// which dropped it, why, and that the game goes on without it, and says so
+// to its last line: not that the host left, nor that the game cannot go
+// on.
 TEST(Copies, ASilentClientIsNamedThenDropped)
 {
     auto host = start_host(1, 100000, {"--peer-timeout", "7000"});
@@ -419,17 +421,20 @@ TEST(Copies, ASilentClientIsNamedThenDropped)
     ASSERT_TRUE(pelko_test::wait_for_copies({joiner.get()}, 20000));
     const pelko_test::ChildRun run = joiner->result();
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Lost connection to the game host #1 (hal): the game cannot go on without it\n"),
-              std::string::npos)
+    const std::string why = "it dropped this copy (no acknowledgement in time), and the game goes on without "
+                            "this copy";
+    EXPECT_NE(run.err.find("Lost connection to the game host #1 (hal): " + why + "\n"), std::string::npos)
         << run.err;
     const std::vector<std::string> lines = pelko_test::lines_of(run.err);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "Lost connection to the game host") << run.err;
-    EXPECT_NE(run.out.find("Lost connection to the game host, and the game cannot go on without it.\n"),
+    EXPECT_EQ(lines.back(), "Lost connection to the game host: " + why) << run.err;
+    EXPECT_NE(run.out.find("The game host dropped this copy (no acknowledgement in time), and the game goes on "
+                           "without it.\n"),
               std::string::npos)
         << run.out;
     for (const std::string &text : {run.out, run.err})
-        EXPECT_EQ(text.find("has left"), std::string::npos) << text;
+        for (const char *untrue : {"has left", "cannot go on"})
+            EXPECT_EQ(text.find(untrue), std::string::npos) << untrue << "\n" << text;
     host->kill_now();
 }
 

@@ -102,6 +102,7 @@ TEST_F(Dispatch, TheMasterTakesFromAClientOnlyWhatThatCopyMayGive)
         {"Padd bob,mplayer", true, true},
         {"Passign 1 1", false, false},
         {"Q2", true, true},
+        {"Q2 the game has at most 1 side", false, false},
         {"Q3", false, false},
         {"E2 1 2 3", true, false},
         {"Echecksum 2 1 2", true, false},

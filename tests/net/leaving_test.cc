@@ -1,8 +1,11 @@
 // Networked play as friends play it, with processes on 127.0.0.1: a side
 // for every copy that joins and a refusal, naming the limit, for the copy
-// beyond the game's sides; who left told by player and side; a joiner
-// whose host leaves saved and ended, or only told, once the game is over;
-// and addresses that cannot be used.
+// beyond the game's sides, told on every copy; who left told by player and
+// side, and a copy lost before the start by what became of the side it
+// would have played; a joiner whose host leaves saved and ended, or only
+// told, once the game is over; a joiner its host dropped told why, and
+// one whose host ended with an error told the error; and addresses that
+// cannot be used.
 // The game program runs on SDL's dummy video driver, where it prints its
 // notices on standard output ("To N: ...").  Every wait follows the
 // copies' output or their end, within a bound; a copy still running then
@@ -104,7 +107,8 @@ TEST_F(Leaving, EveryCopyOfThreePlaysASideOfItsOwn)
 
 // A game of three sides at most, a host waiting for three joiners: the
 // fourth copy is refused before the game starts, with the limit told on
-// the host and on that copy, and the three others play it.
+// the host, on that copy, and on the two other joiners, which say that the
+// host refused it (not that it left), and the three others play it.
 TEST_F(Leaving, ACopyBeyondTheGamesSidesIsRefusedNamingTheLimit)
 {
     auto host = start_host("net-three", 3, 2);
@@ -130,6 +134,12 @@ TEST_F(Leaving, ACopyBeyondTheGamesSidesIsRefusedNamingTheLimit)
     EXPECT_NE(refused.result().err.find("Cannot join the game at \"127.0.0.1:" + port + "\": " + limit),
               std::string::npos)
         << refused.result().err;
+    for (Copy *copy : {joiners[0].get(), joiners[1].get()}) {
+        const std::string err = copy->result().err;
+        const std::string told = "The game host refused #4 (cy): " + limit + "; the game starts without it\n";
+        EXPECT_EQ(pelko_test::count_of(err, told), 1u) << err;
+        EXPECT_EQ(err.find("#4 (cy) has left"), std::string::npos) << err;
+    }
     // The three others play the game's three sides, without the refused
     // copy's player.
     for (Copy *copy : {host.get(), joiners[0].get(), joiners[1].get()}) {
@@ -307,6 +317,104 @@ TEST_F(Leaving, AJoinerWhoseGameIsOverSaysOnlyThatTheHostLeft)
     }
 }
 
+// A host whose game file is empty, or whose module holds no game, opens
+// its port and waits as for any game; once a copy has joined, it reads
+// the game and ends with the error, which it tells the joiner before it
+// closes.  The joiner says the host's error and ends with status 1.  The
+// headless host and the game program alike.
+TEST_F(Leaving, AHostThatEndsWithAnErrorTellsItsJoinerTheError)
+{
+    const std::string error = "The file \"empty.plk\" holds no game: not one form could be read from it";
+    for (const std::string &program : {batch_program, game_program}) {
+        SCOPED_TRACE(program);
+        const bool window = program == game_program;
+        // The game program hosts at an address of its own: port 0 tells
+        // nobody which port it took.
+        const std::string address = window ? pelko_test::closed_loopback_port() : "127.0.0.1:0";
+        ASSERT_FALSE(address.empty());
+        const std::vector<std::string> port_file =
+            window ? std::vector<std::string>{} : std::vector<std::string>{"--port-file", "port"};
+        std::string words = ": > empty.plk && exec " + nettest::quoted(program);
+        for (const std::string &word :
+             port_file + library() + std::vector<std::string>{"-f", "empty.plk", "-host", address, "-h", "1"})
+            words += " " + nettest::quoted(word);
+        Copy host("/bin/sh", {"-c", words});
+        std::string joined = address;
+        if (window) {
+            ASSERT_TRUE(wait_for_output(host, "Now waiting for 1 to join", 20000)) << host.result().err;
+        } else {
+            joined = "127.0.0.1:" + port_of(host);
+        }
+        Copy ann(batch_program, std::vector<std::string>{"--turns", "2", "--player", "ann,mplayer@ann"} + library()
+                                    + std::vector<std::string>{"-join", joined});
+        ASSERT_TRUE(pelko_test::wait_for_copies({&host, &ann}, 60000));
+        EXPECT_EQ(host.status(), 1);
+        EXPECT_NE(host.result().err.find("Error: " + error + "."), std::string::npos) << host.result().err;
+        const pelko_test::ChildRun run = ann.result();
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("The game host ended with an error: " + error + "\n"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Lost connection"), std::string::npos) << run.err;
+    }
+}
+
+// "-h 2", and one of the two joiners cannot load the host's game (its
+// library lacks the module): the host and the other joiner say that it
+// left before the game started and what became of the side it would have
+// played, which is what the game they save holds: a game whose sides are
+// made for the copies is made without it (standard), and in one whose
+// sides are there anyway (net-play), a machine player takes the side.
+TEST_F(Leaving, ACopyLostBeforeTheStartIsSaidAsTheGameIsMade)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> game;
+        std::string becomes;
+        int sides;
+        bool machine;
+    } cases[] = {
+        {"a game whose sides are made for the copies", {"-g", "standard", "-M", "30x20"},
+         ", and is made without the side it would have played", 2, false},
+        {"a game of three sides", {"-g", "net-play"}, ", and a side that no copy plays goes to a machine player", 3,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto host = start_host(c.game[1], 2, 1, std::vector<std::string>(c.game.begin() + 2, c.game.end()));
+        const std::string port = port_of(*host);
+        // Its library holds none of the games given here.
+        Copy ann(batch_program, std::vector<std::string>{"--turns", "1", "--player", "ann,mplayer@ann", "-L", "-",
+                                                         "-L", std::string(PELKO_SOURCE_DIR) + "/tests/ai/lib",
+                                                         "-join", "127.0.0.1:" + port});
+        ASSERT_TRUE(wait_for_output(ann, "Waiting for the host to start the game", 20000)) << ann.result().err;
+        auto bob = start_joiner(port, "bob", 1);
+        ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), &ann, bob.get()}, 120000));
+        EXPECT_EQ(ann.status(), 1) << ann.result().err;
+        const std::string left = " before the game started; the game starts without it" + c.becomes + "\n";
+        EXPECT_EQ(pelko_test::count_of(host->result().err, "Lost connection to #2 (ann)" + left), 1u)
+            << host->result().err;
+        EXPECT_EQ(pelko_test::count_of(bob->result().err, "#2 (ann) has left the game" + left), 1u)
+            << bob->result().err;
+        for (Copy *copy : {host.get(), bob.get()}) {
+            EXPECT_EQ(copy->status(), 0) << copy->result().err;
+            const std::string save = copy->file("end.g");
+            const std::vector<std::string> lines = pelko_test::lines_of(save);
+            // A side's record begins with "(side N" alone on its line; a
+            // player with a machine player and neither a name nor a
+            // display is no copy's.
+            int sides = 0, machines = 0;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const std::string &line = lines[i];
+                sides += line.rfind("(side ", 0) == 0 && line.find_first_not_of("0123456789", 6) == std::string::npos;
+                machines += line.rfind("(player ", 0) == 0 && i + 1 < lines.size()
+                            && lines[i + 1] == " (ai-type-name \"mplayer\"))";
+            }
+            EXPECT_EQ(sides, c.sides) << save;
+            EXPECT_EQ(machines, c.machine ? 1 : 0) << save;
+            EXPECT_EQ(save.find("\"ann\""), std::string::npos);
+        }
+    }
+}
+
 // A port nobody listens on now, chosen by the system.
 int free_port()
 {
@@ -325,10 +433,13 @@ int free_port()
 }
 
 // A joiner dropped by a host that plays on (the window program, stopped
-// for longer than the host waits for a silent copy, then continued) says
-// that it lost the connection to the host, not that the host left; it
-// saves the game and ends with status 0, as for any host it lost.
-TEST_F(Leaving, AWindowJoinerItsHostDroppedSaysItLostTheConnection)
+// for longer than the host waits for a silent copy, then continued): the
+// host sends it the reason before it closes, and the joiner, once it reads
+// again, says that it lost the connection to the host, which dropped it,
+// why, and that the game goes on without it, never that the host left or
+// that the game cannot go on; it saves the game and ends with status 0,
+// as for any host it lost.
+TEST_F(Leaving, AWindowJoinerItsHostDroppedSaysWhyAndThatTheGameGoesOn)
 {
     auto host = start_host("net-play", 1, 100000, {"--peer-timeout", "7000"});
     auto window = start_window_joiner(port_of(*host));
@@ -336,25 +447,24 @@ TEST_F(Leaving, AWindowJoinerItsHostDroppedSaysItLostTheConnection)
     // way on it.
     ASSERT_TRUE(wait_for_output(*window, "(no instructions supplied)", 60000)) << window->result().out;
     window->signal(SIGSTOP);
-    const std::string dropped = "Lost connection to #2";
-    for (int i = 0; i < 12000 && host->result().err.find(dropped) == std::string::npos && !host->wait(0); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_NE(host->result().err.find(dropped), std::string::npos) << host->result().err;
+    EXPECT_TRUE(nettest::wait_for_error(*host, "Lost connection to #2", 60000)) << host->result().err;
     window->signal(SIGCONT);
     ASSERT_TRUE(pelko_test::wait_for_copies({window.get()}, 60000));
+    host->kill_now();
     const pelko_test::ChildRun run = window->result();
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("To 2: Lost connection to the game host #1 (hal): the game cannot go on "
-                           "without it\n"),
+    EXPECT_NE(run.out.find("To 2: Lost connection to the game host #1 (hal): it dropped this copy (no "
+                           "acknowledgement in time), and the game goes on without this copy\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("Lost connection to the game host, and the game cannot go on without it.\n"),
+    EXPECT_NE(run.out.find("The game host dropped this copy (no acknowledgement in time), and the game goes on "
+                           "without it.\n"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("The game is saved as \""), std::string::npos) << run.out;
     for (const std::string &text : {run.out, run.err})
-        EXPECT_EQ(text.find("has left"), std::string::npos) << text;
-    host->kill_now();
+        for (const char *untrue : {"has left", "has quit", "cannot go on"})
+            EXPECT_EQ(text.find(untrue), std::string::npos) << untrue << "\n" << text;
 }
 
 // A join to a port on which nobody listens: both programs end with status

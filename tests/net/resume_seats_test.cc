@@ -9,7 +9,9 @@
 // keeps its kind of player: the host plays its own side, a machine player
 // the machine's and the copy that joins the joiner's, whichever program
 // joins; a side played from a window that no copy joins to play, and a copy
-// with no side left for it, are said on the host before the game starts.
+// with no side left for it, are said on the host before the game starts,
+// and the copy refused is said on the other copies to have been refused,
+// with the reason it was given.
 // The copies' player specs name their players, so that each saved game
 // shows who played which side.  Every wait is bounded, and a copy still
 // running then is killed by its process id.
@@ -219,6 +221,16 @@ void expect_resumed(const Resumption &c)
         if (i == 0) {
             EXPECT_EQ(joined.status, 0) << joined.err;
             EXPECT_EQ(joiners[i]->file("passes"), host->file("passes"));
+            // The copies refused after it are said to have been refused,
+            // with the reason they were given.
+            for (size_t j = 1; j < joiners.size(); ++j) {
+                const std::string who = "#" + std::to_string(j + 2) + " (" + c.joiners[j] + ")";
+                EXPECT_NE(joined.err.find("The game host refused " + who + ": the game has 2 sides played from a "
+                                          "window, one for each copy; the game starts without it\n"),
+                          std::string::npos)
+                    << joined.err;
+                EXPECT_EQ(joined.err.find(who + " has left"), std::string::npos) << joined.err;
+            }
         } else {
             EXPECT_EQ(joined.status, 1) << joined.err;
             EXPECT_NE(joined.err.find(": the game has 2 sides played from a window, one for each copy\n"),

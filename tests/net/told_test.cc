@@ -1,0 +1,183 @@
+// Every copy is told what happened to it, with the wire fixtures and the
+// fake clock: a copy the host drops for its silence is sent why before the
+// close, and a client reads the host's last words (why it was dropped, the
+// error its host ended with, why another copy was refused) before it takes
+// the end of the host's connection, even when a write of its own fails
+// first; a host that ends with an error sends it to every copy online.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/departures.h"
+#include "setup/init.h"
+#include "setup/startup.h"
+#include "tests/net/wire_peer.h"
+#include "tests/support/engine.h"
+#include "tests/support/tempdir.h"
+
+namespace wiretest {
+namespace {
+
+using nettest::fake_ms;
+
+std::vector<std::string> &said()
+{
+    static std::vector<std::string> notices;
+    return notices;
+}
+
+void note_said(const char *text) { said().emplace_back(text); }
+
+class Told : public WireTest {
+  protected:
+    void SetUp() override
+    {
+        WireTest::SetUp();
+        kept.emplace();
+        home.emplace();
+        setenv("PELKO_HOME", home->path().c_str(), 1);
+        fake_clock.emplace(100000);
+        said().clear();
+        net_notice_hook = note_said;
+    }
+    void TearDown() override
+    {
+        fake_clock.reset();
+        said().clear();
+        WireTest::TearDown();
+        kept.reset();
+        home.reset();
+    }
+    // A client of a game under way, its host the test's end of a
+    // socketpair, whose packets go to the dispatcher.
+    Peer playing_client()
+    {
+        Peer host = client_of_pair();
+        packet_receiver = receive_packet;
+        current_stage = STAGE_GAME_READY;
+        return host;
+    }
+    // The copy looks at its sockets until the connection of rid is gone
+    // (the clock moving step by step), at most a number of times.
+    static void attend_until_gone(int32_t rid, int step = 100)
+    {
+        for (int i = 0; i < 2000 && fd_valid[rid]; ++i) {
+            fake_ms += step;
+            receive_data(0, 32767);
+        }
+    }
+
+    std::optional<pelko_test::ProcessSettingsKept> kept;
+    std::optional<pelko_test::TempDir> home;
+
+  private:
+    std::optional<nettest::FakeClock> fake_clock;
+};
+
+// The host drops a copy in play that acknowledges nothing for the drop
+// wait: the copy is sent "B" and the reason, the last thing on its
+// connection, and the others are told it left, as for any copy lost.
+TEST_F(Told, ACopyTheHostDropsIsSentWhyBeforeTheClose)
+{
+    const int port = host();
+    Peer ann = joined_peer(port, 2);
+    current_stage = STAGE_GAME_READY;
+    ASSERT_EQ(send_packet(2, "M0 1 never acknowledged"), 1);
+    write_frames_now();
+    EXPECT_EQ(ann.read_for(50), frame("M0 1 never acknowledged"));
+    attend_until_gone(2);
+    ASSERT_FALSE(fd_valid[2]);
+    EXPECT_EQ(ann.read_for(200), frame("Bno acknowledgement in time"));
+    EXPECT_TRUE(ann.closed_by_engine());
+    EXPECT_EQ(received(), (std::vector<std::pair<int32_t, std::string>>{{1, "Q2"}}));
+}
+
+// What a client in play says when its host dropped it, with the reason
+// the host sent: that the host dropped it, why, and that the game goes on
+// without it, never that the game cannot go on; it saves the game as for
+// any host it lost.  The reason is read whether the end of the stream
+// comes first or a write of the client's own fails on the closed
+// connection first.
+TEST_F(Told, AClientTheHostDroppedSaysWhyAndThatTheGameGoesOn)
+{
+    for (const bool writes_first : {false, true}) {
+        SCOPED_TRACE(writes_first ? "a write fails first" : "the end is read first");
+        Peer host = playing_client();
+        host.write(frame("Bno acknowledgement in time"));
+        host.close_now();
+        testing::internal::CaptureStdout();
+        if (writes_first) {
+            EXPECT_EQ(write_frame(1, "M0 1 hello"), 0);
+        }
+        attend_until_gone(1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(fd_valid[1]);
+        EXPECT_EQ(said(), (std::vector<std::string>{"Lost connection to the game host #1: it dropped this copy "
+                                                    "(no acknowledgement in time), and the game goes on without "
+                                                    "this copy"}));
+        EXPECT_NE(out.find("The game host dropped this copy (no acknowledgement in time), and the game goes on "
+                           "without it.\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("The game is saved as \""), std::string::npos) << out;
+        EXPECT_EQ(out.find("cannot go on"), std::string::npos) << out;
+        EXPECT_TRUE(host_has_left());
+        EXPECT_EQ(master_rid, 1);
+        testing::internal::CaptureStderr();
+        say_host_gone();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Lost connection to the game host: it dropped this copy (no acknowledgement in time), and the "
+                  "game goes on without this copy\n");
+        TearDown();
+        SetUp();
+    }
+}
+
+// A host that ends with an error while copies wait for the game: every
+// copy online is sent the host's quit with the error, and its end of each
+// connection is closed for writing once the quit is acknowledged.
+TEST_F(Told, AHostThatEndsWithAnErrorSendsItToEveryCopy)
+{
+    const int port = host();
+    AckingPeer ann(joined_peer(port, 2));
+    AckingPeer bob(joined_peer(port, 3));
+    current_stage = STAGE_GAME_LOAD;
+    const std::string error = "The file \"empty.plk\" holds no game: not one form could be read from it";
+    tell_copies_of_error(error.c_str());
+    for (AckingPeer *copy : {&ann, &bob}) {
+        EXPECT_TRUE(copy->wait_for(frame("Q1 " + error)));
+        copy->stop();
+    }
+    EXPECT_EQ(frames_unacknowledged(2), 0);
+    EXPECT_EQ(frames_unacknowledged(3), 0);
+}
+
+// The host's last words as a client waiting for the game takes them: the
+// error the host ended with, said as the host's end and by the start-up;
+// another copy refused, with the reason it was given.
+TEST_F(Told, AClientWaitingForTheGameIsToldTheHostsErrorAndAnotherCopysRefusal)
+{
+    Peer host = client_of_pair();
+    packet_receiver = receive_packet;
+    current_stage = STAGE_PLAYER_PRE_SETUP;
+    host.write(frame("Q3 the game has at most 2 sides, one for each copy"));
+    host.write(frame("Q1 The file \"empty.plk\" holds no game"));
+    host.close_now();
+    attend_until_gone(1);
+    EXPECT_EQ(said(), (std::vector<std::string>{
+                          "The game host refused #3: the game has at most 2 sides, one for each copy; the game "
+                          "starts without it",
+                          "The game host #1 has ended with an error (The file \"empty.plk\" holds no game): the "
+                          "game cannot go on without it"}));
+    EXPECT_EQ(online[3], 0);
+    testing::internal::CaptureStderr();
+    say_host_gone();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The game host ended with an error: The file \"empty.plk\" holds no game\n");
+}
+
+}  // namespace
+}  // namespace wiretest
