@@ -35,6 +35,9 @@ std::string refused_because;
 int dropped = 0;
 // The error the host ended with, as it said.
 std::string host_failure;
+// Set while this copy, the host, tells the others of its error: an error
+// met meanwhile ends the program without telling again.
+bool telling = false;
 
 // A copy that left while the game was set up, told of once the sides are
 // made (or once it is clear that they never will be).
@@ -399,7 +402,6 @@ const std::string &refusal_reason() { return refused_because; }
 
 void tell_copies_of_error(const char *text)
 {
-    static bool telling = false;
     if (telling || !networked_game() || my_rid == 0 || !am_master())
         return;
     telling = true;
@@ -427,6 +429,7 @@ void reset_departures()
     refused_because.clear();
     dropped = 0;
     host_failure.clear();
+    telling = false;
     awaiting_the_sides.clear();
     sides_made = false;
     sides_not_made = 0;
