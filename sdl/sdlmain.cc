@@ -125,8 +125,10 @@ int launch_game()
     for (a_side *side = sidelist; side != nullptr; side = side->next)
         if (side->ui != nullptr)
             init_display();
+    // With nothing to show, the start-up has failed: the player is told
+    // why on standard error, after the warnings that led to it.
     if (shown == 0)
-        end_program(0);
+        init_error("Must have at least one display to start");
     open_screen();
     // Only remote displays: this copy shows nothing of its own.
     if (dside != nullptr && dside->ui != nullptr) {

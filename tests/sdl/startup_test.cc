@@ -19,6 +19,7 @@
 #include "setup/cmdline.h"
 #include "setup/init.h"
 #include "tests/support/child.h"
+#include "tests/support/copies.h"
 #include "tests/support/engine.h"
 #include "tests/support/ports.h"
 #include "turns/run.h"
@@ -137,8 +138,11 @@ TEST_F(StartUp, FailuresEndTheProgramWithTheirTextsAndStatuses)
           {"SDL_VIDEODRIVER", nullptr}},
          1,
          "Error: could not open SDL display.\n"},
-        {"no side with a display", {",mplayer", ",mplayer"}, {{"ZODUVEVO", font_lib.c_str()}}, 0,
-         ""},
+        {"no side with a display",
+         {",mplayer", ",mplayer"},
+         {{"ZODUVEVO", font_lib.c_str()}},
+         1,
+         "Error: Must have at least one display to start.\n"},
         {"a join nobody answers", {"-join", port}, {{"ZODUVEVO", font_lib.c_str()}}, 1,
          "Cannot connect to the game host at \"" + port + "\": Connection refused\n"},
     };
@@ -161,6 +165,32 @@ TEST_F(StartUp, FailuresEndTheProgramWithTheirTextsAndStatuses)
             << run.err;
         EXPECT_EQ(run.out.find("started"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("Hold the plains"), std::string::npos) << run.out;
+    }
+}
+
+// The game program itself, with no side of its own to show: it says why
+// it cannot start, after the warning that led there, and fails.
+TEST_F(StartUp, TheProgramWithNoSideToShowSaysSoAndFails)
+{
+    const std::vector<std::vector<std::string>> command_lines = {
+        {"-r", "-e", "2"},
+        {"@"},
+    };
+    for (const std::vector<std::string> &args : command_lines) {
+        SCOPED_TRACE(args.back());
+        pelko_test::Copy game(PELKO_GAME, args);
+        ASSERT_TRUE(game.wait(120000)) << "the program did not end";
+        const pelko_test::ChildRun run = game.result();
+        EXPECT_EQ(run.status, 1);
+        const std::string warned = "  Need at least one local or remote display to run\n";
+        const std::string failed = "Error: Must have at least one display to start.\n";
+        const size_t warning_at = run.err.find(warned);
+        EXPECT_NE(warning_at, std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.size() >= failed.size()
+                    && run.err.compare(run.err.size() - failed.size(), failed.size(), failed) == 0)
+            << run.err;
+        EXPECT_NE(run.warnings.find("Need at least one local or remote display to run"),
+                  std::string::npos);
     }
 }
 
