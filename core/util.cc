@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -1049,6 +1050,19 @@ int (*game_state_writer)(const char *path) = nullptr;
 
 namespace {
 
+// Why the last failed save was not written.
+const char *save_failure = "";
+
+// Appends text to buf of size bytes at length, as much as fits with the
+// terminator; the new length.
+size_t append_text(char *buf, size_t size, size_t length, const char *text)
+{
+    while (text != nullptr && *text != '\0' && length + 1 < size)
+        buf[length++] = *text++;
+    buf[length] = '\0';
+    return length;
+}
+
 // Writes the whole game through game_state_writer; 0 when none is set.
 int write_game_state(const char *path)
 {
@@ -1060,6 +1074,29 @@ int write_game_state(const char *path)
 }
 
 }  // namespace
+
+const char *save_failure_reason() { return save_failure; }
+
+void note_save_failure(const char *reason) { save_failure = reason != nullptr ? reason : ""; }
+
+const char *system_reason(int err)
+{
+    // The description table itself: strerror may format into a buffer of
+    // its own for a number it does not know.
+    const char *text = strerrordesc_np(err);
+    return text != nullptr ? text : "Unknown error";
+}
+
+size_t save_failure_line(char *buf, size_t size, const char *path, const char *reason)
+{
+    if (buf == nullptr || size == 0)
+        return 0;
+    size_t length = append_text(buf, size, 0, "Game could not be saved to \"");
+    length = append_text(buf, size, length, path);
+    length = append_text(buf, size, length, "\": ");
+    length = append_text(buf, size, length, reason);
+    return append_text(buf, size, length, ".");
+}
 
 int save_game(const char *name)
 {
@@ -1103,6 +1140,10 @@ namespace {
 
 volatile sig_atomic_t fatal_save_begun = 0;
 char *fatal_save_path = nullptr;
+// The error save's path as the handler shows it (console_text).
+char *fatal_save_shown = nullptr;
+// The handler's line when the save fails: room for any path and reason.
+char fatal_save_failure[PATH_MAX + 256];
 // Whether init_signal_handlers took the fatal signals over.
 bool fatal_handlers_installed = false;
 
@@ -1140,9 +1181,16 @@ void fatal_signal_handler(int sig)
         line[len++] = '\n';
         ssize_t written = write(STDOUT_FILENO, line, len);
         (void) written;
-        // No reporter may run here; an unset writer is named on stdout.
+        // No reporter may run here: a save that fails is said on stderr by
+        // hand, as the line above, and an unset writer is named on stdout.
         if (fatal_save_path && game_state_writer != nullptr) {
-            game_state_writer(fatal_save_path);
+            if (!game_state_writer(fatal_save_path)) {
+                size_t length = save_failure_line(fatal_save_failure, sizeof fatal_save_failure - 1,
+                                                  fatal_save_shown, save_failure_reason());
+                fatal_save_failure[length++] = '\n';
+                written = write(STDERR_FILENO, fatal_save_failure, length);
+                (void) written;
+            }
         } else if (fatal_save_path) {
             static_assert(HOOK_GAME_STATE_WRITER == 7);
             static const char panic[] = "Panic! Unknown engine hook 7\n";
@@ -1153,11 +1201,16 @@ void fatal_signal_handler(int sig)
     _exit(1);
 }
 
+bool fatal_signal_caught() { return fatal_save_begun != 0; }
+
 void init_signal_handlers()
 {
     // Computed now: the handler must not allocate or read the environment.
     free(fatal_save_path);
     fatal_save_path = error_save_filename();
+    free(fatal_save_shown);
+    fatal_save_shown = copy_string(fatal_save_path);
+    make_console_text(fatal_save_shown);
     for (int sig : fatal_signals)
         platform_install_handler(sig, fatal_signal_handler);
     fatal_handlers_installed = true;
@@ -1210,6 +1263,10 @@ void reset_util()
     fatal_save_begun = 0;
     free(fatal_save_path);
     fatal_save_path = nullptr;
+    free(fatal_save_shown);
+    fatal_save_shown = nullptr;
+    fatal_save_failure[0] = '\0';
+    save_failure = "";
     if (fatal_handlers_installed) {
         for (int sig : fatal_signals)
             signal(sig, SIG_DFL);

@@ -200,11 +200,30 @@ int remove_file(const char *name);
 FILE *open_scorefile_for_writing(const char *name);
 void close_scorefile_for_writing(FILE *fp);
 // What writes the whole game for save_game and the fatal handler; tests may
-// point it elsewhere.
+// point it elsewhere.  A writer that fails notes why (note_save_failure).
 extern int (*game_state_writer)(const char *path);
 
+// Why the last save that failed was not written: the system's words for its
+// error ("No such file or directory") or the writer's own; "" before any
+// failure.  Always a static text, which the fatal handler may read.
+const char *save_failure_reason();
+// Notes why a save was not written; reason must be a static text.
+void note_save_failure(const char *reason);
+// The system's words for an error number: a static text that no later call
+// changes and that needs no allocation, so a signal handler may take it.
+const char *system_reason(int err);
+// "Game could not be saved to "PATH": REASON." into buf of size bytes, cut
+// to fit, without its newline; answers its length.  Made by hand, with no
+// allocation, so that the fatal handler says it as every other save does.
+// The path is shown as given: the caller passes it through console_text.
+size_t save_failure_line(char *buf, size_t size, const char *path, const char *reason);
+// Whether a fatal signal was caught: its handler is saving the game, and
+// says on its own, with write(2), when the save fails.
+bool fatal_signal_caught();
+
 // Fatal signals: the first one prints a line, saves the game to the error
-// save and ends the process with status 1; any later one just ends it.
+// save (saying on standard error when it could not) and ends the process
+// with status 1; any later one just ends it.
 void init_signal_handlers();
 void fatal_signal_handler(int sig);
 // Seconds the error save may take before the process is ended anyway.

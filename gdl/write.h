@@ -131,13 +131,23 @@ void init_write();
 const char *find_name(const char *path);
 
 // Writes the whole game to the file path; 1 on success, 0 when nothing
-// could be written (the old file, if any, is then untouched).
+// could be written (the old file, if any, is then untouched), which it says
+// (report_save_failure).
 int write_entire_game_state(const char *path);
+// The same, saying nothing when the save fails, for a caller that says it
+// in its own place; save_failure_reason tells why.
+int write_entire_game_state_quietly(const char *path);
+// Says that the game could not be saved to path, and why
+// (save_failure_reason): on standard error and, as a notice, on every
+// side's display.  Nothing while the fatal handler saves: it says it
+// itself.
+void report_save_failure(const char *path);
 // The writing steps of a whole-game save without recording the save event:
 // what write_entire_game_state does after recording it.
 int write_game_state_sections(const char *path);
 // Writes the sections the module's write selection asks for; 1, or 0 when
-// there is no output or it could not be written whole.
+// there is no output or it could not be written whole, having noted why
+// (note_save_failure).
 int write_game_module(a_module *module, const char *path);
 // The sections of write_game_module, written to fp (null: the outgoing
 // packet); 1 when all of them were written whole, 0 when the writing

@@ -8,7 +8,7 @@
 // A save file is written beside its target under a temporary name and put
 // in place by a rename only when every write, the flush and the close went
 // well, so a failed save never leaves a damaged or shortened file where the
-// old one stood.
+// old one stood.  A save that fails says so, with the path and why.
 #include "gdl/write.h"
 
 #include <cerrno>
@@ -48,7 +48,14 @@ constexpr size_t find_name_cut = 8191;
 // same one.
 unsigned long temp_serial = 0;
 
-// One save file in the making.
+// Why a save was not written when the system gave no error of its own.
+const char reason_not_regular[] = "Not a regular file";
+const char reason_no_file_name[] = "The path names no file";
+const char reason_value_cut[] = "A value could not be written whole";
+const char reason_no_game[] = "There is no game to write";
+
+// One save file in the making.  Its stream writes through this record, so
+// that the system's error of the first write that fails is kept.
 class save_file {
   public:
     // Opens a fresh temporary file beside path; null when path names
@@ -58,32 +65,27 @@ class save_file {
         struct stat st;
         bool exists = lstat(path, &st) == 0;
         if (exists && !S_ISREG(st.st_mode))
-            return nullptr;
+            return refuse(S_ISDIR(st.st_mode) ? system_reason(EISDIR) : reason_not_regular);
         target_ = path;
         for (int attempt = 0; attempt < 100; ++attempt) {
             temp_ = target_ + ".tmp-" + std::to_string((long)getpid()) + "-"
                     + std::to_string(++temp_serial);
-            int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0) {
+            fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0) {
                 if (errno == EEXIST)
                     continue;
-                return nullptr;
+                return refuse(system_reason(errno));
             }
             // A save put in place of an older one keeps that one's
             // permissions, so that a private save stays private.
-            if (exists && fchmod(fd, st.st_mode & 07777) != 0) {
-                close(fd);
-                unlink(temp_.c_str());
-                return nullptr;
-            }
-            fp_ = fdopen(fd, "w");
-            if (fp_ == nullptr) {
-                close(fd);
-                unlink(temp_.c_str());
-            }
+            if (exists && fchmod(fd_, st.st_mode & 07777) != 0)
+                return discard(system_reason(errno));
+            fp_ = fopencookie(this, "w", {nullptr, write_out, nullptr, close_out});
+            if (fp_ == nullptr)
+                return discard(system_reason(errno));
             return fp_;
         }
-        return nullptr;
+        return refuse(system_reason(EEXIST));
     }
 
     // Closes the file and, when it was written whole, puts it in place of
@@ -93,25 +95,82 @@ class save_file {
     {
         if (fp_ == nullptr)
             return false;
-        bool ok = whole && ferror(fp_) == 0;
+        // A write that failed has said why; otherwise a value was cut.
+        if (!whole || ferror(fp_) != 0)
+            fail(reason_value_cut);
         if (fflush(fp_) != 0)
-            ok = false;
-        if (ok && fsync(fileno(fp_)) != 0)
-            ok = false;
+            fail(system_reason(errno));
+        if (reason_ == nullptr && fsync(fd_) != 0)
+            fail(system_reason(errno));
         if (fclose(fp_) != 0)
-            ok = false;
+            fail(system_reason(errno));
         fp_ = nullptr;
-        if (ok && rename(temp_.c_str(), target_.c_str()) != 0)
-            ok = false;
-        if (!ok)
+        if (reason_ == nullptr && rename(temp_.c_str(), target_.c_str()) != 0)
+            fail(system_reason(errno));
+        if (reason_ != nullptr)
             unlink(temp_.c_str());
-        return ok;
+        return reason_ == nullptr;
     }
 
+    // Why the file could not be made or written: a static text.
+    const char *reason() const { return reason_ != nullptr ? reason_ : ""; }
+
   private:
+    // Keeps the first reason only: what failed first is what went wrong.
+    void fail(const char *reason)
+    {
+        if (reason_ == nullptr)
+            reason_ = reason;
+    }
+
+    FILE *refuse(const char *reason)
+    {
+        fail(reason);
+        return nullptr;
+    }
+
+    // Closes and removes the temporary file made before the failure.
+    FILE *discard(const char *reason)
+    {
+        fail(reason);
+        ::close(fd_);
+        fd_ = -1;
+        unlink(temp_.c_str());
+        return nullptr;
+    }
+
+    static ssize_t write_out(void *cookie, const char *buf, size_t size)
+    {
+        auto *file = static_cast<save_file *>(cookie);
+        size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::write(file->fd_, buf + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                file->fail(system_reason(n < 0 ? errno : EIO));
+                return -1;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return static_cast<ssize_t>(size);
+    }
+
+    static int close_out(void *cookie)
+    {
+        auto *file = static_cast<save_file *>(cookie);
+        int closed = ::close(file->fd_);
+        file->fd_ = -1;
+        if (closed != 0)
+            file->fail(system_reason(errno));
+        return closed;
+    }
+
     std::string target_;
     std::string temp_;
+    int fd_ = -1;
     FILE *fp_ = nullptr;
+    const char *reason_ = nullptr;
 };
 
 bool empty_text(const char *text) { return text == nullptr || text[0] == '\0'; }
@@ -218,12 +277,34 @@ const char *find_name(const char *path)
 
 int write_entire_game_state(const char *path)
 {
+    int saved = write_entire_game_state_quietly(path);
+    if (!saved)
+        report_save_failure(path);
+    return saved;
+}
+
+int write_entire_game_state_quietly(const char *path)
+{
     // A networked game's save is made by one copy alone, and an event
     // recorded on that copy only could start its scorekeepers and no
     // other's.
     if (save_is_announced() && !networked_game())
         record_event(H_GAME_SAVED, -1);
     return write_game_state_sections(path);
+}
+
+void report_save_failure(const char *path)
+{
+    // The fatal handler says it itself, with nothing but write(2).
+    if (fatal_signal_caught())
+        return;
+    const std::string shown = console_text(path);
+    std::string line(shown.size() + 256, '\0');
+    line.resize(save_failure_line(line.data(), line.size(), shown.c_str(), save_failure_reason()));
+    fprintf(stderr, "%s\n", line.c_str());
+    fflush(stderr);
+    if (save_is_announced())
+        notify_all("%s", line.c_str());
 }
 
 int write_game_state_sections(const char *path)
@@ -253,20 +334,26 @@ int write_game_state_sections(const char *path)
 
 int write_game_module(a_module *module, const char *path)
 {
-    if (module == nullptr)
+    // A module that cannot be written notes why, as a failed save.
+    auto refused = [](const char *reason) {
+        note_save_failure(reason);
         return 0;
+    };
+    if (module == nullptr)
+        return refused(reason_no_game);
     bool named = !empty_text(module->filename);
     if (!named && tmprid == 0)
-        return 0;
+        return refused(reason_no_file_name);
     save_file file;
     FILE *fp = nullptr;
-    if (named && !empty_text(path))
+    bool to_file = named && !empty_text(path);
+    if (to_file)
         fp = file.open(path);
     if (fp == nullptr && tmprid <= 0)
-        return 0;
+        return refused(to_file ? file.reason() : reason_no_file_name);
     int whole = write_module_sections(module, fp);
     if (fp != nullptr)
-        return file.finish(whole != 0) ? 1 : 0;
+        return file.finish(whole != 0) ? 1 : refused(file.reason());
     flush_write();
     return whole;
 }

@@ -541,8 +541,8 @@ int play_batch_game()
         while (fd_valid[1] && online[master_rid] && !master_plays_on && net_clock_ms() < until)
             take_packets(10);
     }
-    if (!s.save_name.empty())
-        save_game(s.save_name.c_str());
+    // A save asked for that is not written has said why, and fails the run.
+    const bool unsaved = !s.save_name.empty() && !save_game(s.save_name.c_str());
     if (am_master()) {
         if (numremotes > 1)
             send_quit();
@@ -553,7 +553,7 @@ int play_batch_game()
         send_quit();
     }
     packet_receiver = receive_packet;
-    return result.capped ? 1 : 0;
+    return result.capped || unsaved ? 1 : 0;
 }
 
 }  // namespace headless

@@ -87,8 +87,8 @@ void before_launch();
 
 // Plays the launched game to its stop test through the game step and
 // ends it: the save, the quit to the other copies.  Answers the exit
-// status: 0, or 1 when a client lost its host before the stop, or the
-// cap was reached.
+// status: 0, or 1 when a client lost its host before the stop, the cap
+// was reached, or the save asked for was not written.
 int play_batch_game();
 
 }  // namespace headless

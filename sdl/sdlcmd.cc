@@ -1318,9 +1318,10 @@ void save_first_answer(a_screen *screen, int cancelled)
     if (cancelled)
         return;
     if (grok_bool(screen)) {
-        save_game_now();
-        if (gamestatesafe)
+        // A save that fails has said why; the game is kept.
+        if (save_game_now() && gamestatesafe)
             exit_pelko();
+        notify(dside, "Not quitting, since the game could not be saved.");
     } else {
         ask_bool(screen, "You cannot quit without resigning; give up now?", 0, give_up_answer);
     }

@@ -367,10 +367,14 @@ void low_run_error(const char *text)
     fflush(stderr);
     close_displays();
     char *path = saved_game_filename();
-    if (path != nullptr)
-        write_entire_game_state(path);
+    if (write_entire_game_state_quietly(path)) {
+        fputs(" done.\n", stderr);
+    } else {
+        // The line begun above ends first; why comes on the next.
+        fputs(" failed.\n", stderr);
+        report_save_failure(path);
+    }
     free(path);
-    fputs(" done.\n", stderr);
     fflush(stderr);
     tell_copies_of_error(text);
     exit(1);

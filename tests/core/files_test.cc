@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -460,6 +462,26 @@ TEST(Saving, OnlyPlainNamesInTheHomeDirectory)
         }
         return "";
     });
+}
+
+// The line every failed save says, cut to its buffer and never past it,
+// with the system's words for the error.
+TEST(Saving, TheLineOfAFailedSave)
+{
+    EXPECT_STREQ(system_reason(ENOENT), "No such file or directory");
+    EXPECT_STREQ(system_reason(ENOSPC), "No space left on device");
+    EXPECT_STREQ(system_reason(-1), "Unknown error");
+    const std::string whole = "Game could not be saved to \"/h/x.plk\": No space left on device.";
+    for (size_t size : {size_t{1}, size_t{10}, whole.size(), whole.size() + 1, whole.size() + 50}) {
+        SCOPED_TRACE(size);
+        std::vector<char> buf(size + 1, '#');
+        size_t length = save_failure_line(buf.data(), size, "/h/x.plk", system_reason(ENOSPC));
+        const size_t fits = std::min(whole.size(), size - 1);
+        EXPECT_EQ(length, fits);
+        EXPECT_EQ(std::string(buf.data()), whole.substr(0, fits));
+        EXPECT_EQ(buf[size], '#');
+    }
+    EXPECT_EQ(save_failure_line(nullptr, 10, "p", "r"), 0u);
 }
 
 TEST(Saving, ScoreFileAppendsInTheHomeDirectory)

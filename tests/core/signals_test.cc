@@ -126,6 +126,7 @@ struct Outcome {
     int signal = 0;   // killing signal otherwise
     double seconds = 0;
     std::string out;  // standard output
+    std::string err;  // standard error
     std::string log;  // what the child's save functions noted
 };
 
@@ -155,6 +156,7 @@ Outcome run_child(const pelko_test::TempDir &tmp, const std::string &scenario,
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     const std::string out_path = tmp.file("out");
+    const std::string err_path = tmp.file("err");
     char self[] = "/proc/self/exe";
     char *argv[] = {self, nullptr};
 
@@ -162,7 +164,8 @@ Outcome run_child(const pelko_test::TempDir &tmp, const std::string &scenario,
     pid_t pid = fork();
     if (pid == 0) {
         int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0)
+        int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || err_fd < 0 || dup2(err_fd, STDERR_FILENO) < 0)
             _exit(120);
         execve(self, argv, envp.data());
         _exit(121);
@@ -189,6 +192,7 @@ Outcome run_child(const pelko_test::TempDir &tmp, const std::string &scenario,
     outcome.code = outcome.exited ? WEXITSTATUS(status) : -1;
     outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     outcome.out = read_file(out_path);
+    outcome.err = read_file(err_path);
     outcome.log = read_file(tmp.file("log"));
     return outcome;
 }
@@ -255,6 +259,31 @@ TEST(FatalSignals, ErrorFileVariableNamesTheSave)
     EXPECT_EQ(o.code, 1);
     EXPECT_TRUE(fs::exists(custom));
     EXPECT_FALSE(fs::exists(tmp.file("home/ErrorSave.plk")));
+}
+
+// An error save that cannot be written says so on standard error, with the
+// path and the system's reason, after the handler's line; one that is
+// written says nothing more.
+TEST(FatalSignals, AnErrorSaveThatFailsSaysWhy)
+{
+    pelko_test::TempDir tmp;
+    const std::string missing = tmp.file("no/such/dir/error.plk");
+    Outcome o = run_child(tmp, "raise " + std::to_string(SIGTERM), missing.c_str());
+    ASSERT_FALSE(o.timed_out);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(count_of(o.out, fatal_line(SIGTERM)), 1) << o.out;
+    EXPECT_EQ(count_of(o.err, "Game could not be saved to \"" + missing +
+                                  "\": No such file or directory.\n"),
+              1)
+        << o.err;
+    EXPECT_EQ(count_of(o.err, "could not be saved"), 1) << o.err;
+    EXPECT_FALSE(fs::exists(missing));
+
+    pelko_test::TempDir written;
+    o = run_child(written, "raise " + std::to_string(SIGTERM));
+    EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(fs::exists(written.file("home/ErrorSave.plk")));
+    EXPECT_EQ(count_of(o.err, "could not be saved"), 0) << o.err;
 }
 
 TEST(FatalSignals, SavePathIsFixedWhenHandlersAreInstalled)

@@ -473,18 +473,36 @@ TEST_F(WriteGame, TypesInsideValuesAreWrittenByTheirNames)
 // Saves that fail
 // ---------------
 
+// What a failed save says, on standard error and to the sides.
+std::string failure_line(const std::string &path, const std::string &reason)
+{
+    return "Game could not be saved to \"" + path + "\": " + reason + ".";
+}
+
+// Each refusal says so, with the path and why, on standard error and to
+// every side with a display.
 TEST_F(WriteGame, ATargetThatIsNoRegularFileIsRefused)
 {
     load_small_game();
     pelko_test::TempDir dir;
     std::filesystem::create_directory(dir.file("adir"));
     std::filesystem::create_symlink(dir.file("adir"), dir.file("alink"));
-    for (const char *target : {"adir", "alink", "missing/save.plk"}) {
+    const std::pair<const char *, const char *> targets[] = {
+        {"adir", "Is a directory"},
+        {"alink", "Not a regular file"},
+        {"missing/save.plk", "No such file or directory"},
+        {"adir/", "The path names no file"},
+    };
+    for (const auto &[target, reason] : targets) {
         gamestatesafe = 0;
         headless::clear();
-        EXPECT_EQ(write_entire_game_state(dir.file(target).c_str()), 0) << target;
+        const std::string path = dir.file(target);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(write_entire_game_state(path.c_str()), 0) << target;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), failure_line(path, reason) + "\n");
         EXPECT_EQ(gamestatesafe, 0);
-        EXPECT_TRUE(notice_texts().empty());
+        EXPECT_STREQ(save_failure_reason(), reason);
+        EXPECT_EQ(notice_texts(), std::vector<std::string>{failure_line(path, reason)});
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("adir")));
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("adir")));
@@ -514,7 +532,9 @@ TEST_F(WriteGame, AFullDiskLeavesTheOldSaveAsItWas)
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             _exit(2);
         int result = write_entire_game_state(path.c_str());
-        bool ok = result == 0 && gamestatesafe == 0 && headless::notices().empty();
+        // The write that failed says why.
+        bool ok = result == 0 && gamestatesafe == 0
+                  && notice_texts() == std::vector<std::string>{failure_line(path, "File too large")};
         _exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -557,7 +577,8 @@ TEST_F(WriteGame, AValueTooDeepToWriteWholeFailsTheSave)
     headless::clear();
     EXPECT_EQ(write_entire_game_state(path.c_str()), 0);
     EXPECT_EQ(gamestatesafe, 0);
-    EXPECT_TRUE(notice_texts().empty());
+    EXPECT_EQ(notice_texts(),
+              std::vector<std::string>{failure_line(path, "A value could not be written whole")});
     EXPECT_EQ(warnings(), std::vector<std::string>{"Value nested more than " +
                                                    std::to_string(max_value_depth) +
                                                    " deep in fprintlisp, stopping"});

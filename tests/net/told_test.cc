@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "gdl/module.h"
 #include "net/departures.h"
 #include "setup/init.h"
 #include "setup/startup.h"
@@ -177,6 +179,30 @@ TEST_F(Told, AClientWaitingForTheGameIsToldTheHostsErrorAndAnotherCopysRefusal)
     say_host_gone();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "The game host ended with an error: The file \"empty.plk\" holds no game\n");
+}
+
+// A client that its host dropped and whose game home is missing cannot
+// save its checkpoint: it says so, where to and why, and the game program
+// ends without a word that it was saved.
+TEST_F(Told, AClientWhoseCheckpointCannotBeSavedSaysWhy)
+{
+    const std::string missing = home->file("no/such/home");
+    setenv("PELKO_HOME", missing.c_str(), 1);
+    Peer host = playing_client();
+    char *owned = checkpoint_filename(g_turn());
+    const std::string checkpoint = owned;
+    free(owned);
+    ASSERT_EQ(checkpoint.rfind(missing + "/", 0), 0u) << checkpoint;
+    host.write(frame("Bno acknowledgement in time"));
+    host.close_now();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    attend_until_gone(1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(err, "Game could not be saved to \"" + checkpoint + "\": No such file or directory.\n");
+    EXPECT_NE(out.find("The game could not be saved.\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("The game is saved as"), std::string::npos) << out;
 }
 
 }  // namespace

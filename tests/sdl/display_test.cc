@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -431,22 +432,33 @@ TEST_F(DisplayTest, ProgressAndReportsOnTheConsole)
     use_stdio = 0;
 }
 
-// With console reporting a run error saves the game and ends the program.
+// With console reporting a run error saves the game and ends the program;
+// it says "done" only when the game was saved, and otherwise that the save
+// failed, where to and why.
 TEST_F(DisplayTest, ARunErrorOnTheConsoleSavesTheGame)
 {
     pelko_test::TempDir dir;
-    const std::string save = dir.file("saved.plk");
-    pelko_test::ChildSettings settings;
-    settings.environment = {{"PELKOSAVEFILE", save.c_str()}};
-    pelko_test::ChildRun run = pelko_test::run_in_child(
-        [] {
-            use_stdio = 1;
-            low_run_error("bad unit");
-        },
-        settings);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Error: bad unit.\nSaving the game... done.\n");
-    EXPECT_NE(pelko_test::read_file(save).find("(area 20 10"), std::string::npos);
+    const std::string saved = dir.file("saved.plk");
+    const std::string missing = dir.file("no/such/dir/saved.plk");
+    const std::pair<std::string, std::string> cases[] = {
+        {saved, "Saving the game... done.\n"},
+        {missing, "Saving the game... failed.\nGame could not be saved to \"" + missing +
+                      "\": No such file or directory.\n"},
+    };
+    for (const auto &[save, said] : cases) {
+        pelko_test::ChildSettings settings;
+        settings.environment = {{"PELKOSAVEFILE", save.c_str()}};
+        pelko_test::ChildRun run = pelko_test::run_in_child(
+            [] {
+                use_stdio = 1;
+                low_run_error("bad unit");
+            },
+            settings);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "Error: bad unit.\n" + said);
+    }
+    EXPECT_NE(pelko_test::read_file(saved).find("(area 20 10"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -341,10 +342,27 @@ TEST_F(Checkpoints, FailedSaveKeepsThePreviousCheckpointAndWarns)
     struct rlimit small = old;
     small.rlim_cur = 64;
     auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    // Standard error goes to a pipe meanwhile: no file could take it.
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    fflush(stderr);
+    const int kept_stderr = dup(STDERR_FILENO);
+    dup2(pipe_ends[1], STDERR_FILENO);
     setrlimit(RLIMIT_FSIZE, &small);
     run_game(10);
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, old_handler);
+    fflush(stderr);
+    dup2(kept_stderr, STDERR_FILENO);
+    close(kept_stderr);
+    close(pipe_ends[1]);
+    std::string err;
+    char chunk[256];
+    for (ssize_t n; (n = read(pipe_ends[0], chunk, sizeof chunk)) > 0;)
+        err.append(chunk, static_cast<size_t>(n));
+    close(pipe_ends[0]);
+    // The checkpoint that failed says where and why.
+    EXPECT_EQ(err, "Game could not be saved to \"" + home.path() + "/check2.plk\": File too large.\n");
     EXPECT_EQ(g_turn(), 2);
     EXPECT_TRUE(fs::exists(first));
     EXPECT_FALSE(fs::exists(home.path() + "/check2.plk"));
