@@ -135,6 +135,8 @@ TEST(HostPlayer, EveryCopyMakesThePlayersTheHostsOptionsSay)
         {"-noai on both", {"-noai"}, {"-noai"}, no_ai, unplayed},
         {"-e on the host", {"-e,iplayer", "1"}, {}, "", {{1, "hal host mplayer"}, {2, "- - iplayer"}, {3, "ann ann mplayer"}}},
         {"-e on the joiner", {}, {"-e,iplayer", "1"}, players, played},
+        {"-noai and -e on the host", {"-noai", "-e,iplayer", "1"}, {}, "",
+         {{1, "hal host mplayer"}, {2, "- - -"}, {3, "ann ann mplayer"}}},
         {"a player spec on the host", {"bob,iplayer@"}, {}, "", {{1, "hal host mplayer"}, {2, "bob - iplayer"}, {3, "ann ann mplayer"}}},
         {"a player spec on the joiner", {}, {"bob,iplayer@"}, players, played},
         {"-r on the host", {"-r"}, {}, "", played},
