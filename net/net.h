@@ -194,6 +194,13 @@ void broadcast_side_players();
 // display a designer (allbedesigners): each copy then makes the same sides
 // designers at launch.  A client designs only as its master says.
 extern const char *const designers_packet;
+// Sent before "aSTART" when the master was given -noai (initially_no_ai):
+// every copy then makes the players of the sides nobody plays without a
+// machine player, as the master does.  A client follows its master alone.
+extern const char *const no_ai_packet;
+// The setting of the master's command line that a packet of the two above
+// turns on, on a client; null for any other text.
+int *host_setting_of_packet(const char *text);
 
 // Hosts the game given as host:port; 1 when this copy now hosts (remote id
 // 1, the master), 0 when the socket could not be opened.

@@ -25,8 +25,9 @@ constexpr size_t TEXT_PACKET_SIZE = 200;
 // the longest of its texts cut as a player's are (net_update_player).
 std::string spec_for_packet(const char *spec, size_t room);
 
-// Writes this copy's join ("j" and its player spec) to the master's
-// connection, whose answers the caller awaits; 1 when written.
+// Writes this copy's join ("j" and its player spec, as every copy will
+// hold it: the copy warns when that is not the spec as given) to the
+// master's connection, whose answers the caller awaits; 1 when written.
 int send_join(const char *spec);
 
 // The lockstep clock takes the place of the game's wall clock: it answers

@@ -54,6 +54,7 @@ char *default_player_spec = nullptr;
 
 int (*packet_sender)(int32_t rid, const char *text) = send_packet;
 const char *const designers_packet = "aDESIGN";
+const char *const no_ai_packet = "aNOAI";
 int machine_players_deciding = 0;
 
 const a_packetdefn packetdefns[NUMPACKETKEYS + 1] = {

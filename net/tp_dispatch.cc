@@ -275,7 +275,7 @@ bool client_takes(const char *text)
             return loaded && current_stage < STAGE_PLAYER_PRE_SETUP;
         return assigning;
     case 'a':
-        if ((text[1] == 'S' && text[2] == 'T') || strcmp(text, designers_packet) == 0)
+        if ((text[1] == 'S' && text[2] == 'T') || host_setting_of_packet(text) != nullptr)
             return loaded && current_stage < STAGE_PLAYER_SETUP;
         if (text[1] == 'O' && text[2] == 'K')
             return loaded && current_stage < STAGE_GAME_READY;
@@ -811,8 +811,8 @@ bool receive_assignment(const char *text)
         start_game_ready_stage();
         return true;
     }
-    if (strcmp(text, designers_packet) == 0) {
-        allbedesigners = 1;
+    if (int *setting = host_setting_of_packet(text)) {
+        *setting = 1;
         return true;
     }
     packet_reader in{text + 1};

@@ -65,12 +65,17 @@ std::string abridged(const std::string &spec)
     return spec.size() <= most ? spec : spec.substr(0, part) + "..." + spec.substr(spec.size() - part);
 }
 
-// The spec of the copy rid as its announcement carries it to the others,
-// and so as every copy holds it, the master too; the master says so when
-// that is not the spec as the copy gave it.
-std::string spec_every_copy_holds(int32_t rid, const char *spec)
+// The room for a player spec in the packet that announces the copy rid to
+// the others.
+size_t announcement_room(int32_t rid) { return MAXPACKETTEXT - player_packet(rid, "").size(); }
+
+// A copy's spec as a packet with that room carries it, and so as every
+// copy holds it; the copy that changes it says so: each copy of its own
+// spec, before it sends it, and the master of one that a copy sent in a
+// form no announcement carries.
+std::string spec_every_copy_holds(const char *spec, size_t room)
 {
-    const std::string held = spec_for_packet(spec, MAXPACKETTEXT - player_packet(rid, "").size());
+    const std::string held = spec_for_packet(spec, room);
     if (held != spec)
         run_warning("Player %s cannot be sent to other copies as it is: every copy has it as %s",
                     abridged(spec).c_str(), abridged(held).c_str());
@@ -96,7 +101,7 @@ int host_the_game(const char *spec)
         return 0;
     }
     master_rid = my_rid = 1;
-    const std::string own = spec_every_copy_holds(1, own_player_spec());
+    const std::string own = spec_every_copy_holds(own_player_spec(), announcement_room(1));
     online[1] = 1;
     set_remote_spec(1, own.c_str());
     add_remote_locally(1, own.c_str());
@@ -120,7 +125,7 @@ void add_remote_player(int32_t rid, const char *given)
 {
     if (rid < 1 || rid >= MAXREMOTES)
         return;
-    const std::string held = spec_every_copy_holds(rid, given);
+    const std::string held = spec_every_copy_holds(given, announcement_room(rid));
     const char *spec = held.c_str();
     if (numremotes < rid)
         numremotes = rid;
@@ -352,7 +357,10 @@ std::string failed_join(const join_answers &seen)
 
 int send_join(const char *)
 {
-    const std::string text = "j" + spec_for_packet(own_player_spec(), MAXPACKETTEXT - 1);
+    // The remote id comes with the host's answer: the spec fits the
+    // announcement of any joining copy, so that the host passes it on as
+    // it is sent.
+    const std::string text = "j" + spec_every_copy_holds(own_player_spec(), announcement_room(MAXREMOTES - 1));
     return write_frame(1, text.c_str());
 }
 
@@ -411,8 +419,10 @@ int complete_join()
         master_rid = 0;
         return 0;
     }
-    // The master is there until it quits or its connection is lost.
+    // The master is there until it quits or its connection is lost, and
+    // its options make the game.
     online[master_rid] = 1;
+    follow_the_host();
     install_lockstep_clock();
     return 1;
 }
@@ -450,10 +460,34 @@ void broadcast_variants_chosen()
     broadcast_packet("vOK");
 }
 
+namespace {
+
+// The master's command-line settings that hold on every copy, each sent
+// as its packet before the player setup when it is on.
+struct a_host_setting {
+    const char *const *packet;
+    int *setting;
+};
+const a_host_setting host_settings[] = {
+    {&designers_packet, &allbedesigners},
+    {&no_ai_packet, &initially_no_ai},
+};
+
+}  // namespace
+
+int *host_setting_of_packet(const char *text)
+{
+    for (const a_host_setting &row : host_settings)
+        if (strcmp(text, *row.packet) == 0)
+            return row.setting;
+    return nullptr;
+}
+
 void broadcast_start_player_setup()
 {
-    if (allbedesigners)
-        broadcast_packet(designers_packet);
+    for (const a_host_setting &row : host_settings)
+        if (*row.setting)
+            broadcast_packet(*row.packet);
     broadcast_packet("aSTART");
 }
 

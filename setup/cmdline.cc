@@ -24,7 +24,7 @@ int option_popup_new_game_dialog = 0;
 char *option_game_to_host = nullptr;
 char *option_game_to_join = nullptr;
 int option_num_to_wait_for = 0;
-short initially_no_ai = 0;
+int initially_no_ai = 0;
 std::string raw_default_player_spec;
 std::vector<std::string> raw_player_specs;
 std::string args_used;
@@ -43,6 +43,8 @@ int version_wanted = 0;
 int command_line_error = 0;
 bool exits_thrown = false;
 bool too_many_specs_told = false;
+bool host_followed = false;
+bool default_player_refused = false;
 
 a_obj *settings() { return variant_settings != nullptr ? variant_settings : lispnil; }
 
@@ -153,7 +155,11 @@ void option_world_size(const char *, const char *arg)
 
 void option_no_ai(const char *, const char *) { initially_no_ai = 1; }
 
-void option_no_default_player(const char *, const char *) { option_add_default_player = 0; }
+void option_no_default_player(const char *, const char *)
+{
+    option_add_default_player = 0;
+    default_player_refused = true;
+}
 
 void option_random_seed(const char *, const char *arg) { init_xrandom(command_line_number(arg)); }
 
@@ -459,11 +465,29 @@ void load_all_modules()
         load_default_game();
 }
 
+void follow_the_host()
+{
+    if (host_followed)
+        return;
+    host_followed = true;
+    if (settings() != lispnil || option_world_width > 0 || option_game_time_limit != 0
+        || option_side_time_limit != 0 || option_turn_time_limit != 0)
+        fprintf(stderr, "Not the host, ignoring variant settings\n");
+    // "-e", "-h", "-r" and the player specs: the host makes every player
+    // but this copy's own, which its front end gives.
+    if (!raw_player_specs.empty() || !raw_default_player_spec.empty() || default_player_refused)
+        fprintf(stderr, "Not the host, ignoring player options\n");
+    // Whether the sides nobody plays get machine players is the host's to
+    // say (no_ai_packet), or every copy would make other players for them.
+    if (initially_no_ai)
+        fprintf(stderr, "Not the host, ignoring -noai: this copy follows the host's choice\n");
+    initially_no_ai = 0;
+}
+
 void set_variants_from_options()
 {
     if (option_game_to_join != nullptr) {
-        if (settings() != lispnil || option_world_width > 0)
-            fprintf(stderr, "Not the host, ignoring variant settings\n");
+        follow_the_host();
         return;
     }
     if (option_world_width > 0) {
@@ -522,6 +546,7 @@ void number_players_in_list_order()
 void set_players_from_options()
 {
     if (option_game_to_join != nullptr) {
+        follow_the_host();
         make_default_player_spec();
         return;
     }
@@ -674,4 +699,6 @@ void reset_cmdline()
     help_wanted = variant_help_wanted = version_wanted = command_line_error = 0;
     exits_thrown = false;
     too_many_specs_told = false;
+    host_followed = false;
+    default_player_refused = false;
 }

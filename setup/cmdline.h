@@ -47,7 +47,11 @@ extern int option_popup_new_game_dialog;
 extern char *option_game_to_host;
 extern char *option_game_to_join;
 extern int option_num_to_wait_for;
-extern short initially_no_ai;
+// "-noai": the players made up for the sides nobody plays get no machine
+// player, and the players of this copy's command line lose theirs.  In a
+// networked game it is the host's: a joining copy drops its own and takes
+// the host's with the game (follow_the_host).
+extern int initially_no_ai;
 
 // Player specs: the default local player's (the last plain argument
 // beginning with "+" or "@", empty when none), and every other plain
@@ -85,6 +89,10 @@ void load_all_modules();
 void set_variants_from_options();
 // Makes and fills the players from the remembered player options.
 void set_players_from_options();
+// A joining copy takes the game, its variants and its players from the
+// host: it says once, on standard error, which of its own options it
+// ignores for that, and drops its own -noai for the host's.
+void follow_the_host();
 // Prints the main module's instructions.
 void print_instructions();
 

@@ -1,6 +1,7 @@
 // A game started for designers between copies: the master's word that
 // every side with a display designs ("aDESIGN", before the player setup),
-// how a client takes it, the master's word that the sides of a copy that
+// how a client takes it and the master's other word of that kind (-noai,
+// "aNOAI"), the master's word that the sides of a copy that
 // left design no more, and games of the headless and window programs as
 // processes on 127.0.0.1 in which every copy makes the same sides
 // designers, tells the player so, and plays the first turn once every
@@ -9,6 +10,7 @@
 // their end, within a bound; a copy still running then is killed by its
 // process id.
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +48,7 @@ class DesignersPacket : public NetTest {
     void TearDown() override
     {
         allbedesigners = 0;
+        initially_no_ai = 0;
         NetTest::TearDown();
     }
     // A fresh copy of the role, its stage and its own -design.
@@ -58,25 +61,46 @@ class DesignersPacket : public NetTest {
         become(r);
         current_stage = stage;
         allbedesigners = designers;
+        initially_no_ai = 0;
         headless::clear();
     }
 };
 
-// The master with -design says so before the player setup, and says
-// nothing more without it.
+// The master's settings that every copy takes before its player setup,
+// each with its packet: -design and -noai.
+struct host_setting {
+    const char *option;
+    std::string packet;
+    int *setting;
+};
+const host_setting host_settings[] = {
+    {"-design", "aDESIGN", &allbedesigners},
+    {"-noai", "aNOAI", &initially_no_ai},
+};
+
+// The master says each of its settings before the player setup, in the
+// order of the table, and says nothing more without them.
 TEST_F(DesignersPacket, TheMasterSaysItBeforeThePlayerSetup)
 {
     for (int designers : {0, 1}) {
-        SCOPED_TRACE(designers);
-        start(role::master, STAGE_PLAYER_PRE_SETUP, designers);
-        start_player_setup_stage();
-        std::vector<std::string> texts;
-        for (const sent_packet &p : sent())
-            texts.push_back(p.text);
-        EXPECT_EQ(texts, designers ? (std::vector<std::string>{"aDESIGN", "aSTART"})
-                                   : (std::vector<std::string>{"aSTART"}));
-        for (const sent_packet &p : sent())
-            EXPECT_EQ(p.rid, 2);
+        for (int no_ai : {0, 1}) {
+            SCOPED_TRACE(std::to_string(designers) + " " + std::to_string(no_ai));
+            start(role::master, STAGE_PLAYER_PRE_SETUP, designers);
+            initially_no_ai = no_ai;
+            start_player_setup_stage();
+            std::vector<std::string> texts;
+            for (const sent_packet &p : sent())
+                texts.push_back(p.text);
+            std::vector<std::string> expected;
+            if (designers)
+                expected.push_back("aDESIGN");
+            if (no_ai)
+                expected.push_back("aNOAI");
+            expected.push_back("aSTART");
+            EXPECT_EQ(texts, expected);
+            for (const sent_packet &p : sent())
+                EXPECT_EQ(p.rid, 2);
+        }
     }
 }
 
@@ -86,42 +110,50 @@ TEST_F(DesignersPacket, TheMasterSaysItBeforeThePlayerSetup)
 // it to the master.
 TEST_F(DesignersPacket, AClientTakesItWholeFromTheMasterBeforeItsPlayerSetup)
 {
-    struct case_t {
-        const char *what;
-        role as;
-        int32_t from;
-        const char *packet;
-        int stage;
-        bool taken;
-    } cases[] = {
-        {"in the variant setup", role::client, 1, "aDESIGN", STAGE_VARIANT_SETUP, true},
-        {"in the player pre-setup", role::client, 1, "aDESIGN", STAGE_PLAYER_PRE_SETUP, true},
-        {"in the player setup", role::client, 1, "aDESIGN", STAGE_PLAYER_SETUP, false},
-        {"once ready", role::client, 1, "aDESIGN", STAGE_GAME_READY, false},
-        {"from another copy", role::client, 3, "aDESIGN", STAGE_PLAYER_PRE_SETUP, false},
-        {"with a number", role::client, 1, "aDESIGN 1", STAGE_PLAYER_PRE_SETUP, false},
-        {"with a letter more", role::client, 1, "aDESIGNS", STAGE_PLAYER_PRE_SETUP, false},
-        {"cut short", role::client, 1, "aDESIG", STAGE_PLAYER_PRE_SETUP, false},
-        {"in lowercase", role::client, 1, "adesign", STAGE_PLAYER_PRE_SETUP, false},
-        {"to the master", role::master, 2, "aDESIGN", STAGE_NOT_STARTED, false},
-    };
-    for (const case_t &c : cases) {
-        SCOPED_TRACE(c.what);
-        start(c.as, c.stage, 0);
-        receive_packet(c.from, c.packet);
-        EXPECT_EQ(allbedesigners, c.taken ? 1 : 0);
-        EXPECT_EQ(refused(), !c.taken);
-        EXPECT_EQ(current_stage, c.stage);
-        EXPECT_TRUE(sent().empty()) << sent().front();
+    for (const host_setting &h : host_settings) {
+        std::string lowercase = h.packet;
+        for (char &c : lowercase)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        struct case_t {
+            const char *what;
+            role as;
+            int32_t from;
+            std::string packet;
+            int stage;
+            bool taken;
+        } cases[] = {
+            {"in the variant setup", role::client, 1, h.packet, STAGE_VARIANT_SETUP, true},
+            {"in the player pre-setup", role::client, 1, h.packet, STAGE_PLAYER_PRE_SETUP, true},
+            {"in the player setup", role::client, 1, h.packet, STAGE_PLAYER_SETUP, false},
+            {"once ready", role::client, 1, h.packet, STAGE_GAME_READY, false},
+            {"from another copy", role::client, 3, h.packet, STAGE_PLAYER_PRE_SETUP, false},
+            {"with a number", role::client, 1, h.packet + " 1", STAGE_PLAYER_PRE_SETUP, false},
+            {"with a letter more", role::client, 1, h.packet + "S", STAGE_PLAYER_PRE_SETUP, false},
+            {"cut short", role::client, 1, h.packet.substr(0, h.packet.size() - 1), STAGE_PLAYER_PRE_SETUP,
+             false},
+            {"in lowercase", role::client, 1, lowercase, STAGE_PLAYER_PRE_SETUP, false},
+            {"to the master", role::master, 2, h.packet, STAGE_NOT_STARTED, false},
+            {"to the master in its player pre-setup", role::master, 2, h.packet, STAGE_PLAYER_PRE_SETUP, false},
+        };
+        for (const case_t &c : cases) {
+            SCOPED_TRACE(std::string(h.option) + ": " + c.what);
+            start(c.as, c.stage, 0);
+            receive_packet(c.from, c.packet.c_str());
+            for (const host_setting &other : host_settings)
+                EXPECT_EQ(*other.setting, c.taken && other.setting == h.setting ? 1 : 0) << other.option;
+            EXPECT_EQ(refused(), !c.taken);
+            EXPECT_EQ(current_stage, c.stage);
+            EXPECT_TRUE(sent().empty()) << sent().front();
+        }
+        // Before the master's module is here, nothing of its game is taken.
+        modtest::init_engine();
+        become(role::client);
+        current_stage = STAGE_GAME_LOAD;
+        headless::clear();
+        receive_packet(1, h.packet.c_str());
+        EXPECT_EQ(*h.setting, 0);
+        EXPECT_TRUE(refused());
     }
-    // Before the master's module is here, nothing of its game is taken.
-    modtest::init_engine();
-    become(role::client);
-    current_stage = STAGE_GAME_LOAD;
-    headless::clear();
-    receive_packet(1, "aDESIGN");
-    EXPECT_EQ(allbedesigners, 0);
-    EXPECT_TRUE(refused());
 }
 
 // A client started with -design of its own designs only as its master

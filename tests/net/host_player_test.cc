@@ -1,17 +1,22 @@
-// The host's own player, held as every other copy holds it: a headless host
-// whose player spec no packet carries as it stands (a letter outside
-// printable ASCII, a name longer than a packet) plays a game of net-play
-// with one headless joiner on 127.0.0.1.  Both copies save the same game,
-// with the host's player in the form its announcement carries (each keeps
-// only its own machine players' data), and neither falls out of step.  Every wait is bounded, and a copy still running then
-// is killed by its process id.
+// The copies' own players, held as every other copy holds them: a headless
+// host or joiner whose player spec no packet carries as it stands (a letter
+// outside printable ASCII, a name longer than a packet) plays a game of
+// net-play with another headless copy on 127.0.0.1.  Both copies save the
+// same game, with that player in the form its announcement carries (each
+// keeps only its own machine players' data), the copy whose spec it is
+// warns of it, and neither falls out of step.  Then the players made up for
+// the side no copy plays, made from the host's options alone on every copy.
+// Every wait is bounded, and a copy still running then is killed by its
+// process id.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/net/program_copies.h"
+#include "tests/net/saved_seats.h"
 #include "tests/support/copies.h"
 #include "tests/support/text.h"
 
@@ -37,33 +42,47 @@ std::string players_of(const std::string &save)
     return players;
 }
 
-TEST(HostPlayer, EveryCopyHoldsTheHostsPlayerAsItsAnnouncementCarriesIt)
+// Each copy, the host or a joiner, holds its own spec as its announcement
+// carries it and warns of the change; the other copy holds it so and says
+// nothing of it.
+TEST(HostPlayer, EveryCopyHoldsEachCopysPlayerAsItsAnnouncementCarriesIt)
 {
     const std::string long_name(260, 'k');
     struct Case {
         const char *what;
+        // Whose spec it is: the joiner's, else the host's.
+        bool joiners;
         std::string spec;
-        // The host's player as every copy holds it, and as the host's
-        // warning shows it.
+        // The player as every copy holds it, and as the warning of its
+        // copy shows it.
         std::string held;
         std::string shown;
     } cases[] = {
-        {"a letter outside ASCII", "k\xc3\xafm,mplayer@kim", "k??m,mplayer@kim", "k??m,mplayer@kim.\n"},
+        {"the host's, a letter outside ASCII", false, "k\xc3\xafm,mplayer@kim", "k??m,mplayer@kim",
+         "k??m,mplayer@kim.\n"},
         // The name is cut to what fits "p1 " and its announcement; the
         // machine player and the display stay whole.  The warning shows
         // the start and the end of each spec.
-        {"a name of 260 characters", long_name + ",mplayer@kim", std::string(238, 'k') + ",mplayer/@kim",
-         std::string(38, 'k') + "..." + std::string(25, 'k') + ",mplayer/@kim.\n"},
+        {"the host's, a name of 260 characters", false, long_name + ",mplayer@kim",
+         std::string(238, 'k') + ",mplayer/@kim", std::string(38, 'k') + "..." + std::string(25, 'k') + ",mplayer/@kim.\n"},
+        {"a joiner's, letters outside ASCII", true, "j\xc3\xb6s\xc3\xa9,mplayer@jo", "j??s??,mplayer@jo",
+         "j??s??,mplayer@jo.\n"},
+        // A joiner does not know its remote id when it sends its spec: it
+        // cuts it to fit the announcement of the highest, "p99 ".
+        {"a joiner's, a name of 260 characters", true, long_name + ",mplayer@kim",
+         std::string(237, 'k') + ",mplayer/@kim", std::string(38, 'k') + "..." + std::string(25, 'k') + ",mplayer/@kim.\n"},
     };
     const std::string batch_program = PELKO_BATCH;
+    const std::string told = "cannot be sent to other copies as it is: every copy has it as ";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         auto host = std::make_unique<Copy>(batch_program,
-                                           nettest::batch_words(2, c.spec) + nettest::game_library()
+                                           nettest::batch_words(2, c.joiners ? "hal,mplayer@hal" : c.spec)
+                                               + nettest::game_library()
                                                + std::vector<std::string>{"--port-file", "port", "-g", "net-play",
                                                                           "-host", "127.0.0.1:0", "-h", "1"});
         auto joiner = std::make_unique<Copy>(
-            batch_program, nettest::batch_words(2, "ann,mplayer@ann") + nettest::game_library()
+            batch_program, nettest::batch_words(2, c.joiners ? c.spec : "ann,mplayer@ann") + nettest::game_library()
                                + std::vector<std::string>{"-join", "127.0.0.1:" + pelko_test::port_of(*host, 20000)});
         ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 120000));
         const pelko_test::ChildRun hosted = host->result(), joined = joiner->result();
@@ -74,15 +93,87 @@ TEST(HostPlayer, EveryCopyHoldsTheHostsPlayerAsItsAnnouncementCarriesIt)
         EXPECT_EQ(players_of(joiner_save), players_of(host_save));
         const std::string name = c.held.substr(0, c.held.find(','));
         EXPECT_NE(players_of(host_save).find(" (name \"" + name + "\")"), std::string::npos) << players_of(host_save);
-        EXPECT_NE(hosted.err.find("cannot be sent to other copies as it is: every copy has it as " + c.shown),
-                  std::string::npos)
-            << hosted.err;
+        const pelko_test::ChildRun &owner = c.joiners ? joined : hosted, &other = c.joiners ? hosted : joined;
+        EXPECT_NE(owner.err.find(told + c.shown), std::string::npos) << owner.err;
+        EXPECT_EQ(other.err.find(told), std::string::npos) << other.err;
         for (const pelko_test::ChildRun *run : {&hosted, &joined}) {
             EXPECT_EQ(run->err.find("out of sync"), std::string::npos) << run->err;
             EXPECT_EQ(run->warnings.find("out of sync"), std::string::npos) << run->warnings;
             EXPECT_EQ(run->err.find("too long"), std::string::npos) << run->err;
         }
         EXPECT_EQ(host->file("passes"), joiner->file("passes"));
+    }
+}
+
+// Three sides and two copies: every copy makes up the player of the side
+// that no copy plays, and makes it from the host's options alone.  An
+// option that shapes the players, given to the host alone, holds on both
+// copies; given to the joiner alone, it is ignored there, and the joiner
+// says so.  Either way both copies play in step to the end and save the
+// same players.
+TEST(HostPlayer, EveryCopyMakesThePlayersTheHostsOptionsSay)
+{
+    const std::string no_ai = "Not the host, ignoring -noai: this copy follows the host's choice\n";
+    const std::string players = "Not the host, ignoring player options\n";
+    using sides = std::map<int, std::string>;
+    // The host's side, the joiner's, and the third side's made-up player,
+    // with a machine player or, as -noai on the host says, none.  (The
+    // host's player for its own side is the copy's, as its --player says.)
+    // A player the host's options add takes the second side, before the
+    // joiner's.
+    const sides played = {{1, "hal host mplayer"}, {2, "ann ann mplayer"}, {3, "- - mplayer"}};
+    const sides unplayed = {{1, "hal host mplayer"}, {2, "ann ann mplayer"}, {3, "- - -"}};
+    struct Case {
+        const char *what;
+        std::vector<std::string> host_words, joiner_words;
+        // What the joiner says of its own options.
+        std::string joiner_says;
+        sides players;
+    } cases[] = {
+        {"-noai on the host", {"-noai"}, {}, "", unplayed},
+        {"-noai on the joiner", {}, {"-noai"}, no_ai, played},
+        {"-noai on both", {"-noai"}, {"-noai"}, no_ai, unplayed},
+        {"-e on the host", {"-e,iplayer", "1"}, {}, "", {{1, "hal host mplayer"}, {2, "- - iplayer"}, {3, "ann ann mplayer"}}},
+        {"-e on the joiner", {}, {"-e,iplayer", "1"}, players, played},
+        {"-noai and -e on the host", {"-noai", "-e,iplayer", "1"}, {}, "",
+         {{1, "hal host mplayer"}, {2, "- - -"}, {3, "ann ann mplayer"}}},
+        {"a player spec on the host", {"bob,iplayer@"}, {}, "", {{1, "hal host mplayer"}, {2, "bob - iplayer"}, {3, "ann ann mplayer"}}},
+        {"a player spec on the joiner", {}, {"bob,iplayer@"}, players, played},
+        {"-r on the host", {"-r"}, {}, "", played},
+        {"-r on the joiner", {}, {"-r"}, players, played},
+        {"-h on the joiner", {}, {"-h", "1"}, players, played},
+    };
+    const std::string batch_program = PELKO_BATCH;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto host = std::make_unique<Copy>(batch_program,
+                                           nettest::batch_words(2, "hal,mplayer@host") + nettest::game_library()
+                                               + std::vector<std::string>{"--port-file", "port", "-g", "net-play",
+                                                                          "-host", "127.0.0.1:0", "-h", "1"}
+                                               + c.host_words);
+        auto joiner = std::make_unique<Copy>(
+            batch_program, nettest::batch_words(2, "ann,mplayer@ann") + nettest::game_library()
+                               + std::vector<std::string>{"-join", "127.0.0.1:" + pelko_test::port_of(*host, 20000)}
+                               + c.joiner_words);
+        ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 120000));
+        const pelko_test::ChildRun hosted = host->result(), joined = joiner->result();
+        EXPECT_EQ(hosted.status, 0) << hosted.err;
+        EXPECT_EQ(joined.status, 0) << joined.err;
+        const std::string host_save = host->file("end.g"), joiner_save = joiner->file("end.g");
+        ASSERT_FALSE(host_save.empty()) << hosted.err;
+        EXPECT_EQ(nettest::players_of_sides(host_save), c.players) << players_of(host_save);
+        EXPECT_EQ(nettest::players_of_sides(joiner_save), c.players) << players_of(joiner_save);
+        EXPECT_EQ(players_of(joiner_save), players_of(host_save));
+        EXPECT_EQ(host->file("passes"), joiner->file("passes"));
+        for (const pelko_test::ChildRun *run : {&hosted, &joined}) {
+            EXPECT_EQ(run->err.find("out of sync"), std::string::npos) << run->err;
+            EXPECT_EQ(run->warnings.find("out of sync"), std::string::npos) << run->warnings;
+        }
+        EXPECT_EQ(hosted.err.find("Not the host"), std::string::npos) << hosted.err;
+        if (c.joiner_says.empty())
+            EXPECT_EQ(joined.err.find("Not the host"), std::string::npos) << joined.err;
+        else
+            EXPECT_NE(joined.err.find(c.joiner_says), std::string::npos) << joined.err;
     }
 }
 

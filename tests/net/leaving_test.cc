@@ -362,7 +362,8 @@ TEST_F(Leaving, AHostThatEndsWithAnErrorTellsItsJoinerTheError)
 // left before the game started and what became of the side it would have
 // played, which is what the game they save holds: a game whose sides are
 // made for the copies is made without it (standard), and in one whose
-// sides are there anyway (net-play), a machine player takes the side.
+// sides are there anyway (net-play), a machine player takes the side, or
+// nobody where the host was given -noai.
 TEST_F(Leaving, ACopyLostBeforeTheStartIsSaidAsTheGameIsMade)
 {
     struct Case {
@@ -376,6 +377,11 @@ TEST_F(Leaving, ACopyLostBeforeTheStartIsSaidAsTheGameIsMade)
          ", and is made without the side it would have played", 2, false},
         {"a game of three sides", {"-g", "net-play"}, ", and a side that no copy plays goes to a machine player", 3,
          true},
+        // The host's -noai holds on every copy.
+        {"a game of three sides with -noai on the host", {"-g", "net-play", "-noai"},
+         ", and a side that no copy plays stays in the game with nobody to play it, and its turns end by "
+         "themselves",
+         3, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -283,18 +283,29 @@ TEST(HeadlessStartUp, AGameFileThatHoldsNoGameEndsTheStartUpNamingIt)
     }
 }
 
-// A joining copy takes neither variants nor players from its command line.
+// A joining copy takes neither variants nor players from its command line,
+// nor -noai, and says so once.
 TEST(HeadlessStartUp, AJoiningCopyIgnoresVariantAndPlayerOptions)
 {
+    const std::string variants = "Not the host, ignoring variant settings\n";
+    const std::string players = "Not the host, ignoring player options\n";
+    const std::string no_ai = "Not the host, ignoring -noai: this copy follows the host's choice\n";
     struct Case {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{"p", "-join", "h:1", "-M", "50", "-e", "2"}, "Not the host, ignoring variant settings\n"},
-        {{"p", "-join", "h:1", "-vq"}, "Not the host, ignoring variant settings\n"},
-        {{"p", "-join", "h:1", "-tgame", "5", "ann"}, ""},
+        {{"p", "-join", "h:1", "-M", "50", "-e", "2"}, variants + players},
+        {{"p", "-join", "h:1", "-vq"}, variants},
+        {{"p", "-join", "h:1", "-tgame", "5", "ann"}, variants + players},
+        {{"p", "-join", "h:1", "-noai"}, no_ai},
+        {{"p", "-join", "h:1", "-r"}, players},
+        {{"p", "-join", "h:1", "-h", "1"}, players},
+        {{"p", "-join", "h:1", "+3"}, players},
+        {{"p", "-join", "h:1", "-w", "-c", "2", "-R", "7"}, ""},
+        {{"p", "-join", "h:1", "-V", "-noai", "-e", "1"}, variants + players + no_ai},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
         ChildRun run = pelko_test::run_in_child([&c] {
             init_data_structures();
             std::vector<std::string> texts = c.args;
@@ -309,11 +320,12 @@ TEST(HeadlessStartUp, AJoiningCopyIgnoresVariantAndPlayerOptions)
             load_all_modules();
             set_variants_from_options();
             set_players_from_options();
-            printf("%s %d %d", default_player_spec, numplayers, mainmodule->variants[0].newvalues[0]);
+            printf("%s %d %d %d", default_player_spec, numplayers, mainmodule->variants[0].newvalues[0],
+                   initially_no_ai);
         });
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.out, "WinSDL 0 9");
+        EXPECT_EQ(run.out, "WinSDL 0 9 0");
     }
 }
 
