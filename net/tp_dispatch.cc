@@ -946,12 +946,12 @@ const char *needed_to_start(const char *text)
         return "the copies";
     case 'P':
         return "the players";
-    case 'a':
-        // The stage forms and the designers' say when, not who plays.
-        if ((text[1] == 'S' && text[2] == 'T') || (text[1] == 'O' && text[2] == 'K')
-            || strcmp(text, designers_packet) == 0)
-            return nullptr;
-        return "the players";
+    case 'a': {
+        // The assignment forms, a row number and a command, say who plays;
+        // the stage forms and the designers' say when.
+        const char *row = text[1] == '-' ? text + 2 : text + 1;
+        return *row >= '0' && *row <= '9' ? "the players" : nullptr;
+    }
     default:
         return nullptr;
     }
