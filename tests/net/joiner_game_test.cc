@@ -4,7 +4,8 @@
 // cannot load the host's game says which game and where every copy needs
 // it, and the host, the headless program or the game program, names the
 // copy it lost before the game started and what becomes of the side it
-// was to play; and a resumed game, and one resumed from a joiner's save,
+// was to play; a host given a file whose name begins with a dot ends
+// before it waits; and a resumed game, and one resumed from a joiner's save,
 // keep the module's declared name on every copy.  Every wait is bounded,
 // and a copy still running then is killed by its process id.
 #include <gtest/gtest.h>

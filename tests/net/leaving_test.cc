@@ -2,7 +2,9 @@
 // for every copy that joins and a refusal, naming the limit, for the copy
 // beyond the game's sides, told on every copy; who left told by player and
 // side, and a copy lost before the start by what became of the side it
-// would have played; a joiner whose host leaves saved and ended, or only
+// would have played, and a joiner that refuses a packet of the host's
+// set-up it cannot start without, which ends at once saying why, as a
+// copy lost before the start; a joiner whose host leaves saved and ended, or only
 // told, once the game is over; a joiner its host dropped told why, and
 // one whose host ended with an error told the error; and addresses that
 // cannot be used.
@@ -473,8 +475,9 @@ class Rewriter {
     void serve(int host_port)
     {
         pollfd waiting{listener_, POLLIN, 0};
-        if (poll(&waiting, 1, 30000) <= 0)
-            return;
+        for (int waited = 0; poll(&waiting, 1, 20) <= 0; waited += 20)
+            if (stopping_ || waited >= 30000)
+                return;
         wiretest::Peer joiner(accept(listener_, nullptr, nullptr));
         wiretest::Peer host = wiretest::Peer::connect_to(host_port);
         std::string pending;

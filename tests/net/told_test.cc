@@ -3,7 +3,9 @@
 // close, and a client reads the host's last words (why it was dropped, the
 // error its host ended with, why another copy was refused) before it takes
 // the end of the host's connection, even when a write of its own fails
-// first; a host that ends with an error sends it to every copy online.
+// first; a host that ends with an error sends it to every copy online;
+// a host says on standard error which copy it refused for coming after
+// the start, and why.
 #include <gtest/gtest.h>
 
 #include <cstdio>
