@@ -234,7 +234,8 @@ std::string check_net_dispatch(const uint8_t *data, size_t size)
             packet.clear();
         }
     } catch (const headless::init_error_end &) {
-        // Only a download past its bound ends the game.
+        // A download past its bound, or a set-up packet the client
+        // refuses and cannot start the game without, ends the game.
     }
     packet_sender = send_packet;
     relays.clear();

@@ -222,6 +222,8 @@ std::string printable_text(const char *text, size_t limit)
     return shown;
 }
 
+std::string spec_player_name(const char *spec) { return printable_text(spec_name(spec).c_str(), NAME_SHOWN); }
+
 std::string copy_desig(int32_t rid)
 {
     std::string text = "#" + std::to_string(rid);

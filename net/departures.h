@@ -26,6 +26,11 @@ enum class departure {
 // at most limit characters are kept.
 std::string printable_text(const char *text, size_t limit);
 
+// The player's name in a copy's player spec, as a copy is named by it (in
+// printable characters, at most 40 of them); empty when the spec names
+// no display, and so no player of a copy.
+std::string spec_player_name(const char *spec);
+
 // The copy as the players know it: "#2 (ann)", its number and the name
 // of its player (in printable characters, at most 40 of them).
 std::string copy_desig(int32_t rid);

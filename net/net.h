@@ -251,7 +251,15 @@ void init_remote_ui(a_side *side);
 // everybody), and the refusal of a join after setup started ("B").
 void send_rid(int32_t rid);
 void add_remote_player(int32_t rid, const char *spec);
-void refuse_join(int32_t rid);
+// The copy that sent the join (with its player spec) came after setup
+// started: the host says on standard error (and in the warnings log) that
+// it refuses it, by its connection or number and its player's name, and
+// why; the copy is sent "B", which it says as a join to a game under way,
+// and closed.  The other copies never heard of it and are not told.
+void refuse_join(int32_t rid, const char *spec);
+// What refuse_join says, for a connection refused before it took a
+// remote id.
+void tell_of_late_join(int32_t rid, const char *spec);
 
 // ---- Lockstep ----
 

@@ -765,8 +765,12 @@ bool receive_module(const char *text)
     }
     const char *name = text + 2;
     if (text[0] == 'f') {
-        if (!plain_name_or_warn(name))
-            return false;
+        // A name from another copy becomes a file name only when it is a
+        // plain one; the game cannot start here without it.
+        if (!is_plain_file_name(name))
+            init_error("Cannot load the host's game \"%s\": a copy takes from the host only a plain file "
+                       "name, without a directory and not beginning with a dot",
+                       console_text(name).c_str());
         // Read as the host reads its -f: the game keeps its declared name.
         mainmodule = create_file_module(name);
     } else {
@@ -929,6 +933,44 @@ bool receive_player_packet(const char *text)
 
 bool valid_remote_id(int32_t r) { return r >= 1 && r < MAXREMOTES; }
 
+// What of the game a set-up packet from the master gives that the game
+// cannot start without: the game to load, the copies that take part, or
+// the players; null for any other packet.
+const char *needed_to_start(const char *text)
+{
+    switch (text[0]) {
+    case 'f':
+    case 'g':
+        return "the game";
+    case 'p':
+        return "the copies";
+    case 'P':
+        return "the players";
+    case 'a': {
+        // The assignment forms, a row number and a command, say who plays;
+        // the stage forms and the designers' say when.
+        const char *row = text[1] == '-' ? text + 2 : text + 1;
+        return *row >= '0' && *row <= '9' ? "the players" : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// A joiner that refused such a packet before the game is ready has
+// nothing to wait for: it ends at once, saying why, as one that cannot
+// load the host's game does, and the host and the other copies name it
+// as a copy lost before the start.
+void end_without_setup_packet(const char *text, const std::string &shown)
+{
+    const char *what = needed_to_start(text);
+    if (what == nullptr || current_stage == STAGE_GAME_READY)
+        return;
+    init_error("Cannot play the host's game: this copy refused the host's packet \"%s\" (%s), and the game "
+               "cannot start without it",
+               shown.c_str(), what);
+}
+
 // The master takes each side of a copy that left out of design mode, as
 // the design command would: the leaving goes out after the copy's quit,
 // so every copy takes both in the master's order, and the game, which
@@ -1060,7 +1102,7 @@ bool apply_packet(int32_t rid, const char *text)
             send_rid(rid);
             add_remote_player(rid, printable(text + 1).c_str());
         } else {
-            refuse_join(rid);
+            refuse_join(rid, printable(text + 1).c_str());
         }
         return true;
     case 'p': {
@@ -1142,6 +1184,8 @@ void receive_packet(int32_t rid, const char *text)
     if (!allowed || !apply_packet(rid, text)) {
         const std::string shown = printable(text);
         run_warning("Refused packet from #%d (%c): \"%s\"", rid, shown[0], shown.c_str());
+        if (from_other && !am_master() && rid == master_rid)
+            end_without_setup_packet(text, shown);
         return;
     }
     // The stage forms of "v" and "a" are not relayed; the other forms are.

@@ -257,6 +257,7 @@ bool admitted(int32_t &rid, const std::string &packet)
         return false;
     }
     if (c.late) {
+        tell_of_late_join(rid, printable_text(packet.c_str() + 1, MAXPACKETTEXT).c_str());
         send_ack(rid);
         send_raw(rid, encode_frame("B"));
         connection_ended(rid, "join after setup started");

@@ -115,12 +115,6 @@ void send_rid(int32_t rid)
     send_text(rid, "r" + std::to_string(rid));
 }
 
-void refuse_join(int32_t rid)
-{
-    packet_sender(rid, "B");
-    connection_ended(rid, "join after setup started");
-}
-
 void add_remote_player(int32_t rid, const char *given)
 {
     if (rid < 1 || rid >= MAXREMOTES)
@@ -229,6 +223,24 @@ void refuse_copies(int limit, const std::string &why)
 }
 
 }  // namespace
+
+void tell_of_late_join(int32_t rid, const char *spec)
+{
+    std::string who = peer_label(rid);
+    const std::string name = spec_player_name(spec);
+    if (!name.empty())
+        who += " (" + name + ")";
+    tell_of_seats("Refusing " + who + ": the game has already started");
+}
+
+void refuse_join(int32_t rid, const char *spec)
+{
+    tell_of_late_join(rid, spec);
+    // Written at once, after the acknowledgement of the join, before the
+    // connection closes.
+    write_frame(rid, "B");
+    connection_ended(rid, "join after setup started");
+}
 
 int remote_players_to_add(int more_copies)
 {

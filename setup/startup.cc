@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/frontend.h"
 #include "core/lisp.h"
@@ -86,6 +87,25 @@ void find_the_game()
     check_main_module_read();
 }
 
+// A host sends the other copies its -f file by its name alone, and they
+// take only a plain file name from the host: a host whose file has
+// another name (one that begins with a dot) ends before it waits for
+// anyone, as one that cannot find its game does, naming why.
+void check_the_hosted_name()
+{
+    if (option_game_to_host == nullptr || mainmodule == nullptr || mainmodule->filename == nullptr
+        || mainmodule->filename[0] == '\0')
+        return;
+    const std::string path = mainmodule->filename;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (is_plain_file_name(name.c_str()))
+        return;
+    init_error("Cannot host the game in \"%s\": the copies that join take from the host only a plain file "
+               "name, and \"%s\" %s; rename the file",
+               console_text(path.c_str()).c_str(), console_text(name.c_str()).c_str(),
+               name.empty() ? "is empty" : name[0] == '.' ? "begins with a dot" : "holds a backslash");
+}
+
 }  // namespace
 
 void say_host_gone()
@@ -133,6 +153,7 @@ void bring_game_to_player_setup(void (*after_hosting)())
         return;
     }
     find_the_game();
+    check_the_hosted_name();
     if (option_game_to_host != nullptr) {
         if (!host_the_game(option_game_to_host)) {
             const char *why = hosting_failure_reason();

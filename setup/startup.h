@@ -31,8 +31,9 @@ void start_engine_from_command_line(int argc, char *argv[]);
 // error; so does a game file or module that holds no game (an init error
 // naming it), before anything of a game loaded on the way is played.  A
 // -f file or -g module that cannot be found ends it so at once, alone or
-// hosting, before the host opens its port; a found game is loaded after
-// the joiners are in.  When this copy hosts, after_hosting (if given) is
+// hosting, before the host opens its port, and so does a hosted -f file
+// whose name the joiners would not take from the host (one that begins
+// with a dot); a found game is loaded after the joiners are in.  When this copy hosts, after_hosting (if given) is
 // called before it waits for the joiners.
 void bring_game_to_player_setup(void (*after_hosting)() = nullptr);
 
@@ -51,7 +52,10 @@ void wait_for_remote_players();
 // when the host never answered; "Cannot join the game at ...: the host
 // sent no answer" and the like when it gave no useful answer in time,
 // "Cannot join ongoing game at ...", "Lost connection to the game host",
-// "The game host has quit the game") and answers 0.
+// "The game host has quit the game") and answers 0.  A packet of the
+// host's set-up that this copy refuses and that the game cannot start
+// without (the game's file name or module, the copies, the players) ends
+// the program at once with an error naming it.
 int join_and_follow(const char *spec);
 // Says on standard error why the host is gone: it quit, or its connection
 // was lost (with the reason the connection ended, when there was one).

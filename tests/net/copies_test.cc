@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <chrono>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,8 +151,20 @@ TEST(Copies, JoinsThatCannotBeServed)
     EXPECT_NE(late->result().err.find("Cannot join ongoing game at \"127.0.0.1:" + port + "\""),
               std::string::npos)
         << late->result().err;
+    // The host says on standard error which copy it refused, and why; the
+    // copy in the game, which never heard of it, hears nothing of it.
+    EXPECT_TRUE(nettest::wait_for_error(*host, "(cy): the game has already started.\n", 5000))
+        << host->result().err;
     host->kill_now();
     joiner->kill_now();
+    const std::regex refusal(
+        R"(Warning: Refusing the connection from 127\.0\.0\.1:[0-9]+ \(cy\): the game has already started\.)");
+    const std::vector<std::string> said = pelko_test::lines_of(host->result().err);
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [&](const std::string &line) { return std::regex_match(line, refusal); }),
+              1)
+        << host->result().err;
+    EXPECT_EQ(joiner->result().err.find("cy"), std::string::npos) << joiner->result().err;
 
     // The host is gone now, and its port closed.
     auto lonely = start_joiner(port, "dee", 10, {"--connect-pause", "20"});

@@ -52,6 +52,22 @@ bool refused_warning()
     return false;
 }
 
+// Hands the packet from the master to this client's dispatcher: true when
+// the client ended because of it (with the error, as a program that ends
+// on an init error), false when the dispatcher returned.
+bool ends_the_client(const char *packet)
+{
+    headless::throw_init_errors(true);
+    bool ended = false;
+    try {
+        receive_packet(1, packet);
+    } catch (const headless::init_error_end &) {
+        ended = true;
+    }
+    headless::throw_init_errors(false);
+    return ended;
+}
+
 class Dispatch : public NetTest {
   public:
     // Dump files of checksum reports go to a directory of the test's own.
@@ -343,6 +359,9 @@ TEST_F(Dispatch, AClientTakesTheMastersKindsInTheirStages)
         const char *packet;
         int stage;
         bool taken;
+        // A set-up packet refused before the game is ready, without
+        // which the game cannot start, ends the client.
+        bool ends = false;
     } cases[] = {
         {"s", STAGE_NOT_STARTED, true},
         {"s", STAGE_GAME_LOAD, false},
@@ -364,7 +383,9 @@ TEST_F(Dispatch, AClientTakesTheMastersKindsInTheirStages)
         {"Z2 5", STAGE_GAME_READY, true},
         {"f", STAGE_GAME_LOAD, true},
         {"f", STAGE_GAME_READY, false},
-        {"f ../net-game.g", STAGE_GAME_LOAD, false},
+        {"f ../net-game.g", STAGE_GAME_LOAD, false, true},
+        {"g net-game", STAGE_PLAYER_SETUP, false, true},
+        {"g net-game", STAGE_GAME_READY, false},
         {"j me", STAGE_NOT_STARTED, false},
     };
     for (const case_t &c : cases) {
@@ -375,8 +396,8 @@ TEST_F(Dispatch, AClientTakesTheMastersKindsInTheirStages)
         become(role::client);
         current_stage = c.stage;
         headless::clear();
-        receive_packet(1, c.packet);
-        EXPECT_EQ(refused_warning(), !c.taken);
+        EXPECT_EQ(ends_the_client(c.packet), c.ends);
+        EXPECT_EQ(refused_warning() || c.ends, !c.taken);
         // Nothing is relayed (a checksum that differs is answered).
         for (const sent_packet &p : sent())
             EXPECT_EQ(p.text.rfind("Echecksum 2 ", 0), 0u) << p.text;
@@ -428,8 +449,12 @@ TEST_F(Dispatch, TheMastersControlPacketsOnAClient)
     EXPECT_GE(numremotes, 7);
     ASSERT_NE(remote_player_specs[7], nullptr);
     EXPECT_STREQ(remote_player_specs[7], "carl,mplayer");
-    receive_packet(1, "p100 dan");
+    // A copy no remote id names: the client refuses it, and, the game
+    // being set up, ends, saying so.
+    EXPECT_TRUE(ends_the_client("p100 dan"));
     EXPECT_TRUE(refused_warning());
+    EXPECT_TRUE(reported("Cannot play the host's game: this copy refused the host's packet \"p100 dan\" (the "
+                         "copies), and the game cannot start without it"));
 
     a_player *player = add_player();
     player->rid = 3;
@@ -1320,8 +1345,11 @@ TEST_F(Dispatch, TheAssignmentFormsOnAClient)
         update_assignment_callback = [](int row) { assignment_rows_told().push_back(row); };
         assignment_rows_told().clear();
         headless::clear();
-        receive_packet(1, c.packet);
+        // A form refused while the game is set up ends the client: the
+        // game cannot start without its players.
+        EXPECT_EQ(ends_the_client(c.packet), !c.taken);
         EXPECT_EQ(refused_warning(), !c.taken);
+        EXPECT_EQ(reported("(the players), and the game cannot start without it"), !c.taken);
         EXPECT_TRUE(c.applied());
         EXPECT_EQ(assignment_rows_told(), c.told);
         EXPECT_TRUE(sent().empty());
@@ -1330,7 +1358,8 @@ TEST_F(Dispatch, TheAssignmentFormsOnAClient)
 }
 
 // "f" and "g" with a name load the master's module on a client in the
-// game-load stage; a name from a packet is a plain file name or refused.
+// game-load stage; a name from a packet is a plain file name or refused,
+// and the client, which cannot start the game without it, ends saying so.
 TEST_F(Dispatch, AClientLoadsTheModuleTheMasterNames)
 {
     struct case_t {
@@ -1351,8 +1380,11 @@ TEST_F(Dispatch, AClientLoadsTheModuleTheMasterNames)
         become(role::client);
         current_stage = STAGE_GAME_LOAD;
         headless::clear();
-        receive_packet(1, c.packet);
-        EXPECT_EQ(refused_warning(), !c.loaded);
+        EXPECT_EQ(ends_the_client(c.packet), !c.loaded);
+        EXPECT_EQ(reported("Cannot load the host's game \"" + std::string(c.packet + 2)
+                           + "\": a copy takes from the host only a plain file name, without a directory and "
+                             "not beginning with a dot"),
+                  !c.loaded);
         ASSERT_EQ(mainmodule != nullptr && mainmodule->loaded, c.loaded);
         if (c.loaded) {
             EXPECT_STREQ(c.packet[0] == 'f' ? mainmodule->filename : mainmodule->name, c.name);

@@ -4,7 +4,8 @@
 // cannot load the host's game says which game and where every copy needs
 // it, and the host, the headless program or the game program, names the
 // copy it lost before the game started and what becomes of the side it
-// was to play; and a resumed game, and one resumed from a joiner's save,
+// was to play; a host given a file whose name begins with a dot ends
+// before it waits; and a resumed game, and one resumed from a joiner's save,
 // keep the module's declared name on every copy.  Every wait is bounded,
 // and a copy still running then is killed by its process id.
 #include <gtest/gtest.h>
@@ -177,6 +178,58 @@ TEST_F(JoinerGame, AJoinerThatCannotLoadTheHostsGameIsSaidOnTheHost)
         }
         const pelko_test::ChildRun run = host->result();
         EXPECT_EQ(pelko_test::count_of(run.err, c.host_says), 1u) << run.err;
+    }
+}
+
+// A host given a saved game whose name begins with a dot, which no joiner
+// would take from it, by the path into its game home or by the name: the
+// headless program and the game program end with status 1 and an error
+// that says why before they open their port or say that they wait, and
+// the joiner started with the host finds nobody at the address.
+TEST_F(JoinerGame, AHostGivenAFileNamedWithADotEndsBeforeItWaits)
+{
+    const std::string &saved = saved_game();
+    ASSERT_FALSE(saved.empty());
+    struct Case {
+        const char *what;
+        std::string program;
+        bool by_path;
+    } cases[] = {
+        {"the headless host given the path", batch_program, true},
+        {"the headless host given the name", batch_program, false},
+        {"the game program given the path", game_program, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string address = pelko_test::closed_loopback_port();
+        ASSERT_FALSE(address.empty());
+        std::vector<std::string> words = nettest::game_library();
+        if (c.program == batch_program)
+            words = batch_words(2, "hal,mplayer@host") + std::vector<std::string>{"--port-file", "port"} + words;
+        // The path is the host's game home, known to its shell alone.
+        std::string command = "cp " + nettest::quoted(saved) + " .hidden.plk && exec " + nettest::quoted(c.program);
+        for (const std::string &word : words + std::vector<std::string>{"-host", address, "-h", "1", "-f"})
+            command += " " + nettest::quoted(word);
+        command += c.by_path ? " \"$PELKO_HOME/.hidden.plk\"" : " .hidden.plk";
+        Copy host("/bin/sh", {"-c", command});
+        Copy joiner(batch_program, batch_words(2, "ann,mplayer@ann") + nettest::game_library()
+                                       + std::vector<std::string>{"-join", address});
+        ASSERT_TRUE(pelko_test::wait_for_copies({&host, &joiner}, 60000));
+        const pelko_test::ChildRun run = host.result();
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::string given = c.by_path ? host.dir.path() + "/.hidden.plk" : ".hidden.plk";
+        EXPECT_EQ(pelko_test::count_of(run.err, "Error: Cannot host the game in \"" + given
+                                                    + "\": the copies that join take from the host only a "
+                                                      "plain file name, and \".hidden.plk\" begins with a dot; "
+                                                      "rename the file.\n"),
+                  1u)
+            << run.err;
+        EXPECT_EQ(run.out.find("Now waiting"), std::string::npos) << run.out;
+        EXPECT_FALSE(host.has_file("port"));
+        EXPECT_EQ(joiner.status(), 1);
+        EXPECT_NE(joiner.result().err.find("Cannot connect to the game host at \"" + address + "\""),
+                  std::string::npos)
+            << joiner.result().err;
     }
 }
 

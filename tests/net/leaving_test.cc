@@ -2,7 +2,9 @@
 // for every copy that joins and a refusal, naming the limit, for the copy
 // beyond the game's sides, told on every copy; who left told by player and
 // side, and a copy lost before the start by what became of the side it
-// would have played; a joiner whose host leaves saved and ended, or only
+// would have played, and a joiner that refuses a packet of the host's
+// set-up it cannot start without, which ends at once saying why, as a
+// copy lost before the start; a joiner whose host leaves saved and ended, or only
 // told, once the game is over; a joiner its host dropped told why, and
 // one whose host ended with an error told the error; and addresses that
 // cannot be used.
@@ -15,13 +17,16 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -417,6 +422,178 @@ TEST_F(Leaving, ACopyLostBeforeTheStartIsSaidAsTheGameIsMade)
             EXPECT_EQ(sides, c.sides) << save;
             EXPECT_EQ(machines, c.machine ? 1 : 0) << save;
             EXPECT_EQ(save.find("\"ann\""), std::string::npos);
+        }
+    }
+}
+
+// A go-between on 127.0.0.1 for one joiner and its host: it passes on
+// every byte, but each packet of the host reaches the joiner as the
+// rewrite makes it; once either end closes, it closes the other.  Its
+// thread waits at most 30 seconds for the joiner, and ends with the
+// connections or when the go-between goes.
+class Rewriter {
+  public:
+    Rewriter(int host_port, std::function<std::string(const std::string &)> rewrite)
+        : rewrite_(std::move(rewrite))
+    {
+        listener_ = wiretest::listen_on_loopback(&port);
+        thread_ = std::thread([this, host_port] { serve(host_port); });
+    }
+    Rewriter(const Rewriter &) = delete;
+    Rewriter &operator=(const Rewriter &) = delete;
+    ~Rewriter()
+    {
+        stopping_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    int port = 0;
+
+  private:
+    // The host's bytes as the joiner gets them: whole frames rewritten,
+    // acknowledgements as they are; a partial frame waits in pending.
+    std::string rewritten(std::string &pending)
+    {
+        std::string out;
+        while (!pending.empty()) {
+            if (pending[0] != '$') {
+                out += pending[0];
+                pending.erase(0, 1);
+                continue;
+            }
+            const size_t end = pending.find('^');
+            if (end == std::string::npos || pending.size() < end + 3)
+                break;
+            std::string text;
+            for (size_t i = 1; i < end; ++i) {
+                if (pending[i] == '!' && i + 1 < end) {
+                    const char code = pending[++i];
+                    text += code == '%' ? '$' : code == '&' ? '^' : '!';
+                } else {
+                    text += pending[i];
+                }
+            }
+            out += wiretest::frame(rewrite_(text));
+            pending.erase(0, end + 3);
+        }
+        return out;
+    }
+    void serve(int host_port)
+    {
+        pollfd waiting{listener_, POLLIN, 0};
+        for (int waited = 0; poll(&waiting, 1, 20) <= 0; waited += 20)
+            if (stopping_ || waited >= 30000)
+                return;
+        wiretest::Peer joiner(accept(listener_, nullptr, nullptr));
+        wiretest::Peer host = wiretest::Peer::connect_to(host_port);
+        std::string pending;
+        while (!stopping_) {
+            pollfd ends[2] = {{joiner.fd(), POLLIN, 0}, {host.fd(), POLLIN, 0}};
+            if (poll(ends, 2, 20) <= 0)
+                continue;
+            char buf[4096];
+            if (ends[0].revents != 0) {
+                const ssize_t n = ::recv(joiner.fd(), buf, sizeof buf, 0);
+                if (n <= 0)
+                    return;
+                host.write(std::string(buf, static_cast<size_t>(n)));
+            }
+            if (ends[1].revents != 0) {
+                const ssize_t n = ::recv(host.fd(), buf, sizeof buf, 0);
+                if (n <= 0)
+                    return;
+                pending.append(buf, static_cast<size_t>(n));
+                const std::string out = rewritten(pending);
+                if (!out.empty())
+                    ::send(joiner.fd(), out.data(), out.size(), MSG_NOSIGNAL);
+            }
+        }
+    }
+
+    std::function<std::string(const std::string &)> rewrite_;
+    int listener_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+// The packet with its start replaced, when it has that start.
+std::function<std::string(const std::string &)> replacing(const std::string &start, const std::string &by)
+{
+    return [start, by](const std::string &text) {
+        return text.rfind(start, 0) == 0 ? by + text.substr(start.size()) : text;
+    };
+}
+
+// A joiner that refuses a packet of the host's set-up that the game cannot
+// start without (its game's file name, not a plain one; the copies), as a
+// go-between makes it: it ends at once with status 1, naming the name or
+// the packet it refused; the host, and the other copy that had joined,
+// name it as a copy lost before the start (a host still waiting for its
+// joiners waits for another in its place, and the copies that join then
+// never hear of it), and the others play on without it.
+TEST_F(Leaving, AJoinerThatRefusesTheHostsSetUpEndsAndIsSaidLost)
+{
+    struct Case {
+        const char *what;
+        std::function<std::string(const std::string &)> rewrite;
+        std::string ann_says;
+        std::string host_says;
+        // The copies that join once ann is in, or, when none is, once the
+        // host lost it; and what they say of ann (nothing, when empty).
+        std::vector<std::string> others;
+        bool after_ann_is_in;
+        std::string others_say;
+    } cases[] = {
+        {"a file name that begins with a dot", replacing("g net-play", "f .net-play.g"),
+         "Error: Cannot load the host's game \".net-play.g\": a copy takes from the host only a plain file name, "
+         "without a directory and not beginning with a dot.",
+         "Lost connection to #2 (ann) before the game started; the game starts without it, and a side that no "
+         "copy plays goes to a machine player\n",
+         {"bob"}, true,
+         "#2 (ann) has left the game before the game started; the game starts without it, and a side that no "
+         "copy plays goes to a machine player\n"},
+        {"a copy with no remote id", replacing("p2 ", "p0 "),
+         "Error: Cannot play the host's game: this copy refused the host's packet \"p0 ann,mplayer@ann\" (the "
+         "copies), and the game cannot start without it.",
+         "Lost connection to #2 (ann) before the game started; the host waits for another copy to join in its "
+         "place\n",
+         {"bob", "cy"}, false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto host = start_host("net-play", 2, 1);
+        const std::string port = port_of(*host);
+        Rewriter between(std::stoi(port), c.rewrite);
+        Copy ann(batch_program, std::vector<std::string>{"--turns", "1", "--player", "ann,mplayer@ann"} + library()
+                                    + std::vector<std::string>{"-join", "127.0.0.1:" + std::to_string(between.port)});
+        ASSERT_TRUE(c.after_ann_is_in ? wait_for_output(ann, "Waiting for the host to start the game", 20000)
+                                      : nettest::wait_for_error(*host, "Lost connection to #2", 20000))
+            << ann.result().err << host->result().err;
+        std::vector<std::unique_ptr<Copy>> others;
+        std::vector<Copy *> all = {host.get(), &ann};
+        for (const std::string &name : c.others) {
+            others.push_back(start_joiner(port, name, 1));
+            all.push_back(others.back().get());
+        }
+        ASSERT_TRUE(pelko_test::wait_for_copies(all, 120000));
+        const pelko_test::ChildRun run = ann.result();
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::vector<std::string> lines = pelko_test::lines_of(run.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.ann_says) << run.err;
+        EXPECT_EQ(pelko_test::count_of(host->result().err, c.host_says), 1u) << host->result().err;
+        for (const auto &other : others) {
+            const std::string err = other->result().err;
+            if (c.others_say.empty())
+                EXPECT_EQ(err.find("(ann)"), std::string::npos) << err;
+            else
+                EXPECT_EQ(pelko_test::count_of(err, c.others_say), 1u) << err;
+        }
+        for (Copy *copy : all) {
+            if (copy == &ann)
+                continue;
+            EXPECT_EQ(copy->status(), 0) << copy->result().err;
+            EXPECT_FALSE(copy->file("end.g").empty());
         }
     }
 }

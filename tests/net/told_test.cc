@@ -3,7 +3,9 @@
 // close, and a client reads the host's last words (why it was dropped, the
 // error its host ended with, why another copy was refused) before it takes
 // the end of the host's connection, even when a write of its own fails
-// first; a host that ends with an error sends it to every copy online.
+// first; a host that ends with an error sends it to every copy online;
+// a host says on standard error which copy it refused for coming after
+// the start, and why.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -203,6 +205,45 @@ TEST_F(Told, AClientWhoseCheckpointCannotBeSavedSaysWhy)
     EXPECT_EQ(err, "Game could not be saved to \"" + checkpoint + "\": No such file or directory.\n");
     EXPECT_NE(out.find("The game could not be saved.\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("The game is saved as"), std::string::npos) << out;
+}
+
+// A copy whose join comes after the game has started, on a connection
+// accepted after the start and on one accepted before it: the host says
+// on standard error that it refuses it, by its connection or its number
+// and its player's name, and why; the copy gets "B" and is closed, and
+// the copy in the game hears nothing of it, as it never heard of it.
+using LateJoin = WireTest;
+
+TEST_F(LateJoin, TheHostSaysWhichCopyItRefusesAndWhy)
+{
+    for (const bool accepted_before : {false, true}) {
+        SCOPED_TRACE(accepted_before ? "accepted before the start" : "accepted after the start");
+        const int port = host();
+        AckingPeer ann(joined_peer(port, 2));
+        packet_receiver = receive_packet;
+        Peer cy = Peer::connect_to(port);
+        if (!accepted_before)
+            current_stage = STAGE_GAME_READY;
+        ASSERT_EQ(wait_for_remote_data(2000), 0);
+        ASSERT_EQ(accept_remote_connection(), 1);
+        current_stage = STAGE_GAME_READY;
+        testing::internal::CaptureStderr();
+        cy.send_packet("jcy,mplayer@cy");
+        // Its connection, in the slot of one that has not joined, or with
+        // the remote id its join took.
+        for (int i = 0; i < 50 && (fd_valid[FIRST_UNJOINED_SLOT] || fd_valid[3]); ++i)
+            receive_data(100, 32767);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string who = accepted_before ? "#3" : "the connection from " + cy.local_address();
+        EXPECT_EQ(err, "Warning: Refusing " + who + " (cy): the game has already started.\n");
+        EXPECT_EQ(cy.read_for(100), "+" + frame("B"));
+        EXPECT_TRUE(cy.closed_by_engine());
+        EXPECT_EQ(online[3], 0);
+        EXPECT_EQ(ann.received(), "");
+        ann.stop();
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
