@@ -42,6 +42,35 @@ std::string players_of(const std::string &save)
     return players;
 }
 
+// A host and one joiner of net-play on 127.0.0.1, each with its player
+// spec and words of its own, played to their end (each is killed by its
+// process id when it outlasts the wait).
+struct Played {
+    std::unique_ptr<Copy> host, joiner;
+    pelko_test::ChildRun hosted, joined;
+};
+
+Played play_net_play(const std::string &host_spec, const std::string &joiner_spec,
+                     const std::vector<std::string> &host_words = {},
+                     const std::vector<std::string> &joiner_words = {})
+{
+    const std::string batch_program = PELKO_BATCH;
+    Played played;
+    played.host = std::make_unique<Copy>(batch_program,
+                                         nettest::batch_words(2, host_spec) + nettest::game_library()
+                                             + std::vector<std::string>{"--port-file", "port", "-g", "net-play",
+                                                                        "-host", "127.0.0.1:0", "-h", "1"}
+                                             + host_words);
+    played.joiner = std::make_unique<Copy>(
+        batch_program, nettest::batch_words(2, joiner_spec) + nettest::game_library()
+                           + std::vector<std::string>{"-join", "127.0.0.1:" + pelko_test::port_of(*played.host, 20000)}
+                           + joiner_words);
+    EXPECT_TRUE(pelko_test::wait_for_copies({played.host.get(), played.joiner.get()}, 120000));
+    played.hosted = played.host->result();
+    played.joined = played.joiner->result();
+    return played;
+}
+
 // Each copy, the host or a joiner, holds its own spec as its announcement
 // carries it and warns of the change; the other copy holds it so and says
 // nothing of it.
@@ -72,20 +101,13 @@ TEST(HostPlayer, EveryCopyHoldsEachCopysPlayerAsItsAnnouncementCarriesIt)
         {"a joiner's, a name of 260 characters", true, long_name + ",mplayer@kim",
          std::string(237, 'k') + ",mplayer/@kim", std::string(38, 'k') + "..." + std::string(25, 'k') + ",mplayer/@kim.\n"},
     };
-    const std::string batch_program = PELKO_BATCH;
     const std::string told = "cannot be sent to other copies as it is: every copy has it as ";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        auto host = std::make_unique<Copy>(batch_program,
-                                           nettest::batch_words(2, c.joiners ? "hal,mplayer@hal" : c.spec)
-                                               + nettest::game_library()
-                                               + std::vector<std::string>{"--port-file", "port", "-g", "net-play",
-                                                                          "-host", "127.0.0.1:0", "-h", "1"});
-        auto joiner = std::make_unique<Copy>(
-            batch_program, nettest::batch_words(2, c.joiners ? c.spec : "ann,mplayer@ann") + nettest::game_library()
-                               + std::vector<std::string>{"-join", "127.0.0.1:" + pelko_test::port_of(*host, 20000)});
-        ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 120000));
-        const pelko_test::ChildRun hosted = host->result(), joined = joiner->result();
+        const Played played =
+            play_net_play(c.joiners ? "hal,mplayer@hal" : c.spec, c.joiners ? c.spec : "ann,mplayer@ann");
+        const pelko_test::ChildRun &hosted = played.hosted, &joined = played.joined;
+        Copy *host = played.host.get(), *joiner = played.joiner.get();
         EXPECT_EQ(hosted.status, 0) << hosted.err;
         EXPECT_EQ(joined.status, 0) << joined.err;
         const std::string host_save = host->file("end.g"), joiner_save = joiner->file("end.g");
@@ -143,20 +165,11 @@ TEST(HostPlayer, EveryCopyMakesThePlayersTheHostsOptionsSay)
         {"-r on the joiner", {}, {"-r"}, players, played},
         {"-h on the joiner", {}, {"-h", "1"}, players, played},
     };
-    const std::string batch_program = PELKO_BATCH;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        auto host = std::make_unique<Copy>(batch_program,
-                                           nettest::batch_words(2, "hal,mplayer@host") + nettest::game_library()
-                                               + std::vector<std::string>{"--port-file", "port", "-g", "net-play",
-                                                                          "-host", "127.0.0.1:0", "-h", "1"}
-                                               + c.host_words);
-        auto joiner = std::make_unique<Copy>(
-            batch_program, nettest::batch_words(2, "ann,mplayer@ann") + nettest::game_library()
-                               + std::vector<std::string>{"-join", "127.0.0.1:" + pelko_test::port_of(*host, 20000)}
-                               + c.joiner_words);
-        ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 120000));
-        const pelko_test::ChildRun hosted = host->result(), joined = joiner->result();
+        const Played played = play_net_play("hal,mplayer@host", "ann,mplayer@ann", c.host_words, c.joiner_words);
+        const pelko_test::ChildRun &hosted = played.hosted, &joined = played.joined;
+        Copy *host = played.host.get(), *joiner = played.joiner.get();
         EXPECT_EQ(hosted.status, 0) << hosted.err;
         EXPECT_EQ(joined.status, 0) << joined.err;
         const std::string host_save = host->file("end.g"), joiner_save = joiner->file("end.g");
