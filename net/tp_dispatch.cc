@@ -145,6 +145,29 @@ bool side_belongs(int32_t r, a_side *side)
 
 bool unit_belongs(int32_t r, a_unit *unit) { return unit != nullptr && side_belongs(r, unit->side); }
 
+// What the master does with a packet from a client: takes it; drops it
+// without a word, when it is an order that the copy gave a unit of its
+// own that has died or gone over to another side since (the copy gave it
+// before it heard of that); or refuses it.  Of two verdicts on one packet
+// the later one in this order holds.
+enum class verdict { take, drop, refuse };
+
+verdict taken_if(bool lawful) { return lawful ? verdict::take : verdict::refuse; }
+
+// The verdict on an order for the unit with the id from the copy r: the
+// copy's own unit is ordered; one that lately left one of the copy's
+// sides, by dying or by going over, is the copy's late order; any other
+// unit was never the copy's to order.
+verdict order_for_unit(int32_t r, int32_t id)
+{
+    if (unit_belongs(r, find_unit(id)))
+        return verdict::take;
+    for (a_side *s = sidelist; s != nullptr; s = s->next)
+        if (side_belongs(r, s) && unit_lately_left_side(id, s))
+            return verdict::drop;
+    return verdict::refuse;
+}
+
 bool has_designer(int32_t r)
 {
     for (a_side *s = sidelist; s != nullptr; s = s->next)
@@ -156,37 +179,40 @@ bool has_designer(int32_t r)
 // The side of a number in a packet: a side that exists, or null.
 a_side *side_of(int32_t n) { return n >= 0 && n <= MAXSIDES ? side_n(n) : nullptr; }
 
-// Whether the master accepts the packet from the client r, by ruling of
-// its kind and, for keyed kinds, of its row.
-bool client_may_send(int32_t r, const char *text)
+// The master's verdict on the packet from the client r, by ruling of its
+// kind and, for keyed kinds, of its row; an order is dropped only when
+// all it says but its units is the copy's to say.
+verdict client_may_send(int32_t r, const char *text)
 {
     const a_kinddefn *kind = kind_row(text[0]);
     if (kind == nullptr)
-        return false;
+        return verdict::refuse;
     packet_reader in{text + 1};
     switch (kind->sender) {
     case KIND_FROM_MASTER:
     case KIND_FROM_NOBODY:
-        return false;
+        return verdict::refuse;
     case KIND_FROM_JOINER:
         // Any connection may ask; the join itself takes a copy's first
         // join only.
-        return true;
+        return verdict::take;
     case KIND_FROM_NUMBER_IS_SENDER:
         // The checksum error names its kind before the number.
         if (text[0] == 'E' && strncmp(in.p, "checksum ", 9) == 0)
             in.p += 9;
         // A copy's own quit is its number alone: a text after it is the
         // master's to give, saying why it sent a copy away.
-        return in.number() == r && in.ok && (text[0] != 'Q' || *in.p == '\0');
+        return taken_if(in.number() == r && in.ok && (text[0] != 'Q' || *in.p == '\0'));
     case KIND_FROM_SIDE_OWNER:
-        return side_belongs(r, side_of(in.number())) && in.ok;
+        return taken_if(side_belongs(r, side_of(in.number())) && in.ok);
     case KIND_FROM_UNIT_OWNER: {
-        a_unit *unit = find_unit(in.number());
-        a_unit *actor = unit;
-        if (text[0] == 'A' && in.skip('/'))
-            actor = find_unit(in.number());
-        return in.ok && unit_belongs(r, unit) && unit_belongs(r, actor);
+        // An action names the unit acting for the one it is for after a
+        // "/".
+        const int32_t id = in.number();
+        const int32_t actor = text[0] == 'A' && in.skip('/') ? in.number() : id;
+        if (!in.ok)
+            return verdict::refuse;
+        return std::max(order_for_unit(r, id), order_for_unit(r, actor));
     }
     case KIND_FROM_KEY_RULE:
         break;
@@ -194,62 +220,62 @@ bool client_may_send(int32_t r, const char *text)
     const char *values = nullptr;
     switch (text[0]) {
     case 'P':
-        return strncmp(text + 1, "add ", 4) == 0;
+        return taken_if(strncmp(text + 1, "add ", 4) == 0);
     case 'C': {
         const a_packetdefn *row = key_row('C', text + 1, &values);
         if (row == nullptr || !row->sent)
-            return false;
+            return verdict::refuse;
         packet_reader v{values};
         const int32_t a = v.number(), b = v.number();
         if (!v.ok)
-            return false;
+            return verdict::refuse;
         const a_packetkey key = static_cast<a_packetkey>(row - packetdefns);
         if (key == PK_CMD_WAKE_UNIT)
-            return side_belongs(r, side_of(a)) && unit_belongs(r, find_unit(b));
+            return side_belongs(r, side_of(a)) ? order_for_unit(r, b) : verdict::refuse;
         if (key == PK_CMD_WAKE_AREA)
-            return side_belongs(r, side_of(a));
-        return has_designer(r);
+            return taken_if(side_belongs(r, side_of(a)));
+        return taken_if(has_designer(r));
     }
     case 'S': {
         a_side *side = side_of(in.number());
         in.skip(' ');
         const a_packetdefn *row = key_row('S', in.p, &values);
         if (!in.ok || row == nullptr || !row->sent)
-            return false;
+            return verdict::refuse;
         // A client pauses everyone as a designer only in a game started
         // to allow designers.
         if (row - packetdefns == PK_SIDE_DESIGNER && !allbedesigners) {
             packet_reader v{values};
             if (v.number() != 0 || !v.ok)
-                return false;
+                return verdict::refuse;
         }
         if (side_belongs(r, side))
-            return true;
-        return row - packetdefns == PK_SIDE_EMBLEMNAME && side != nullptr
-               && side->emblem_name == nullptr;
+            return verdict::take;
+        return taken_if(row - packetdefns == PK_SIDE_EMBLEMNAME && side != nullptr
+                        && side->emblem_name == nullptr);
     }
     case 'U': {
         const int32_t sn = in.number();
-        a_unit *unit = find_unit(in.number());
+        const int32_t id = in.number();
         in.skip(' ');
         const a_packetdefn *row = key_row('U', in.p, &values);
-        if (!in.ok || row == nullptr || !row->sent || !unit_belongs(r, unit))
-            return false;
-        return sn == -1 || side_belongs(r, side_of(sn));
+        if (!in.ok || row == nullptr || !row->sent || (sn != -1 && !side_belongs(r, side_of(sn))))
+            return verdict::refuse;
+        return order_for_unit(r, id);
     }
     case 'W': {
-        const char *rest = text + 1;
-        const a_packetdefn *row = key_row('W', rest, &values);
+        const a_packetdefn *row = key_row('W', text + 1, &values);
         if (row == nullptr || !row->sent)
-            return false;
+            return verdict::refuse;
         packet_reader v{values};
         v.number();
         v.number();
         v.number();
-        return unit_belongs(r, find_unit(v.number())) && v.ok;
+        const int32_t id = v.number();
+        return v.ok ? order_for_unit(r, id) : verdict::refuse;
     }
     default:
-        return false;
+        return verdict::refuse;
     }
 }
 
@@ -1171,7 +1197,17 @@ void receive_packet(int32_t rid, const char *text)
     bool allowed = true;
     const bool from_other = rid != my_rid;
     if (from_other && am_master()) {
-        allowed = valid_remote_id(rid) && (text[0] == 'j' || online[rid]) && client_may_send(rid, text);
+        const verdict said = valid_remote_id(rid) && (text[0] == 'j' || online[rid])
+                                 ? client_may_send(rid, text)
+                                 : verdict::refuse;
+        if (said == verdict::drop) {
+            // Nothing to apply, and nothing forged to warn of: the copy
+            // hears of the unit's end as every copy does.
+            debug_printf("Dropped \"%s\" from #%d: its unit has left that copy's side\n",
+                         printable(text).c_str(), rid);
+            return;
+        }
+        allowed = said == verdict::take;
         if (allowed && play_ended && text[0] != 'Q') {
             // The game here is over and saved as it stands; a command
             // taken now would reach the clients after the game they save.

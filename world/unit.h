@@ -327,8 +327,13 @@ int designer_teleport(a_unit *unit, int x, int y, a_unit *other);
 int designer_change_side(a_unit *unit, a_side *side);
 int designer_disband(a_unit *unit);
 
-// The scratch the operations above keep during one call, as at process
-// start.
+// Whether the unit with the id left the side in this turn or the one
+// before, by dying on it or by going over to another side: an order that
+// the side's player gave it before hearing of that may still come in.
+bool unit_lately_left_side(int32_t id, const a_side *side);
+
+// The scratch the operations above keep during one call, and the units
+// that lately left their sides, as at process start.
 void reset_unit_death();
 
 // ---- Lookups, names, vectors and capability predicates ----

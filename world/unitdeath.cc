@@ -13,6 +13,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,31 @@ namespace {
 // The side whose class the possible-sides leaves are compared with; null
 // compares with the independents' class.
 a_side *class_side = nullptr;
+
+// The units that left a side, by dying on it or by going over to another,
+// in this turn or the one before: the unit's id, the number of the side it
+// left and the turn, oldest first.  Ids are never given twice, so an id
+// names the same unit for as long as it is here.
+struct a_leaver {
+    int32_t id;
+    int side;
+    int turn;
+};
+std::deque<a_leaver> leavers;
+
+// Whether a leaving recorded in the turn still counts now.
+bool lately(int turn) { return turn >= g_turn() - 1; }
+
+// Notes that the unit leaves its side now; what is older than the turn
+// before goes.
+void note_leaving(const a_unit *unit)
+{
+    if (unit->side == nullptr || unit->id <= 0)
+        return;
+    while (!leavers.empty() && !lately(leavers.front().turn))
+        leavers.pop_front();
+    leavers.push_back({unit->id, unit->side->id, g_turn()});
+}
 
 bool present(const char *text) { return text != nullptr && text[0] != '\0'; }
 
@@ -160,6 +186,7 @@ void self_unit_died(a_unit *unit, const std::string &handle)
 void kill_unit_aux(a_unit *unit, int reason)
 {
     std::string handle = short_unit_handle(unit);
+    note_leaving(unit);
     unit->hp = 0;
     if (unit->plan != nullptr) {
         free_plan(unit);
@@ -398,6 +425,7 @@ void change_unit_side(a_unit *unit, a_side *newside, int reason, a_unit *capture
     if (alive(unit) && inside_area(x, y)) {
         a_unit *transport = unit->transport;
         cover_area(oldside, unit, transport, x, y, -1, -1);
+        note_leaving(unit);
         set_unit_side(unit, newside);
         was_self = oldside != nullptr && oldside->self_unit == unit;
         set_unit_number(unit, 0);
@@ -599,8 +627,19 @@ int designer_disband(a_unit *unit)
     return 1;
 }
 
+bool unit_lately_left_side(int32_t id, const a_side *side)
+{
+    if (side == nullptr)
+        return false;
+    return std::any_of(leavers.begin(), leavers.end(), [&](const a_leaver &d) {
+        return d.id == id && d.side == side->id && lately(d.turn);
+    });
+}
+
 void reset_unit_death()
 {
     class_side = nullptr;
     releasing_id = 0;
+    leavers.clear();
+    leavers.shrink_to_fit();
 }

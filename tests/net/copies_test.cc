@@ -91,14 +91,12 @@ void expect_same_saves(const std::vector<Copy *> &copies)
     }
 }
 
-void expect_in_step(const std::vector<Copy *> &copies, int turns)
+// Every copy ended with status 0 after the same passes as the first, out
+// of sync nowhere.
+void expect_same_passes(const std::vector<Copy *> &copies)
 {
     const std::string first = copies[0]->file("passes");
-    std::vector<std::string> lines = pelko_test::lines_of(first);
-    ASSERT_GT(lines.size(), 10u);
-    // "serial turn checksum randstate": the last pass is at the last turn.
-    EXPECT_EQ(lines.back().substr(lines.back().find(' ') + 1, std::to_string(turns).size() + 1),
-              std::to_string(turns) + " ");
+    ASSERT_GT(pelko_test::lines_of(first).size(), 10u);
     for (size_t i = 0; i < copies.size(); ++i) {
         SCOPED_TRACE("copy " + std::to_string(i));
         const pelko_test::ChildRun run = copies[i]->result();
@@ -108,6 +106,16 @@ void expect_in_step(const std::vector<Copy *> &copies, int turns)
         for (const char *dump : {"Pelko-Master.Csums", "Pelko-Client.Csums", "Pelko.Csums"})
             EXPECT_FALSE(copies[i]->has_file(dump)) << dump;
     }
+}
+
+void expect_in_step(const std::vector<Copy *> &copies, int turns)
+{
+    std::vector<std::string> lines = pelko_test::lines_of(copies[0]->file("passes"));
+    ASSERT_GT(lines.size(), 10u);
+    // "serial turn checksum randstate": the last pass is at the last turn.
+    EXPECT_EQ(lines.back().substr(lines.back().find(' ') + 1, std::to_string(turns).size() + 1),
+              std::to_string(turns) + " ");
+    expect_same_passes(copies);
 }
 
 TEST(Copies, TwoCopiesPlayAHundredTurnsInStep)
@@ -120,6 +128,27 @@ TEST(Copies, TwoCopiesPlayAHundredTurnsInStep)
     EXPECT_NE(host->result().out.find("Now waiting for 1 to join\nNow waiting for 0 to join\n"),
               std::string::npos);
     EXPECT_NE(joiner->result().out.find("Connected to game host\n"), std::string::npos);
+}
+
+// Two copies of the standard game, a machine player on each: the joiner's
+// machine player orders its units from what its copy has seen, and some of
+// those units die (starving at the turn's end, say) or go over to the
+// host's side before the order reaches the master.  No such order is
+// refused as a forged one would be, on either copy, and the copies stay
+// in step to the end of the game (a side may win before the last turn).
+TEST(Copies, LateOrdersOfAMachinePlayerAreNotRefused)
+{
+    const std::vector<std::string> words = {"--save", "end.g", "-L", std::string(PELKO_SOURCE_DIR) + "/lib"};
+    auto host = start_host(1, 200, words + std::vector<std::string>{"-M", "30x20"}, "standard");
+    auto joiner = start_joiner(port_of(*host), "ann", 200, words);
+    ASSERT_TRUE(pelko_test::wait_for_copies({host.get(), joiner.get()}, 300000));
+    expect_same_passes({host.get(), joiner.get()});
+    expect_same_saves({host.get(), joiner.get()});
+    for (Copy *copy : {host.get(), joiner.get()}) {
+        const pelko_test::ChildRun run = copy->result();
+        EXPECT_EQ(run.err.find("Refused packet"), std::string::npos) << run.err;
+        EXPECT_EQ(run.warnings.find("Refused packet"), std::string::npos) << run.warnings;
+    }
 }
 
 TEST(Copies, ThreeCopiesPlayAHundredTurnsInStep)

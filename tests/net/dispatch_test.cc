@@ -966,6 +966,136 @@ TEST_F(Dispatch, MissingUnitsKeepTheirWarnings)
                      }));
 }
 
+// What becomes of the units before an order of the client 2 (side 1)
+// reaches the master.
+enum class fate {
+    digger_died,         // side 1's unit 1 was killed
+    digger_flushed,      // ... and the dead were flushed at the turn's end
+    digger_went_over,    // ... was captured by side 2
+    digger_died_long_ago,  // ... was killed two turns before
+    rival_died,          // side 2's unit 5 was killed
+    rival_went_over,     // ... was captured by side 3
+    rival_came_over,     // ... was captured by side 1
+};
+
+void befall(fate f)
+{
+    a_unit *digger = U("digger"), *rival = U("rival");
+    switch (f) {
+    case fate::digger_died:
+        kill_unit(digger, H_UNIT_KILLED);
+        break;
+    case fate::digger_flushed:
+        kill_unit(digger, H_UNIT_STARVED);
+        flush_dead_units();
+        break;
+    case fate::digger_went_over:
+        change_unit_side(digger, side_n(2), H_UNIT_CAPTURED, rival);
+        break;
+    case fate::digger_died_long_ago:
+        kill_unit(digger, H_UNIT_KILLED);
+        set_g_turn(g_turn() + 2);
+        break;
+    case fate::rival_died:
+        kill_unit(rival, H_UNIT_KILLED);
+        break;
+    case fate::rival_went_over:
+        change_unit_side(rival, side_n(3), H_UNIT_CAPTURED, nullptr);
+        break;
+    case fate::rival_came_over:
+        change_unit_side(rival, side_n(1), H_UNIT_CAPTURED, digger);
+        break;
+    }
+    const bool digger_gone = f == fate::digger_died || f == fate::digger_flushed || f == fate::digger_died_long_ago;
+    EXPECT_EQ(find_unit(1) == nullptr, digger_gone);
+    EXPECT_EQ(find_unit(5) == nullptr, f == fate::rival_died);
+    EXPECT_EQ(find_unit_dead_or_alive(1) == nullptr, f == fate::digger_flushed);
+    if (f == fate::digger_went_over)
+        EXPECT_EQ(digger->side, side_n(2));
+    if (f == fate::rival_went_over || f == fate::rival_came_over)
+        EXPECT_EQ(rival->side, side_n(f == fate::rival_went_over ? 3 : 1));
+}
+
+// The client's orders come in after what befell their units: an order it
+// gave its own unit that has died or gone over since (it had not heard of
+// it yet) is dropped without a word, applied and relayed nowhere; an order
+// for a unit that was never the client's, living or dead, for a side not
+// the client's, of a kind no command sends, or for a unit of its own that
+// left before the turn before, is refused with the warning, as a forged
+// packet is.
+TEST_F(Dispatch, OrdersForUnitsThatLeftTheSendersSideSinceAreDroppedQuietly)
+{
+    enum class answer { taken, dropped, refused };
+    struct case_t {
+        fate befell;
+        const char *packet;
+        answer want;
+    } cases[] = {
+        {fate::digger_died, "U1 1 sleep 1 0", answer::dropped},
+        {fate::digger_died, "U1 1 clroutcome 0", answer::dropped},
+        {fate::digger_died, "U1 1 plan 2", answer::dropped},
+        {fate::digger_died, "U1 1 forcereplan 0", answer::dropped},
+        {fate::digger_died, "U-1 1 resv 1 0", answer::dropped},
+        {fate::digger_died, "A1 0 5 4 0", answer::dropped},
+        {fate::digger_died, "A3/1 0 5 4 0", answer::dropped},
+        {fate::digger_died, "A1/3 0 5 4 0", answer::dropped},
+        {fate::digger_died, "T1 99 15 0 0 9", answer::dropped},
+        {fate::digger_died, "T1 99 7 0 0 4 4 0 2", answer::dropped},
+        {fate::digger_died, "Cwake-unit 1 1 0 0 0", answer::dropped},
+        {fate::digger_died, "Wuser 0 4 3 1", answer::dropped},
+        {fate::digger_flushed, "U1 1 clroutcome 0", answer::dropped},
+        {fate::digger_flushed, "T1 99 15 0 0 9", answer::dropped},
+        {fate::digger_flushed, "A1 0 5 4 0", answer::dropped},
+        {fate::digger_went_over, "U1 1 plan 2", answer::dropped},
+        {fate::digger_went_over, "A1 0 5 4 0", answer::dropped},
+        {fate::digger_went_over, "T1 99 15 0 0 9", answer::dropped},
+        {fate::digger_went_over, "Cwake-unit 1 1 0 0 0", answer::dropped},
+        {fate::digger_went_over, "Wuser 0 4 3 1", answer::dropped},
+        // The side a packet names is the client's or the packet is forged,
+        // whatever became of the unit; so is a key no command sends.
+        {fate::digger_died, "U2 1 sleep 1 0", answer::refused},
+        {fate::digger_went_over, "U2 1 sleep 1 0", answer::refused},
+        {fate::digger_went_over, "Cwake-unit 2 1 0 0 0", answer::refused},
+        {fate::digger_died, "U1 1 curadvance 0", answer::refused},
+        {fate::digger_died, "Cwake-area 1 99 99 1 0", answer::refused},
+        {fate::digger_died_long_ago, "U1 1 sleep 1 0", answer::refused},
+        // Another side's unit was never the client's to order.
+        {fate::rival_died, "U1 5 sleep 1 0", answer::refused},
+        {fate::rival_died, "A5 0 5 4 0", answer::refused},
+        {fate::rival_died, "A1/5 0 5 4 0", answer::refused},
+        {fate::rival_died, "T5 99 15 0 0 9", answer::refused},
+        {fate::rival_died, "Cwake-unit 1 5 0 0 0", answer::refused},
+        {fate::rival_died, "Wuser 0 4 4 5", answer::refused},
+        {fate::rival_went_over, "U1 5 sleep 1 0", answer::refused},
+        {fate::digger_died, "U1 77 sleep 1 0", answer::refused},
+        // A unit that came over to the client is its own to order.
+        {fate::rival_came_over, "U1 5 sleep 1 0", answer::taken},
+        {fate::digger_died, "U1 3 sleep 1 0", answer::taken},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.packet);
+        reset_net();
+        load_game();
+        master_with_client();
+        befall(c.befell);
+        sent().clear();
+        headless::clear();
+        const std::string before = game_state();
+        receive_packet(2, c.packet);
+        EXPECT_EQ(refused_warning(), c.want == answer::refused);
+        if (c.want == answer::taken) {
+            EXPECT_NE(game_state(), before);
+            EXPECT_EQ(texts_sent(), (std::vector<std::string>{c.packet, c.packet}));
+            continue;
+        }
+        EXPECT_EQ(game_state(), before);
+        EXPECT_TRUE(sent().empty());
+        if (c.want == answer::dropped) {
+            EXPECT_TRUE(pelko_test::report_texts().empty());
+        }
+    }
+}
+
 // A build request leaves the same state on a client, through the packet,
 // as on the master through its command: a new build, a resumed one, and a
 // pushed one.

@@ -395,6 +395,54 @@ TEST_F(CaptureTest, ALostSideHandsOverQuietly)
     EXPECT_EQ(calls_for("update_unit_display", sides[1], unit), 1);
 }
 
+// A unit that dies on a side or goes over to another has left that side
+// for the rest of the turn and the next one, whether its record is still
+// there or was flushed; it has not left the side it went to, nor has a unit
+// that stayed or one that went nowhere; and the engine's reset forgets it
+// all.
+TEST_F(CaptureTest, AUnitThatLeftItsSideIsKnownForThisTurnAndTheNext)
+{
+    make_types();
+    start(3);
+    views_for_all();
+    a_unit *dead = place(ship, sides[1], CX, CY);
+    a_unit *taken = place(ship, sides[1], CX + 1, CY);
+    a_unit *twice = place(ship, sides[1], CX + 2, CY);
+    a_unit *kept = place(ship, sides[1], CX + 3, CY);
+    a_unit *loose = loose_unit(ship, sides[1]);
+    const int32_t dead_id = dead->id;
+    const int turn = g_turn();
+    kill_unit(dead, H_UNIT_KILLED);
+    flush_dead_units();
+    change_unit_side(taken, sides[2], H_UNIT_CAPTURED, nullptr);
+    change_unit_side(twice, sides[2], H_UNIT_CAPTURED, nullptr);
+    change_unit_side(twice, sides[3], H_UNIT_CAPTURED, nullptr);
+    change_unit_side(loose, sides[2], H_UNIT_ACQUIRED, nullptr);
+    ASSERT_EQ(find_unit_dead_or_alive(dead_id), nullptr);
+    ASSERT_EQ(loose->side, sides[1]);
+    struct case_t {
+        int32_t id;
+        int side;
+        bool left;
+    } cases[] = {
+        {dead_id, 1, true},    {dead_id, 2, false}, {taken->id, 1, true}, {taken->id, 2, false},
+        {twice->id, 1, true},  {twice->id, 2, true}, {twice->id, 3, false}, {kept->id, 1, false},
+        {loose->id, 1, false}, {loose->id, 2, false},
+    };
+    for (int later : {0, 1, 2}) {
+        set_g_turn(turn + later);
+        for (const case_t &c : cases) {
+            SCOPED_TRACE("unit " + std::to_string(c.id) + " side " + std::to_string(c.side) + " "
+                         + std::to_string(later) + " turns later");
+            EXPECT_EQ(unit_lately_left_side(c.id, sides[c.side]), c.left && later < 2);
+        }
+    }
+    set_g_turn(turn);
+    reset_unit_death();
+    for (const case_t &c : cases)
+        EXPECT_FALSE(unit_lately_left_side(c.id, sides[c.side]));
+}
+
 TEST_F(CaptureTest, ASideThatRefusesTheTypeTakesNothing)
 {
     make_types();
