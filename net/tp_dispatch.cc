@@ -1175,7 +1175,7 @@ bool apply_packet(int32_t rid, const char *text)
 void receive_packet(int32_t rid, const char *text)
 {
     if (Debug)
-        debug_printf("From %d: \"%s\"\n", rid, text);
+        debug_printf("From %d: \"%s\"\n", rid, printable(text).c_str());
     if (downloading) {
         if (!am_master() && rid == master_rid)
             receive_download(text);
@@ -1211,7 +1211,7 @@ void receive_packet(int32_t rid, const char *text)
         if (allowed && play_ended && text[0] != 'Q') {
             // The game here is over and saved as it stands; a command
             // taken now would reach the clients after the game they save.
-            debug_printf("Play has ended, dropped \"%s\" from #%d\n", text, rid);
+            debug_printf("Play has ended, dropped \"%s\" from #%d\n", printable(text).c_str(), rid);
             return;
         }
     } else if (from_other) {

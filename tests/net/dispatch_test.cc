@@ -25,6 +25,8 @@
 #include "tests/net/wire_peer.h"
 #include "tests/support/engine.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/text.h"
+#include "tests/support/world_build.h"
 #include "turns/run.h"
 #include "world/history.h"
 #include "world/score.h"
@@ -725,7 +727,7 @@ bool printable(const std::string &text)
 // them, as they enter: a joiner's spec on the master, the master's
 // announcement of a copy, a player update, a side request, unit and side
 // names, a message between players, another copy's error text and a
-// refused packet.  What this copy keeps and shows has "?" for each control
+// refused packet.  What this copy keeps, shows and logs has "?" for each control
 // character, a label shows at most 40 characters of a name, and no notice,
 // report or console line holds a control character.  (A relay of a name
 // goes as it came: every copy keeps what it takes in printable
@@ -829,7 +831,12 @@ TEST_F(Dispatch, NamesFromOtherCopiesAreKeptAndShownInPrintableCharacters)
             current_stage = c.packet[0] == 'a' ? STAGE_PLAYER_SETUP : STAGE_GAME_READY;
         }
         headless::clear();
-        receive_packet(c.r == role::master ? 2 : 1, c.packet.c_str());
+        // The debugging log quotes each packet as it is kept.
+        const std::string debugged = pelko_test::debug_output(
+            dfp, Debug, [&] { receive_packet(c.r == role::master ? 2 : 1, c.packet.c_str()); });
+        EXPECT_NE(debugged.find("From "), std::string::npos);
+        for (const std::string &line : pelko_test::lines_of(debugged))
+            EXPECT_TRUE(printable(line)) << line;
         EXPECT_EQ(c.shown(), c.want);
         for (const std::string &text : pelko_test::notice_texts())
             EXPECT_TRUE(printable(text)) << text;
@@ -1010,10 +1017,12 @@ void befall(fate f)
     EXPECT_EQ(find_unit(1) == nullptr, digger_gone);
     EXPECT_EQ(find_unit(5) == nullptr, f == fate::rival_died);
     EXPECT_EQ(find_unit_dead_or_alive(1) == nullptr, f == fate::digger_flushed);
-    if (f == fate::digger_went_over)
+    if (f == fate::digger_went_over) {
         EXPECT_EQ(digger->side, side_n(2));
-    if (f == fate::rival_went_over || f == fate::rival_came_over)
+    }
+    if (f == fate::rival_went_over || f == fate::rival_came_over) {
         EXPECT_EQ(rival->side, side_n(f == fate::rival_went_over ? 3 : 1));
+    }
 }
 
 // The client's orders come in after what befell their units: an order it
