@@ -33,8 +33,9 @@ void start_engine_from_command_line(int argc, char *argv[]);
 // -f file or -g module that cannot be found ends it so at once, alone or
 // hosting, before the host opens its port, and so does a hosted -f file
 // whose name the joiners would not take from the host (one that begins
-// with a dot); a found game is loaded after the joiners are in.  When this copy hosts, after_hosting (if given) is
-// called before it waits for the joiners.
+// with a dot); a found game is loaded after the joiners are in.  When
+// this copy hosts, after_hosting (if given) is called before it waits for
+// the joiners.
 void bring_game_to_player_setup(void (*after_hosting)() = nullptr);
 
 // Waits until the count of joiners the command line asked for

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/frontend.h"
@@ -50,6 +51,9 @@ struct a_leaver {
     int turn;
 };
 std::deque<a_leaver> leavers;
+// The same by unit id, so that a lookup reads only that unit's leavings
+// (a deque keeps its elements in place as its ends grow and shrink).
+std::unordered_multimap<int32_t, const a_leaver *> leavers_by_id;
 
 // Whether a leaving recorded in the turn still counts now.
 bool lately(int turn) { return turn >= g_turn() - 1; }
@@ -60,9 +64,17 @@ void note_leaving(const a_unit *unit)
 {
     if (unit->side == nullptr || unit->id <= 0)
         return;
-    while (!leavers.empty() && !lately(leavers.front().turn))
+    while (!leavers.empty() && !lately(leavers.front().turn)) {
+        auto [first, last] = leavers_by_id.equal_range(leavers.front().id);
+        for (auto it = first; it != last; ++it)
+            if (it->second == &leavers.front()) {
+                leavers_by_id.erase(it);
+                break;
+            }
         leavers.pop_front();
+    }
     leavers.push_back({unit->id, unit->side->id, g_turn()});
+    leavers_by_id.emplace(unit->id, &leavers.back());
 }
 
 bool present(const char *text) { return text != nullptr && text[0] != '\0'; }
@@ -631,8 +643,9 @@ bool unit_lately_left_side(int32_t id, const a_side *side)
 {
     if (side == nullptr)
         return false;
-    return std::any_of(leavers.begin(), leavers.end(), [&](const a_leaver &d) {
-        return d.id == id && d.side == side->id && lately(d.turn);
+    auto [first, last] = leavers_by_id.equal_range(id);
+    return std::any_of(first, last, [&](const auto &entry) {
+        return entry.second->side == side->id && lately(entry.second->turn);
     });
 }
 
@@ -640,6 +653,7 @@ void reset_unit_death()
 {
     class_side = nullptr;
     releasing_id = 0;
+    leavers_by_id.clear();
     leavers.clear();
     leavers.shrink_to_fit();
 }

@@ -52,8 +52,9 @@ TEST(BatchSave, ASaveThatIsNotWrittenSaysWhereAndWhyAndFailsTheRun)
         const pelko_test::ChildRun run = batch->result();
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(pelko_test::count_of(run.err, "could not be saved"), c.err.empty() ? 0u : 1u) << run.err;
-        if (!c.err.empty())
+        if (!c.err.empty()) {
             EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        }
         EXPECT_EQ(std::filesystem::exists(c.home + "/end.g"), c.status == 0);
     }
 }

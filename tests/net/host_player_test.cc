@@ -44,10 +44,13 @@ std::string players_of(const std::string &save)
 
 // A host and one joiner of net-play on 127.0.0.1, each with its player
 // spec and words of its own, played to their end (each is killed by its
-// process id when it outlasts the wait).
+// process id when it outlasts the wait).  Both must end with status 0,
+// in step: no "out of sync" on either, the same pass logs, and saves that
+// hold the same players.
 struct Played {
     std::unique_ptr<Copy> host, joiner;
     pelko_test::ChildRun hosted, joined;
+    std::string host_save, joiner_save;
 };
 
 Played play_net_play(const std::string &host_spec, const std::string &joiner_spec,
@@ -68,6 +71,17 @@ Played play_net_play(const std::string &host_spec, const std::string &joiner_spe
     EXPECT_TRUE(pelko_test::wait_for_copies({played.host.get(), played.joiner.get()}, 120000));
     played.hosted = played.host->result();
     played.joined = played.joiner->result();
+    EXPECT_EQ(played.hosted.status, 0) << played.hosted.err;
+    EXPECT_EQ(played.joined.status, 0) << played.joined.err;
+    played.host_save = played.host->file("end.g");
+    played.joiner_save = played.joiner->file("end.g");
+    EXPECT_FALSE(played.host_save.empty()) << played.hosted.err;
+    EXPECT_EQ(players_of(played.joiner_save), players_of(played.host_save));
+    EXPECT_EQ(played.host->file("passes"), played.joiner->file("passes"));
+    for (const pelko_test::ChildRun *run : {&played.hosted, &played.joined}) {
+        EXPECT_EQ(run->err.find("out of sync"), std::string::npos) << run->err;
+        EXPECT_EQ(run->warnings.find("out of sync"), std::string::npos) << run->warnings;
+    }
     return played;
 }
 
@@ -107,23 +121,14 @@ TEST(HostPlayer, EveryCopyHoldsEachCopysPlayerAsItsAnnouncementCarriesIt)
         const Played played =
             play_net_play(c.joiners ? "hal,mplayer@hal" : c.spec, c.joiners ? c.spec : "ann,mplayer@ann");
         const pelko_test::ChildRun &hosted = played.hosted, &joined = played.joined;
-        Copy *host = played.host.get(), *joiner = played.joiner.get();
-        EXPECT_EQ(hosted.status, 0) << hosted.err;
-        EXPECT_EQ(joined.status, 0) << joined.err;
-        const std::string host_save = host->file("end.g"), joiner_save = joiner->file("end.g");
-        ASSERT_FALSE(host_save.empty()) << hosted.err;
-        EXPECT_EQ(players_of(joiner_save), players_of(host_save));
+        const std::string &host_save = played.host_save;
         const std::string name = c.held.substr(0, c.held.find(','));
         EXPECT_NE(players_of(host_save).find(" (name \"" + name + "\")"), std::string::npos) << players_of(host_save);
         const pelko_test::ChildRun &owner = c.joiners ? joined : hosted, &other = c.joiners ? hosted : joined;
         EXPECT_NE(owner.err.find(told + c.shown), std::string::npos) << owner.err;
         EXPECT_EQ(other.err.find(told), std::string::npos) << other.err;
-        for (const pelko_test::ChildRun *run : {&hosted, &joined}) {
-            EXPECT_EQ(run->err.find("out of sync"), std::string::npos) << run->err;
-            EXPECT_EQ(run->warnings.find("out of sync"), std::string::npos) << run->warnings;
+        for (const pelko_test::ChildRun *run : {&hosted, &joined})
             EXPECT_EQ(run->err.find("too long"), std::string::npos) << run->err;
-        }
-        EXPECT_EQ(host->file("passes"), joiner->file("passes"));
     }
 }
 
@@ -169,19 +174,8 @@ TEST(HostPlayer, EveryCopyMakesThePlayersTheHostsOptionsSay)
         SCOPED_TRACE(c.what);
         const Played played = play_net_play("hal,mplayer@host", "ann,mplayer@ann", c.host_words, c.joiner_words);
         const pelko_test::ChildRun &hosted = played.hosted, &joined = played.joined;
-        Copy *host = played.host.get(), *joiner = played.joiner.get();
-        EXPECT_EQ(hosted.status, 0) << hosted.err;
-        EXPECT_EQ(joined.status, 0) << joined.err;
-        const std::string host_save = host->file("end.g"), joiner_save = joiner->file("end.g");
-        ASSERT_FALSE(host_save.empty()) << hosted.err;
-        EXPECT_EQ(nettest::players_of_sides(host_save), c.players) << players_of(host_save);
-        EXPECT_EQ(nettest::players_of_sides(joiner_save), c.players) << players_of(joiner_save);
-        EXPECT_EQ(players_of(joiner_save), players_of(host_save));
-        EXPECT_EQ(host->file("passes"), joiner->file("passes"));
-        for (const pelko_test::ChildRun *run : {&hosted, &joined}) {
-            EXPECT_EQ(run->err.find("out of sync"), std::string::npos) << run->err;
-            EXPECT_EQ(run->warnings.find("out of sync"), std::string::npos) << run->warnings;
-        }
+        EXPECT_EQ(nettest::players_of_sides(played.host_save), c.players) << players_of(played.host_save);
+        EXPECT_EQ(nettest::players_of_sides(played.joiner_save), c.players) << players_of(played.joiner_save);
         EXPECT_EQ(hosted.err.find("Not the host"), std::string::npos) << hosted.err;
         if (c.joiner_says.empty())
             EXPECT_EQ(joined.err.find("Not the host"), std::string::npos) << joined.err;
